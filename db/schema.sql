@@ -1,0 +1,1 @@
+/* The accounting database as mirax8 sees it. */

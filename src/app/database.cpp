@@ -1,0 +1,1 @@
+// Implemented over the Firebird client interfaces.

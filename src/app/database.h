@@ -1,0 +1,221 @@
+#pragma once
+// The one door to the accounting database: a small layer over the Firebird client's own
+// interfaces. Connections attach with character set WIN1252 (the database's own), so CHAR
+// values come back at their declared width and are right-trimmed here; text BLOBs are
+// decoded; a NULL date reads as the zero date 30/12/1899 that the export's field operations
+// expect. Everything from outside reaches SQL as a bound parameter.
+//
+// All objects are move-only handles. Errors are thrown as DbError with the server's text.
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <variant>
+#include <vector>
+
+namespace mirax::db {
+
+class DbError : public std::runtime_error
+{
+public:
+    explicit DbError(const QString &message, int sqlCode = 0);
+    QString message() const { return m_message; }
+    int sqlCode() const { return m_sqlCode; }
+
+private:
+    QString m_message;
+    int m_sqlCode;
+};
+
+// The zero date: what a NULL date column reads as.
+QDate zeroDate();
+
+struct ConnectParams
+{
+    // A file path opens through the embedded engine; "host:path" connects to a server.
+    QString database;
+    QString user;
+    QString password;
+    QString role;
+};
+
+enum class Isolation { ReadCommitted, Snapshot };
+
+struct TxOptions
+{
+    Isolation isolation = Isolation::ReadCommitted;
+    bool readOnly = false;
+    int lockTimeoutSeconds = -1; // -1 waits for ever, 0 does not wait
+
+    static TxOptions readCommitted() { return {}; }
+    static TxOptions snapshotReadOnly() { return {Isolation::Snapshot, true, -1}; }
+};
+
+// A value bound to a "?" parameter.
+struct Null
+{};
+using Param = std::variant<Null, QString, qint64, int, double, QDate, QDateTime>;
+
+class Statement;
+class Cursor;
+
+// One row copied out of a cursor; getters as on Cursor.
+class Row
+{
+public:
+    Row() = default;
+    int columnCount() const { return int(m_values.size()); }
+    QString columnName(int i) const;
+    int indexOf(const QString &name) const; // without regard to case; -1 when absent
+
+    bool isNull(int i) const;
+    QString text(int i) const;        // NULL as empty text, CHAR padding removed
+    qint64 integer(int i) const;      // NULL as 0
+    double amount(int i) const;       // NULL as 0
+    qint64 cents(int i) const;        // exact value times 100 (numeric scale <= 2); NULL as 0
+    std::optional<double> optAmount(int i) const;
+    QDate date(int i) const;          // NULL as zeroDate()
+    QDateTime timestamp(int i) const; // NULL as zeroDate() at midnight
+    QVariant value(int i) const;      // NULL as an invalid QVariant
+
+    bool isNull(const QString &name) const { return isNull(need(name)); }
+    QString text(const QString &name) const { return text(need(name)); }
+    qint64 integer(const QString &name) const { return integer(need(name)); }
+    double amount(const QString &name) const { return amount(need(name)); }
+    qint64 cents(const QString &name) const { return cents(need(name)); }
+    std::optional<double> optAmount(const QString &name) const { return optAmount(need(name)); }
+    QDate date(const QString &name) const { return date(need(name)); }
+    QDateTime timestamp(const QString &name) const { return timestamp(need(name)); }
+    QVariant value(const QString &name) const { return value(need(name)); }
+
+private:
+    friend class Cursor;
+    int need(const QString &name) const; // throws DbError when the column is absent
+    std::shared_ptr<const QStringList> m_names;
+    std::vector<QVariant> m_values; // QString, qint64, double, QDate, QDateTime; scaled numerics as double
+    std::vector<qint64> m_scaled;   // exact cents for NUMERIC/DECIMAL columns
+};
+
+class Cursor
+{
+public:
+    Cursor();
+    Cursor(Cursor &&) noexcept;
+    Cursor &operator=(Cursor &&) noexcept;
+    ~Cursor();
+
+    bool next(); // false at the end
+    int columnCount() const;
+    QString columnName(int i) const; // the column's alias
+    int indexOf(const QString &name) const;
+
+    bool isNull(int i) const;
+    QString text(int i) const;
+    qint64 integer(int i) const;
+    double amount(int i) const;
+    qint64 cents(int i) const;
+    std::optional<double> optAmount(int i) const;
+    QDate date(int i) const;
+    QDateTime timestamp(int i) const;
+    QVariant value(int i) const;
+
+    bool isNull(const QString &name) const;
+    QString text(const QString &name) const;
+    qint64 integer(const QString &name) const;
+    double amount(const QString &name) const;
+    qint64 cents(const QString &name) const;
+    QDate date(const QString &name) const;
+    QVariant value(const QString &name) const;
+
+    Row row() const;               // copy of the current row
+    std::vector<Row> fetchAll();   // the remaining rows
+    void close();
+
+    struct Impl;
+
+private:
+    friend class Statement;
+    std::unique_ptr<Impl> d;
+};
+
+class Statement
+{
+public:
+    Statement();
+    Statement(Statement &&) noexcept;
+    Statement &operator=(Statement &&) noexcept;
+    ~Statement();
+
+    int parameterCount() const;
+    // Binds parameter i (0-based); the value is converted to the parameter's type.
+    // A text bound to a numeric parameter must hold a number, or DbError is thrown.
+    Statement &bind(int i, const Param &value);
+    Statement &bindAll(const std::vector<Param> &values);
+
+    Cursor query();   // runs a SELECT (or selectable procedure) with the current binds
+    qint64 execute(); // runs anything else; returns the rows affected
+
+    struct Impl;
+
+private:
+    friend class Transaction;
+    std::unique_ptr<Impl> d;
+};
+
+class Transaction
+{
+public:
+    Transaction();
+    Transaction(Transaction &&) noexcept;
+    Transaction &operator=(Transaction &&) noexcept;
+    ~Transaction(); // rolls back when still active
+
+    bool isActive() const;
+    Statement prepare(const QString &sql);
+    // Prepare, bind and run in one go.
+    Cursor query(const QString &sql, const std::vector<Param> &params = {});
+    std::vector<Row> queryAll(const QString &sql, const std::vector<Param> &params = {});
+    std::optional<Row> queryOne(const QString &sql, const std::vector<Param> &params = {});
+    qint64 execute(const QString &sql, const std::vector<Param> &params = {});
+    void commit();
+    void rollback();
+
+    struct Impl;
+
+private:
+    friend class Connection;
+    std::shared_ptr<Impl> d;
+};
+
+class Connection
+{
+public:
+    Connection();
+    Connection(Connection &&) noexcept;
+    Connection &operator=(Connection &&) noexcept;
+    ~Connection();
+
+    static Connection open(const ConnectParams &params);
+    // Creates a new database (dialect 3, default character set WIN1252) and returns it open.
+    static Connection create(const ConnectParams &params, int pageSize = 8192);
+
+    bool isOpen() const;
+    void close();
+    Transaction begin(const TxOptions &options = TxOptions::readCommitted());
+    // Runs a script of statements separated by ";" (SET TERM understood, comments skipped),
+    // committing after each statement.
+    void executeScript(const QString &script);
+
+    struct Impl;
+
+private:
+    std::shared_ptr<Impl> d;
+};
+
+} // namespace mirax::db

@@ -1,0 +1,30 @@
+#include "app/messages.h"
+
+#include <cstdio>
+
+namespace mirax {
+
+QString messageLines(const QString &text)
+{
+    QString out = text;
+    out.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    out.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return out;
+}
+
+void StderrMessenger::show(const QString &title, const QString &text, MessageIcon)
+{
+    QString line = messageLines(text);
+    if (!title.isEmpty())
+        line = title + QLatin1String(": ") + line;
+    std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
+    std::fflush(stderr);
+}
+
+bool StderrMessenger::ask(const QString &title, const QString &text)
+{
+    show(title, text, MessageIcon::Question);
+    return m_answer;
+}
+
+} // namespace mirax

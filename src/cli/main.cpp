@@ -1,0 +1,78 @@
+#include "cli/cli.h"
+
+#include "app/messages.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+#include <map>
+
+namespace mirax::cli {
+
+static std::map<QString, Command> &commands()
+{
+    static std::map<QString, Command> all;
+    return all;
+}
+
+void registerCommand(Command command)
+{
+    const QString name = command.name;
+    commands()[name] = std::move(command);
+}
+
+void printError(const QString &text)
+{
+    std::fprintf(stderr, "%s\n", messageLines(text).toUtf8().constData());
+    std::fflush(stderr);
+}
+
+void printOut(const QString &text)
+{
+    std::fputs(text.toUtf8().constData(), stdout);
+}
+
+static void usage(FILE *to)
+{
+    std::fprintf(to, "usage: mirax8-cli COMMAND [ARGUMENTS]\n\ncommands:\n");
+    for (const auto &[name, command] : commands())
+        std::fprintf(to, "  %-10s %s\n", name.toUtf8().constData(),
+                     command.summary.toUtf8().constData());
+    std::fprintf(to, "\n'mirax8-cli COMMAND --help' describes a command.\n");
+}
+
+} // namespace mirax::cli
+
+int main(int argc, char **argv)
+{
+    using namespace mirax::cli;
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("mirax8-cli"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(MIRAX_VERSION));
+    QStringList args = QCoreApplication::arguments().mid(1);
+    if (args.isEmpty()) {
+        usage(stderr);
+        return ExitRefused;
+    }
+    const QString name = args.takeFirst();
+    if (name == QLatin1String("--help") || name == QLatin1String("-h") || name == QLatin1String("help")) {
+        usage(stdout);
+        return ExitOk;
+    }
+    if (name == QLatin1String("--version")) {
+        printOut(QStringLiteral("mirax8-cli " MIRAX_VERSION "\n"));
+        return ExitOk;
+    }
+    auto it = commands().find(name);
+    if (it == commands().end()) {
+        printError(QStringLiteral("Comando desconhecido: %1").arg(name));
+        usage(stderr);
+        return ExitRefused;
+    }
+    try {
+        return it->second.run(args);
+    } catch (const std::exception &e) {
+        printError(QString::fromUtf8(e.what()));
+        return ExitFailed;
+    }
+}
