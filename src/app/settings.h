@@ -1,0 +1,47 @@
+#pragma once
+// MIRAXPARAM.ini: the module's own parameters in the exercise's data folder, section "PCEPI".
+
+#include "app/ini.h"
+
+#include <QString>
+
+namespace mirax {
+
+struct SagresHeader
+{
+    QString nome;     // "NOME": the secretary's name
+    QString cpf;      // "CPF"
+    QString tipo;     // "TIPO": whole text of the act box, e.g. "2 - Decreto"
+    QString caminho;  // "CAMINHO": output folder
+    QString unidade;  // "UNIDADE": UG code
+};
+
+struct TransferParams
+{
+    QString enteTrans;   // "ENTE_TRANS", untrimmed
+    QString camRecExtra; // "CAM_REC_EXTRA", as stored (readers trim)
+    QString camDepExtra; // "CAM_DEP_EXTRA", as stored (readers trim)
+    QString licitacao;   // "LICITACAO": "1" or "0"
+};
+
+class MiraxParam
+{
+public:
+    // The file in the given data folder (which ends with a separator).
+    explicit MiraxParam(const QString &dataFolder);
+    static QString fileName() { return QStringLiteral("MIRAXPARAM.ini"); }
+    const IniFile &ini() const { return m_ini; }
+
+    SagresHeader readHeader() const;
+    bool writeHeader(const SagresHeader &header) const;
+    TransferParams readTransfer() const;
+    bool writeTransfer(const TransferParams &params) const;
+
+    QString value(const QString &key) const;
+    bool setValue(const QString &key, const QString &value) const;
+
+private:
+    IniFile m_ini;
+};
+
+} // namespace mirax
