@@ -1,0 +1,87 @@
+#include "export/sagres_file.h"
+
+#include <algorithm>
+
+namespace mirax::sagres {
+
+Query &Query::add(const QString &text, std::initializer_list<db::Param> params)
+{
+    m_text += text;
+    m_params.insert(m_params.end(), params.begin(), params.end());
+    return *this;
+}
+
+Query &Query::entity(const RunValues &run, const QString &before, const QString &after)
+{
+    if (run.consolidated)
+        return *this;
+    m_text += before + QLatin1Char('?') + after;
+    m_params.emplace_back(run.entityNumber);
+    return *this;
+}
+
+Query &Query::likePrefix(const QString &before, const QString &prefix, int columnLength,
+                         const QString &after)
+{
+    const QString pattern = prefix + QLatin1Char('%');
+    const int n = std::max<int>(columnLength, int(pattern.size()));
+    m_text += before + QStringLiteral("CAST(? AS VARCHAR(%1))").arg(n) + after;
+    m_params.emplace_back(pattern);
+    return *this;
+}
+
+QString legendCaption(FileStatus status)
+{
+    switch (status) {
+    case FileStatus::Errors:
+        return QStringLiteral("Dados incorretos no arquivo");
+    case FileStatus::Success:
+        return QStringLiteral("Gerado com Sucesso");
+    case FileStatus::Filling:
+        return QStringLiteral("Sendo Preenchido");
+    case FileStatus::NoData:
+        return QStringLiteral("Nenhuma Informação Encontrada");
+    }
+    return {};
+}
+
+std::vector<db::Row> FileContext::rows(const Query &query)
+{
+    return transaction().queryAll(query.text(), query.params());
+}
+
+std::optional<db::Row> FileContext::firstRow(const Query &query)
+{
+    return transaction().queryOne(query.text(), query.params());
+}
+
+void FileContext::eachRow(const std::vector<db::Row> &rows,
+                          const std::function<void(const db::Row &)> &fn)
+{
+    setRowCount(int(rows.size()));
+    for (const db::Row &row : rows) {
+        fn(row);
+        rowDone();
+    }
+}
+
+void FileTable::add(FileSpec spec)
+{
+    auto it = std::find_if(m_files.begin(), m_files.end(),
+                           [&](const FileSpec &f) { return f.number >= spec.number; });
+    if (it != m_files.end() && it->number == spec.number)
+        *it = std::move(spec);
+    else
+        m_files.insert(it, std::move(spec));
+}
+
+const FileSpec *FileTable::find(int number) const
+{
+    for (const FileSpec &f : m_files) {
+        if (f.number == number)
+            return &f;
+    }
+    return nullptr;
+}
+
+} // namespace mirax::sagres

@@ -1,0 +1,193 @@
+#pragma once
+// What a SAGRES file writer gets from the monthly run, and how writers join the run.
+//
+// The run (sagres_run.h) owns everything around a file: the status row, creating the file
+// empty, the skip options, the progress bars, the status code, closing the file and the final
+// status image. A writer only runs its query, validates each row and writes its records:
+//
+//     void writeDecretos(FileContext &ctx)
+//     {
+//         const RunValues &run = ctx.run();
+//         Query q("SELECT DECRETO, LEI FROM CADDECRETO WHERE (DTLAN >= ? AND DTLAN <= ?)",
+//                 {run.start, run.end});
+//         ctx.eachRow(ctx.rows(q), [&](const db::Row &row) {
+//             if (row.text("LEI").isEmpty())
+//                 ctx.problem("13. DECRETOS == (" + row.text("DECRETO") + ") NUMERO DA LEI INVALIDO",
+//                             "INFORME NO MODULO ...");
+//             ctx.writeRecord(Record().filler().field(4, run.exercise) ... .filler());
+//         });
+//     }
+//
+// Rules every writer keeps:
+// - Every statement runs through ctx (rows(), firstRow(), count(), transaction()): they all read
+//   the run's one read-only snapshot, so the files describe one state of the books.
+// - Nothing from outside is concatenated into SQL: the period is bound as dates (run.start,
+//   run.end), the entity as an integer (Query::entity), INI prefixes as LIKE patterns
+//   (Query::likePrefix). Fixed statement text stays as it is.
+// - eachRow() (or setRowCount() + rowDone()) must be used on the file's main result: it sets
+//   the status "3" for an empty result, the run's data-found flag otherwise, and moves the
+//   part progress bar.
+// - problem(P, S) logs a problem/solution pair and marks the file "0"; the record is written
+//   all the same unless the file's layout says otherwise.
+// - stopForMissingRelationship(message) abandons the whole run (files 8, 9 and 10).
+//
+// Joining the run: each writer unit (one per file group) has one function that adds its
+// files to a FileTable; standardFileTable() (sagres_file_table.cpp) calls every group's
+// function, and the table keeps its files sorted by number, so a group adds its entries
+// without caring where the others stand. The run order is the number order: 1..32, then 42.
+
+#include "app/database.h"
+#include "export/sagres_record.h"
+
+#include <QDate>
+#include <QString>
+
+#include <functional>
+#include <initializer_list>
+#include <optional>
+#include <vector>
+
+namespace mirax::sagres {
+
+// Values computed once at the start of a run and read by every writer.
+struct RunValues
+{
+    QString sDtIni;   // "'01.mm.yyyy'": for texts only; statements bind `start`
+    QString sDtFim;   // "'d.mm.yyyy'":  for texts only; statements bind `end`
+    QDate start;      // first day of the month
+    QDate end;        // last day of the month
+    QString mm;       // period month, "01".."12"
+    int month = 0;    // 1..12
+    QString exercise; // mexer, 4 digits ("year" of the layouts)
+
+    QString entity;        // text of edEmpresa
+    int entityNumber = 0;  // the entity as a number; only meaningful when !consolidated
+    QString ug;            // text of edUnidade
+    QString outputFolder;  // edCaminho, always ending with a separator
+    QString filePrefix;    // UG code + month + year, e.g. "201" + "032008"
+    QString pathPrefix;    // outputFolder + filePrefix
+
+    QString secretaryName; // text of edNome
+    QString cpf;           // text of edCPF
+    QString actText;       // text of cbAto ("2 - Decreto"); its first character is the act code
+
+    QString camDepExtra; // MIRAXPARAM.ini PCEPI CAM_DEP_EXTRA, trimmed
+    QString camRecExtra; // MIRAXPARAM.ini PCEPI CAM_REC_EXTRA, trimmed
+    QString enteTrans;   // MIRAXPARAM.ini PCEPI ENTE_TRANS, untrimmed
+
+    bool skipInitial = false; // chINICIAL "Não Exportar Arquivos Iniciais"
+    bool consolidated = true; // chConsolidado "Exportar Dados Consolidados"
+    bool fullChart = false;   // chElenco "Exportar Elenco Contábil"
+
+    bool january() const { return mm == QLatin1String("01"); }
+};
+
+// A statement and its bound values, built piece by piece.
+class Query
+{
+public:
+    Query() = default;
+    explicit Query(const QString &text, std::initializer_list<db::Param> params = {})
+        : m_text(text), m_params(params)
+    {}
+
+    // Appends text holding as many "?" as params.
+    Query &add(const QString &text, std::initializer_list<db::Param> params = {});
+    // When the run is not consolidated: appends before + "?" + after with the entity bound as
+    // an integer, e.g. entity(run, " AND R.EMPRESA = ") or entity(run, " AND (C.EMPRESA = ", ")").
+    // A consolidated run appends nothing.
+    Query &entity(const RunValues &run, const QString &before, const QString &after = {});
+    // Appends before + "CAST(? AS VARCHAR(n))" + after with prefix + "%" bound: the prefix keeps
+    // its meaning and an apostrophe in it is plain data. n is the column's length, or the
+    // pattern's when that is longer, so a long value never fails as "string right truncation".
+    // Example: likePrefix(" AND (RECDIS.BALCO NOT LIKE ", run.camRecExtra, 20, ") ").
+    Query &likePrefix(const QString &before, const QString &prefix, int columnLength,
+                      const QString &after = {});
+
+    const QString &text() const { return m_text; }
+    const std::vector<db::Param> &params() const { return m_params; }
+
+private:
+    QString m_text;
+    std::vector<db::Param> m_params;
+};
+
+// Status codes of a file, as the status list shows them.
+enum class FileStatus {
+    Errors = 0,  // "Dados incorretos no arquivo"
+    Success = 1, // "Gerado com Sucesso"
+    Filling = 2, // "Sendo Preenchido"
+    NoData = 3,  // "Nenhuma Informação Encontrada"
+};
+QString legendCaption(FileStatus status);
+
+// The run's services for the file being written.
+class FileContext
+{
+public:
+    virtual ~FileContext() = default;
+
+    virtual const RunValues &run() const = 0;
+    // The run's read-only snapshot; use it for lookups prepared once and re-bound.
+    virtual db::Transaction &transaction() = 0;
+
+    // The file's main result is known: 0 rows sets the status "3"; more set the data-found
+    // flag and give the part progress bar as many parts.
+    virtual void setRowCount(int count) = 0;
+    // One row of the main result is done (written or passed over): the part bar advances.
+    virtual void rowDone() = 0;
+    // Appends the record and the file's line end (CR LF, or nothing for Orcamento.txt).
+    virtual void writeRecord(const Record &record) = 0;
+    // ESCREVE_ERRO (problem, "P") and ESCREVE_ERRO (solution, "S"); the file's status is "0".
+    virtual void problem(const QString &problemText, const QString &solutionText) = 0;
+    // The missing-relationship stop of files 8, 9 and 10: shows the message ("ATENÇÃO",
+    // information icon) and abandons the run; the current file stays on disk, empty.
+    [[noreturn]] virtual void stopForMissingRelationship(const QString &message) = 0;
+
+    // Helpers over transaction().
+    std::vector<db::Row> rows(const Query &query);
+    std::optional<db::Row> firstRow(const Query &query);
+    // setRowCount(rows.size()), then fn for each row followed by rowDone().
+    void eachRow(const std::vector<db::Row> &rows, const std::function<void(const db::Row &)> &fn);
+};
+
+enum class SkipRule {
+    Never,
+    InitialFiles, // skipped (empty, status "3", no query) when chINICIAL is checked
+};
+
+enum class LineEnd { CrLf, None };
+
+using FileWriter = std::function<void(FileContext &)>;
+
+struct FileSpec
+{
+    int number = 0;   // 1..32, 42
+    QString fileName; // "Orcamento.txt"
+    QString caption;  // status caption shown in lblStatus, "1. ORCAMENTO" (trailing blanks kept)
+    FileWriter write;
+    SkipRule skip = SkipRule::Never;
+    LineEnd lineEnd = LineEnd::CrLf;
+};
+
+// The files of a run, kept in run order (by number).
+class FileTable
+{
+public:
+    void add(FileSpec spec); // a number already present is replaced
+    const std::vector<FileSpec> &files() const { return m_files; }
+    const FileSpec *find(int number) const;
+    int size() const { return int(m_files.size()); }
+
+private:
+    std::vector<FileSpec> m_files;
+};
+
+// Every file of the monthly submission, from all writer units.
+FileTable standardFileTable();
+
+// Writer units: one function per file group.
+void addBudgetFiles(FileTable &table);  // 1-6  (budget_files.cpp)
+void addAccountFiles(FileTable &table); // 7-13 (account_files.cpp)
+
+} // namespace mirax::sagres
