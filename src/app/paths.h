@@ -13,19 +13,24 @@ namespace mirax {
 // The values of section "ORBE" of Orbe.ini that the resolver needs.
 struct OrbeConfig
 {
-    QString ano;                 // "Ano"
-    QString dll;                 // "DLL"
-    QString servidor;            // "Servidor"
-    QString servidorTabdef;      // "ServidorTABDEF" (defaults to "Servidor")
-    QString soServidor;          // "SO_Servidor" (defaults to "WINDOWS")
-    QString caminhoBaseDados;    // "Caminho_Base_Dados"
-    QString diretorioServidor;   // "Diretorio_Servidor"
-    QString caminhoBaseTabdef;   // "Caminho_Base_Dados_TABDEF"
-    QString dbUser;              // database user (default "ADMORBE8")
-    QString dbPassword;          // database password (default as the host product installs it)
+    QString ano; // "Ano"
+    QString dll; // "DLL"
+    QString servidor; // "Servidor"
+    QString servidorTabdef; // "ServidorTABDEF" (defaults to "Servidor")
+    QString soServidor; // "SO_Servidor" (defaults to "WINDOWS")
+    QString caminhoBaseDados; // "Caminho_Base_Dados"
+    QString diretorioServidor; // "Diretorio_Servidor"
+    QString caminhoBaseTabdef; // "Caminho_Base_Dados_TABDEF"
+    QString dbUser; // "Usuario_Base_Dados" (default "ADMORBE8")
+    QString dbPassword; // "Senha_Base_Dados" (default as the host product installs
+                        // it); never printed or logged
 
     static OrbeConfig read(const QString &orbeIniPath);
 };
+
+// What is wrong with an Orbe.ini for a program that needs its database: missing, unreadable,
+// empty, no section "ORBE" or no 4-digit "Ano". Empty when nothing is.
+QString orbeIniProblem(const QString &orbeIniPath);
 
 // The program folder: MIRAX_HOME when set and not empty, else the executable's folder.
 QString programFolder();

@@ -9,19 +9,19 @@ namespace mirax {
 
 struct SagresHeader
 {
-    QString nome;     // "NOME": the secretary's name
-    QString cpf;      // "CPF"
-    QString tipo;     // "TIPO": whole text of the act box, e.g. "2 - Decreto"
-    QString caminho;  // "CAMINHO": output folder
-    QString unidade;  // "UNIDADE": UG code
+    QString nome; // "NOME": the secretary's name
+    QString cpf; // "CPF"
+    QString tipo; // "TIPO": whole text of the act box, e.g. "2 - Decreto"
+    QString caminho; // "CAMINHO": output folder
+    QString unidade; // "UNIDADE": UG code
 };
 
 struct TransferParams
 {
-    QString enteTrans;   // "ENTE_TRANS", untrimmed
+    QString enteTrans; // "ENTE_TRANS", untrimmed
     QString camRecExtra; // "CAM_REC_EXTRA", as stored (readers trim)
     QString camDepExtra; // "CAM_DEP_EXTRA", as stored (readers trim)
-    QString licitacao;   // "LICITACAO": "1" or "0"
+    QString licitacao; // "LICITACAO": "1" or "0"
 };
 
 class MiraxParam
@@ -29,6 +29,9 @@ class MiraxParam
 public:
     // The file in the given data folder (which ends with a separator).
     explicit MiraxParam(const QString &dataFolder);
+    // The file of the open exercise: CaminhoSistema("D") + "MIRAXPARAM.ini". Throws as
+    // CaminhoSistema does.
+    static MiraxParam ofInstallation();
     static QString fileName() { return QStringLiteral("MIRAXPARAM.ini"); }
     const IniFile &ini() const { return m_ini; }
 
