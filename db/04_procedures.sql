@@ -1,0 +1,256 @@
+/*
+ * Selectable procedures of the accounting database. Each returns its rows in a fixed order.
+ * Date parameters accept the literals the statements pass ('dd.mm.yyyy' or 'mm/dd/yyyy').
+ */
+
+SET TERM ^ ;
+
+/* Budget revenue by level of the revenue classification, one row per budget revenue
+   appropriation (RECDIS with EXTRA 'N'), in revenue-code order.
+   Levels of a code 'dddd.dd.dd.dd': N1 category (1 char), N2 origin (2), N3 species (3),
+   N4 rubric (4), N5 paragraph (7), N6 sub-paragraph (10), N7 the whole code; a level the
+   code is too short for is NULL. NOMEn is the name of the level in RECTAB, whose codes are
+   the level padded with the zeros of the mask '0000.00.00.00'.
+   ORCADA_INICIAL: forecast of the budget law (TOTOR); ORCADA_ATUAL: updated forecast (no
+   forecast updates are kept, so the same); MES: collected from DTINI to DTFIM; ATUAL:
+   collected from 1 January of DTFIM's year to DTFIM; DIF_MAIS / DIF_MENOS: what was
+   collected above / below the updated forecast. */
+CREATE PROCEDURE RECEITA_NIVEL (DTINI DATE, DTFIM DATE)
+RETURNS (
+    FICHA INTEGER,
+    N1 VARCHAR(13), NOME1 VARCHAR(60),
+    N2 VARCHAR(13), NOME2 VARCHAR(60),
+    N3 VARCHAR(13), NOME3 VARCHAR(60),
+    N4 VARCHAR(13), NOME4 VARCHAR(60),
+    N5 VARCHAR(13), NOME5 VARCHAR(60),
+    N6 VARCHAR(13), NOME6 VARCHAR(60),
+    N7 VARCHAR(13), NOME7 VARCHAR(60),
+    ORCADA_INICIAL NUMERIC(15,2),
+    ORCADA_ATUAL NUMERIC(15,2),
+    MES NUMERIC(15,2),
+    ATUAL NUMERIC(15,2),
+    DIF_MAIS NUMERIC(15,2),
+    DIF_MENOS NUMERIC(15,2))
+AS
+DECLARE VARIABLE CODRE VARCHAR(13);
+DECLARE VARIABLE LEN INTEGER;
+DECLARE VARIABLE INIANO DATE;
+DECLARE VARIABLE MASCARA VARCHAR(13) = '0000.00.00.00';
+BEGIN
+    INIANO = DATEADD(-EXTRACT(YEARDAY FROM DTFIM) DAY TO DTFIM);
+    FOR SELECT R.FICHA, TRIM(R.CODRE), COALESCE(R.TOTOR, 0),
+               (SELECT COALESCE(SUM(E.VAREC), 0) FROM RECEIT E
+                 WHERE E.FICHA = R.FICHA AND E.DTLAN >= :DTINI AND E.DTLAN <= :DTFIM),
+               (SELECT COALESCE(SUM(E.VAREC), 0) FROM RECEIT E
+                 WHERE E.FICHA = R.FICHA AND E.DTLAN >= :INIANO AND E.DTLAN <= :DTFIM)
+          FROM RECDIS R
+         WHERE R.EXTRA = 'N'
+         ORDER BY R.CODRE, R.FICHA
+          INTO :FICHA, :CODRE, :ORCADA_INICIAL, :MES, :ATUAL
+    DO BEGIN
+        LEN = CHAR_LENGTH(COALESCE(CODRE, ''));
+        N1 = NULL; N2 = NULL; N3 = NULL; N4 = NULL; N5 = NULL; N6 = NULL; N7 = NULL;
+        NOME1 = NULL; NOME2 = NULL; NOME3 = NULL; NOME4 = NULL; NOME5 = NULL;
+        NOME6 = NULL; NOME7 = NULL;
+        IF (LEN >= 1) THEN N1 = SUBSTRING(CODRE FROM 1 FOR 1);
+        IF (LEN >= 2) THEN N2 = SUBSTRING(CODRE FROM 1 FOR 2);
+        IF (LEN >= 3) THEN N3 = SUBSTRING(CODRE FROM 1 FOR 3);
+        IF (LEN >= 4) THEN N4 = SUBSTRING(CODRE FROM 1 FOR 4);
+        IF (LEN >= 7) THEN N5 = SUBSTRING(CODRE FROM 1 FOR 7);
+        IF (LEN >= 10) THEN N6 = SUBSTRING(CODRE FROM 1 FOR 10);
+        IF (LEN > 10) THEN N7 = CODRE;
+        IF (N1 IS NOT NULL) THEN SELECT NOMRE FROM RECTAB
+            WHERE CODRE = :N1 || SUBSTRING(:MASCARA FROM 2) INTO :NOME1;
+        IF (N2 IS NOT NULL) THEN SELECT NOMRE FROM RECTAB
+            WHERE CODRE = :N2 || SUBSTRING(:MASCARA FROM 3) INTO :NOME2;
+        IF (N3 IS NOT NULL) THEN SELECT NOMRE FROM RECTAB
+            WHERE CODRE = :N3 || SUBSTRING(:MASCARA FROM 4) INTO :NOME3;
+        IF (N4 IS NOT NULL) THEN SELECT NOMRE FROM RECTAB
+            WHERE CODRE = :N4 || SUBSTRING(:MASCARA FROM 5) INTO :NOME4;
+        IF (N5 IS NOT NULL) THEN SELECT NOMRE FROM RECTAB
+            WHERE CODRE = :N5 || SUBSTRING(:MASCARA FROM 8) INTO :NOME5;
+        IF (N6 IS NOT NULL) THEN SELECT NOMRE FROM RECTAB
+            WHERE CODRE = :N6 || SUBSTRING(:MASCARA FROM 11) INTO :NOME6;
+        IF (N7 IS NOT NULL) THEN SELECT NOMRE FROM RECTAB WHERE CODRE = :N7 INTO :NOME7;
+        ORCADA_ATUAL = ORCADA_INICIAL;
+        DIF_MAIS = 0;
+        DIF_MENOS = 0;
+        IF (ATUAL > ORCADA_ATUAL) THEN DIF_MAIS = ATUAL - ORCADA_ATUAL;
+        ELSE DIF_MENOS = ORCADA_ATUAL - ATUAL;
+        SUSPEND;
+    END
+END^
+
+/* Open items of the bank reconciliation at DTFIM, per bank account (cash accounts, ledger
+   3111..., are left out), in account order. A movement of ORDCAI is open when it is booked
+   up to DTFIM and the bank statement does not show it by then (DTCONC NULL or later).
+     GRUPO 0: the balance of the bank statement at DTFIM in SALDO (book balance minus the
+              open credits plus the open debits), dated DTFIM;
+     GRUPO 1: deposits booked and not yet credited by the bank (CREDI);
+     GRUPO 2: debits booked without a cheque and not yet debited by the bank (DEBIT);
+     GRUPO 3: cheques issued and not yet debited by the bank (DEBIT).
+   Within an account the lines come by GRUPO, date and cheque. */
+CREATE PROCEDURE CONCILIA (DTFIM DATE)
+RETURNS (
+    CONTA VARCHAR(12),
+    GRUPO INTEGER,
+    NOME VARCHAR(100),
+    DTLAN DATE,
+    CHEQN VARCHAR(10),
+    CREDI NUMERIC(15,2),
+    DEBIT NUMERIC(15,2),
+    SALDO NUMERIC(15,2))
+AS
+DECLARE VARIABLE LIVRO NUMERIC(15,2);
+DECLARE VARIABLE ABERTO_C NUMERIC(15,2);
+DECLARE VARIABLE ABERTO_D NUMERIC(15,2);
+DECLARE VARIABLE VCRED NUMERIC(15,2);
+DECLARE VARIABLE VDEB NUMERIC(15,2);
+BEGIN
+    FOR SELECT C.CONTA FROM DESCON C
+         WHERE C.BALCO NOT LIKE '3111%'
+         ORDER BY C.CONTA
+          INTO :CONTA
+    DO BEGIN
+        SELECT COALESCE(SUM(O.CREDI), 0) - COALESCE(SUM(O.DEBIT), 0),
+               COALESCE(SUM(CASE WHEN O.DTCONC IS NULL OR O.DTCONC > :DTFIM
+                                 THEN O.CREDI ELSE 0 END), 0),
+               COALESCE(SUM(CASE WHEN O.DTCONC IS NULL OR O.DTCONC > :DTFIM
+                                 THEN O.DEBIT ELSE 0 END), 0)
+          FROM ORDCAI O
+         WHERE O.CONTA = :CONTA AND O.DTLAN <= :DTFIM
+          INTO :LIVRO, :ABERTO_C, :ABERTO_D;
+        GRUPO = 0;
+        NOME = 'SALDO DO EXTRATO BANCARIO';
+        DTLAN = DTFIM;
+        CHEQN = NULL;
+        CREDI = 0;
+        DEBIT = 0;
+        SALDO = LIVRO - ABERTO_C + ABERTO_D;
+        SUSPEND;
+        FOR SELECT CASE
+                     WHEN O.CREDI > 0 THEN 1
+                     WHEN COALESCE(TRIM(O.CHEQN), '') = '' THEN 2
+                     ELSE 3
+                   END AS G,
+                   O.NOME, O.DTLAN, O.CHEQN, COALESCE(O.CREDI, 0), COALESCE(O.DEBIT, 0)
+              FROM ORDCAI O
+             WHERE O.CONTA = :CONTA AND O.DTLAN <= :DTFIM
+               AND (O.DTCONC IS NULL OR O.DTCONC > :DTFIM)
+               AND (O.CREDI > 0 OR O.DEBIT > 0)
+             ORDER BY 1, O.DTLAN, O.CHEQN, O.ORDCRE
+              INTO :GRUPO, :NOME, :DTLAN, :CHEQN, :VCRED, :VDEB
+        DO BEGIN
+            IF (GRUPO = 1) THEN BEGIN CREDI = VCRED; DEBIT = 0; END
+            ELSE BEGIN CREDI = 0; DEBIT = VDEB; END
+            SALDO = 0;
+            SUSPEND;
+        END
+    END
+END^
+
+/* Bank reconciliation of Anexo I at DTFIM, per bank account (cash accounts left out), in
+   account order:
+     GRUPO 1: the book balance at DTFIM in SALDO (the reconciliation starts from it);
+     GRUPO 2: deposits booked and not credited by the bank, in CREDIT;
+     GRUPO 3: payments booked (cheques and others) and not debited by the bank, in DEBIT;
+     GRUPO 6: the balance of the bank statement in SALDO: book balance - GRUPO 2 + GRUPO 3.
+   Within an account the lines come by GRUPO, date and cheque. */
+CREATE PROCEDURE CONCILIACAO (DTFIM DATE)
+RETURNS (
+    CONTA VARCHAR(12),
+    GRUPO INTEGER,
+    DATA DATE,
+    CHEQUE VARCHAR(10),
+    CREDIT NUMERIC(15,2),
+    DEBIT NUMERIC(15,2),
+    SALDO NUMERIC(15,2))
+AS
+DECLARE VARIABLE LIVRO NUMERIC(15,2);
+DECLARE VARIABLE ABERTO_C NUMERIC(15,2);
+DECLARE VARIABLE ABERTO_D NUMERIC(15,2);
+DECLARE VARIABLE VCRED NUMERIC(15,2);
+DECLARE VARIABLE VDEB NUMERIC(15,2);
+BEGIN
+    FOR SELECT C.CONTA FROM DESCON C
+         WHERE C.BALCO NOT LIKE '3111%'
+         ORDER BY C.CONTA
+          INTO :CONTA
+    DO BEGIN
+        SELECT COALESCE(SUM(O.CREDI), 0) - COALESCE(SUM(O.DEBIT), 0),
+               COALESCE(SUM(CASE WHEN O.DTCONC IS NULL OR O.DTCONC > :DTFIM
+                                 THEN O.CREDI ELSE 0 END), 0),
+               COALESCE(SUM(CASE WHEN O.DTCONC IS NULL OR O.DTCONC > :DTFIM
+                                 THEN O.DEBIT ELSE 0 END), 0)
+          FROM ORDCAI O
+         WHERE O.CONTA = :CONTA AND O.DTLAN <= :DTFIM
+          INTO :LIVRO, :ABERTO_C, :ABERTO_D;
+        GRUPO = 1;
+        DATA = DTFIM;
+        CHEQUE = NULL;
+        CREDIT = 0;
+        DEBIT = 0;
+        SALDO = LIVRO;
+        SUSPEND;
+        FOR SELECT CASE WHEN O.CREDI > 0 THEN 2 ELSE 3 END AS G,
+                   O.DTLAN, O.CHEQN, COALESCE(O.CREDI, 0), COALESCE(O.DEBIT, 0)
+              FROM ORDCAI O
+             WHERE O.CONTA = :CONTA AND O.DTLAN <= :DTFIM
+               AND (O.DTCONC IS NULL OR O.DTCONC > :DTFIM)
+               AND (O.CREDI > 0 OR O.DEBIT > 0)
+             ORDER BY 1, O.DTLAN, O.CHEQN, O.ORDCRE
+              INTO :GRUPO, :DATA, :CHEQUE, :VCRED, :VDEB
+        DO BEGIN
+            IF (GRUPO = 2) THEN BEGIN CREDIT = VCRED; DEBIT = 0; END
+            ELSE BEGIN CREDIT = 0; DEBIT = VDEB; END
+            SALDO = 0;
+            SUSPEND;
+        END
+        GRUPO = 6;
+        DATA = DTFIM;
+        CHEQUE = NULL;
+        CREDIT = 0;
+        DEBIT = 0;
+        SALDO = LIVRO - ABERTO_C + ABERTO_D;
+        SUSPEND;
+    END
+END^
+
+/* Commitments still to be paid at DTFIM (restos a pagar when run at the end of the year),
+   in commitment-number order. For every commitment (not a reversal) dated up to DTFIM:
+   VADEM is its value net of the reversals dated up to DTFIM, APAGAR that value less the
+   payments (whole or per parcel) made up to DTFIM. Only commitments with something left to
+   pay (APAGAR <> 0) are returned. */
+CREATE PROCEDURE CALCULA_APAGAR (DTFIM DATE)
+RETURNS (
+    PKEMP INTEGER,
+    FICHA INTEGER,
+    NEMPG INTEGER,
+    CATEC VARCHAR(13),
+    VADEM NUMERIC(15,2),
+    APAGAR NUMERIC(15,2))
+AS
+DECLARE VARIABLE ANULADO NUMERIC(15,2);
+DECLARE VARIABLE PAGO NUMERIC(15,2);
+DECLARE VARIABLE PAGOSUB NUMERIC(15,2);
+BEGIN
+    FOR SELECT D.PKEMP, D.FICHA, D.NEMPG, D.CATEC, D.VADEM,
+               CASE WHEN D.SUBEM = 0 AND D.DTPAG <= :DTFIM THEN COALESCE(D.VAPAG, 0) ELSE 0 END
+          FROM DESPES D
+         WHERE D.PKEMPA IS NULL AND D.VADEM > 0 AND D.DATAE <= :DTFIM
+         ORDER BY D.NEMPG, D.PKEMP
+          INTO :PKEMP, :FICHA, :NEMPG, :CATEC, :VADEM, :PAGO
+    DO BEGIN
+        SELECT COALESCE(SUM(A.VADEM), 0) FROM DESPES A
+         WHERE A.PKEMPA = :PKEMP AND A.DATAE <= :DTFIM
+          INTO :ANULADO;
+        SELECT COALESCE(SUM(S.VAPAG), 0) FROM DESSUB S
+         WHERE S.PKEMP = :PKEMP AND S.DTPAG <= :DTFIM
+          INTO :PAGOSUB;
+        VADEM = VADEM + ANULADO;
+        APAGAR = VADEM - PAGO - PAGOSUB;
+        IF (APAGAR <> 0) THEN SUSPEND;
+    END
+END^
+
+SET TERM ; ^

@@ -1,1 +1,0 @@
-/* The accounting database as mirax8 sees it. */
