@@ -36,6 +36,33 @@ private:
 // The zero date: what a NULL date column reads as.
 QDate zeroDate();
 
+// The embedded engine keeps its lock files in FIREBIRD_LOCK. When it is unset, points it at a
+// per-user folder under the temporary folder and creates that folder, so a user outside the
+// firebird group can open databases. Must run before the first use of the Firebird library in
+// the process; Connection::open and Connection::create call it themselves.
+void ensureLockFolder();
+
+// Windows-1252, the database's character set. Characters that it lacks become "?"; the five
+// unassigned bytes decode to the control characters of the same number, as Windows does.
+QByteArray encodeWin1252(const QString &text);
+QString decodeWin1252(const char *data, qsizetype size);
+inline QString decodeWin1252(const QByteArray &bytes)
+{
+    return decodeWin1252(bytes.constData(), bytes.size());
+}
+
+namespace detail {
+// One column value of a row, converted from the wire once.
+struct Cell
+{
+    enum Kind : unsigned char { Null, Text, Integer, Exact, Float, Date, Time, Timestamp, Bytes, Boolean };
+    Kind kind = Null;
+    QVariant value; // QString, qint64, double, QDate, QTime, QDateTime, QByteArray or bool
+    qint64 raw = 0; // Integer and Exact: value == raw * 10^scale
+    int scale = 0;  // 0 or negative
+};
+} // namespace detail
+
 struct ConnectParams
 {
     // A file path opens through the embedded engine; "host:path" connects to a server.
@@ -70,7 +97,7 @@ class Row
 {
 public:
     Row() = default;
-    int columnCount() const { return int(m_values.size()); }
+    int columnCount() const { return int(m_cells.size()); }
     QString columnName(int i) const;
     int indexOf(const QString &name) const; // without regard to case; -1 when absent
 
@@ -97,9 +124,9 @@ public:
 private:
     friend class Cursor;
     int need(const QString &name) const; // throws DbError when the column is absent
+    const detail::Cell &cell(int i) const;
     std::shared_ptr<const QStringList> m_names;
-    std::vector<QVariant> m_values; // QString, qint64, double, QDate, QDateTime; scaled numerics as double
-    std::vector<qint64> m_scaled;   // exact cents for NUMERIC/DECIMAL columns
+    std::vector<detail::Cell> m_cells;
 };
 
 class Cursor
@@ -131,6 +158,8 @@ public:
     double amount(const QString &name) const;
     qint64 cents(const QString &name) const;
     QDate date(const QString &name) const;
+    QDateTime timestamp(const QString &name) const;
+    std::optional<double> optAmount(const QString &name) const;
     QVariant value(const QString &name) const;
 
     Row row() const;               // copy of the current row
@@ -153,6 +182,7 @@ public:
     ~Statement();
 
     int parameterCount() const;
+    int columnCount() const; // columns of the result, 0 for statements without one
     // Binds parameter i (0-based); the value is converted to the parameter's type.
     // A text bound to a numeric parameter must hold a number, or DbError is thrown.
     Statement &bind(int i, const Param &value);

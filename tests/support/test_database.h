@@ -1,0 +1,48 @@
+#pragma once
+// A fresh Firebird database for one test: created through the embedded engine in a temporary
+// folder as the application's user, removed afterwards.
+
+#include "app/database.h"
+
+#include <QString>
+#include <QTemporaryDir>
+
+namespace mirax::test {
+
+class TempDatabase
+{
+public:
+    enum class Schema { Empty, Project };
+
+    // The user that owns the database objects (as the accounting product's installation).
+    static QString user() { return QStringLiteral("ADMORBE8"); }
+    static QString password() { return QStringLiteral("tavu"); }
+
+    explicit TempDatabase(Schema schema = Schema::Empty,
+                          const QString &fileName = QStringLiteral("TEST.FDB"));
+    ~TempDatabase();
+    TempDatabase(const TempDatabase &) = delete;
+    TempDatabase &operator=(const TempDatabase &) = delete;
+
+    // The connection that created the database (reopened when closed).
+    db::Connection &connection();
+    // A second, independent connection to the same file.
+    db::Connection openAnother() const;
+    // Closes this helper's connection, e.g. before another process opens the file (the
+    // embedded engine holds the file for the process that has it open).
+    void closeConnection();
+
+    QString path() const { return m_path; }
+    QString folder() const { return m_dir.path(); }
+    db::ConnectParams params() const;
+
+    // Runs one of the project's db/*.sql files (for example "schema.sql").
+    void loadSqlFile(const std::string &fileName);
+
+private:
+    QTemporaryDir m_dir;
+    QString m_path;
+    db::Connection m_connection;
+};
+
+} // namespace mirax::test
