@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "app/messages.h"
+#include "support/recording_messenger.h"
 #include "mapping/code_list.h"
 #include "mapping/code_list_printing.h"
 
@@ -45,21 +46,6 @@ void writeBytes(const QString &path, const QByteArray &bytes)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(bytes);
 }
-
-struct RecordingMessenger : Messenger
-{
-    struct Shown
-    {
-        QString title, text;
-        MessageIcon icon;
-    };
-    QList<Shown> shown;
-    void show(const QString &title, const QString &text, MessageIcon icon) override
-    {
-        shown.append({title, text, icon});
-    }
-    bool ask(const QString &, const QString &) override { return false; }
-};
 
 } // namespace
 
@@ -373,19 +359,19 @@ TEST_F(CodeListOpenTest, DefaultsReplaceACopyOfAnotherCaseInTheDataFolder)
 
 TEST_F(CodeListOpenTest, BudgetRevenueListHasNoDefaults)
 {
-    RecordingMessenger messenger;
+    test::RecordingMessenger messenger;
     const CodeListOpen result = openCodeList(QStringLiteral("11"), td(), d());
     EXPECT_EQ(result.status, CodeListStatus::Missing);
     EXPECT_TRUE(result.rows.isEmpty());
     EXPECT_EQ(result.file, td() + QStringLiteral("MIRAXRECEITAORC2008.XML"));
     EXPECT_TRUE(QDir(d()).isEmpty());
     reportCodeListOpen(result, messenger);
-    ASSERT_EQ(messenger.shown.size(), 1);
-    EXPECT_EQ(messenger.shown[0].title, QStringLiteral("ATENÇÃO"));
-    EXPECT_EQ(messenger.shown[0].text,
+    ASSERT_EQ(messenger.messages.size(), 1);
+    EXPECT_EQ(messenger.messages[0].title, QStringLiteral("ATENÇÃO"));
+    EXPECT_EQ(messenger.messages[0].text,
               QStringLiteral("Arquivo XML não encontrado, faça o Download do Módulo:\r\r"
                              "Arquivos Auxiliares (Tabdef)\r\rInstale a Atualização "));
-    EXPECT_EQ(messenger.shown[0].icon, MessageIcon::Information);
+    EXPECT_EQ(messenger.messages[0].icon, MessageIcon::Information);
 }
 
 TEST_F(CodeListOpenTest, InvalidFileIsNamedAndNothingElseHappens)
@@ -398,11 +384,11 @@ TEST_F(CodeListOpenTest, InvalidFileIsNamedAndNothingElseHappens)
     EXPECT_EQ(result.file, file);
     EXPECT_TRUE(QDir(d()).isEmpty()); // no defaults in place of a broken file
 
-    RecordingMessenger messenger;
+    test::RecordingMessenger messenger;
     reportCodeListOpen(result, messenger);
-    ASSERT_EQ(messenger.shown.size(), 1);
-    EXPECT_TRUE(messenger.shown[0].text.contains(QDir::toNativeSeparators(file)));
-    EXPECT_EQ(messenger.shown[0].icon, MessageIcon::Warning);
+    ASSERT_EQ(messenger.messages.size(), 1);
+    EXPECT_TRUE(messenger.messages[0].text.contains(QDir::toNativeSeparators(file)));
+    EXPECT_EQ(messenger.messages[0].icon, MessageIcon::Warning);
 }
 
 TEST_F(CodeListOpenTest, DefaultsStillShownWhenTheyCannotBeWritten)
@@ -413,10 +399,10 @@ TEST_F(CodeListOpenTest, DefaultsStillShownWhenTheyCannotBeWritten)
     const CodeListOpen result = openCodeList(QStringLiteral("08"), td(), blocked + "/sub/");
     EXPECT_EQ(result.status, CodeListStatus::DefaultsNotWritten);
     EXPECT_EQ(result.rows.size(), 11);
-    RecordingMessenger messenger;
+    test::RecordingMessenger messenger;
     reportCodeListOpen(result, messenger);
-    ASSERT_EQ(messenger.shown.size(), 1);
-    EXPECT_TRUE(messenger.shown[0].text.contains(QStringLiteral("MIRAXRECEITAEXT2008.XML")));
+    ASSERT_EQ(messenger.messages.size(), 1);
+    EXPECT_TRUE(messenger.messages[0].text.contains(QStringLiteral("MIRAXRECEITAEXT2008.XML")));
 }
 
 TEST_F(CodeListOpenTest, MissingDataFolderIsCreated)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/messages.h"
+#include "support/recording_messenger.h"
 #include "mapping/code_list.h"
 #include "mapping/code_list_printing.h"
 #include "mapping/code_list_table.h"
@@ -23,21 +24,6 @@
 using namespace mirax;
 
 namespace {
-
-struct RecordingMessenger : Messenger
-{
-    struct Shown
-    {
-        QString title, text;
-        MessageIcon icon;
-    };
-    QList<Shown> shown;
-    void show(const QString &title, const QString &text, MessageIcon icon) override
-    {
-        shown.append({title, text, icon});
-    }
-    bool ask(const QString &, const QString &) override { return false; }
-};
 
 QStringList codes(const QList<CodeListRow> &rows)
 {
@@ -142,7 +128,7 @@ class TFListaTest : public ::testing::Test
 {
 protected:
     QTemporaryDir dir;
-    RecordingMessenger messenger;
+    test::RecordingMessenger messenger;
     QString td() const { return dir.filePath(QStringLiteral("TABDEF")) + QLatin1Char('/'); }
     QString d() const { return dir.filePath(QStringLiteral("ARQ2008")) + QLatin1Char('/'); }
     void SetUp() override
@@ -185,7 +171,7 @@ TEST_F(TFListaTest, LooksAsTheCourtsUsersKnowIt)
 TEST_F(TFListaTest, ShowsTheDefaultsWritesThemAndStartsOnTheFirstRow)
 {
     auto picker = open(QStringLiteral("08"), QStringLiteral("08 - Código da Receita Extra"));
-    EXPECT_TRUE(messenger.shown.isEmpty());
+    EXPECT_TRUE(messenger.empty());
     EXPECT_EQ(picker->cdsDados->rowCount(), 11);
     EXPECT_TRUE(QFile::exists(d() + QStringLiteral("MIRAXRECEITAEXT2008.XML")));
     ASSERT_TRUE(picker->currentRow().has_value());
@@ -270,8 +256,8 @@ TEST_F(TFListaTest, EscapeAndVoltarCancel)
 TEST_F(TFListaTest, MissingBudgetRevenueListLeavesAnEmptyList)
 {
     auto picker = open(QStringLiteral("11"), QStringLiteral("11 - Código da Receita Orçamentária"));
-    ASSERT_EQ(messenger.shown.size(), 1);
-    EXPECT_EQ(messenger.shown[0].text, codeListMissingMessage());
+    ASSERT_EQ(messenger.messages.size(), 1);
+    EXPECT_EQ(messenger.messages[0].text, codeListMissingMessage());
     EXPECT_EQ(picker->cdsDados->rowCount(), 0);
     picker->btnOK->click();
     EXPECT_EQ(picker->result(), QDialog::Accepted);
@@ -286,8 +272,8 @@ TEST_F(TFListaTest, InvalidFileIsNamedAndThePickerStaysUsable)
     f.write("not a packet");
     f.close();
     auto picker = open(QStringLiteral("03"), QStringLiteral("03 - Código da Despesa Extra"));
-    ASSERT_EQ(messenger.shown.size(), 1);
-    EXPECT_TRUE(messenger.shown[0].text.contains(QDir::toNativeSeparators(file)));
+    ASSERT_EQ(messenger.messages.size(), 1);
+    EXPECT_TRUE(messenger.messages[0].text.contains(QDir::toNativeSeparators(file)));
     EXPECT_TRUE(picker->isVisible());
     EXPECT_EQ(picker->cdsDados->rowCount(), 0);
     QTest::keyClicks(picker->edPesquisa, QStringLiteral("x"));
@@ -301,10 +287,10 @@ TEST_F(TFListaTest, HelpTellsWhereTheFilesComeFrom)
 {
     auto picker = open(QStringLiteral("08"), QStringLiteral("08 - Código da Receita Extra"));
     picker->spHelp->click();
-    ASSERT_EQ(messenger.shown.size(), 1);
-    EXPECT_EQ(messenger.shown[0].title, QStringLiteral("ATENÇÃO"));
-    EXPECT_EQ(messenger.shown[0].text,
+    ASSERT_EQ(messenger.messages.size(), 1);
+    EXPECT_EQ(messenger.messages[0].title, QStringLiteral("ATENÇÃO"));
+    EXPECT_EQ(messenger.messages[0].text,
               QStringLiteral("Atulize o Arquivo XML, faça o Download do Módulo:\r\r"
                              "Arquivos Auxiliares (Tabdef)\r\rInstale o Aplicativo "));
-    EXPECT_EQ(messenger.shown[0].icon, MessageIcon::Information);
+    EXPECT_EQ(messenger.messages[0].icon, MessageIcon::Information);
 }
