@@ -31,6 +31,11 @@ QString codeField(const QString &text, int width)
     return CompletaEspaco(width, FormataNumero(text, width));
 }
 
+QString yearOf(const QDate &date)
+{
+    return CompletaEspaco(4, QString::number(date.isValid() ? date.year() : 1899));
+}
+
 QString commitmentKind(const QString &tpem, bool carriedOver)
 {
     if (tpem == u"OR" || tpem == u"AD" || (carriedOver && tpem == u"EX"))

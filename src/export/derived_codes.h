@@ -21,6 +21,9 @@ bool amountIsZero(double value);
 // cut to width.
 QString codeField(const QString &text, int width);
 
+// The 4-digit year of a date column (a missing date reads as 30/12/1899).
+QString yearOf(const QDate &date);
+
 // Commitment-kind digit from TPEM. Carried-over commitments (file 24) also count "EX" as an
 // ordinary commitment. Any other kind gives the empty text (the layout pads it to a blank).
 QString commitmentKind(const QString &tpem, bool carriedOver = false);

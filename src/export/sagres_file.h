@@ -189,5 +189,9 @@ FileTable standardFileTable();
 // Writer units: one function per file group.
 void addBudgetFiles(FileTable &table);  // 1-6  (budget_files.cpp)
 void addAccountFiles(FileTable &table); // 7-13 (account_files.cpp)
+void addExpenditureFiles(FileTable &table); // 14-18 (expenditure_files.cpp)
+void addRevenueFiles(FileTable &table);     // 19-23 (revenue_files.cpp)
+void addCarryoverFiles(FileTable &table);   // 24-27 (carryover_files.cpp)
+void addLedgerFiles(FileTable &table);      // 28-32, 42 (ledger_files.cpp)
 
 } // namespace mirax::sagres

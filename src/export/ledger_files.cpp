@@ -1,0 +1,266 @@
+// Files 28-32 and 42: bank reconciliation, opening and monthly balances of the bank and cash
+// accounts, the journal entries and their amounts per ledger account, and the suppliers.
+#include "export/derived_codes.h"
+#include "export/field_format.h"
+#include "export/sagres_file.h"
+
+namespace mirax::sagres {
+
+namespace {
+
+const QString kZeroAccount = QStringLiteral("000000000000");
+
+bool isCashAccount(const QString &balco)
+{
+    return balco.startsWith(QLatin1String("3111"));
+}
+
+void writeConciliacaoBancaria(FileContext &ctx)
+{
+    const RunValues &run = ctx.run();
+    Query q(QStringLiteral("SELECT A.CONTA, A.GRUPO, A.NOME, A.DTLAN, A.CHEQN, (A.CREDI+A.DEBIT) "
+                           "AS VALOR, A.SALDO, B.BALCO  FROM CONCILIA(?) A "
+                           " INNER JOIN DESCON B ON B.CONTA = A.CONTA "
+                           " WHERE GRUPO < 5 "
+                           " AND B.BALCO NOT LIKE '3111%' "
+                           " AND (A.DTLAN >= ? AND A.DTLAN <= ?) "),
+            {run.end, run.start, run.end});
+    q.entity(run, QStringLiteral(" AND B.EMPRESA = "));
+
+    // A line without a valid date is dated with the period end.
+    const QString periodEnd = FormataNumero(run.sDtFim, 8);
+    // The sequence number counts every line read, also the zero lines that are not written.
+    int sequence = 0;
+    ctx.eachRow(ctx.rows(q), [&](const db::Row &row) {
+        ++sequence;
+        const qint64 grupo = row.integer("GRUPO");
+        const double amount = grupo == 0 ? row.amount("SALDO") : row.amount("VALOR");
+        if (amountIsZero(amount))
+            return;
+        const QDate dtlan = row.date("DTLAN");
+        QString name = LimpaTexto(row.text("NOME"));
+        if (name.isEmpty())
+            name = QStringLiteral("SEM DESCRICAO");
+        Record rec;
+        rec.filler()
+            .field(12, isCashAccount(row.text("BALCO")) ? kZeroAccount
+                                                        : codeField(row.text("CONTA"), 12))
+            .field(8, codeField(QString::number(sequence), 8))
+            .field(1, reconciliationLineKind(grupo))
+            .field(150, name)
+            .field(8, DataValida(dtlan) ? FormataData(dtlan) : periodEnd)
+            .field(6, codeField(row.text("CHEQN"), 6))
+            .field(11, QStringLiteral("00000000000"))
+            .field(16, amountField(amount))
+            .filler();
+        ctx.writeRecord(rec);
+    });
+}
+
+void writeSaldoInicial(FileContext &ctx)
+{
+    const RunValues &run = ctx.run();
+    Query q(QStringLiteral("SELECT A.CONTA, SUM(A.SALDOINICIAL) AS SALDOINICIAL FROM DESCON A   "
+                           "   WHERE   A.BALCO NOT LIKE '3111%' "));
+    q.entity(run, QStringLiteral("     AND A.EMPRESA = "));
+    q.add(QStringLiteral("     GROUP BY A.CONTA "
+                         "UNION ALL "
+                         "SELECT CAST('000000000000' AS VARCHAR(12)), SUM(A.SALDOINICIAL) AS "
+                         "SALDOINICIAL FROM DESCON A "
+                         "     WHERE "
+                         "  A.BALCO LIKE '3111%' "));
+    q.entity(run, QStringLiteral("     AND A.EMPRESA = "));
+
+    ctx.eachRow(ctx.rows(q), [&](const db::Row &row) {
+        Record rec;
+        rec.filler()
+            .field(12, codeField(row.text(0), 12))
+            .field(16, amountField(row.amount("SALDOINICIAL")))
+            .filler();
+        ctx.writeRecord(rec);
+    });
+}
+
+void writeSaldoRecord(FileContext &ctx, const QString &account, double balance)
+{
+    Record rec;
+    rec.filler().field(12, account).field(16, amountField(balance)).filler();
+    ctx.writeRecord(rec);
+}
+
+void writeSaldoMensal(FileContext &ctx)
+{
+    const RunValues &run = ctx.run();
+    db::Transaction &tx = ctx.transaction();
+
+    Query banks(QStringLiteral("SELECT DISTINCT A.CONTA, A.BALCO FROM DESCON A    WHERE    "
+                               "A.BALCO NOT LIKE '3111%' "));
+    banks.entity(run, QStringLiteral(" AND A.EMPRESA = "));
+    const std::vector<db::Row> bankAccounts = ctx.rows(banks);
+
+    // Credits minus debits of all movements up to the end of the month, per account; prepared
+    // once and re-bound for every account.
+    db::Statement bankBalance
+        = tx.prepare(QStringLiteral("SELECT (COALESCE(SUM(B.CREDI),0)- COALESCE(SUM(B.DEBIT),0)) "
+                                    "AS VALOR FROM ORDCAI B  WHERE B.DTLAN <= ? AND B.CONTA =?"));
+    ctx.eachRow(bankAccounts, [&](const db::Row &row) {
+        const QString conta = row.text("CONTA");
+        double balance = 0;
+        db::Cursor c = bankBalance.bind(0, run.end).bind(1, conta).query();
+        if (c.next())
+            balance = c.amount(0);
+        c.close();
+        writeSaldoRecord(ctx,
+                         isCashAccount(row.text("BALCO")) ? kZeroAccount : codeField(conta, 12),
+                         balance);
+    });
+    // Without any bank account the file says "nothing found", cash accounts or not.
+    if (bankAccounts.empty())
+        return;
+
+    Query cash(QStringLiteral("SELECT DISTINCT A.CONTA, A.BALCO FROM DESCON A    WHERE    "
+                              "A.BALCO LIKE '3111%' "));
+    cash.entity(run, QStringLiteral(" AND A.EMPRESA = "));
+    const std::vector<db::Row> cashAccounts = ctx.rows(cash);
+    if (cashAccounts.empty())
+        return;
+    db::Statement cashBalance
+        = tx.prepare(QStringLiteral("SELECT (SUM(B.CREDI)-SUM(B.DEBIT)) AS VALOR FROM ORDCAI B  "
+                                    "WHERE B.DTLAN <= ? AND B.CONTA =?"));
+    double total = 0;
+    for (const db::Row &row : cashAccounts) {
+        db::Cursor c = cashBalance.bind(0, run.end).bind(1, row.text("CONTA")).query();
+        if (c.next())
+            total += c.amount(0);
+    }
+    writeSaldoRecord(ctx, kZeroAccount, total);
+}
+
+// Journal files: all entities together, whatever the consolidation option says.
+void writeDiarioFinanceiro(FileContext &ctx)
+{
+    const RunValues &run = ctx.run();
+    Query q(QStringLiteral("SELECT DISTINCT A.IMP, 1 AS IE        FROM CONDIA A        INNER JOIN "
+                           "CONPLA_ORBE B ON B.BALCO = A.BALCO AND B.EMPRESA = A.EMPRESA        "
+                           "WHERE        A.DATAE >= ? AND A.DATAE <= ?"
+                           "       AND A.IMP <= 405 "
+                           "       AND NOT A.BALCO IS NULL "
+                           "UNION ALL "
+                           "SELECT DISTINCT A.IMP, A.IE "
+                           "       FROM CONDIA A "
+                           "       INNER JOIN CONPLA_ORBE B ON B.BALCO = A.BALCO AND B.EMPRESA = "
+                           "A.EMPRESA"
+                           "       WHERE "
+                           "       A.DATAE >= ? AND A.DATAE <= ?"
+                           "       AND A.IMP > 405 "
+                           "       AND NOT A.BALCO IS NULL"),
+            {run.start, run.end, run.start, run.end});
+
+    const QString date = FormataData(run.end);
+    ctx.eachRow(ctx.rows(q), [&](const db::Row &row) {
+        Record rec;
+        rec.filler()
+            .field(8, journalEntryNumber(run.mm, row.integer("IMP")))
+            .field(8, date)
+            .field(1, QStringLiteral("1"))
+            .field(1, journalEntryKind(row.integer("IE")))
+            .field(150, QStringLiteral("NADA INFORMADO"))
+            .filler();
+        ctx.writeRecord(rec);
+    });
+}
+
+void writeLancamentoContabil(FileContext &ctx)
+{
+    const RunValues &run = ctx.run();
+    Query q(QStringLiteral("SELECT A.IMP, A.BALCO, A.EMPRESA, SUM(A.CREDI-A.DEBIT) AS VALOR      "
+                           "        FROM CONDIA A              INNER JOIN CONPLA_ORBE B ON "
+                           "B.BALCO = A.BALCO AND B.EMPRESA = A.EMPRESA              WHERE "
+                           "A.DATAE >= ? AND A.DATAE <= ?"
+                           "             GROUP BY A.IMP, A.BALCO, A.EMPRESA"),
+            {run.start, run.end});
+
+    ctx.eachRow(ctx.rows(q), [&](const db::Row &row) {
+        const double valor = row.amount("VALOR");
+        if (amountIsZero(valor))
+            return;
+        Record rec;
+        rec.filler()
+            .field(8, journalEntryNumber(run.mm, row.integer("IMP")))
+            .field(14, accountIdentifier(row.text("BALCO"), row.integer("EMPRESA")))
+            .field(1, valor > 0 ? QStringLiteral("2") : QStringLiteral("1"))
+            .field(16, amountField(valor))
+            .filler();
+        ctx.writeRecord(rec);
+    });
+}
+
+void writeFornecedores(FileContext &ctx)
+{
+    const RunValues &run = ctx.run();
+    Query q(QStringLiteral("SELECT DISTINCT A.INSMF, A.NOME, A.CODIF   FROM DESFOR A  INNER JOIN "
+                           "DESPES E ON E.CODIF = A.CODIF  INNER JOIN DESDIS D ON D.FICHA = "
+                           "E.FICHA  WHERE     E.DATAE <= ? "),
+            {run.end});
+    q.entity(run, QStringLiteral(" AND D.EMPRESA = "));
+    q.add(QStringLiteral(" UNION "
+                         "SELECT DISTINCT A.INSMF, A.NOME, A.CODIF"
+                         "        FROM DESFOR A"
+                         "        INNER JOIN MIRAX_PARTICIPANTES P ON P.DOCUMENTO = A.INSMF"
+                         "        INNER JOIN MIRAX_LICIT L ON P.EMPRESA = L.EMPRESA AND P.NUMERO "
+                         "= L.NUMERO AND P.MODALIDADE = L.MODALIDADE"
+                         "        WHERE"
+                         "           (L.DATAHOMO >= ? AND L.DATAHOMO <= ?) "),
+          {run.start, run.end});
+    q.entity(run, QStringLiteral(" AND P.EMPRESA = "));
+    q.add(QStringLiteral(" GROUP BY 1,2,3"));
+
+    const QString solution
+        = QStringLiteral("INFORME NO MODULO CONTAS MENU CADASTROS AUXILIARES, 3-FORNECEDORES");
+    ctx.eachRow(ctx.rows(q), [&](const db::Row &row) {
+        // INSMF is the document as typed, punctuation included.
+        const QString insmf = row.text("INSMF");
+        const QString nome = row.text("NOME");
+        const QString codif = row.text("CODIF");
+        if (insmf.isEmpty()) {
+            ctx.problem(QStringLiteral("42. FORNECEDORES == (") + codif + QStringLiteral(" - ")
+                            + nome + QStringLiteral(") CPF/CNPJ DO FORNECEDOR INVALIDO"),
+                        solution);
+        } else if (nome.isEmpty()) {
+            ctx.problem(QStringLiteral("42. FORNECEDORES == (") + codif + QStringLiteral(" - ")
+                            + insmf + QStringLiteral(") NOME DO FORNECEDOR INVALIDO"),
+                        solution);
+        } else if (insmf.size() < 14) {
+            ctx.problem(QStringLiteral("42. FORNECEDORES == (") + codif + QStringLiteral(" - ")
+                            + nome + QStringLiteral(") CPF/CNPJ DO FORNECEDOR INVALIDO"),
+                        solution);
+        }
+        Record rec;
+        rec.filler()
+            .field(14, creditorDocument(insmf, codif))
+            .field(80, LimpaTexto(nome))
+            .field(1, personKind(insmf))
+            .filler();
+        ctx.writeRecord(rec);
+    });
+}
+
+} // namespace
+
+void addLedgerFiles(FileTable &table)
+{
+    table.add({28, QStringLiteral("ConciliacaoBancaria.txt"),
+               QStringLiteral("28. CONCILIACAOBANCARIA"), writeConciliacaoBancaria});
+    table.add({29, QStringLiteral("SaldoInicial.txt"), QStringLiteral("29. SALDOINICIAL"),
+               writeSaldoInicial, SkipRule::InitialFiles});
+    table.add({30, QStringLiteral("SaldoMensal.txt"), QStringLiteral("30. SALDOMENSAL"),
+               writeSaldoMensal});
+    table.add({31, QStringLiteral("DiarioFinanceiro.txt"), QStringLiteral("31. DIARIOFINANCEIRO"),
+               writeDiarioFinanceiro});
+    table.add({32, QStringLiteral("LancamentoContabil.txt"),
+               QStringLiteral("32. LANCAMENTOCONTABIL"), writeLancamentoContabil});
+    table.add({42, QStringLiteral("Fornecedores.txt"), QStringLiteral("42. FORNECEDORES"),
+               writeFornecedores});
+}
+
+} // namespace mirax::sagres
