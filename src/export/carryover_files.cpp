@@ -118,7 +118,7 @@ void writePagamentosRestos(FileContext &ctx)
         "   A.NUMSUB = 0 THEN "
         "     (SELECT FIRST 1 G.DOCUM FROM DESPES G WHERE G.PKEMP = A.PKEMP ORDER BY G.PKEMP) "
         "   ELSE "
-        "     (SELECT FIRST 1 H.DOC FROM DESSUB H WHERE H.PKEMP = A.PKEMP ORDER BY H.PKSUB) "
+        "     (SELECT FIRST 1 H.DOC FROM DESSUB H WHERE H.PKEMP = A.PKEMP ORDER BY H.NUMSUB) "
         " END AS NRNOTA ");
     Query q(QStringLiteral("SELECT SUBSTRING(B.CODLO_ANT FROM 2 FOR 5) AS CODLO, A.NEMPG, A.ID, "
                            "A.DTLAN, A.VALOR, A.CONTA, A.CHEQN, B.DATAE, ")
@@ -194,7 +194,7 @@ void writeRetencaoRestos(FileContext &ctx)
                        "AND R.DTLAN <= ?) AND R.CHEQN = 'DESCONTO' ORDER BY R.ID"));
     db::Statement revenueLookup = tx.prepare(
         QStringLiteral("SELECT D.CODRE FROM RECEIT A LEFT JOIN RECDIS D ON D.FICHA = A.FICHA "
-                       "WHERE A.PKEMP = ? ORDER BY A.PKREC"));
+                       "WHERE A.PKEMP = ? ORDER BY A.ID"));
 
     ctx.eachRow(ctx.rows(q), [&](const db::Row &row) {
         const qint64 pkemp = row.integer("PKEMP");

@@ -13,7 +13,7 @@ namespace {
 const char *const kFirstDocument =
     "(SELECT FIRST 1 G.DOCUM FROM DESPES G WHERE G.PKEMP = A.PKEMP ORDER BY G.PKEMP)";
 const char *const kFirstSubDocument =
-    "(SELECT FIRST 1 H.DOC FROM DESSUB H WHERE H.PKEMP = A.PKEMP ORDER BY H.PKSUB)";
+    "(SELECT FIRST 1 H.DOC FROM DESSUB H WHERE H.PKEMP = A.PKEMP ORDER BY H.NUMSUB)";
 
 void writeEmpenhos(FileContext &ctx)
 {

@@ -10,7 +10,7 @@ namespace mirax::sagres {
 namespace {
 
 // Length of the ledger-account columns (RECDIS.BALCO, DESDIS.BALCO).
-constexpr int kBalcoLength = 20;
+constexpr int kBalcoLength = 6;
 
 void writeReceitaOrcamentaria(FileContext &ctx)
 {
