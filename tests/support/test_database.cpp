@@ -16,7 +16,8 @@ TempDatabase::TempDatabase(Schema schema, const QString &fileName)
     m_path = m_dir.filePath(fileName);
     m_connection = db::Connection::create(params());
     if (schema == Schema::Project)
-        loadSqlFile("schema.sql");
+        for (const auto &[name, text] : db::embeddedSql()) // db/*.sql in name order
+            loadSqlFile(name);
 }
 
 TempDatabase::~TempDatabase()

@@ -36,7 +36,7 @@ public:
     QString folder() const { return m_dir.path(); }
     db::ConnectParams params() const;
 
-    // Runs one of the project's db/*.sql files (for example "schema.sql").
+    // Runs one of the project's db/*.sql files (for example "01_tables.sql").
     void loadSqlFile(const std::string &fileName);
 
 private:
