@@ -3,6 +3,7 @@
 #include "cli/cli.h"
 
 #include "app/messages.h"
+#include "app/paths.h"
 #include "mapping/code_list.h"
 #include "mapping/code_list_table.h"
 
@@ -27,8 +28,9 @@ const char *const kUsage
       "  --search TEXT  only the rows whose description contains TEXT (upper and lower case\n"
       "                 alike; \"%\" and \"_\" are wildcards)\n"
       "\n"
-      "Exit status: 0 listed; 2 bad arguments, list 11 missing, or a file that is not a\n"
-      "data packet; 3 the default list could not be written (the list is still printed).\n";
+      "Exit status: 0 listed; 2 bad arguments, a missing or invalid Orbe.ini, list 11\n"
+      "missing, or a file that is not a data packet; 3 the default list could not be\n"
+      "written (the list is still printed).\n";
 
 // One row, one line: a tab or line break inside a value would split it.
 QString oneLine(QString value)
@@ -74,13 +76,21 @@ int runCodeList(const QStringList &args)
         return ExitRefused;
     }
 
+    // Without the installation's Orbe.ini the folders would fall back to the current folder,
+    // and a default list would be written wherever the command was started.
+    const QString problem = orbeIniProblem(orbeIniPath());
+    if (!problem.isEmpty()) {
+        printError(problem);
+        return ExitRefused;
+    }
+
     const CodeListOpen result = openCodeList(lista);
     StderrMessenger messenger;
     switch (result.status) {
     case CodeListStatus::Missing:
         reportCodeListOpen(result, messenger);
-        printError(QStringLiteral("Arquivo procurado: %1")
-                       .arg(QDir::toNativeSeparators(result.file)));
+        printError(
+            QStringLiteral("Arquivo procurado: %1").arg(QDir::toNativeSeparators(result.file)));
         return ExitRefused;
     case CodeListStatus::Invalid:
         reportCodeListOpen(result, messenger);
@@ -91,8 +101,7 @@ int runCodeList(const QStringList &args)
 
     QString out;
     for (const CodeListRow &row : filterCodeList(result.rows, search))
-        out += oneLine(row.codigo) + QLatin1Char('\t') + oneLine(row.descricao)
-               + QLatin1Char('\n');
+        out += oneLine(row.codigo) + QLatin1Char('\t') + oneLine(row.descricao) + QLatin1Char('\n');
     printOut(out);
     std::fflush(stdout);
 
@@ -104,8 +113,7 @@ int runCodeList(const QStringList &args)
 }
 
 const Registrar registrar({QStringLiteral("codelist"),
-                           QStringLiteral("print a SAGRES code list (01, 03, 08, 11)"),
-                           runCodeList});
+    QStringLiteral("print a SAGRES code list (01, 03, 08, 11)"), runCodeList});
 
 } // namespace
 

@@ -20,9 +20,38 @@ namespace {
 
 // Bytes 0x80-0x9F of Windows-1252; 0 marks the five unassigned ones.
 constexpr char16_t kCp1252High[32] = {
-    0x20AC, 0, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0, 0x017D, 0, 0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178,
+    0x20AC,
+    0,
+    0x201A,
+    0x0192,
+    0x201E,
+    0x2026,
+    0x2020,
+    0x2021,
+    0x02C6,
+    0x2030,
+    0x0160,
+    0x2039,
+    0x0152,
+    0,
+    0x017D,
+    0,
+    0,
+    0x2018,
+    0x2019,
+    0x201C,
+    0x201D,
+    0x2022,
+    0x2013,
+    0x2014,
+    0x02DC,
+    0x2122,
+    0x0161,
+    0x203A,
+    0x0153,
+    0,
+    0x017E,
+    0x0178,
 };
 
 bool isValidUtf8(const QByteArray &bytes, bool *hasMultiByte)
@@ -50,8 +79,7 @@ QString declaredEncoding(const QByteArray &bytes)
     const qsizetype end = bytes.indexOf("?>");
     if (end < 0)
         return {};
-    static const QRegularExpression re(
-        QStringLiteral("encoding\\s*=\\s*([\"'])([^\"']*)\\1"));
+    static const QRegularExpression re(QStringLiteral("encoding\\s*=\\s*([\"'])([^\"']*)\\1"));
     const auto match = re.match(QString::fromLatin1(bytes.left(end)));
     return match.hasMatch() ? match.captured(2).trimmed() : QString();
 }
@@ -65,8 +93,8 @@ bool decodePacketText(const QByteArray &bytes, QString *text, QString *error)
         return true;
     }
     if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
-        QStringDecoder decoder(bytes.startsWith("\xFF\xFE") ? QStringDecoder::Utf16LE
-                                                            : QStringDecoder::Utf16BE);
+        QStringDecoder decoder(
+            bytes.startsWith("\xFF\xFE") ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE);
         *text = decoder.decode(bytes.mid(2));
         return true;
     }
@@ -90,10 +118,9 @@ bool decodePacketText(const QByteArray &bytes, QString *text, QString *error)
         return true;
     }
     // Latin-1 files are read as Windows-1252, which only gives names to its control range.
-    static const QStringList cp1252Names = {
-        QStringLiteral("windows1252"), QStringLiteral("cp1252"),   QStringLiteral("iso88591"),
-        QStringLiteral("latin1"),      QStringLiteral("l1"),       QStringLiteral("usascii"),
-        QStringLiteral("ascii")};
+    static const QStringList cp1252Names = {QStringLiteral("windows1252"), QStringLiteral("cp1252"),
+        QStringLiteral("iso88591"), QStringLiteral("latin1"), QStringLiteral("l1"),
+        QStringLiteral("usascii"), QStringLiteral("ascii")};
     if (cp1252Names.contains(key)) {
         *text = decodeWindows1252(bytes);
         return true;
@@ -213,7 +240,7 @@ CodeListPacket readCodeListPacket(const QByteArray &bytes)
             if (path.size() == 2 && name == QLatin1String("METADATA")) {
                 metadata = true;
             } else if (path.size() == 4 && path[1] == QLatin1String("METADATA")
-                       && path[2] == QLatin1String("FIELDS") && name == QLatin1String("FIELD")) {
+                && path[2] == QLatin1String("FIELDS") && name == QLatin1String("FIELD")) {
                 const QString field = attribute(attributes, QLatin1String("attrname"))
                                           .value_or(QString())
                                           .trimmed();
@@ -222,7 +249,7 @@ CodeListPacket readCodeListPacket(const QByteArray &bytes)
                 else if (field.compare(QLatin1String("DESCRICAO"), Qt::CaseInsensitive) == 0)
                     fieldDescricao = true;
             } else if (path.size() == 3 && path[1] == QLatin1String("ROWDATA")
-                       && name == QLatin1String("ROW")) {
+                && name == QLatin1String("ROW")) {
                 RawRow raw;
                 raw.state = attribute(attributes, QLatin1String("RowState"))
                                 .value_or(QString())
@@ -327,55 +354,55 @@ const CodeListInfo *codeListInfo(const QString &lista)
         };
         QList<CodeListInfo> all;
         all.append({QStringLiteral("01"), QStringLiteral("MIRAXFONTE2008.XML"), 13,
-                    rows({
-                        {"01", "Recursos de Impostos Diretamente Arrecadados (MDE e Saúde)"},
-                        {"02", "Cota - Parte do Fundo de Participação dos Municípios (MDE e Saúde)"},
-                        {"03", "Cota - Parte de ICMS (MDE e Saúde)"},
-                        {"04", "Cota - Parte do Fundo Especial"},
-                        {"05", "Recursos do FUNDEB - Magistério (60%)"},
-                        {"06", "Recursos do FUNDEB - Outras Despesas (40%)"},
-                        {"07", "Outras Transferências de Impostos (MDE e Saúde)"},
-                        {"08", "Outros Recursos Diretamente Arrecadados (MDE)"},
-                        {"09", "Recursos do SUS"},
-                        {"10", "Recursos de Convênios"},
-                        {"11", "Recursos Transferidos"},
-                        {"12", "Recursos Previdênciários"},
-                        {"99", "Outros"},
-                    })});
+            rows({
+                {"01", "Recursos de Impostos Diretamente Arrecadados (MDE e Saúde)"},
+                {"02", "Cota - Parte do Fundo de Participação dos Municípios (MDE e Saúde)"},
+                {"03", "Cota - Parte de ICMS (MDE e Saúde)"},
+                {"04", "Cota - Parte do Fundo Especial"},
+                {"05", "Recursos do FUNDEB - Magistério (60%)"},
+                {"06", "Recursos do FUNDEB - Outras Despesas (40%)"},
+                {"07", "Outras Transferências de Impostos (MDE e Saúde)"},
+                {"08", "Outros Recursos Diretamente Arrecadados (MDE)"},
+                {"09", "Recursos do SUS"},
+                {"10", "Recursos de Convênios"},
+                {"11", "Recursos Transferidos"},
+                {"12", "Recursos Previdênciários"},
+                {"99", "Outros"},
+            })});
         // The court's spellings ("CONDIGNAÇÕES", "SERVIÇO DA DIVIDA") are kept as published.
         all.append({QStringLiteral("03"), QStringLiteral("MIRAXDESPESAEXT2008.XML"), 13,
-                    rows({
-                        {"20000010", "RESTOS A PAGAR"},
-                        {"20000011", "SERVIÇO DA DIVIDA"},
-                        {"20000012", "DÉBITO DE TESOURARIA"},
-                        {"20000013", "CONSIGNAÇÕES - INSS"},
-                        {"20000014", "CONSIGNAÇÕES - PREVIDÊNCIA PRÓPRIA"},
-                        {"20000015", "CONSIGNAÇÕES - ISS"},
-                        {"20000016", "CONSIGNAÇÕES - IR"},
-                        {"20000017", "CONSIGNAÇÕES - OUTRAS"},
-                        {"20000018", "DEPÓSITOS"},
-                        {"20000019", "OUTRAS OPERAÇÕES"},
-                        {"20000020", "CONDIGNAÇÕES PREVIDENCIÁRIAS - FUNDEF MAGISTÉRIO **"},
-                        {"20000021", "CONDIGNAÇÕES PREVIDENCIÁRIAS - FUNDEF OUTRAS DESPESAS **"},
-                        {"20000022", "CONDIGNAÇÕES PREVIDENCIÁRIAS - SAÚDE **"},
-                        {"20000023", "Transferência para o FMS"},
-                        {"20000024", "Transferência para o FMAS"},
-                        {"20000025", "Transferência para outros fundos"},
-                    })});
+            rows({
+                {"20000010", "RESTOS A PAGAR"},
+                {"20000011", "SERVIÇO DA DIVIDA"},
+                {"20000012", "DÉBITO DE TESOURARIA"},
+                {"20000013", "CONSIGNAÇÕES - INSS"},
+                {"20000014", "CONSIGNAÇÕES - PREVIDÊNCIA PRÓPRIA"},
+                {"20000015", "CONSIGNAÇÕES - ISS"},
+                {"20000016", "CONSIGNAÇÕES - IR"},
+                {"20000017", "CONSIGNAÇÕES - OUTRAS"},
+                {"20000018", "DEPÓSITOS"},
+                {"20000019", "OUTRAS OPERAÇÕES"},
+                {"20000020", "CONDIGNAÇÕES PREVIDENCIÁRIAS - FUNDEF MAGISTÉRIO **"},
+                {"20000021", "CONDIGNAÇÕES PREVIDENCIÁRIAS - FUNDEF OUTRAS DESPESAS **"},
+                {"20000022", "CONDIGNAÇÕES PREVIDENCIÁRIAS - SAÚDE **"},
+                {"20000023", "Transferência para o FMS"},
+                {"20000024", "Transferência para o FMAS"},
+                {"20000025", "Transferência para outros fundos"},
+            })});
         all.append({QStringLiteral("08"), QStringLiteral("MIRAXRECEITAEXT2008.XML"), 11,
-                    rows({
-                        {"10000010", "CONSIGNAÇÕES - INSS"},
-                        {"10000011", "CONSIGNAÇÕES - PREVIDÊNCIA PRÓPRIA"},
-                        {"10000012", "CONSIGNAÇÕES - ISS"},
-                        {"10000013", "CONSIGNAÇÕES - IR"},
-                        {"10000014", "CONSIGNAÇÕES - OUTRAS"},
-                        {"10000015", "DÉBITOS DE TESOURARIA"},
-                        {"10000016", "DEPÓSITOS"},
-                        {"10000017", "OUTRAS OPERAÇÕES"},
-                        {"10000018", "CONSIGNAÇÕES PREVIDENCIÁRIAS - FUNDEF MAGISTÉRIO **"},
-                        {"10000019", "CONSIGNAÇÕES PREVIDENCIÁRIAS - FUNDEF OUTRAS DESPESAS **"},
-                        {"10000020", "CONDIGNAÇÕES PREVIDENCIÁRIAS - SAÚDE **"},
-                    })});
+            rows({
+                {"10000010", "CONSIGNAÇÕES - INSS"},
+                {"10000011", "CONSIGNAÇÕES - PREVIDÊNCIA PRÓPRIA"},
+                {"10000012", "CONSIGNAÇÕES - ISS"},
+                {"10000013", "CONSIGNAÇÕES - IR"},
+                {"10000014", "CONSIGNAÇÕES - OUTRAS"},
+                {"10000015", "DÉBITOS DE TESOURARIA"},
+                {"10000016", "DEPÓSITOS"},
+                {"10000017", "OUTRAS OPERAÇÕES"},
+                {"10000018", "CONSIGNAÇÕES PREVIDENCIÁRIAS - FUNDEF MAGISTÉRIO **"},
+                {"10000019", "CONSIGNAÇÕES PREVIDENCIÁRIAS - FUNDEF OUTRAS DESPESAS **"},
+                {"10000020", "CONDIGNAÇÕES PREVIDENCIÁRIAS - SAÚDE **"},
+            })});
         // The budget-revenue list is too long to carry here: it only comes as a file.
         all.append({QStringLiteral("11"), QStringLiteral("MIRAXRECEITAORC2008.XML"), -1, {}});
         return all;
@@ -405,8 +432,8 @@ QString findFileNoCase(const QString &folder, const QString &fileName)
     return {};
 }
 
-CodeListOpen openCodeList(const QString &lista, const QString &tabdefFolder,
-                          const QString &dataFolder)
+CodeListOpen openCodeList(
+    const QString &lista, const QString &tabdefFolder, const QString &dataFolder)
 {
     CodeListOpen result;
     const CodeListInfo *info = codeListInfo(lista);
@@ -451,8 +478,8 @@ CodeListOpen openCodeList(const QString &lista, const QString &tabdefFolder,
 
 CodeListOpen openCodeList(const QString &lista)
 {
-    return openCodeList(lista, CaminhoSistema(QStringLiteral("TD")),
-                        CaminhoSistema(QStringLiteral("D")));
+    return openCodeList(
+        lista, CaminhoSistema(QStringLiteral("TD")), CaminhoSistema(QStringLiteral("D")));
 }
 
 QString codeListMissingMessage()
@@ -476,15 +503,17 @@ void reportCodeListOpen(const CodeListOpen &result, Messenger &messenger)
         messenger.info(title, codeListMissingMessage());
         break;
     case CodeListStatus::Invalid:
-        messenger.warning(title, QStringLiteral("Arquivo XML inválido:\r\r%1\r\r(%2)\r\r"
-                                                "Faça o Download do Módulo:\r\r"
-                                                "Arquivos Auxiliares (Tabdef)")
-                                     .arg(file, result.detail));
+        messenger.warning(title,
+            QStringLiteral("Arquivo XML inválido:\r\r%1\r\r(%2)\r\r"
+                           "Faça o Download do Módulo:\r\r"
+                           "Arquivos Auxiliares (Tabdef)")
+                .arg(file, result.detail));
         break;
     case CodeListStatus::DefaultsNotWritten:
-        messenger.warning(title, QStringLiteral("Não foi possível gravar o arquivo XML:\r\r"
-                                                "%1\r\r(%2)")
-                                     .arg(file, result.detail));
+        messenger.warning(title,
+            QStringLiteral("Não foi possível gravar o arquivo XML:\r\r"
+                           "%1\r\r(%2)")
+                .arg(file, result.detail));
         break;
     case CodeListStatus::Loaded:
     case CodeListStatus::DefaultsWritten:

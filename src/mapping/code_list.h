@@ -62,26 +62,26 @@ QStringList codeListNames();
 QString findFileNoCase(const QString &folder, const QString &fileName);
 
 enum class CodeListStatus {
-    Loaded,             // read from the table-definition folder
-    DefaultsWritten,    // file missing: defaults built and written to the data folder
+    Loaded, // read from the table-definition folder
+    DefaultsWritten, // file missing: defaults built and written to the data folder
     DefaultsNotWritten, // file missing: defaults built, but writing them failed
-    Missing,            // file missing and the list has no defaults ("11")
-    Invalid,            // the file is there but is not a data packet
-    Unknown,            // LISTA names no list
+    Missing, // file missing and the list has no defaults ("11")
+    Invalid, // the file is there but is not a data packet
+    Unknown, // LISTA names no list
 };
 
 struct CodeListOpen
 {
     CodeListStatus status = CodeListStatus::Unknown;
     QList<CodeListRow> rows;
-    QString file;   // the file read, written, or looked for
+    QString file; // the file read, written, or looked for
     QString detail; // why the file could not be read or written
 };
 
 // Loads a list as the picker shows it: from tabdefFolder when the file is there, otherwise
 // the default rows, which are then written to dataFolder.
-CodeListOpen openCodeList(const QString &lista, const QString &tabdefFolder,
-                          const QString &dataFolder);
+CodeListOpen openCodeList(
+    const QString &lista, const QString &tabdefFolder, const QString &dataFolder);
 // The same with the installation's folders (path codes "TD" and "D").
 CodeListOpen openCodeList(const QString &lista);
 

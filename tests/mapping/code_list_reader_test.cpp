@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "app/messages.h"
-#include "support/recording_messenger.h"
 #include "mapping/code_list.h"
 #include "mapping/code_list_printing.h"
+#include "support/recording_messenger.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,11 +19,11 @@ const QByteArray kFields = "<METADATA><FIELDS>"
                            "<FIELD attrname=\"DESCRICAO\" fieldtype=\"string\" WIDTH=\"256\"/>"
                            "</FIELDS><PARAMS/></METADATA>";
 
-QByteArray packet(const QByteArray &declaration, const QByteArray &rows,
-                  const QByteArray &fields = kFields)
+QByteArray packet(
+    const QByteArray &declaration, const QByteArray &rows, const QByteArray &fields = kFields)
 {
     return declaration + "<DATAPACKET Version=\"2.0\">" + fields + "<ROWDATA>" + rows
-           + "</ROWDATA></DATAPACKET>";
+        + "</ROWDATA></DATAPACKET>";
 }
 
 const QByteArray kPlainDeclaration = "<?xml version=\"1.0\" standalone=\"yes\"?>";
@@ -71,105 +71,99 @@ TEST_P(CodeListReaderVariants, ReadsRowsAsThePlatformShowsThem)
     EXPECT_EQ(rowsOf(v.bytes), v.expected) << v.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Packets, CodeListReaderVariants,
+INSTANTIATE_TEST_SUITE_P(Packets, CodeListReaderVariants,
     ::testing::Values(
         // The platform's own form: 8-bit Windows-1252, no encoding declared.
-        PacketVariant{"windows1252",
-                      packet(kPlainDeclaration,
-                             "<ROW CODIGO=\"10000010\" DESCRICAO=\"CONSIGNA\xC7\xD5"
-                             "ES - INSS\"/>"
-                             "<ROW CODIGO=\"10000015\" DESCRICAO=\"D\xC9"
-                             "BITOS \x96 \x80 \x93X\x94\"/>"),
-                      {row("10000010", "CONSIGNAÇÕES - INSS"),
-                       row("10000015", "DÉBITOS – € “X”")}},
-        PacketVariant{"utf8 declared",
-                      packet("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>",
-                             "<ROW CODIGO=\"01\" DESCRICAO=\"Recursos de Conv\xC3\xAAnios\"/>"),
-                      {row("01", "Recursos de Convênios")}},
-        PacketVariant{"iso-8859-1 declared",
-                      packet("<?xml version='1.0' encoding='ISO-8859-1'?>\r\n",
-                             "<ROW CODIGO=\"09\" DESCRICAO=\"Sa\xFA"
-                             "de\"/>"),
-                      {row("09", "Saúde")}},
-        PacketVariant{"character references",
-                      packet(kPlainDeclaration,
-                             "<ROW CODIGO=\"&#49;0\" DESCRICAO=\"CONSIGNA&#199;&#xD5;ES &amp; "
-                             "&quot;IR&quot; &lt;x&gt; &apos;\"/>"),
-                      {row("10", "CONSIGNAÇÕES & \"IR\" <x> '")}},
-        PacketVariant{"attribute order and case",
-                      packet(kPlainDeclaration,
-                             "<row descricao=\"Outros\" codigo=\"99\" rowstate=\"4\"/>"
-                             "<ROW DESCRICAO=\"SUS\" CODIGO=\"09\"/>",
-                             "<metadata><fields>"
-                             "<field width=\"256\" fieldtype=\"string\" attrname=\"descricao\"/>"
-                             "<FIELD WIDTH=\"256\" attrname=\"codigo\" FieldType=\"string\"/>"
-                             "</fields></metadata>"),
-                      {row("99", "Outros"), row("09", "SUS")}},
-        PacketVariant{"extra attributes and fields",
-                      packet(kPlainDeclaration,
-                             "<ROW ID=\"7\" CODIGO=\"01\" ATIVO=\"S\" DESCRICAO=\"Um\" X=\"y\">"
-                             "<DETALHE><ROWDETALHE CODIGO=\"zz\" DESCRICAO=\"nested\"/>"
-                             "</DETALHE></ROW>"
-                             "<ROW CODIGO=\"02\" DESCRICAO=\"Dois\" ATIVO=\"N\"/>",
-                             "<METADATA><FIELDS>"
-                             "<FIELD attrname=\"ID\" fieldtype=\"i4\"/>"
-                             "<FIELD attrname=\"CODIGO\" fieldtype=\"string\" SUBTYPE="
-                             "\"FixedChar\" WIDTH=\"256\" required=\"true\"/>"
-                             "<FIELD attrname=\"ATIVO\" fieldtype=\"string\" WIDTH=\"1\"/>"
-                             "<FIELD attrname=\"DESCRICAO\" fieldtype=\"string\" WIDTH=\"256\"/>"
-                             "<FIELD attrname=\"DETALHE\" fieldtype=\"nested\"><FIELDS>"
-                             "<FIELD attrname=\"CODIGO\" fieldtype=\"string\" WIDTH=\"2\"/>"
-                             "</FIELDS></FIELD>"
-                             "</FIELDS><PARAMS LCID=\"1046\" CHANGE_LOG=\"1 0 4\"/></METADATA>"),
-                      {row("01", "Um"), row("02", "Dois")}},
-        PacketVariant{"fixed-length padding",
-                      packet(kPlainDeclaration,
-                             "<ROW CODIGO=\"10000010      \" DESCRICAO=\"CONSIGNA\xC7\xD5"
-                             "ES - INSS                 \"/>"
-                             "<ROW CODIGO=\"  02\" DESCRICAO=\"   \"/>"),
-                      {row("10000010", "CONSIGNAÇÕES - INSS"), row("02", "")}},
+        PacketVariant {"windows1252",
+            packet(kPlainDeclaration,
+                "<ROW CODIGO=\"10000010\" DESCRICAO=\"CONSIGNA\xC7\xD5"
+                "ES - INSS\"/>"
+                "<ROW CODIGO=\"10000015\" DESCRICAO=\"D\xC9"
+                "BITOS \x96 \x80 \x93X\x94\"/>"),
+            {row("10000010", "CONSIGNAÇÕES - INSS"), row("10000015", "DÉBITOS – € “X”")}},
+        PacketVariant {"utf8 declared",
+            packet("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>",
+                "<ROW CODIGO=\"01\" DESCRICAO=\"Recursos de Conv\xC3\xAAnios\"/>"),
+            {row("01", "Recursos de Convênios")}},
+        PacketVariant {"iso-8859-1 declared",
+            packet("<?xml version='1.0' encoding='ISO-8859-1'?>\r\n",
+                "<ROW CODIGO=\"09\" DESCRICAO=\"Sa\xFA"
+                "de\"/>"),
+            {row("09", "Saúde")}},
+        PacketVariant {"character references",
+            packet(kPlainDeclaration,
+                "<ROW CODIGO=\"&#49;0\" DESCRICAO=\"CONSIGNA&#199;&#xD5;ES &amp; "
+                "&quot;IR&quot; &lt;x&gt; &apos;\"/>"),
+            {row("10", "CONSIGNAÇÕES & \"IR\" <x> '")}},
+        PacketVariant {"attribute order and case",
+            packet(kPlainDeclaration,
+                "<row descricao=\"Outros\" codigo=\"99\" rowstate=\"4\"/>"
+                "<ROW DESCRICAO=\"SUS\" CODIGO=\"09\"/>",
+                "<metadata><fields>"
+                "<field width=\"256\" fieldtype=\"string\" attrname=\"descricao\"/>"
+                "<FIELD WIDTH=\"256\" attrname=\"codigo\" FieldType=\"string\"/>"
+                "</fields></metadata>"),
+            {row("99", "Outros"), row("09", "SUS")}},
+        PacketVariant {"extra attributes and fields",
+            packet(kPlainDeclaration,
+                "<ROW ID=\"7\" CODIGO=\"01\" ATIVO=\"S\" DESCRICAO=\"Um\" X=\"y\">"
+                "<DETALHE><ROWDETALHE CODIGO=\"zz\" DESCRICAO=\"nested\"/>"
+                "</DETALHE></ROW>"
+                "<ROW CODIGO=\"02\" DESCRICAO=\"Dois\" ATIVO=\"N\"/>",
+                "<METADATA><FIELDS>"
+                "<FIELD attrname=\"ID\" fieldtype=\"i4\"/>"
+                "<FIELD attrname=\"CODIGO\" fieldtype=\"string\" SUBTYPE="
+                "\"FixedChar\" WIDTH=\"256\" required=\"true\"/>"
+                "<FIELD attrname=\"ATIVO\" fieldtype=\"string\" WIDTH=\"1\"/>"
+                "<FIELD attrname=\"DESCRICAO\" fieldtype=\"string\" WIDTH=\"256\"/>"
+                "<FIELD attrname=\"DETALHE\" fieldtype=\"nested\"><FIELDS>"
+                "<FIELD attrname=\"CODIGO\" fieldtype=\"string\" WIDTH=\"2\"/>"
+                "</FIELDS></FIELD>"
+                "</FIELDS><PARAMS LCID=\"1046\" CHANGE_LOG=\"1 0 4\"/></METADATA>"),
+            {row("01", "Um"), row("02", "Dois")}},
+        PacketVariant {"fixed-length padding",
+            packet(kPlainDeclaration,
+                "<ROW CODIGO=\"10000010      \" DESCRICAO=\"CONSIGNA\xC7\xD5"
+                "ES - INSS                 \"/>"
+                "<ROW CODIGO=\"  02\" DESCRICAO=\"   \"/>"),
+            {row("10000010", "CONSIGNAÇÕES - INSS"), row("02", "")}},
         // A packet saved with its change log: the original of a modified row is followed by
         // the changed fields; deleted rows are still in the file.
-        PacketVariant{"change log",
-                      packet(kPlainDeclaration,
-                             "<ROW RowState=\"1\" CODIGO=\"A\" DESCRICAO=\"old a\"/>"
-                             "<ROW RowState=\"8\" DESCRICAO=\"new a\"/>"
-                             "<ROW RowState=\"3\" CODIGO=\"B\" DESCRICAO=\"deleted b\"/>"
-                             "<ROW RowState=\"2\" CODIGO=\"C\" DESCRICAO=\"deleted c\"/>"
-                             "<ROW RowState=\"4\" CODIGO=\"D\" DESCRICAO=\"inserted d\"/>"
-                             "<ROW CODIGO=\"E\" DESCRICAO=\"plain e\"/>"
-                             "<ROW RowState=\"8\" CODIGO=\"E2\"/>"
-                             "<ROW RowState=\"12\" CODIGO=\"F\" DESCRICAO=\"inserted f\"/>"
-                             "<ROW RowState=\"1\" CODIGO=\"G \" DESCRICAO=\"old g\"/>"
-                             "<ROW RowState=\"8\" CODIGO=\"G2  \"/>"
-                             "<ROW RowState=\"6\" CODIGO=\"H\" DESCRICAO=\"inserted, deleted\"/>"
-                             "<ROW RowState=\"64\" CODIGO=\"I\" DESCRICAO=\"details\"/>"
-                             "<ROW RowState=\"1\" CODIGO=\"J\" DESCRICAO=\"j\"/>"),
-                      {row("A", "new a"), row("D", "inserted d"), row("E", "plain e"),
-                       row("F", "inserted f"), row("G2", "old g"), row("I", "details"),
-                       row("J", "j")}},
-        PacketVariant{"no rows", packet(kPlainDeclaration, ""), {}},
-        PacketVariant{"no ROWDATA at all",
-                      kPlainDeclaration + "<DATAPACKET Version=\"2.0\">" + kFields
-                          + "</DATAPACKET>",
-                      {}},
-        PacketVariant{"utf8 without declaration",
-                      packet("", "<ROW CODIGO=\"03\" DESCRICAO=\"DEP\xC3\x93SITOS\"/>"),
-                      {row("03", "DEPÓSITOS")}},
-        PacketVariant{"declared utf8 holding windows-1252",
-                      packet("<?xml version=\"1.0\" encoding=\"utf-8\"?>",
-                             "<ROW CODIGO=\"03\" DESCRICAO=\"DEP\xD3SITOS\"/>"),
-                      {row("03", "DEPÓSITOS")}},
-        PacketVariant{"utf8 byte-order mark",
-                      "\xEF\xBB\xBF"
-                          + packet(kPlainDeclaration,
-                                   "<ROW CODIGO=\"03\" DESCRICAO=\"DEP\xC3\x93SITOS\"/>"),
-                      {row("03", "DEPÓSITOS")}},
-        PacketVariant{"text after the packet",
-                      packet(kPlainDeclaration, "<ROW CODIGO=\"1\" DESCRICAO=\"x\"/>")
-                          + QByteArray("\r\n\0\0garbage", 11),
-                      {row("1", "x")}}),
+        PacketVariant {"change log",
+            packet(kPlainDeclaration,
+                "<ROW RowState=\"1\" CODIGO=\"A\" DESCRICAO=\"old a\"/>"
+                "<ROW RowState=\"8\" DESCRICAO=\"new a\"/>"
+                "<ROW RowState=\"3\" CODIGO=\"B\" DESCRICAO=\"deleted b\"/>"
+                "<ROW RowState=\"2\" CODIGO=\"C\" DESCRICAO=\"deleted c\"/>"
+                "<ROW RowState=\"4\" CODIGO=\"D\" DESCRICAO=\"inserted d\"/>"
+                "<ROW CODIGO=\"E\" DESCRICAO=\"plain e\"/>"
+                "<ROW RowState=\"8\" CODIGO=\"E2\"/>"
+                "<ROW RowState=\"12\" CODIGO=\"F\" DESCRICAO=\"inserted f\"/>"
+                "<ROW RowState=\"1\" CODIGO=\"G \" DESCRICAO=\"old g\"/>"
+                "<ROW RowState=\"8\" CODIGO=\"G2  \"/>"
+                "<ROW RowState=\"6\" CODIGO=\"H\" DESCRICAO=\"inserted, deleted\"/>"
+                "<ROW RowState=\"64\" CODIGO=\"I\" DESCRICAO=\"details\"/>"
+                "<ROW RowState=\"1\" CODIGO=\"J\" DESCRICAO=\"j\"/>"),
+            {row("A", "new a"), row("D", "inserted d"), row("E", "plain e"), row("F", "inserted f"),
+                row("G2", "old g"), row("I", "details"), row("J", "j")}},
+        PacketVariant {"no rows", packet(kPlainDeclaration, ""), {}},
+        PacketVariant {"no ROWDATA at all",
+            kPlainDeclaration + "<DATAPACKET Version=\"2.0\">" + kFields + "</DATAPACKET>", {}},
+        PacketVariant {"utf8 without declaration",
+            packet("", "<ROW CODIGO=\"03\" DESCRICAO=\"DEP\xC3\x93SITOS\"/>"),
+            {row("03", "DEPÓSITOS")}},
+        PacketVariant {"declared utf8 holding windows-1252",
+            packet("<?xml version=\"1.0\" encoding=\"utf-8\"?>",
+                "<ROW CODIGO=\"03\" DESCRICAO=\"DEP\xD3SITOS\"/>"),
+            {row("03", "DEPÓSITOS")}},
+        PacketVariant {"utf8 byte-order mark",
+            "\xEF\xBB\xBF"
+                + packet(kPlainDeclaration, "<ROW CODIGO=\"03\" DESCRICAO=\"DEP\xC3\x93SITOS\"/>"),
+            {row("03", "DEPÓSITOS")}},
+        PacketVariant {"text after the packet",
+            packet(kPlainDeclaration, "<ROW CODIGO=\"1\" DESCRICAO=\"x\"/>")
+                + QByteArray("\r\n\0\0garbage", 11),
+            {row("1", "x")}}),
     [](const ::testing::TestParamInfo<PacketVariant> &info) {
         std::string name;
         for (char c : std::string(info.param.name))
@@ -203,28 +197,24 @@ TEST_P(CodeListReaderInvalid, IsRefusedWithAReason)
 }
 
 const QByteArray kWhole = packet(kPlainDeclaration,
-                                 "<ROW CODIGO=\"10000010\" DESCRICAO=\"INSS\"/>"
-                                 "<ROW CODIGO=\"10000011\" DESCRICAO=\"ISS\"/>");
+    "<ROW CODIGO=\"10000010\" DESCRICAO=\"INSS\"/>"
+    "<ROW CODIGO=\"10000011\" DESCRICAO=\"ISS\"/>");
 
-INSTANTIATE_TEST_SUITE_P(
-    Packets, CodeListReaderInvalid,
-    ::testing::Values(
-        InvalidPacket{"empty", QByteArray(), "vazio"},
-        InvalidPacket{"blank", QByteArray(" \r\n\t"), "vazio"},
-        InvalidPacket{"cut in a row", kWhole.left(kWhole.indexOf("10000011") + 3), "incompleto"},
-        InvalidPacket{"cut after a row", kWhole.left(kWhole.indexOf("</ROWDATA>")), "incompleto"},
-        InvalidPacket{"not xml", QByteArray("CODIGO;DESCRICAO\r\n01;Recursos\r\n"), "XML"},
-        InvalidPacket{"binary", QByteArray("\x00\x01\x02PK\x03\x04", 7), "XML"},
-        InvalidPacket{"another xml",
-                      QByteArray("<html><body>Arquivo n\xE3o encontrado</body></html>"),
-                      "DATAPACKET"},
-        InvalidPacket{"no fields",
-                      QByteArray("<DATAPACKET Version=\"2.0\"><ROWDATA><ROW CODIGO=\"1\" "
-                                 "DESCRICAO=\"x\"/></ROWDATA></DATAPACKET>"),
-                      "CODIGO e DESCRICAO"},
-        InvalidPacket{"unknown encoding",
-                      packet("<?xml version=\"1.0\" encoding=\"x-nonsense-42\"?>", ""),
-                      "x-nonsense-42"}),
+INSTANTIATE_TEST_SUITE_P(Packets, CodeListReaderInvalid,
+    ::testing::Values(InvalidPacket {"empty", QByteArray(), "vazio"},
+        InvalidPacket {"blank", QByteArray(" \r\n\t"), "vazio"},
+        InvalidPacket {"cut in a row", kWhole.left(kWhole.indexOf("10000011") + 3), "incompleto"},
+        InvalidPacket {"cut after a row", kWhole.left(kWhole.indexOf("</ROWDATA>")), "incompleto"},
+        InvalidPacket {"not xml", QByteArray("CODIGO;DESCRICAO\r\n01;Recursos\r\n"), "XML"},
+        InvalidPacket {"binary", QByteArray("\x00\x01\x02PK\x03\x04", 7), "XML"},
+        InvalidPacket {"another xml",
+            QByteArray("<html><body>Arquivo n\xE3o encontrado</body></html>"), "DATAPACKET"},
+        InvalidPacket {"no fields",
+            QByteArray("<DATAPACKET Version=\"2.0\"><ROWDATA><ROW CODIGO=\"1\" "
+                       "DESCRICAO=\"x\"/></ROWDATA></DATAPACKET>"),
+            "CODIGO e DESCRICAO"},
+        InvalidPacket {"unknown encoding",
+            packet("<?xml version=\"1.0\" encoding=\"x-nonsense-42\"?>", ""), "x-nonsense-42"}),
     [](const ::testing::TestParamInfo<InvalidPacket> &info) {
         std::string name;
         for (char c : std::string(info.param.name))
@@ -235,7 +225,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(CodeListWriter, DefaultListsAreWrittenAndReadBack)
 {
     QTemporaryDir dir;
-    for (const QString &lista : {QStringLiteral("01"), QStringLiteral("03"), QStringLiteral("08")}) {
+    for (const QString &lista :
+        {QStringLiteral("01"), QStringLiteral("03"), QStringLiteral("08")}) {
         const CodeListInfo *info = codeListInfo(lista);
         ASSERT_NE(info, nullptr);
         const QString path = dir.filePath(info->fileName);
@@ -249,8 +240,8 @@ TEST(CodeListWriter, DefaultListsAreWrittenAndReadBack)
 
 TEST(CodeListWriter, WritesADeclaredPacketInThePlatformsForm)
 {
-    const QByteArray bytes = codeListPacketBytes(
-        {{QStringLiteral("1"), QStringLiteral("A & \"B\" <C> ação")}});
+    const QByteArray bytes
+        = codeListPacketBytes({{QStringLiteral("1"), QStringLiteral("A & \"B\" <C> ação")}});
     EXPECT_TRUE(bytes.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"))
         << bytes.toStdString();
     EXPECT_TRUE(bytes.contains("<FIELD attrname=\"CODIGO\" fieldtype=\"string\" "
@@ -338,7 +329,7 @@ TEST_F(CodeListOpenTest, DefaultsAreReadBackWhenBothFoldersAreTheSame)
 TEST_F(CodeListOpenTest, FileNamesMatchWithoutRegardToCase)
 {
     writeBytes(td() + QStringLiteral("miraxfonte2008.xml"),
-               packet(kPlainDeclaration, "<ROW CODIGO=\"01 \" DESCRICAO=\"Impostos  \"/>"));
+        packet(kPlainDeclaration, "<ROW CODIGO=\"01 \" DESCRICAO=\"Impostos  \"/>"));
     const CodeListOpen result = openCodeList(QStringLiteral("01"), td(), d());
     EXPECT_EQ(result.status, CodeListStatus::Loaded);
     EXPECT_EQ(result.rows, QList<CodeListRow>({row("01", "Impostos")}));
@@ -352,8 +343,8 @@ TEST_F(CodeListOpenTest, DefaultsReplaceACopyOfAnotherCaseInTheDataFolder)
     const CodeListOpen result = openCodeList(QStringLiteral("03"), td(), d());
     EXPECT_EQ(result.status, CodeListStatus::DefaultsWritten);
     EXPECT_EQ(result.rows.size(), 16);
-    EXPECT_EQ(QDir(d()).entryList(QDir::Files),
-              QStringList({QStringLiteral("MiraxDespesaExt2008.xml")}));
+    EXPECT_EQ(
+        QDir(d()).entryList(QDir::Files), QStringList({QStringLiteral("MiraxDespesaExt2008.xml")}));
     EXPECT_EQ(readCodeListFile(result.file).rows.size(), 16);
 }
 
@@ -369,8 +360,8 @@ TEST_F(CodeListOpenTest, BudgetRevenueListHasNoDefaults)
     ASSERT_EQ(messenger.messages.size(), 1);
     EXPECT_EQ(messenger.messages[0].title, QStringLiteral("ATENÇÃO"));
     EXPECT_EQ(messenger.messages[0].text,
-              QStringLiteral("Arquivo XML não encontrado, faça o Download do Módulo:\r\r"
-                             "Arquivos Auxiliares (Tabdef)\r\rInstale a Atualização "));
+        QStringLiteral("Arquivo XML não encontrado, faça o Download do Módulo:\r\r"
+                       "Arquivos Auxiliares (Tabdef)\r\rInstale a Atualização "));
     EXPECT_EQ(messenger.messages[0].icon, MessageIcon::Information);
 }
 

@@ -53,6 +53,7 @@ protected:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("MIRAX_HOME"), home.path());
         p.setProcessEnvironment(env);
+        p.setWorkingDirectory(home.path());
         p.start(QStringLiteral(MIRAX_CLI_PATH), args);
         EXPECT_TRUE(p.waitForFinished(30000));
         CliResult r;
@@ -86,18 +87,19 @@ TEST_F(CodeListCli, PrintsTheDefaultListAndWritesIt)
 TEST_F(CodeListCli, SearchPrintsWhatThePickerWouldShow)
 {
     CliResult r = run({QStringLiteral("codelist"), QStringLiteral("08"), QStringLiteral("--search"),
-                       QStringLiteral("inss")});
+        QStringLiteral("inss")});
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.out, QStringLiteral("10000010\tCONSIGNAÇÕES - INSS\n"));
 
     r = run({QStringLiteral("codelist"), QStringLiteral("03"), QStringLiteral("--search=fundef")});
     EXPECT_EQ(r.exitCode, 0);
-    EXPECT_EQ(r.out, QStringLiteral("20000020\tCONDIGNAÇÕES PREVIDENCIÁRIAS - FUNDEF MAGISTÉRIO **\n"
-                                    "20000021\tCONDIGNAÇÕES PREVIDENCIÁRIAS - FUNDEF OUTRAS "
-                                    "DESPESAS **\n"));
+    EXPECT_EQ(r.out,
+        QStringLiteral("20000020\tCONDIGNAÇÕES PREVIDENCIÁRIAS - FUNDEF MAGISTÉRIO **\n"
+                       "20000021\tCONDIGNAÇÕES PREVIDENCIÁRIAS - FUNDEF OUTRAS "
+                       "DESPESAS **\n"));
 
-    r = run({QStringLiteral("codelist"), QStringLiteral("01"), QStringLiteral("--search"),
-             QString()});
+    r = run(
+        {QStringLiteral("codelist"), QStringLiteral("01"), QStringLiteral("--search"), QString()});
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.out.count(QLatin1Char('\n')), 13);
 }
@@ -105,22 +107,22 @@ TEST_F(CodeListCli, SearchPrintsWhatThePickerWouldShow)
 TEST_F(CodeListCli, ReadsAUsersCopyOfThePlatformsFile)
 {
     writeList(QStringLiteral("miraxreceitaorc2008.xml"),
-              "<?xml version=\"1.0\" standalone=\"yes\"?><DATAPACKET Version=\"2.0\"><METADATA>"
-              "<FIELDS><FIELD attrname=\"CODIGO\" fieldtype=\"string\" WIDTH=\"256\"/>"
-              "<FIELD attrname=\"DESCRICAO\" fieldtype=\"string\" WIDTH=\"256\"/></FIELDS>"
-              "<PARAMS/></METADATA><ROWDATA>"
-              "<ROW CODIGO=\"11120200    \" DESCRICAO=\"IMPOSTO SOBRE A PROPRIEDADE PREDIAL "
-              "E TERRITORIAL URBANA - IPTU      \"/>"
-              "<ROW CODIGO=\"17210102\" DESCRICAO=\"COTA-PARTE DO FUNDO DE PARTICIPA\xC7\xC3"
-              "O DOS MUNIC\xCDPIOS\"/>"
-              "<ROW CODIGO=\"19990000\" DESCRICAO=\"LINHA&#13;&#10;QUEBRADA\tX\"/>"
-              "</ROWDATA></DATAPACKET>");
+        "<?xml version=\"1.0\" standalone=\"yes\"?><DATAPACKET Version=\"2.0\"><METADATA>"
+        "<FIELDS><FIELD attrname=\"CODIGO\" fieldtype=\"string\" WIDTH=\"256\"/>"
+        "<FIELD attrname=\"DESCRICAO\" fieldtype=\"string\" WIDTH=\"256\"/></FIELDS>"
+        "<PARAMS/></METADATA><ROWDATA>"
+        "<ROW CODIGO=\"11120200    \" DESCRICAO=\"IMPOSTO SOBRE A PROPRIEDADE PREDIAL "
+        "E TERRITORIAL URBANA - IPTU      \"/>"
+        "<ROW CODIGO=\"17210102\" DESCRICAO=\"COTA-PARTE DO FUNDO DE PARTICIPA\xC7\xC3"
+        "O DOS MUNIC\xCDPIOS\"/>"
+        "<ROW CODIGO=\"19990000\" DESCRICAO=\"LINHA&#13;&#10;QUEBRADA\tX\"/>"
+        "</ROWDATA></DATAPACKET>");
     const CliResult r = run({QStringLiteral("codelist"), QStringLiteral("11")});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
-    EXPECT_EQ(r.out, QStringLiteral(
-                         "11120200\tIMPOSTO SOBRE A PROPRIEDADE PREDIAL E TERRITORIAL URBANA - IPTU\n"
-                         "17210102\tCOTA-PARTE DO FUNDO DE PARTICIPAÇÃO DOS MUNICÍPIOS\n"
-                         "19990000\tLINHA  QUEBRADA X\n"));
+    EXPECT_EQ(r.out,
+        QStringLiteral("11120200\tIMPOSTO SOBRE A PROPRIEDADE PREDIAL E TERRITORIAL URBANA - IPTU\n"
+                       "17210102\tCOTA-PARTE DO FUNDO DE PARTICIPAÇÃO DOS MUNICÍPIOS\n"
+                       "19990000\tLINHA  QUEBRADA X\n"));
 }
 
 TEST_F(CodeListCli, PacketWithoutRowsIsAnEmptyList)
@@ -137,7 +139,8 @@ TEST_F(CodeListCli, MissingBudgetRevenueListIsRefused)
     const CliResult r = run({QStringLiteral("codelist"), QStringLiteral("11")});
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_TRUE(r.out.isEmpty());
-    EXPECT_TRUE(r.err.contains(QStringLiteral("Arquivo XML não encontrado"))) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("Arquivo XML não encontrado")))
+        << r.err.toStdString();
     EXPECT_TRUE(r.err.contains(QStringLiteral("MIRAXRECEITAORC2008.XML"))) << r.err.toStdString();
     EXPECT_TRUE(QDir(d()).isEmpty());
 }
@@ -194,5 +197,18 @@ TEST_F(CodeListCli, ArgumentsAndHelp)
         EXPECT_EQ(r.exitCode, 2) << args.join(QLatin1Char(' ')).toStdString();
         EXPECT_TRUE(r.out.isEmpty());
     }
+    EXPECT_TRUE(QDir(d()).isEmpty());
+}
+
+TEST_F(CodeListCli, NoInstallationNoList)
+{
+    QFile::remove(home.filePath(QStringLiteral("Orbe.ini")));
+    const CliResult r = run({QStringLiteral("codelist"), QStringLiteral("08")});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_TRUE(r.out.isEmpty());
+    EXPECT_TRUE(r.err.contains(QStringLiteral("Orbe.ini"))) << r.err.toStdString();
+    // Nothing written relative to where the command ran.
+    EXPECT_EQ(QDir(root()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+        QStringList({QStringLiteral("ARQ2008"), QStringLiteral("TABDEF")}));
     EXPECT_TRUE(QDir(d()).isEmpty());
 }

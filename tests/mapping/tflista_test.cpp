@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "app/messages.h"
-#include "support/recording_messenger.h"
 #include "mapping/code_list.h"
 #include "mapping/code_list_printing.h"
 #include "mapping/code_list_table.h"
 #include "mapping/ui/tflista.h"
+#include "support/recording_messenger.h"
 
 #include <QDir>
 #include <QFile>
@@ -56,7 +56,7 @@ TEST(CodeListSearch, FindsDescriptionsWhateverTheirCase)
         {"inss", {QStringLiteral("10000010")}},
         {"INSS", {QStringLiteral("10000010")}},
         {"consignações - i",
-         {QStringLiteral("10000010"), QStringLiteral("10000012"), QStringLiteral("10000013")}},
+            {QStringLiteral("10000010"), QStringLiteral("10000012"), QStringLiteral("10000013")}},
         {"saúde", {QStringLiteral("10000020")}},
         {"tesouraria", {QStringLiteral("10000015")}},
         // Only the description is searched.
@@ -79,7 +79,7 @@ TEST(CodeListTableTest, FilterShowsAndHidesRows)
     table->setFilterText(QStringLiteral("inss"));
     ASSERT_EQ(table->rowCount(), 1);
     EXPECT_EQ(table->data(table->index(0, CodeListTable::ColDescricao)).toString(),
-              QStringLiteral("CONSIGNAÇÕES - INSS"));
+        QStringLiteral("CONSIGNAÇÕES - INSS"));
     EXPECT_EQ(table->visibleRow(0)->codigo, QStringLiteral("10000010"));
     EXPECT_FALSE(table->visibleRow(1).has_value());
     // A reload keeps the search in force.
@@ -96,12 +96,11 @@ TEST(CodeListTableTest, AppendsStopPastTheListsSize)
         const char *lista;
         int appendsAllowed; // after the default rows
     };
-    for (const Case c : {Case{"08", 1}, Case{"01", 1}, Case{"03", 0}}) {
+    for (const Case c : {Case {"08", 1}, Case {"01", 1}, Case {"03", 0}}) {
         auto table = tableOf(QString::fromLatin1(c.lista));
         const qsizetype before = table->allRows().size();
         for (int i = 0; i < c.appendsAllowed; ++i)
-            EXPECT_TRUE(table->appendRow({QStringLiteral("N"), QStringLiteral("novo")}))
-                << c.lista;
+            EXPECT_TRUE(table->appendRow({QStringLiteral("N"), QStringLiteral("novo")})) << c.lista;
         EXPECT_FALSE(table->appendRow({QStringLiteral("M"), QStringLiteral("mais")})) << c.lista;
         EXPECT_EQ(table->allRows().size(), before + c.appendsAllowed) << c.lista;
     }
@@ -155,14 +154,14 @@ TEST_F(TFListaTest, LooksAsTheCourtsUsersKnowIt)
     EXPECT_EQ(picker->windowTitle(), QStringLiteral("LISTA"));
     EXPECT_EQ(picker->size(), QSize(539, 411));
     for (const char *name : {"pNome", "edPesquisa", "SpeedButton1", "wwDBGrid1", "lblStatus",
-                             "spHelp", "btnOK", "btncancelar", "cdsDados"})
+             "spHelp", "btnOK", "btncancelar", "cdsDados"})
         EXPECT_NE(picker->findChild<QObject *>(QString::fromLatin1(name)), nullptr) << name;
     EXPECT_EQ(picker->SpeedButton1->text(), QStringLiteral("Pesquisar"));
     EXPECT_EQ(picker->btnOK->text(), QStringLiteral("&OK"));
     EXPECT_EQ(picker->btncancelar->text(), QStringLiteral("&Voltar"));
     EXPECT_EQ(picker->cdsDados->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Código"));
-    EXPECT_EQ(picker->cdsDados->headerData(1, Qt::Horizontal).toString(),
-              QStringLiteral("Descrição"));
+    EXPECT_EQ(
+        picker->cdsDados->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Descrição"));
     EXPECT_LT(picker->wwDBGrid1->columnWidth(0), picker->wwDBGrid1->columnWidth(1));
     EXPECT_EQ(picker->wwDBGrid1->selectionBehavior(), QAbstractItemView::SelectRows);
     EXPECT_EQ(picker->wwDBGrid1->editTriggers(), QAbstractItemView::NoEditTriggers);
@@ -184,12 +183,13 @@ TEST_F(TFListaTest, ReloadsTheFileEachTimeItIsShown)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(codeListPacketBytes({{QStringLiteral("01"), QStringLiteral("Um")}}));
     f.close();
-    auto picker = open(QStringLiteral("01"), QStringLiteral("01 - Relação de Vinculos de Aplicação"));
+    auto picker
+        = open(QStringLiteral("01"), QStringLiteral("01 - Relação de Vinculos de Aplicação"));
     EXPECT_EQ(picker->cdsDados->rowCount(), 1);
     picker->hide();
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(codeListPacketBytes({{QStringLiteral("01"), QStringLiteral("Um")},
-                                 {QStringLiteral("02"), QStringLiteral("Dois")}}));
+        {QStringLiteral("02"), QStringLiteral("Dois")}}));
     f.close();
     picker->show();
     EXPECT_EQ(picker->cdsDados->rowCount(), 2);
@@ -232,7 +232,8 @@ TEST_F(TFListaTest, EnterOrDoubleClickInTheGridChoosesTheRow)
 
 TEST_F(TFListaTest, DeleteChangesNothing)
 {
-    auto picker = open(QStringLiteral("01"), QStringLiteral("01 - Relação de Vinculos de Aplicação"));
+    auto picker
+        = open(QStringLiteral("01"), QStringLiteral("01 - Relação de Vinculos de Aplicação"));
     picker->wwDBGrid1->selectRow(2);
     picker->wwDBGrid1->setFocus();
     QTest::keyClick(picker->wwDBGrid1, Qt::Key_Delete);
@@ -290,7 +291,7 @@ TEST_F(TFListaTest, HelpTellsWhereTheFilesComeFrom)
     ASSERT_EQ(messenger.messages.size(), 1);
     EXPECT_EQ(messenger.messages[0].title, QStringLiteral("ATENÇÃO"));
     EXPECT_EQ(messenger.messages[0].text,
-              QStringLiteral("Atulize o Arquivo XML, faça o Download do Módulo:\r\r"
-                             "Arquivos Auxiliares (Tabdef)\r\rInstale o Aplicativo "));
+        QStringLiteral("Atulize o Arquivo XML, faça o Download do Módulo:\r\r"
+                       "Arquivos Auxiliares (Tabdef)\r\rInstale o Aplicativo "));
     EXPECT_EQ(messenger.messages[0].icon, MessageIcon::Information);
 }

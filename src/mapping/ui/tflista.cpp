@@ -55,9 +55,13 @@ TFLista::TFLista(Messenger &messenger, QWidget *parent)
     wwDBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     wwDBGrid1->verticalHeader()->setVisible(false);
     wwDBGrid1->verticalHeader()->setDefaultSectionSize(wwDBGrid1->fontMetrics().height() + 4);
-    const int charWidth = wwDBGrid1->fontMetrics().averageCharWidth();
-    wwDBGrid1->setColumnWidth(CodeListTable::ColCodigo, 9 * charWidth + 8);
-    wwDBGrid1->setColumnWidth(CodeListTable::ColDescricao, 61 * charWidth + 8);
+    // Widths in characters, as the grid was drawn: 9 for the code, 61 for the description,
+    // which also takes whatever room is left.
+    const QFontMetrics metrics = wwDBGrid1->fontMetrics();
+    wwDBGrid1->setColumnWidth(
+        CodeListTable::ColCodigo, 9 * metrics.horizontalAdvance(QLatin1Char('0')) + 12);
+    wwDBGrid1->setColumnWidth(CodeListTable::ColDescricao, 61 * metrics.averageCharWidth() + 12);
+    wwDBGrid1->horizontalHeader()->setStretchLastSection(true);
     wwDBGrid1->installEventFilter(this);
 
     lblStatus = new QLabel(this);
@@ -65,7 +69,8 @@ TFLista::TFLista(Messenger &messenger, QWidget *parent)
     lblStatus->setFont(bold);
     lblStatus->setAutoFillBackground(true);
     lblStatus->setMargin(4);
-    lblStatus->setStyleSheet(QStringLiteral("QLabel { background-color: #202040; color: yellow; }"));
+    lblStatus->setStyleSheet(
+        QStringLiteral("QLabel { background-color: #202040; color: yellow; }"));
 
     spHelp = new QToolButton(this);
     spHelp->setObjectName(QStringLiteral("spHelp"));
@@ -136,8 +141,8 @@ void TFLista::FormShow()
     CodeListOpen result;
     try {
         result = m_tabdefFolder.isEmpty() && m_dataFolder.isEmpty()
-                     ? openCodeList(LISTA)
-                     : openCodeList(LISTA, m_tabdefFolder, m_dataFolder);
+            ? openCodeList(LISTA)
+            : openCodeList(LISTA, m_tabdefFolder, m_dataFolder);
     } catch (const std::exception &e) {
         m_messenger.error(QStringLiteral("Atenção"), QString::fromUtf8(e.what()));
     }
