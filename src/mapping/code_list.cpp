@@ -413,11 +413,6 @@ const CodeListInfo *codeListInfo(const QString &lista)
     return nullptr;
 }
 
-QStringList codeListNames()
-{
-    return {QStringLiteral("01"), QStringLiteral("03"), QStringLiteral("08"), QStringLiteral("11")};
-}
-
 QString findFileNoCase(const QString &folder, const QString &fileName)
 {
     const QDir dir(folder);

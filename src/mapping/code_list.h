@@ -1,8 +1,8 @@
 #pragma once
 // The SAGRES code lists: four small tables (CODIGO, DESCRICAO) kept as client-dataset XML
 // data packets in the table-definition folder of the installation. Users copy the files the
-// court publishes there, so the reader takes the packets as the original platform writes
-// them; the writer produces the default lists in the same form.
+// court publishes there, so the reader takes the packets in every form the Windows
+// client-dataset component writes them; the writer produces the default lists in that form.
 
 #include <QList>
 #include <QString>
@@ -55,7 +55,6 @@ struct CodeListInfo
 };
 // Null for an unknown LISTA.
 const CodeListInfo *codeListInfo(const QString &lista);
-QStringList codeListNames();
 
 // The file named fileName in folder, its name compared without regard to case (a user may
 // copy "miraxfonte2008.xml"); an exact match wins. Empty when there is none.
