@@ -1,0 +1,165 @@
+#include "app/main_window_state.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+
+#ifndef MIRAX_TOOL_DOWNLOAD_URL
+// The host product's support site keeps the tool for download.
+#define MIRAX_TOOL_DOWNLOAD_URL "https://suporte.orbe8.example/downloads/"
+#endif
+
+namespace mirax {
+
+QString VersaoPrograma()
+{
+    QStringList parts = QStringLiteral(MIRAX_VERSION).split(QLatin1Char('.'));
+    while (parts.size() < 4)
+        parts << QStringLiteral("0");
+    return parts.mid(0, 4).join(QLatin1Char('.'));
+}
+
+QString defaultMainWindowCaption()
+{
+    return QStringLiteral("Tribunal de Contas do Estado do Piauí");
+}
+
+QString mainWindowCaption(const QString &executablePath)
+{
+    const QFileInfo exe(executablePath);
+    if (executablePath.isEmpty() || !exe.isFile())
+        return defaultMainWindowCaption();
+    // Short date "dd/mm/yyyy" and the long time of the Brazilian settings.
+    const QString stamp = exe.lastModified().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    return QStringLiteral("ORBE 8.0 - MODULO TCE-PI - Atualizado dia ") + stamp
+        + QStringLiteral("   ") + QStringLiteral("Versão : ") + VersaoPrograma();
+}
+
+QString TituloAnexos(const QString &mexer)
+{
+    return QStringLiteral("Anexos - ") + resolucaoCaption(mexer);
+}
+
+QString resolucaoCaption(const QString &mexer)
+{
+    return mexer.trimmed() == QLatin1String("2009") ? QStringLiteral("Resolução nº 1.804/2008")
+                                                    : QStringLiteral("Resolução nº 1.605/2007");
+}
+
+std::optional<ClientRecord> readClientRecord(db::Connection &connection)
+{
+    auto tx = connection.begin();
+    auto row = tx.queryOne(QStringLiteral("SELECT * FROM CADCLI"));
+    tx.commit();
+    if (!row)
+        return std::nullopt;
+    ClientRecord client;
+    client.mexer = row->value(QStringLiteral("MEXER")).toString().trimmed();
+    client.secn = row->text(QStringLiteral("SECN"));
+    client.clnt1 = row->text(QStringLiteral("CLNT1"));
+    return client;
+}
+
+QString entityBoxItem(const QString &empresa, const QString &nome)
+{
+    return empresa.trimmed().rightJustified(2, QLatin1Char('0')) + QStringLiteral(" - ") + nome;
+}
+
+QStringList entityBoxItems(db::Connection &connection)
+{
+    QStringList items{QStringLiteral("00 - CONSOLIDADO")};
+    auto tx = connection.begin();
+    const auto rows
+        = tx.queryAll(QStringLiteral("select * from tabempresa order by empresa ascending"));
+    tx.commit();
+    for (const auto &row : rows)
+        items << entityBoxItem(row.value(QStringLiteral("EMPRESA")).toString(),
+                               row.text(QStringLiteral("NOME")));
+    return items;
+}
+
+std::vector<EntityRow> entitiesByName(db::Connection &connection)
+{
+    auto tx = connection.begin();
+    const auto rows = tx.queryAll(QStringLiteral("select EMPRESA, NOME, CODAUDESP \n"
+                                                 "from TABEMPRESA \n"
+                                                 "order by NOME"));
+    tx.commit();
+    std::vector<EntityRow> out;
+    out.reserve(rows.size());
+    for (const auto &row : rows)
+        out.push_back({row.value(0).toString().trimmed(), row.text(1), row.text(2).trimmed()});
+    return out;
+}
+
+QString duplicateSupplierToolName()
+{
+#ifdef Q_OS_WIN
+    return QStringLiteral("VezAroviruvuz.exe");
+#else
+    return QStringLiteral("VezAroviruvuz");
+#endif
+}
+
+QString duplicateSupplierToolPath(const QString &programFolder)
+{
+    QString folder = programFolder;
+    if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')) && !folder.endsWith(QLatin1Char('\\')))
+        folder += QLatin1Char('/');
+    return folder + duplicateSupplierToolName();
+}
+
+QString duplicateSupplierToolUrl()
+{
+    return QStringLiteral(MIRAX_TOOL_DOWNLOAD_URL);
+}
+
+QString duplicateSupplierToolMissingText()
+{
+    return QStringLiteral("O arquivo Necessário para Execução do Programa não foi Localizado\r\r")
+        + QStringLiteral("Arquivo: ") + duplicateSupplierToolName() + QStringLiteral("\r\r")
+        + QStringLiteral("Faça o download em: ") + duplicateSupplierToolUrl();
+}
+
+QString duplicateSupplierToolFailedText()
+{
+    return QStringLiteral("Houve Algum Problema Com o \"Acerta Cadastros Duplicados\" !\r\r"
+                          "               Favor Verificar !!!               ");
+}
+
+bool ExecutaPrograma(const QString &program, const QStringList &arguments)
+{
+    return QProcess::startDetached(program, arguments);
+}
+
+QString missingDespesaExtraText()
+{
+    return QStringLiteral("Antes de Relacionar as Despesa-Extra Orçamentárias\"\r"
+                          "Informe a Despesa Usada para Transferência da Câmara\r\r"
+                          "Para isso Utilize o Menu:\r"
+                          "   >Parâmetros de Configuração\r"
+                          "   >    >Parâmetros de Transferência (SAGRES)");
+}
+
+QString missingReceitaExtraText()
+{
+    return QStringLiteral("Antes de Relacionar as Receitas-Extra Orçamentárias\"\r"
+                          "Informe a Receita Usada para Transferência da Câmara\r\r"
+                          "Para isso Utilize o Menu:\r"
+                          "   >Parâmetros de Configuração\r"
+                          "   >    >Parâmetros de Transferência (SAGRES)");
+}
+
+} // namespace mirax
+
+namespace mirax {
+QString withTrailingSeparator(const QString &folder)
+{
+    if (folder.isEmpty())
+        return folder;
+    const QChar sep = QDir::separator();
+    if (folder.endsWith(sep) || folder.endsWith(QLatin1Char('/')))
+        return folder;
+    return folder + sep;
+}
+} // namespace mirax

@@ -1,0 +1,79 @@
+#pragma once
+// What the main window shows and keeps that does not need a widget: its caption, the
+// resolution titles of the exercise, the client record, the entity list and the external
+// duplicate-supplier tool.
+
+#include "app/database.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+namespace mirax {
+
+// The version CMake gives the project: four numbers joined by ".".
+QString VersaoPrograma();
+
+// The main window's caption. The running executable stands for "mirax8.exe": when it exists,
+// "ORBE 8.0 - MODULO TCE-PI - Atualizado dia " + its last-write date and time + "   " +
+// "Versão : " + version; otherwise "Tribunal de Contas do Estado do Piauí".
+QString mainWindowCaption(const QString &executablePath);
+QString defaultMainWindowCaption();
+
+// Annex title line and header label of the exercise: resolution 1.804/2008 for 2009,
+// 1.605/2007 for every other year.
+QString TituloAnexos(const QString &mexer);
+QString resolucaoCaption(const QString &mexer);
+
+// The client record (CADCLI) as the main window reads it.
+struct ClientRecord
+{
+    QString mexer; // exercise
+    QString secn;  // secretary
+    QString clnt1; // municipality
+};
+// The first row of CADCLI; nullopt when the table is empty.
+std::optional<ClientRecord> readClientRecord(db::Connection &connection);
+
+// Items of the annex page's entity box: "00 - CONSOLIDADO", then "%02d - NOME" per entity in
+// ascending code.
+QStringList entityBoxItems(db::Connection &connection);
+// "05 - NAME" for an entity code and name; codes shorter than two characters get zeros.
+QString entityBoxItem(const QString &empresa, const QString &nome);
+
+// One row of the entity lookup.
+struct EntityRow
+{
+    QString empresa;
+    QString nome;
+    QString codaudesp; // the entity's SAGRES UG code
+};
+// "select EMPRESA, NOME, CODAUDESP from TABEMPRESA order by NOME".
+std::vector<EntityRow> entitiesByName(db::Connection &connection);
+
+// The duplicate-supplier tool beside the program: "VezAroviruvuz" (".exe" on Windows).
+QString duplicateSupplierToolName();
+QString duplicateSupplierToolPath(const QString &programFolder);
+// Where the tool can be downloaded, named in the message when it is missing.
+QString duplicateSupplierToolUrl();
+QString duplicateSupplierToolMissingText();
+QString duplicateSupplierToolFailedText();
+
+// ExecutaPrograma: starts the program as a new process and does not wait for it. True when
+// the process was started.
+bool ExecutaPrograma(const QString &program, const QStringList &arguments = {});
+
+// Messages shown before the extra-budget relationship windows open (and by the export run)
+// when their transfer code is missing.
+QString missingDespesaExtraText();
+QString missingReceitaExtraText();
+
+} // namespace mirax
+
+namespace mirax {
+// A folder chosen for the SAGRES files, ending with the platform's separator once.
+QString withTrailingSeparator(const QString &folder);
+} // namespace mirax

@@ -1,0 +1,899 @@
+#include "app/ui/frm_principal.h"
+
+#include "app/main_window_state.h"
+#include "app/paths.h"
+#include "app/settings.h"
+#include "app/ui/frm_pesquisa_empresa.h"
+#include "app/ui/gui_messenger.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLinearGradient>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QStyle>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <stdexcept>
+
+using namespace mirax;
+
+namespace {
+
+const QColor kTeal(0x00, 0x6D, 0x77);
+const QColor kTealDark(0x33, 0x62, 0x73);
+
+const char *const kMonths[] = {"Janeiro", "Fevereiro", "Março",    "Abril",
+                               "Maio",    "Junho",     "Julho",    "Agosto",
+                               "Setembro", "Outubro",  "Novembro", "Dezembro"};
+
+QStringList monthItems()
+{
+    QStringList items;
+    for (int m = 1; m <= 12; ++m)
+        items << QStringLiteral("%1 - %2").arg(m, 2, 10, QLatin1Char('0')).arg(QString::fromUtf8(kMonths[m - 1]));
+    return items;
+}
+
+QPixmap bannerPixmap()
+{
+    QPixmap pix(330, 61);
+    pix.fill(Qt::transparent);
+    QPainter p(&pix);
+    p.setRenderHint(QPainter::Antialiasing);
+    // A court's portico: pediment, four columns, base.
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0xF2, 0xF2, 0xE8));
+    QPainterPath roof;
+    roof.moveTo(8, 20);
+    roof.lineTo(34, 6);
+    roof.lineTo(60, 20);
+    roof.closeSubpath();
+    p.drawPath(roof);
+    for (int i = 0; i < 4; ++i)
+        p.drawRect(QRectF(13 + i * 12, 23, 6, 22));
+    p.drawRect(QRectF(8, 47, 52, 5));
+    p.setPen(Qt::white);
+    QFont big(QStringLiteral("Arial"), 20, QFont::Bold);
+    p.setFont(big);
+    p.drawText(QRect(72, 2, 260, 34), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("ORBE 8"));
+    QFont small(QStringLiteral("Arial"), 10, QFont::Bold);
+    p.setFont(small);
+    p.setPen(QColor(0xF7, 0xDE, 0x9C));
+    p.drawText(QRect(72, 34, 260, 22), Qt::AlignLeft | Qt::AlignVCenter,
+               QStringLiteral("MÓDULO TCE-PI  ·  SAGRES"));
+    return pix;
+}
+
+QLabel *groupCaption(const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setAlignment(Qt::AlignCenter);
+    label->setFixedHeight(24);
+    label->setStyleSheet(QStringLiteral(
+        "QLabel { color: white; font-weight: bold; "
+        "background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #4F8A99, stop:1 #336273); "
+        "border-radius: 3px; }"));
+    return label;
+}
+
+QToolButton *barButton(const QString &name, const QString &text, const QIcon &icon, QWidget *parent)
+{
+    auto *button = new QToolButton(parent);
+    button->setObjectName(name);
+    button->setText(text);
+    button->setIcon(icon);
+    button->setIconSize(QSize(32, 32));
+    button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    button->setAutoRaise(true);
+    button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    button->setMinimumHeight(64);
+    return button;
+}
+
+QLabel *fieldLabel(const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setStyleSheet(QStringLiteral("QLabel { font-weight: bold; color: #1F3F4A; }"));
+    return label;
+}
+
+} // namespace
+
+TFrmPrincipal::TFrmPrincipal(Options options, QWidget *parent)
+    : QMainWindow(parent)
+    , m_user(options.user)
+    , m_connector(std::move(options.connector))
+    , m_chooseFolder(std::move(options.chooseFolder))
+{
+    setObjectName(QStringLiteral("FrmPrincipal"));
+    if (options.messenger) {
+        m_messenger = options.messenger;
+    } else {
+        m_ownMessenger = std::make_unique<GuiMessenger>(this);
+        m_messenger = m_ownMessenger.get();
+    }
+    m_programFolder = options.programFolder.isEmpty() ? mirax::programFolder()
+                                                      : options.programFolder;
+    if (!m_connector) {
+        const QString ini = orbeIniPath();
+        m_connector = [ini](Messenger &messenger) { return standardConnection(messenger, ini); };
+    }
+    if (!m_chooseFolder) {
+        m_chooseFolder = [](QWidget *owner, const QString &start) {
+            return QFileDialog::getExistingDirectory(owner, QString(), start);
+        };
+    }
+
+    // The running executable stands for mirax8.exe.
+    const QString exe = options.executablePath.isEmpty() ? QCoreApplication::applicationFilePath()
+                                                         : options.executablePath;
+    setWindowTitle(mainWindowCaption(exe));
+    setFocusPolicy(Qt::StrongFocus);
+
+    auto *central = new QWidget(this);
+    auto *outer = new QVBoxLayout(central);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    buildHeader(central);
+    outer->addWidget(pnlTopo);
+    auto *body = new QHBoxLayout;
+    body->setContentsMargins(0, 0, 0, 0);
+    body->setSpacing(0);
+    buildLeftBar(central);
+    body->addWidget(pnlBarra);
+
+    // Pages without tab headers: the left bar switches them.
+    PageControl1 = new QStackedWidget(central);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    tabPrincipal = new QWidget;
+    tabPrincipal->setObjectName(QStringLiteral("tabPrincipal"));
+    tabPrincipal->setStyleSheet(QStringLiteral("#tabPrincipal { background: #EFEFE6; }"));
+    tabPrincipal->setAttribute(Qt::WA_StyledBackground);
+    ANEXOS2005 = new QWidget;
+    ANEXOS2005->setObjectName(QStringLiteral("ANEXOS2005"));
+    tabGera = new QWidget;
+    tabGera->setObjectName(QStringLiteral("tabGera"));
+    tbEstadual = new QWidget;
+    tbEstadual->setObjectName(QStringLiteral("tbEstadual"));
+    buildAnnexPage();
+    buildSagresPage();
+    PageControl1->addWidget(tabPrincipal);
+    PageControl1->addWidget(ANEXOS2005);
+    PageControl1->addWidget(tabGera);
+    PageControl1->addWidget(tbEstadual);
+    PageControl1->setCurrentWidget(tabPrincipal);
+    body->addWidget(PageControl1, 1);
+    outer->addLayout(body, 1);
+    setCentralWidget(central);
+
+    buildMenus();
+    buildStatusBar();
+    // Panel 2: the version; panel 3: the user.
+    setStatusPanelText(2, QStringLiteral("Versão : ") + VersaoPrograma());
+    setStatusPanelText(3, QStringLiteral("Usuário: ") + m_user);
+
+    resize(1024, 720);
+}
+
+TFrmPrincipal::~TFrmPrincipal()
+{
+    m_conexao.close();
+}
+
+void TFrmPrincipal::buildHeader(QWidget *parent)
+{
+    pnlTopo = new QFrame(parent);
+    pnlTopo->setObjectName(QStringLiteral("pnlTopo"));
+    pnlTopo->setFixedHeight(71);
+    pnlTopo->setAutoFillBackground(true);
+    QPalette pal = pnlTopo->palette();
+    pal.setColor(QPalette::Window, kTeal);
+    pnlTopo->setPalette(pal);
+
+    imgBanner = new QLabel(pnlTopo);
+    imgBanner->setObjectName(QStringLiteral("imgBanner"));
+    imgBanner->setPixmap(bannerPixmap());
+
+    lblResolucao = new QLabel(pnlTopo);
+    lblResolucao->setObjectName(QStringLiteral("lblResolucao"));
+    lblResolucao->setStyleSheet(QStringLiteral("QLabel { color: white; font-weight: bold; font-size: 13pt; }"));
+
+    SpeedButton1 = new QToolButton(pnlTopo);
+    SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
+    SpeedButton1->setText(QStringLiteral("Sair"));
+    SpeedButton1->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+    SpeedButton1->setIconSize(QSize(24, 24));
+    SpeedButton1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    SpeedButton1->setAutoRaise(true);
+    SpeedButton1->setFixedSize(64, 60);
+    SpeedButton1->setStyleSheet(QStringLiteral("QToolButton { color: white; font-weight: bold; }"));
+    connect(SpeedButton1, &QToolButton::clicked, this, &QWidget::close);
+
+    auto *layout = new QHBoxLayout(pnlTopo);
+    layout->setContentsMargins(8, 4, 8, 4);
+    layout->addWidget(imgBanner);
+    layout->addSpacing(24);
+    layout->addWidget(lblResolucao);
+    layout->addStretch();
+    layout->addWidget(SpeedButton1);
+}
+
+void TFrmPrincipal::buildLeftBar(QWidget *parent)
+{
+    pnlBarra = new QFrame(parent);
+    pnlBarra->setObjectName(QStringLiteral("pnlBarra"));
+    pnlBarra->setFixedWidth(129);
+    pnlBarra->setStyleSheet(QStringLiteral(
+        "#pnlBarra { background: #DCE5E2; border-right: 1px solid #9FB4B9; }"
+        "QToolButton { font-weight: bold; color: #1F3F4A; }"
+        "QToolButton:hover { background: #F7DE9C; border-radius: 4px; }"));
+    auto *layout = new QVBoxLayout(pnlBarra);
+    layout->setContentsMargins(4, 6, 4, 6);
+    layout->setSpacing(4);
+
+    auto makeGroup = [&](const QString &name, const QString &caption, QToolButton *button) {
+        auto *group = new QWidget(pnlBarra);
+        group->setObjectName(name);
+        auto *g = new QVBoxLayout(group);
+        g->setContentsMargins(0, 0, 0, 0);
+        g->setSpacing(2);
+        g->addWidget(groupCaption(caption, group));
+        button->setParent(group);
+        g->addWidget(button);
+        layout->addWidget(group);
+        return group;
+    };
+
+    SpeedButton2 = barButton(QStringLiteral("SpeedButton2"), QStringLiteral("ANEXOS"),
+                             style()->standardIcon(QStyle::SP_FileDialogDetailedView), pnlBarra);
+    SpeedButton3 = barButton(QStringLiteral("SpeedButton3"), QStringLiteral("Gerar Arquivos"),
+                             style()->standardIcon(QStyle::SP_DialogSaveButton), pnlBarra);
+    SpeedButton6 = barButton(QStringLiteral("SpeedButton6"), QStringLiteral("ANEXOS"),
+                             style()->standardIcon(QStyle::SP_FileDialogListView), pnlBarra);
+    grpMunicipal = makeGroup(QStringLiteral("grpMunicipal"), QStringLiteral("MUNICIPAL"), SpeedButton2);
+    grpSagres = makeGroup(QStringLiteral("grpSagres"), QStringLiteral("S A G R E S"), SpeedButton3);
+    grpEstadual = makeGroup(QStringLiteral("grpEstadual"), QStringLiteral("ESTADUAL"), SpeedButton6);
+    // The state reports are not offered.
+    grpEstadual->setVisible(false);
+    layout->addStretch();
+
+    connect(SpeedButton2, &QToolButton::clicked, this, &TFrmPrincipal::SpeedButton2Click);
+    connect(SpeedButton3, &QToolButton::clicked, this, &TFrmPrincipal::SpeedButton3Click);
+    connect(SpeedButton6, &QToolButton::clicked, this,
+            [this] { PageControl1->setCurrentWidget(tbEstadual); });
+}
+
+void TFrmPrincipal::buildAnnexPage()
+{
+    auto *layout = new QVBoxLayout(ANEXOS2005);
+    auto *top = new QHBoxLayout;
+
+    CBMES = new QComboBox(ANEXOS2005);
+    CBMES->setObjectName(QStringLiteral("CBMES"));
+    CBMES->addItems(monthItems());
+    CBMES->setMaxVisibleItems(12);
+    CBMES->setPlaceholderText(QStringLiteral(" <Escolha o Mês>"));
+    CBMES->setCurrentIndex(-1);
+    CBMES->setMinimumWidth(150);
+
+    cboEnt = new QComboBox(ANEXOS2005);
+    cboEnt->setObjectName(QStringLiteral("cboEnt"));
+    cboEnt->setMinimumWidth(320);
+
+    GVin = new QGroupBox(ANEXOS2005);
+    GVin->setObjectName(QStringLiteral("GVin"));
+    auto *vin = new QHBoxLayout(GVin);
+    vin->setContentsMargins(6, 2, 6, 2);
+    VGRUPO = new QLineEdit(GVin);
+    VGRUPO->setObjectName(QStringLiteral("VGRUPO"));
+    VGRUPO->setInputMask(QStringLiteral("999"));
+    VGRUPO->setFixedWidth(44);
+    VCODIGO = new QLineEdit(GVin);
+    VCODIGO->setObjectName(QStringLiteral("VCODIGO"));
+    VCODIGO->setInputMask(QStringLiteral("999"));
+    VCODIGO->setFixedWidth(44);
+    BitBtn2 = new QToolButton(GVin);
+    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    BitBtn2->setText(QStringLiteral("..."));
+    vin->addWidget(fieldLabel(QStringLiteral("Vínculo"), GVin));
+    vin->addWidget(VGRUPO);
+    vin->addWidget(VCODIGO);
+    vin->addWidget(BitBtn2);
+    // Shown by the annexes that take a fund link.
+    GVin->setVisible(false);
+
+    top->addWidget(fieldLabel(QStringLiteral("Mês de Referência:"), ANEXOS2005));
+    top->addWidget(CBMES);
+    top->addSpacing(12);
+    top->addWidget(fieldLabel(QStringLiteral("Entidade:"), ANEXOS2005));
+    top->addWidget(cboEnt);
+    top->addSpacing(12);
+    top->addWidget(GVin);
+    top->addStretch();
+    layout->addLayout(top);
+
+    lstMunicipais = new QTreeWidget(ANEXOS2005);
+    lstMunicipais->setObjectName(QStringLiteral("lstMunicipais"));
+    lstMunicipais->setHeaderLabels({QStringLiteral("ANEXOS"), QStringLiteral("DEMONSTRATIVOS")});
+    lstMunicipais->setColumnWidth(0, 150);
+    lstMunicipais->setColumnWidth(1, 500);
+    lstMunicipais->setRootIsDecorated(false);
+    lstMunicipais->setSelectionBehavior(QAbstractItemView::SelectRows);
+    lstMunicipais->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lstMunicipais->setFont(QFont(QStringLiteral("Courier New"), 9));
+    layout->addWidget(lstMunicipais, 1);
+
+    connect(CBMES, &QComboBox::currentIndexChanged, this, &TFrmPrincipal::CBMESChange);
+    connect(cboEnt, &QComboBox::currentIndexChanged, this, &TFrmPrincipal::cboEntChange);
+}
+
+void TFrmPrincipal::buildSagresPage()
+{
+    auto *layout = new QVBoxLayout(tabGera);
+    layout->setSpacing(6);
+
+    // Title panel with the month box and the layout version.
+    pTitulo = new QLabel(tabGera);
+    pTitulo->setObjectName(QStringLiteral("pTitulo"));
+    pTitulo->setFixedHeight(40);
+    pTitulo->setText(QStringLiteral("S A G R E S  -  "));
+    pTitulo->setIndent(10);
+    pTitulo->setStyleSheet(QStringLiteral(
+        "#pTitulo { color: white; font-weight: bold; font-size: 14pt; background: #336273; "
+        "border-radius: 3px; }"));
+    cboMesSAGRES = new QComboBox(pTitulo);
+    cboMesSAGRES->setObjectName(QStringLiteral("cboMesSAGRES"));
+    cboMesSAGRES->addItems(monthItems());
+    cboMesSAGRES->setMaxVisibleItems(12);
+    cboMesSAGRES->setPlaceholderText(QStringLiteral(" <Escolha o Mês>"));
+    cboMesSAGRES->setCurrentIndex(-1);
+    cboMesSAGRES->setMinimumWidth(160);
+    cboMesSAGRES->setStyleSheet(QStringLiteral("font-size: 10pt; font-weight: normal;"));
+    auto *versao = new QLabel(QStringLiteral("Sagres Versão 1.04"), pTitulo);
+    versao->setObjectName(QStringLiteral("lblVersaoSagres"));
+    versao->setStyleSheet(QStringLiteral("color: #F7DE9C; font-size: 9pt; font-weight: bold;"));
+    auto *title = new QHBoxLayout(pTitulo);
+    title->setContentsMargins(220, 4, 10, 4);
+    title->addStretch();
+    title->addWidget(cboMesSAGRES);
+    title->addSpacing(16);
+    title->addWidget(versao);
+    layout->addWidget(pTitulo);
+
+    // Header of the submission.
+    auto *dados = new QFrame(tabGera);
+    dados->setObjectName(QStringLiteral("pnlDados"));
+    dados->setFrameShape(QFrame::StyledPanel);
+    auto *grid = new QGridLayout(dados);
+    grid->setHorizontalSpacing(8);
+
+    edNome = new QLineEdit(dados);
+    edNome->setObjectName(QStringLiteral("edNome"));
+    edCPF = new QLineEdit(dados);
+    edCPF->setObjectName(QStringLiteral("edCPF"));
+    edCPF->setMaxLength(11);
+    edCPF->setFixedWidth(120);
+    cbAto = new QComboBox(dados);
+    cbAto->setObjectName(QStringLiteral("cbAto"));
+    cbAto->setEditable(true);
+    cbAto->addItems({QStringLiteral("1 - Lei"), QStringLiteral("2 - Decreto"),
+                     QStringLiteral("3 - Portaria"), QStringLiteral("4 - Outros")});
+    cbAto->setCurrentIndex(-1);
+    cbAto->setMinimumWidth(130);
+    grid->addWidget(fieldLabel(QStringLiteral("Nome do Secretário Municipal Resnponsável:"), dados), 0, 0, 1, 3);
+    grid->addWidget(fieldLabel(QStringLiteral("CPF: (99999999999)"), dados), 0, 3);
+    grid->addWidget(fieldLabel(QStringLiteral("Tipo de Ato Juridico:"), dados), 0, 4);
+    grid->addWidget(edNome, 1, 0, 1, 3);
+    grid->addWidget(edCPF, 1, 3);
+    grid->addWidget(cbAto, 1, 4);
+
+    edCaminho = new QLineEdit(dados);
+    edCaminho->setObjectName(QStringLiteral("edCaminho"));
+    btnAbrir = new QToolButton(dados);
+    btnAbrir->setObjectName(QStringLiteral("btnAbrir"));
+    btnAbrir->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
+    btnAbrir->setToolTip(QStringLiteral("Escolher a pasta"));
+    grid->addWidget(fieldLabel(QStringLiteral(" Salvo Arquivos em: "), dados), 2, 0);
+    auto *caminho = new QHBoxLayout;
+    caminho->addWidget(edCaminho);
+    caminho->addWidget(btnAbrir);
+    grid->addLayout(caminho, 2, 1, 1, 4);
+
+    edEmpresa = new QLineEdit(dados);
+    edEmpresa->setObjectName(QStringLiteral("edEmpresa"));
+    edEmpresa->setFixedWidth(60);
+    btnEntidade = new QToolButton(dados);
+    btnEntidade->setObjectName(QStringLiteral("btnEntidade"));
+    btnEntidade->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    btnEntidade->setToolTip(QStringLiteral("Pesquisa de Empresas"));
+    lblNome = new QLabel(dados);
+    lblNome->setObjectName(QStringLiteral("lblNome"));
+    lblNome->setStyleSheet(QStringLiteral("QLabel { color: #336273; font-weight: bold; }"));
+    grid->addWidget(fieldLabel(QStringLiteral(" Entidade Contábil: "), dados), 3, 0);
+    auto *empresa = new QHBoxLayout;
+    empresa->addWidget(edEmpresa);
+    empresa->addWidget(btnEntidade);
+    empresa->addWidget(lblNome, 1);
+    grid->addLayout(empresa, 3, 1, 1, 4);
+
+    edUnidade = new QLineEdit(dados);
+    edUnidade->setObjectName(QStringLiteral("edUnidade"));
+    edUnidade->setFixedWidth(100);
+    grid->addWidget(fieldLabel(QStringLiteral(" Unidade Gestora: "), dados), 4, 0);
+    grid->addWidget(edUnidade, 4, 1, Qt::AlignLeft);
+
+    chINICIAL = new QCheckBox(QStringLiteral("Não Exportar Arquivos Iniciais"), dados);
+    chINICIAL->setObjectName(QStringLiteral("chINICIAL"));
+    chINICIAL->setToolTip(
+        QStringLiteral("01. ORÇAMENTO\n24. RESTOS INSCRITOS\n29. SALDO INICIAL"));
+    chConsolidado = new QCheckBox(QStringLiteral("Exportar Dados Consolidados"), dados);
+    chConsolidado->setObjectName(QStringLiteral("chConsolidado"));
+    chConsolidado->setChecked(true);
+    chElenco = new QCheckBox(QStringLiteral("Exportar Elenco Contábil"), dados);
+    chElenco->setObjectName(QStringLiteral("chElenco"));
+    auto *checks = new QHBoxLayout;
+    checks->addWidget(chINICIAL);
+    checks->addSpacing(16);
+    checks->addWidget(chConsolidado);
+    checks->addSpacing(16);
+    checks->addWidget(chElenco);
+    checks->addStretch();
+    grid->addLayout(checks, 5, 0, 1, 5);
+    grid->setColumnStretch(2, 1);
+
+    lblStatus = new QLabel(dados);
+    lblStatus->setObjectName(QStringLiteral("lblStatus"));
+    lblStatus->setStyleSheet(QStringLiteral("QLabel { color: #8B0000; font-weight: bold; }"));
+    grid->addWidget(lblStatus, 6, 0, 1, 5);
+    layout->addWidget(dados);
+
+    // Status list of the run.
+    lstStatus = new QTreeWidget(tabGera);
+    lstStatus->setObjectName(QStringLiteral("lstStatus"));
+    lstStatus->setHeaderLabels({QStringLiteral("Arquivo Gerado"), QStringLiteral("Linhas"),
+                                QStringLiteral("Data"), QStringLiteral("Tamanho")});
+    lstStatus->setColumnWidth(0, 330);
+    lstStatus->setColumnWidth(1, 75);
+    lstStatus->setColumnWidth(2, 90);
+    lstStatus->setColumnWidth(3, 99);
+    lstStatus->setRootIsDecorated(false);
+    lstStatus->setSelectionBehavior(QAbstractItemView::SelectRows);
+    lstStatus->setSelectionMode(QAbstractItemView::SingleSelection);
+    lstStatus->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lstStatus->setIconSize(QSize(18, 18));
+    lstStatus->setUniformRowHeights(true);
+    layout->addWidget(lstStatus, 1);
+
+    // Legend of the state images.
+    auto *legend = new QHBoxLayout;
+    const QString captions[4] = {QStringLiteral("Dados incorretos no arquivo"),
+                                 QStringLiteral("Gerado com Sucesso"),
+                                 QStringLiteral("Sendo Preenchido"),
+                                 QStringLiteral("Nenhuma Informação Encontrada")};
+    for (int i = 0; i < 4; ++i) {
+        auto *image = new QLabel(tabGera);
+        image->setObjectName(QStringLiteral("imgLegenda%1").arg(i));
+        image->setPixmap(imgStatus(i).pixmap(18, 18));
+        auto *caption = new QLabel(captions[i], tabGera);
+        caption->setObjectName(QStringLiteral("lblLegenda%1").arg(i));
+        legend->addWidget(image);
+        legend->addWidget(caption);
+        legend->addSpacing(14);
+    }
+    legend->addStretch();
+    layout->addLayout(legend);
+
+    GParte = new QProgressBar(tabGera);
+    GParte->setObjectName(QStringLiteral("GParte"));
+    GParte->setRange(0, 100);
+    GParte->setValue(0);
+    GTodos = new QProgressBar(tabGera);
+    GTodos->setObjectName(QStringLiteral("GTodos"));
+    GTodos->setRange(0, 100);
+    GTodos->setValue(0);
+    layout->addWidget(GParte);
+    layout->addWidget(GTodos);
+
+    btnGeraArq = new QPushButton(QStringLiteral("Gerar Arquivos"), tabGera);
+    btnGeraArq->setObjectName(QStringLiteral("btnGeraArq"));
+    btnGeraArq->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
+    BitParar = new QPushButton(QStringLiteral("Cancelar"), tabGera);
+    BitParar->setObjectName(QStringLiteral("BitParar"));
+    BitParar->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
+    btnVisualizar = new QPushButton(QStringLiteral("Visualizar Erros"), tabGera);
+    btnVisualizar->setObjectName(QStringLiteral("btnVisualizar"));
+    btnVisualizar->setIcon(style()->standardIcon(QStyle::SP_MessageBoxWarning));
+    btnVisualizar->setVisible(false);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(btnVisualizar);
+    buttons->addWidget(btnGeraArq);
+    buttons->addWidget(BitParar);
+    layout->addLayout(buttons);
+
+    // The error log of the run.
+    Memo1 = new QPlainTextEdit(tabGera);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setVisible(false);
+    layout->addWidget(Memo1);
+
+    connect(cboMesSAGRES, &QComboBox::currentIndexChanged, this,
+            &TFrmPrincipal::cboMesSAGRESChange);
+    connect(btnAbrir, &QToolButton::clicked, this, &TFrmPrincipal::btnAbrirClick);
+    connect(btnEntidade, &QToolButton::clicked, this, &TFrmPrincipal::btnEntidadeClick);
+    connect(BitParar, &QPushButton::clicked, this, &TFrmPrincipal::BitPararClick);
+}
+
+void TFrmPrincipal::buildMenus()
+{
+    auto add = [this](QMenu *menu, const QString &name, const QString &text) {
+        QAction *action = menu->addAction(text);
+        action->setObjectName(name);
+        return action;
+    };
+    mnuConfiguracao = menuBar()->addMenu(QStringLiteral("   Parâmetros de Configuração"));
+    mnuConfiguracao->setObjectName(QStringLiteral("mnuConfiguracao"));
+    mnuParametros = add(mnuConfiguracao, QStringLiteral("mnuParametros"),
+                        QStringLiteral("Parâmetros de Transferência (SAGRES)"));
+    mnuContaCorrente = add(mnuConfiguracao, QStringLiteral("mnuContaCorrente"),
+                           QStringLiteral("Acertar Envio das Contas Correntes"));
+    mnuElenco = add(mnuConfiguracao, QStringLiteral("mnuElenco"),
+                    QStringLiteral("Acertar Envio do Elenco Contábil"));
+
+    mnuRelacionamento = menuBar()->addMenu(QStringLiteral("   Relacionamento das Tabelas"));
+    mnuRelacionamento->setObjectName(QStringLiteral("mnuRelacionamento"));
+    mnuEntidades = add(mnuRelacionamento, QStringLiteral("mnuEntidades"),
+                       QStringLiteral("Relacionamento das Entidades Contábeis (ORBE - SAGRES)"));
+    mnuRecExtra = add(mnuRelacionamento, QStringLiteral("mnuRecExtra"),
+                      QStringLiteral("09. Relacionamento Receita Extra"));
+    mnuDespExtra = add(mnuRelacionamento, QStringLiteral("mnuDespExtra"),
+                       QStringLiteral("10. Relacionamento Despesa Extra"));
+    mnuRecOrc = add(mnuRelacionamento, QStringLiteral("mnuRecOrc"),
+                    QStringLiteral("11. Relacionamento Receita Orçamentária"));
+    mnuFonte = add(mnuRelacionamento, QStringLiteral("mnuFonte"),
+                   QStringLiteral("01. Relacionamento dos Vinculos de Aplicação"));
+
+    mnuUtilitarios = menuBar()->addMenu(QStringLiteral("   Utilitários"));
+    mnuUtilitarios->setObjectName(QStringLiteral("mnuUtilitarios"));
+    mnuDuplicados = add(mnuUtilitarios, QStringLiteral("mnuDuplicados"),
+                        QStringLiteral("Acerta Cadastros Duplicador  (Fornecedores)"));
+    mnuAcerto = add(mnuUtilitarios, QStringLiteral("mnuAcerto"),
+                    QStringLiteral("Acerta Informações Gerais para Importação"));
+
+    connect(mnuParametros, &QAction::triggered, this, &TFrmPrincipal::mnuParametrosClick);
+    connect(mnuRecExtra, &QAction::triggered, this, &TFrmPrincipal::mnuRecExtraClick);
+    connect(mnuDespExtra, &QAction::triggered, this, &TFrmPrincipal::mnuDespExtraClick);
+    connect(mnuDuplicados, &QAction::triggered, this, &TFrmPrincipal::mnuDuplicadosClick);
+
+    // The windows of these items come with the mapping tables and the data-fix utility.
+    for (QAction *later : {mnuContaCorrente, mnuElenco, mnuEntidades, mnuRecExtra, mnuDespExtra,
+                           mnuRecOrc, mnuFonte, mnuAcerto})
+        later->setEnabled(false);
+}
+
+void TFrmPrincipal::buildStatusBar()
+{
+    QStatusBar *bar = statusBar();
+    bar->setObjectName(QStringLiteral("StatusBar1"));
+    bar->setSizeGripEnabled(false);
+    const int widths[3] = {108, 360, 110};
+    for (int i = 0; i < 4; ++i) {
+        auto *panel = new QLabel(bar);
+        panel->setObjectName(QStringLiteral("StatusBar1Panel%1").arg(i));
+        panel->setAlignment(Qt::AlignCenter);
+        panel->setFrameShape(QFrame::Panel);
+        panel->setFrameShadow(QFrame::Sunken);
+        if (i < 3)
+            panel->setFixedWidth(widths[i]);
+        bar->addWidget(panel, i < 3 ? 0 : 1);
+        m_panels[i] = panel;
+    }
+}
+
+QString TFrmPrincipal::statusPanelText(int panel) const
+{
+    return panel >= 0 && panel < 4 ? m_panels[panel]->text() : QString();
+}
+
+void TFrmPrincipal::setStatusPanelText(int panel, const QString &text)
+{
+    if (panel >= 0 && panel < 4)
+        m_panels[panel]->setText(text);
+}
+
+QIcon TFrmPrincipal::imgStatus(int index)
+{
+    QPixmap pix(18, 18);
+    pix.fill(Qt::transparent);
+    QPainter p(&pix);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF disc(1.5, 1.5, 15, 15);
+    QPen mark(Qt::white, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    switch (index) {
+    case 0: // incorrect data: red disc with a cross
+        p.setPen(QPen(QColor(0x8B, 0x10, 0x10), 1));
+        p.setBrush(QColor(0xD9, 0x30, 0x25));
+        p.drawEllipse(disc);
+        p.setPen(mark);
+        p.drawLine(QPointF(6, 6), QPointF(12, 12));
+        p.drawLine(QPointF(12, 6), QPointF(6, 12));
+        break;
+    case 1: // generated: green disc with a tick
+        p.setPen(QPen(QColor(0x1B, 0x5E, 0x20), 1));
+        p.setBrush(QColor(0x3C, 0xA5, 0x3C));
+        p.drawEllipse(disc);
+        p.setPen(mark);
+        p.drawPolyline(QPolygonF({QPointF(5, 9.5), QPointF(8, 12.5), QPointF(13, 6)}));
+        break;
+    case 2: // being filled: amber disc with an hourglass bar
+        p.setPen(QPen(QColor(0x9A, 0x6B, 0x00), 1));
+        p.setBrush(QColor(0xF2, 0xB1, 0x1B));
+        p.drawEllipse(disc);
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::white);
+        p.drawEllipse(QPointF(5.5, 9), 1.5, 1.5);
+        p.drawEllipse(QPointF(9, 9), 1.5, 1.5);
+        p.drawEllipse(QPointF(12.5, 9), 1.5, 1.5);
+        break;
+    default: // nothing found: grey disc with a dash
+        p.setPen(QPen(QColor(0x60, 0x60, 0x60), 1));
+        p.setBrush(QColor(0xA8, 0xA8, 0xA8));
+        p.drawEllipse(disc);
+        p.setPen(mark);
+        p.drawLine(QPointF(5.5, 9), QPointF(12.5, 9));
+        break;
+    }
+    p.end();
+    return QIcon(pix);
+}
+
+QString TFrmPrincipal::orbeIniPath() const
+{
+    return QDir(m_programFolder).filePath(QStringLiteral("Orbe.ini"));
+}
+
+QString TFrmPrincipal::dataFolder() const
+{
+    return CaminhoSistema(orbeIniPath(), QStringLiteral("D"));
+}
+
+std::optional<TFrmPrincipal::Session>
+TFrmPrincipal::standardConnection(Messenger &messenger, const QString &orbeIniPath)
+{
+    // The exercise's database, found through Orbe.ini.
+    const QString fatal = QStringLiteral("Base de Dados do sistema não encontrada !!! O Sistema será finalizado.");
+    try {
+        const OrbeConfig config = OrbeConfig::read(orbeIniPath);
+        if (config.ano.trimmed().isEmpty()) {
+            messenger.error(QStringLiteral("Erro na Base de Dados"), fatal);
+            return std::nullopt;
+        }
+        db::ConnectParams params;
+        params.database = CaminhoSistema(orbeIniPath, QStringLiteral("B")) + QStringLiteral("ORBE")
+            + config.ano.trimmed() + QStringLiteral(".FDB");
+        params.user = config.dbUser;
+        params.password = config.dbPassword;
+        Session session{db::Connection::open(params), config.ano.trimmed()};
+        return session;
+    } catch (const std::exception &) {
+        messenger.error(QStringLiteral("Erro na Base de Dados"), fatal);
+        return std::nullopt;
+    }
+}
+
+bool TFrmPrincipal::FormShow()
+{
+    if (m_shown)
+        return isConnected();
+    m_shown = true;
+    lblResolucao->setVisible(false);
+
+    std::optional<Session> session = m_connector(*m_messenger);
+    if (!session || !session->connection.isOpen())
+        return false;
+    m_conexao = std::move(session->connection);
+    m_ano = session->ano;
+    m_mexer = session->ano;
+    setStatusPanelText(0, m_ano);
+
+    const QString dbTitle = QStringLiteral("Erro na Base de Dados");
+    try {
+        // qrCliente: the client record gives the exercise, the secretary and the municipality.
+        const auto client = readClientRecord(m_conexao);
+        if (!client) {
+            m_messenger->error(dbTitle,
+                               QStringLiteral("A Base de Dados não possui o Cadastro do Cliente "
+                                              "(CADCLI) !!! O Sistema será finalizado."));
+            m_conexao.close();
+            return false;
+        }
+        if (!client->mexer.isEmpty())
+            m_mexer = client->mexer;
+        pTitulo->setText(QStringLiteral("S A G R E S  -  ") + m_mexer);
+        edNome->setText(client->secn);
+        setStatusPanelText(1, client->clnt1);
+
+        m_tituloAnexos = mirax::TituloAnexos(m_mexer);
+        lblResolucao->setText(resolucaoCaption(m_mexer));
+
+        // CdsEntidade
+        const QStringList entities = entityBoxItems(m_conexao);
+        const QSignalBlocker block(cboEnt);
+        cboEnt->clear();
+        cboEnt->addItems(entities);
+        cboEnt->setCurrentIndex(0);
+        m_codEmp = QStringLiteral("00");
+    } catch (const db::DbError &e) {
+        m_messenger->error(dbTitle, e.message());
+        m_conexao.close();
+        return false;
+    }
+
+    // The SAGRES header as the last run left it.
+    try {
+        const SagresHeader header = MiraxParam(dataFolder()).readHeader();
+        if (!header.nome.isEmpty())
+            edNome->setText(header.nome);
+        edCPF->setText(header.cpf);
+        cbAto->setCurrentText(header.tipo);
+        edCaminho->setText(header.caminho);
+        edUnidade->setText(header.unidade);
+    } catch (const std::exception &e) {
+        m_messenger->warning(QStringLiteral("Atenção"), QString::fromLocal8Bit(e.what()));
+    }
+    return true;
+}
+
+void TFrmPrincipal::SpeedButton2Click()
+{
+    PageControl1->setVisible(true);
+    lblResolucao->setVisible(true);
+    PageControl1->setCurrentWidget(ANEXOS2005);
+}
+
+void TFrmPrincipal::SpeedButton3Click()
+{
+    PageControl1->setVisible(true);
+    PageControl1->setCurrentWidget(tabGera);
+}
+
+void TFrmPrincipal::cboMesSAGRESChange()
+{
+    const int month = cboMesSAGRES->currentText().left(2).toInt();
+    if (month < 1 || month > 12)
+        return;
+    m_period = periodFor(month, m_mexer);
+    chINICIAL->setChecked(m_period.skipInitialFiles);
+}
+
+void TFrmPrincipal::CBMESChange()
+{
+    const int month = CBMES->currentText().left(2).toInt();
+    if (month < 1 || month > 12)
+        return;
+    m_period = periodFor(month, m_mexer);
+}
+
+void TFrmPrincipal::cboEntChange()
+{
+    const QString text = cboEnt->currentText();
+    if (!text.isEmpty())
+        m_codEmp = text.left(2);
+}
+
+void TFrmPrincipal::btnAbrirClick()
+{
+    const QString folder = m_chooseFolder(this, edCaminho->text());
+    if (!folder.isEmpty())
+        edCaminho->setText(withTrailingSeparator(folder));
+}
+
+void TFrmPrincipal::btnEntidadeClick()
+{
+    try {
+        TFrmPesquisaEmpresa lookup(m_conexao, this);
+        if (lookup.exec() == QDialog::Accepted) {
+            edEmpresa->setText(lookup.value(QStringLiteral("EMPRESA")));
+            lblNome->setText(lookup.value(QStringLiteral("NOME")));
+            const QString ug = lookup.value(QStringLiteral("CODAUDESP"));
+            if (!ug.isEmpty()) {
+                edUnidade->setText(ug);
+            } else {
+                m_messenger->warning(
+                    QStringLiteral("Atenção"),
+                    QStringLiteral("Antes de Gerar os Arquivos Certifique-se que os "
+                                   "Relacionamentos da \"Unidade Gestora\"\rEstão Corretos e "
+                                   "de Acordo Com os Códigos do S A G R E S!\r\rPara isso "
+                                   "Utilize o Menu:\r   >Relacionamento das Tabelas\r   >    "
+                                   ">Relacionamento das Entidades Contábeis (ORBE - SAGRES)"));
+            }
+        }
+    } catch (const db::DbError &e) {
+        m_messenger->error(QStringLiteral("Erro na Base de Dados"), e.message());
+    }
+    edEmpresa->setFocus();
+}
+
+void TFrmPrincipal::BitPararClick()
+{
+    m_parar = true;
+    QCoreApplication::processEvents();
+}
+
+void TFrmPrincipal::mnuParametrosClick()
+{
+    // TFrmEnte comes with the settings dialog.
+}
+
+void TFrmPrincipal::mnuRecExtraClick()
+{
+    try {
+        if (MiraxParam(dataFolder()).readTransfer().camRecExtra.trimmed().isEmpty())
+            m_messenger->warning(QStringLiteral("Atenção"), missingReceitaExtraText());
+    } catch (const std::exception &e) {
+        m_messenger->warning(QStringLiteral("Atenção"), QString::fromLocal8Bit(e.what()));
+    }
+}
+
+void TFrmPrincipal::mnuDespExtraClick()
+{
+    try {
+        if (MiraxParam(dataFolder()).readTransfer().camDepExtra.trimmed().isEmpty())
+            m_messenger->warning(QStringLiteral("Atenção"), missingDespesaExtraText());
+    } catch (const std::exception &e) {
+        m_messenger->warning(QStringLiteral("Atenção"), QString::fromLocal8Bit(e.what()));
+    }
+}
+
+void TFrmPrincipal::mnuDuplicadosClick()
+{
+    const QString tool = duplicateSupplierToolPath(m_programFolder);
+    if (!QFileInfo(tool).isFile()) {
+        m_messenger->info(QStringLiteral("Atenção"), duplicateSupplierToolMissingText());
+        return;
+    }
+    if (!ExecutaPrograma(tool))
+        m_messenger->show(QStringLiteral("Atenção"), duplicateSupplierToolFailedText(),
+                          MessageIcon::Warning);
+}
+
+void TFrmPrincipal::keyPressEvent(QKeyEvent *event)
+{
+    // Esc closes the window when the window itself has the focus.
+    QWidget *focus = QApplication::focusWidget();
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier
+        && (focus == nullptr || focus == this)) {
+        close();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
+}
+
+void TFrmPrincipal::closeEvent(QCloseEvent *event)
+{
+    m_conexao.close();
+    QMainWindow::closeEvent(event);
+}

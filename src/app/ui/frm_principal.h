@@ -1,0 +1,202 @@
+#pragma once
+// The main window of the module: header, left bar, the pages (start, annexes, SAGRES, state
+// reports), the menus, and the selection state the other windows read (exercise, period,
+// entity, fund link, the SAGRES header fields and the cancel flag).
+
+#include "app/database.h"
+#include "app/messages.h"
+#include "app/period.h"
+
+#include <QIcon>
+#include <QMainWindow>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QStackedWidget;
+class QToolButton;
+class QTreeWidget;
+class QWidget;
+
+class TFrmPrincipal : public QMainWindow
+{
+    Q_OBJECT
+public:
+    // The open database and the year key of Orbe.ini it was opened for.
+    struct Session
+    {
+        mirax::db::Connection connection;
+        QString ano;
+    };
+    // The connection step: reads Orbe.ini, opens the exercise's database, or tells the user
+    // why not (through the messenger) and gives nothing.
+    using Connector = std::function<std::optional<Session>(mirax::Messenger &)>;
+
+    struct Options
+    {
+        mirax::Messenger *messenger = nullptr; // null: message boxes
+        QString user;                          // second argument of the command line
+        QString programFolder;                 // empty: mirax::programFolder()
+        QString executablePath;                // empty: the running executable
+        Connector connector;                   // empty: the standard connection step
+        // Folder chooser of the SAGRES page; empty: the platform's folder dialog.
+        std::function<QString(QWidget *parent, const QString &start)> chooseFolder;
+    };
+
+    explicit TFrmPrincipal(Options options, QWidget *parent = nullptr);
+    ~TFrmPrincipal() override;
+
+    // First showing: connects, reads the client record, restores the SAGRES header fields
+    // and fills the entity box. False when the program cannot go on (the user has been told).
+    bool FormShow();
+
+    // --- state read by the other windows ---
+    mirax::Messenger &messenger() const { return *m_messenger; }
+    QString programFolder() const { return m_programFolder; }
+    QString orbeIniPath() const;
+    QString dataFolder() const; // CaminhoSistema("D")
+    QString user() const { return m_user; }
+    QString mexer() const { return m_mexer; }
+    QString ano() const { return m_ano; }
+    QString TituloAnexos() const { return m_tituloAnexos; }
+    const mirax::Period &period() const { return m_period; }
+    QDate DtIni() const { return m_period.DtIni; }
+    QDate DtFim() const { return m_period.DtFim; }
+    QString sDtIni() const { return m_period.sDtIni; }
+    QString sDtFim() const { return m_period.sDtFim; }
+    QString CodEmp() const { return m_codEmp; }
+    void setCodEmp(const QString &code) { m_codEmp = code; }
+    bool Parar() const { return m_parar; }
+    void setParar(bool value) { m_parar = value; }
+    bool isConnected() const { return m_conexao.isOpen(); }
+    mirax::db::Connection &Conexao() { return m_conexao; }
+    QString statusPanelText(int panel) const;
+    void setStatusPanelText(int panel, const QString &text);
+
+    // The four state images of the SAGRES status list (18 x 18): 0 incorrect data,
+    // 1 generated, 2 being filled, 3 nothing found.
+    static QIcon imgStatus(int index);
+
+    // --- handlers ---
+    void SpeedButton2Click(); // ANEXOS
+    void SpeedButton3Click(); // Gerar Arquivos
+    void cboMesSAGRESChange();
+    void CBMESChange();
+    void cboEntChange();
+    void btnAbrirClick();
+    void btnEntidadeClick();
+    void BitPararClick();
+    void mnuParametrosClick();
+    void mnuRecExtraClick();  // 09. Relacionamento Receita Extra
+    void mnuDespExtraClick(); // 10. Relacionamento Despesa Extra
+    void mnuDuplicadosClick();
+
+    // --- controls, by the names the other parts use ---
+    QFrame *pnlTopo = nullptr;
+    QLabel *imgBanner = nullptr;
+    QLabel *lblResolucao = nullptr;
+    QToolButton *SpeedButton1 = nullptr; // Sair
+    QFrame *pnlBarra = nullptr;
+    QWidget *grpMunicipal = nullptr;
+    QWidget *grpSagres = nullptr;
+    QWidget *grpEstadual = nullptr;
+    QToolButton *SpeedButton2 = nullptr; // ANEXOS
+    QToolButton *SpeedButton3 = nullptr; // Gerar Arquivos
+    QToolButton *SpeedButton6 = nullptr; // ANEXOS (state)
+    QStackedWidget *PageControl1 = nullptr;
+    QWidget *tabPrincipal = nullptr;
+    QWidget *ANEXOS2005 = nullptr;
+    QWidget *tabGera = nullptr;
+    QWidget *tbEstadual = nullptr;
+
+    // annex page
+    QComboBox *CBMES = nullptr;
+    QComboBox *cboEnt = nullptr;
+    QGroupBox *GVin = nullptr;
+    QLineEdit *VGRUPO = nullptr;
+    QLineEdit *VCODIGO = nullptr;
+    QToolButton *BitBtn2 = nullptr;
+    QTreeWidget *lstMunicipais = nullptr;
+
+    // SAGRES page
+    QLabel *pTitulo = nullptr;
+    QComboBox *cboMesSAGRES = nullptr;
+    QLineEdit *edNome = nullptr;
+    QLineEdit *edCPF = nullptr;
+    QComboBox *cbAto = nullptr;
+    QLineEdit *edCaminho = nullptr;
+    QToolButton *btnAbrir = nullptr;
+    QLineEdit *edEmpresa = nullptr;
+    QToolButton *btnEntidade = nullptr;
+    QLabel *lblNome = nullptr;
+    QLineEdit *edUnidade = nullptr;
+    QCheckBox *chINICIAL = nullptr;
+    QCheckBox *chConsolidado = nullptr;
+    QCheckBox *chElenco = nullptr;
+    QLabel *lblStatus = nullptr;
+    QTreeWidget *lstStatus = nullptr;
+    QProgressBar *GParte = nullptr;
+    QProgressBar *GTodos = nullptr;
+    QPushButton *btnGeraArq = nullptr;
+    QPushButton *BitParar = nullptr;
+    QPushButton *btnVisualizar = nullptr;
+    QPlainTextEdit *Memo1 = nullptr;
+
+    // menus
+    QMenu *mnuConfiguracao = nullptr;
+    QMenu *mnuRelacionamento = nullptr;
+    QMenu *mnuUtilitarios = nullptr;
+    QAction *mnuParametros = nullptr;
+    QAction *mnuContaCorrente = nullptr;
+    QAction *mnuElenco = nullptr;
+    QAction *mnuEntidades = nullptr;
+    QAction *mnuRecExtra = nullptr;
+    QAction *mnuDespExtra = nullptr;
+    QAction *mnuRecOrc = nullptr;
+    QAction *mnuFonte = nullptr;
+    QAction *mnuDuplicados = nullptr;
+    QAction *mnuAcerto = nullptr;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void buildHeader(QWidget *parent);
+    void buildLeftBar(QWidget *parent);
+    void buildAnnexPage();
+    void buildSagresPage();
+    void buildMenus();
+    void buildStatusBar();
+    static std::optional<Session> standardConnection(mirax::Messenger &messenger,
+                                                     const QString &orbeIniPath);
+
+    std::unique_ptr<mirax::Messenger> m_ownMessenger;
+    mirax::Messenger *m_messenger = nullptr;
+    QString m_user;
+    QString m_programFolder;
+    Connector m_connector;
+    std::function<QString(QWidget *, const QString &)> m_chooseFolder;
+
+    mirax::db::Connection m_conexao;
+    bool m_shown = false;
+    QString m_mexer;
+    QString m_ano;
+    QString m_tituloAnexos;
+    mirax::Period m_period;
+    QString m_codEmp = QStringLiteral("00");
+    bool m_parar = false;
+    QLabel *m_panels[4] = {};
+};

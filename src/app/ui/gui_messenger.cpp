@@ -1,0 +1,49 @@
+#include "app/ui/gui_messenger.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+namespace mirax {
+
+namespace {
+QMessageBox::Icon boxIcon(MessageIcon icon)
+{
+    switch (icon) {
+    case MessageIcon::Information:
+        return QMessageBox::Information;
+    case MessageIcon::Warning:
+        return QMessageBox::Warning;
+    case MessageIcon::Error:
+        return QMessageBox::Critical;
+    case MessageIcon::Question:
+        return QMessageBox::Question;
+    case MessageIcon::None:
+        break;
+    }
+    return QMessageBox::NoIcon;
+}
+} // namespace
+
+QWidget *GuiMessenger::owner() const
+{
+    if (m_parent)
+        return m_parent;
+    return QApplication::activeWindow();
+}
+
+void GuiMessenger::show(const QString &title, const QString &text, MessageIcon icon)
+{
+    const QString caption = icon == MessageIcon::None ? QApplication::applicationName() : title;
+    QMessageBox box(boxIcon(icon), caption, messageLines(text), QMessageBox::Ok, owner());
+    box.exec();
+}
+
+bool GuiMessenger::ask(const QString &title, const QString &text)
+{
+    QMessageBox box(QMessageBox::Question, title, messageLines(text),
+                    QMessageBox::Yes | QMessageBox::No, owner());
+    box.setDefaultButton(QMessageBox::Yes);
+    return box.exec() == QMessageBox::Yes;
+}
+
+} // namespace mirax

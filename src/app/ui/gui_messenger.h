@@ -1,0 +1,28 @@
+#pragma once
+// Messages of the desktop module: modal message boxes over the active window.
+
+#include "app/messages.h"
+
+#include <QPointer>
+#include <QWidget>
+
+namespace mirax {
+
+class GuiMessenger : public Messenger
+{
+public:
+    // Boxes are shown over parent, or over the active window when there is none.
+    explicit GuiMessenger(QWidget *parent = nullptr) : m_parent(parent) {}
+    void setParent(QWidget *parent) { m_parent = parent; }
+
+    // MessageIcon::None gives a plain box titled with the application's title (the title
+    // argument is not used), with an OK button only.
+    void show(const QString &title, const QString &text, MessageIcon icon) override;
+    bool ask(const QString &title, const QString &text) override;
+
+private:
+    QWidget *owner() const;
+    QPointer<QWidget> m_parent;
+};
+
+} // namespace mirax
