@@ -31,8 +31,19 @@ QWidget *GuiMessenger::owner() const
     return QApplication::activeWindow();
 }
 
+bool GuiMessenger::headless()
+{
+    const QString platform = QGuiApplication::platformName();
+    return platform == QLatin1String("offscreen") || platform == QLatin1String("minimal");
+}
+
 void GuiMessenger::show(const QString &title, const QString &text, MessageIcon icon)
 {
+    if (headless()) {
+        StderrMessenger().show(icon == MessageIcon::None ? QApplication::applicationName() : title,
+                               text, icon);
+        return;
+    }
     const QString caption = icon == MessageIcon::None ? QApplication::applicationName() : title;
     QMessageBox box(boxIcon(icon), caption, messageLines(text), QMessageBox::Ok, owner());
     box.exec();
@@ -40,6 +51,8 @@ void GuiMessenger::show(const QString &title, const QString &text, MessageIcon i
 
 bool GuiMessenger::ask(const QString &title, const QString &text)
 {
+    if (headless())
+        return StderrMessenger(false).ask(title, text);
     QMessageBox box(QMessageBox::Question, title, messageLines(text),
                     QMessageBox::Yes | QMessageBox::No, owner());
     box.setDefaultButton(QMessageBox::Yes);

@@ -20,6 +20,10 @@ public:
     void show(const QString &title, const QString &text, MessageIcon icon) override;
     bool ask(const QString &title, const QString &text) override;
 
+    // Without a screen (offscreen or minimal platform) nobody could answer a box: messages go
+    // to stderr and questions are answered no.
+    static bool headless();
+
 private:
     QWidget *owner() const;
     QPointer<QWidget> m_parent;

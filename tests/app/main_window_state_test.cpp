@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+
+#include "app/loaded_modules.h"
+#include "app/main_window_state.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+using namespace mirax;
+
+TEST(MainWindowCaption, NamesTheExecutablesDateAndVersion)
+{
+    QTemporaryDir dir;
+    const QString exe = dir.filePath(QStringLiteral("mirax8"));
+    QFile file(exe);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("x");
+    const QDateTime stamp(QDate(2008, 3, 7), QTime(14, 5, 9));
+    ASSERT_TRUE(file.setFileTime(stamp, QFileDevice::FileModificationTime));
+    file.close();
+
+    EXPECT_EQ(mainWindowCaption(exe),
+              QStringLiteral("ORBE 8.0 - MODULO TCE-PI - Atualizado dia 07/03/2008 14:05:09   "
+                             "Versão : ")
+                  + VersaoPrograma());
+}
+
+TEST(MainWindowCaption, MissingExecutableKeepsTheDefault)
+{
+    QTemporaryDir dir;
+    EXPECT_EQ(mainWindowCaption(dir.filePath(QStringLiteral("nowhere"))),
+              QStringLiteral("Tribunal de Contas do Estado do Piauí"));
+    EXPECT_EQ(mainWindowCaption(QString()), QStringLiteral("Tribunal de Contas do Estado do Piauí"));
+    // A folder is not the executable.
+    EXPECT_EQ(mainWindowCaption(dir.path()), QStringLiteral("Tribunal de Contas do Estado do Piauí"));
+}
+
+TEST(MainWindowCaption, VersionHasFourNumbers)
+{
+    const QStringList parts = VersaoPrograma().split(QLatin1Char('.'));
+    ASSERT_EQ(parts.size(), 4);
+    for (const QString &part : parts) {
+        bool ok = false;
+        part.toInt(&ok);
+        EXPECT_TRUE(ok) << part.toStdString();
+    }
+    EXPECT_TRUE(QStringLiteral(MIRAX_VERSION).startsWith(parts.mid(0, 3).join(QLatin1Char('.'))));
+}
+
+TEST(Resolution, ChosenByTheExercise)
+{
+    struct Case
+    {
+        const char *year;
+        const char *label;
+    };
+    const Case cases[] = {{"2009", "Resolução nº 1.804/2008"},
+                          {"2008", "Resolução nº 1.605/2007"},
+                          {"2010", "Resolução nº 1.605/2007"},
+                          {"", "Resolução nº 1.605/2007"}};
+    for (const auto &c : cases) {
+        const QString year = QString::fromUtf8(c.year);
+        EXPECT_EQ(resolucaoCaption(year), QString::fromUtf8(c.label)) << c.year;
+        EXPECT_EQ(TituloAnexos(year), QStringLiteral("Anexos - ") + QString::fromUtf8(c.label));
+    }
+}
+
+TEST(EntityBox, CodeHasTwoDigits)
+{
+    EXPECT_EQ(entityBoxItem(QStringLiteral("5"), QStringLiteral("PREFEITURA")),
+              QStringLiteral("05 - PREFEITURA"));
+    EXPECT_EQ(entityBoxItem(QStringLiteral("12"), QStringLiteral("FUNDO")),
+              QStringLiteral("12 - FUNDO"));
+    EXPECT_EQ(entityBoxItem(QStringLiteral(" 3 "), QStringLiteral("CÂMARA")),
+              QStringLiteral("03 - CÂMARA"));
+}
+
+TEST(OutputFolder, SeparatorAddedOnce)
+{
+    EXPECT_EQ(withTrailingSeparator(QStringLiteral("/srv/sagres")), QStringLiteral("/srv/sagres/"));
+    EXPECT_EQ(withTrailingSeparator(QStringLiteral("/srv/sagres/")), QStringLiteral("/srv/sagres/"));
+    // The root of the file system already ends with the separator.
+    EXPECT_EQ(withTrailingSeparator(QStringLiteral("/")), QStringLiteral("/"));
+    EXPECT_EQ(withTrailingSeparator(QString()), QString());
+}
+
+TEST(DuplicateSupplierTool, NamesTheFileAndTheDownloadAddress)
+{
+    EXPECT_EQ(duplicateSupplierToolPath(QStringLiteral("/opt/orbe")),
+              QStringLiteral("/opt/orbe/VezAroviruvuz"));
+    EXPECT_EQ(duplicateSupplierToolPath(QStringLiteral("/opt/orbe/")),
+              QStringLiteral("/opt/orbe/VezAroviruvuz"));
+    const QString text = duplicateSupplierToolMissingText();
+    EXPECT_TRUE(text.startsWith(
+        QStringLiteral("O arquivo Necessário para Execução do Programa não foi Localizado")));
+    EXPECT_TRUE(text.contains(QStringLiteral("VezAroviruvuz")));
+    EXPECT_TRUE(text.contains(duplicateSupplierToolUrl()));
+    EXPECT_TRUE(duplicateSupplierToolUrl().startsWith(QStringLiteral("https://")));
+}
+
+TEST(LoadedModules, ExecutableFirstThenItsLibraries)
+{
+    const auto modules = loadedModules();
+    ASSERT_FALSE(modules.empty());
+    EXPECT_TRUE(modules.front().isExecutable);
+    EXPECT_EQ(QFileInfo(modules.front().path).canonicalFilePath(),
+              QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath());
+    EXPECT_TRUE(modules.front().dynamic.needed.contains(QStringLiteral("libQt6Core.so.6")));
+
+    const LoadedModule *core = nullptr;
+    for (const auto &m : modules)
+        if (m.dynamic.soname == QLatin1String("libQt6Core.so.6"))
+            core = &m;
+    ASSERT_NE(core, nullptr);
+    EXPECT_FALSE(core->isExecutable);
+    EXPECT_TRUE(core->dynamic.needed.contains(QStringLiteral("libc.so.6")));
+}
+
+TEST(LoadedModules, ForeignAndBrokenFilesGiveNothing)
+{
+    QTemporaryDir dir;
+    const QString text = dir.filePath(QStringLiteral("plain.txt"));
+    QFile f(text);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("not an object file\n");
+    f.close();
+    EXPECT_FALSE(readElfDynamic(text).valid);
+    EXPECT_FALSE(readElfDynamic(dir.filePath(QStringLiteral("missing"))).valid);
+
+    // The first bytes of a real object, cut off: read without crashing, nothing found.
+    QFile exe(QCoreApplication::applicationFilePath());
+    ASSERT_TRUE(exe.open(QIODevice::ReadOnly));
+    const QByteArray head = exe.read(200);
+    const QString cut = dir.filePath(QStringLiteral("cut.so"));
+    QFile c(cut);
+    ASSERT_TRUE(c.open(QIODevice::WriteOnly));
+    c.write(head);
+    c.close();
+    const ElfDynamicInfo info = readElfDynamic(cut);
+    EXPECT_TRUE(info.needed.isEmpty());
+    EXPECT_TRUE(info.soname.isEmpty());
+}

@@ -1,0 +1,388 @@
+// The main window without a database: its controls, menus, tools and the refusals of the
+// connection step.
+#include <gtest/gtest.h>
+
+#include "app/ui/frm_principal.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include <deque>
+
+namespace {
+
+struct Shown
+{
+    QString title, text;
+    mirax::MessageIcon icon;
+};
+
+class Recorder : public mirax::Messenger
+{
+public:
+    void show(const QString &title, const QString &text, mirax::MessageIcon icon) override
+    {
+        messages.push_back({title, text, icon});
+    }
+    bool ask(const QString &title, const QString &text) override
+    {
+        messages.push_back({title, text, mirax::MessageIcon::Question});
+        return false;
+    }
+    std::vector<Shown> messages;
+};
+
+void writeFile(const QString &path, const QByteArray &content)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(content);
+}
+
+class MainWindowNoDb : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        home = dir.path() + QLatin1Char('/');
+        // The data of the exercise lie under ARQ2008 of the installation folder.
+        writeFile(home + QStringLiteral("Orbe.ini"),
+                  "[ORBE]\r\nAno=2008\r\nCaminho_Base_Dados=" + home.toLocal8Bit() + "\r\n");
+        QDir(home).mkpath(QStringLiteral("ARQ2008"));
+    }
+    std::unique_ptr<TFrmPrincipal> makeWindow()
+    {
+        TFrmPrincipal::Options o;
+        o.messenger = &recorder;
+        o.user = QStringLiteral("MARIA");
+        o.programFolder = home;
+        o.executablePath = home + QStringLiteral("mirax8-missing");
+        o.chooseFolder = [this](QWidget *, const QString &) { return chosenFolder; };
+        return std::make_unique<TFrmPrincipal>(o);
+    }
+    QString param() const { return home + QStringLiteral("ARQ2008/MIRAXPARAM.ini"); }
+
+    QTemporaryDir dir;
+    QString home;
+    Recorder recorder;
+    QString chosenFolder;
+};
+
+template<typename T>
+T *child(QObject *parent, const char *name)
+{
+    return parent->findChild<T *>(QString::fromLatin1(name));
+}
+
+} // namespace
+
+TEST_F(MainWindowNoDb, ControlsCarryTheirNamesAndCaptions)
+{
+    auto w = makeWindow();
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Tribunal de Contas do Estado do Piauí"));
+    EXPECT_EQ(w->statusPanelText(2), QStringLiteral("Versão : ") + QStringLiteral(MIRAX_VERSION));
+    EXPECT_EQ(w->statusPanelText(3), QStringLiteral("Usuário: MARIA"));
+    EXPECT_EQ(w->CodEmp(), QStringLiteral("00"));
+    EXPECT_FALSE(w->Parar());
+
+    // Pages switch only through the left bar.
+    auto *pages = child<QStackedWidget>(w.get(), "PageControl1");
+    ASSERT_NE(pages, nullptr);
+    EXPECT_EQ(pages->count(), 4);
+    EXPECT_EQ(pages->currentWidget()->objectName(), QStringLiteral("tabPrincipal"));
+    child<QToolButton>(w.get(), "SpeedButton3")->click();
+    EXPECT_EQ(pages->currentWidget()->objectName(), QStringLiteral("tabGera"));
+    child<QToolButton>(w.get(), "SpeedButton2")->click();
+    EXPECT_EQ(pages->currentWidget()->objectName(), QStringLiteral("ANEXOS2005"));
+    EXPECT_FALSE(w->lblResolucao->isHidden());
+    EXPECT_TRUE(child<QWidget>(w.get(), "grpEstadual")->isHidden());
+    EXPECT_EQ(child<QToolButton>(w.get(), "SpeedButton1")->text(), QStringLiteral("Sair"));
+    EXPECT_EQ(w->pnlTopo->height(), 71);
+    EXPECT_EQ(w->pnlBarra->width(), 129);
+
+    auto *mes = child<QComboBox>(w.get(), "cboMesSAGRES");
+    ASSERT_NE(mes, nullptr);
+    ASSERT_EQ(mes->count(), 12);
+    EXPECT_EQ(mes->itemText(0), QStringLiteral("01 - Janeiro"));
+    EXPECT_EQ(mes->itemText(2), QStringLiteral("03 - Março"));
+    EXPECT_EQ(mes->itemText(11), QStringLiteral("12 - Dezembro"));
+    EXPECT_EQ(mes->currentIndex(), -1);
+    EXPECT_EQ(mes->placeholderText(), QStringLiteral(" <Escolha o Mês>"));
+    EXPECT_EQ(child<QComboBox>(w.get(), "CBMES")->count(), 12);
+
+    auto *ato = child<QComboBox>(w.get(), "cbAto");
+    ASSERT_NE(ato, nullptr);
+    EXPECT_EQ(ato->count(), 4);
+    EXPECT_EQ(ato->itemText(1), QStringLiteral("2 - Decreto"));
+    EXPECT_TRUE(ato->currentText().isEmpty());
+
+    for (const char *name : {"edNome", "edCPF", "edCaminho", "edEmpresa", "edUnidade", "VGRUPO",
+                             "VCODIGO"})
+        EXPECT_NE(child<QLineEdit>(w.get(), name), nullptr) << name;
+    for (const char *name : {"btnAbrir", "btnEntidade", "BitBtn2"})
+        EXPECT_NE(child<QToolButton>(w.get(), name), nullptr) << name;
+    for (const char *name : {"pTitulo", "lblNome", "lblStatus", "lblResolucao"})
+        EXPECT_NE(child<QLabel>(w.get(), name), nullptr) << name;
+    EXPECT_NE(child<QComboBox>(w.get(), "cboEnt"), nullptr);
+    EXPECT_NE(child<QTreeWidget>(w.get(), "lstMunicipais"), nullptr);
+
+    auto *inicial = child<QCheckBox>(w.get(), "chINICIAL");
+    auto *consolidado = child<QCheckBox>(w.get(), "chConsolidado");
+    auto *elenco = child<QCheckBox>(w.get(), "chElenco");
+    ASSERT_TRUE(inicial && consolidado && elenco);
+    EXPECT_EQ(inicial->text(), QStringLiteral("Não Exportar Arquivos Iniciais"));
+    EXPECT_EQ(inicial->toolTip(),
+              QStringLiteral("01. ORÇAMENTO\n24. RESTOS INSCRITOS\n29. SALDO INICIAL"));
+    EXPECT_TRUE(consolidado->isChecked());
+    EXPECT_FALSE(elenco->isChecked());
+
+    auto *status = child<QTreeWidget>(w.get(), "lstStatus");
+    ASSERT_NE(status, nullptr);
+    const QStringList heads{QStringLiteral("Arquivo Gerado"), QStringLiteral("Linhas"),
+                            QStringLiteral("Data"), QStringLiteral("Tamanho")};
+    const int widths[] = {330, 75, 90, 99};
+    ASSERT_EQ(status->columnCount(), 4);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(status->headerItem()->text(i), heads[i]);
+        EXPECT_EQ(status->columnWidth(i), widths[i]);
+    }
+    EXPECT_EQ(status->editTriggers(), QAbstractItemView::NoEditTriggers);
+    EXPECT_EQ(status->selectionBehavior(), QAbstractItemView::SelectRows);
+
+    const char *legend[] = {"Dados incorretos no arquivo", "Gerado com Sucesso",
+                            "Sendo Preenchido", "Nenhuma Informação Encontrada"};
+    for (int i = 0; i < 4; ++i) {
+        auto *caption = w->findChild<QLabel *>(QStringLiteral("lblLegenda%1").arg(i));
+        ASSERT_NE(caption, nullptr);
+        EXPECT_EQ(caption->text(), QString::fromUtf8(legend[i]));
+        EXPECT_EQ(TFrmPrincipal::imgStatus(i).pixmap(18, 18).size(), QSize(18, 18));
+    }
+
+    EXPECT_EQ(child<QPushButton>(w.get(), "btnGeraArq")->text(), QStringLiteral("Gerar Arquivos"));
+    EXPECT_EQ(child<QPushButton>(w.get(), "BitParar")->text(), QStringLiteral("Cancelar"));
+    EXPECT_EQ(child<QPushButton>(w.get(), "btnVisualizar")->text(),
+              QStringLiteral("Visualizar Erros"));
+    EXPECT_TRUE(child<QPushButton>(w.get(), "btnVisualizar")->isHidden());
+    EXPECT_TRUE(child<QPlainTextEdit>(w.get(), "Memo1")->isHidden());
+    EXPECT_EQ(child<QProgressBar>(w.get(), "GParte")->maximum(), 100);
+    EXPECT_EQ(child<QProgressBar>(w.get(), "GTodos")->maximum(), 100);
+
+    // Labels of the SAGRES header, as the users know them.
+    QStringList labels;
+    for (auto *label : w->tabGera->findChildren<QLabel *>())
+        labels << label->text();
+    for (const char *text : {"Nome do Secretário Municipal Resnponsável:", "CPF: (99999999999)",
+                             "Tipo de Ato Juridico:", " Salvo Arquivos em: ",
+                             " Entidade Contábil: ", " Unidade Gestora: ", "Sagres Versão 1.04"})
+        EXPECT_TRUE(labels.contains(QString::fromUtf8(text))) << text;
+
+    w->BitPararClick();
+    EXPECT_TRUE(w->Parar());
+}
+
+TEST_F(MainWindowNoDb, MenusHoldEveryItem)
+{
+    auto w = makeWindow();
+    struct Item
+    {
+        const char *menu, *name, *text;
+        bool enabled;
+    };
+    const Item items[] = {
+        {"   Parâmetros de Configuração", "mnuParametros", "Parâmetros de Transferência (SAGRES)", true},
+        {"   Parâmetros de Configuração", "mnuContaCorrente", "Acertar Envio das Contas Correntes", false},
+        {"   Parâmetros de Configuração", "mnuElenco", "Acertar Envio do Elenco Contábil", false},
+        {"   Relacionamento das Tabelas", "mnuEntidades",
+         "Relacionamento das Entidades Contábeis (ORBE - SAGRES)", false},
+        {"   Relacionamento das Tabelas", "mnuRecExtra", "09. Relacionamento Receita Extra", false},
+        {"   Relacionamento das Tabelas", "mnuDespExtra", "10. Relacionamento Despesa Extra", false},
+        {"   Relacionamento das Tabelas", "mnuRecOrc", "11. Relacionamento Receita Orçamentária", false},
+        {"   Relacionamento das Tabelas", "mnuFonte", "01. Relacionamento dos Vinculos de Aplicação", false},
+        {"   Utilitários", "mnuDuplicados", "Acerta Cadastros Duplicador  (Fornecedores)", true},
+        {"   Utilitários", "mnuAcerto", "Acerta Informações Gerais para Importação", false},
+    };
+    const auto menus = w->menuBar()->findChildren<QMenu *>();
+    ASSERT_EQ(w->menuBar()->actions().size(), 3);
+    for (const auto &item : items) {
+        auto *action = w->findChild<QAction *>(QString::fromLatin1(item.name));
+        ASSERT_NE(action, nullptr) << item.name;
+        EXPECT_EQ(action->text(), QString::fromUtf8(item.text));
+        EXPECT_EQ(action->isEnabled(), item.enabled) << item.name;
+        bool inMenu = false;
+        for (auto *menu : menus)
+            if (menu->title() == QString::fromUtf8(item.menu) && menu->actions().contains(action))
+                inMenu = true;
+        EXPECT_TRUE(inMenu) << item.name;
+    }
+}
+
+TEST_F(MainWindowNoDb, ExtraRelationshipsWarnWithoutTheirTransferCode)
+{
+    auto w = makeWindow();
+    w->mnuRecExtraClick();
+    w->mnuDespExtraClick();
+    ASSERT_EQ(recorder.messages.size(), 2u);
+    EXPECT_EQ(recorder.messages[0].title, QStringLiteral("Atenção"));
+    EXPECT_EQ(recorder.messages[0].icon, mirax::MessageIcon::Warning);
+    EXPECT_TRUE(recorder.messages[0].text.startsWith(
+        QStringLiteral("Antes de Relacionar as Receitas-Extra Orçamentárias\"\rInforme a Receita")));
+    EXPECT_TRUE(recorder.messages[1].text.startsWith(
+        QStringLiteral("Antes de Relacionar as Despesa-Extra Orçamentárias\"\rInforme a Despesa")));
+
+    // Blanks alone count as empty; a code set keeps the item quiet.
+    recorder.messages.clear();
+    writeFile(param(), "[PCEPI]\r\nCAM_REC_EXTRA=   \r\nCAM_DEP_EXTRA=2.1.1\r\n");
+    w->mnuRecExtraClick();
+    w->mnuDespExtraClick();
+    ASSERT_EQ(recorder.messages.size(), 1u);
+    EXPECT_TRUE(recorder.messages[0].text.contains(QStringLiteral("Receitas-Extra")));
+}
+
+TEST_F(MainWindowNoDb, DuplicateSupplierTool)
+{
+    auto w = makeWindow();
+    // Missing: the file and where to get it.
+    w->mnuDuplicadosClick();
+    ASSERT_EQ(recorder.messages.size(), 1u);
+    EXPECT_EQ(recorder.messages[0].title, QStringLiteral("Atenção"));
+    EXPECT_EQ(recorder.messages[0].icon, mirax::MessageIcon::Information);
+    EXPECT_TRUE(recorder.messages[0].text.contains(QStringLiteral("VezAroviruvuz")));
+    EXPECT_TRUE(recorder.messages[0].text.contains(QStringLiteral("https://")));
+
+    // Present but not runnable: the failure message.
+    recorder.messages.clear();
+    const QString tool = home + QStringLiteral("VezAroviruvuz");
+    writeFile(tool, "#!/bin/sh\ntouch \"$(dirname \"$0\")/ran\"\n");
+    QFile::setPermissions(tool, QFile::ReadOwner | QFile::WriteOwner);
+    w->mnuDuplicadosClick();
+    ASSERT_EQ(recorder.messages.size(), 1u);
+    EXPECT_TRUE(recorder.messages[0].text.startsWith(
+        QStringLiteral("Houve Algum Problema Com o \"Acerta Cadastros Duplicados\" !")));
+
+    // Runnable: started without waiting, no message.
+    recorder.messages.clear();
+    QFile::setPermissions(tool, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    w->mnuDuplicadosClick();
+    EXPECT_TRUE(recorder.messages.empty());
+    QElapsedTimer t;
+    t.start();
+    while (!QFile::exists(home + QStringLiteral("ran")) && t.elapsed() < 10000)
+        QTest::qWait(50);
+    EXPECT_TRUE(QFile::exists(home + QStringLiteral("ran")));
+}
+
+TEST_F(MainWindowNoDb, FolderButtonEndsWithOneSeparator)
+{
+    auto w = makeWindow();
+    w->edCaminho->setText(QStringLiteral("/old/"));
+    chosenFolder = QStringLiteral("/srv/sagres");
+    w->btnAbrir->click();
+    EXPECT_EQ(w->edCaminho->text(), QStringLiteral("/srv/sagres/"));
+    chosenFolder = QStringLiteral("/");
+    w->btnAbrir->click();
+    EXPECT_EQ(w->edCaminho->text(), QStringLiteral("/"));
+    // Cancelled dialog: the folder stays.
+    chosenFolder.clear();
+    w->btnAbrir->click();
+    EXPECT_EQ(w->edCaminho->text(), QStringLiteral("/"));
+}
+
+TEST_F(MainWindowNoDb, EscapeClosesTheWindowWhenItHasTheFocus)
+{
+    auto w = makeWindow();
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    w->edNome->setFocus();
+    QTest::keyClick(w->edNome, Qt::Key_Escape);
+    EXPECT_TRUE(w->isVisible()) << "Esc in a field does not close the window";
+    w->setFocus();
+    QTest::keyClick(w.get(), Qt::Key_Escape);
+    EXPECT_FALSE(w->isVisible());
+}
+
+// Every broken installation ends with the database message and no connection.
+TEST_F(MainWindowNoDb, BrokenInstallationRefusesToStart)
+{
+    struct Case
+    {
+        const char *name;
+        QByteArray orbeIni; // empty name: no file
+        bool write;
+    };
+    const Case cases[] = {
+        {"missing", {}, false},
+        {"empty", "", true},
+        {"garbled", "\x01\x02=\xff\xfe[[[\nAno\n=\n", true},
+        {"year without database", "[ORBE]\r\nAno=1999\r\nCaminho_Base_Dados=" + home.toLocal8Bit() + "\r\n", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(home + QStringLiteral("Orbe.ini"));
+        if (c.write)
+            writeFile(home + QStringLiteral("Orbe.ini"), c.orbeIni);
+        recorder.messages.clear();
+        auto w = makeWindow();
+        EXPECT_FALSE(w->FormShow());
+        EXPECT_FALSE(w->isConnected());
+        ASSERT_FALSE(recorder.messages.empty());
+        EXPECT_EQ(recorder.messages.front().icon, mirax::MessageIcon::Error);
+        EXPECT_EQ(recorder.messages.front().title, QStringLiteral("Erro na Base de Dados"));
+        EXPECT_EQ(recorder.messages.front().text,
+                  QStringLiteral("Base de Dados do sistema não encontrada !!! O Sistema será finalizado."));
+        EXPECT_EQ(recorder.messages.size(), 1u) << "one message, no cascade";
+    }
+}
+
+TEST(MainProgram, RefusesToRunWithoutTheHostsToken)
+{
+    for (const QStringList &args : {QStringList{}, QStringList{QStringLiteral("no")},
+                                    QStringList{QStringLiteral("OK"), QStringLiteral("MARIA")}}) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(MIRAX_GUI_PATH), args);
+        ASSERT_TRUE(p.waitForFinished(30000)) << args.join(' ').toStdString();
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        EXPECT_NE(p.exitCode(), 0);
+        EXPECT_TRUE(QString::fromLocal8Bit(p.readAllStandardError())
+                        .contains(QStringLiteral("Este programa só pode ser executado pelo Módulo Principal !")));
+    }
+}
+
+TEST(MainProgram, EndsWhenTheDatabaseIsMissing)
+{
+    QTemporaryDir home;
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("MIRAX_HOME"), home.path());
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(MIRAX_GUI_PATH), {QStringLiteral("ok"), QStringLiteral("MARIA")});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_NE(p.exitCode(), 0);
+    const QString err = QString::fromLocal8Bit(p.readAllStandardError());
+    EXPECT_TRUE(err.contains(QStringLiteral("Base de Dados do sistema não encontrada")))
+        << err.toStdString();
+}
