@@ -88,7 +88,8 @@ std::vector<EntityRow> entitiesByName(db::Connection &connection)
     std::vector<EntityRow> out;
     out.reserve(rows.size());
     for (const auto &row : rows)
-        out.push_back({row.value(0).toString().trimmed(), row.text(1), row.text(2).trimmed()});
+        out.push_back({row.value(0).toString().trimmed(), row.text(1),
+                       row.value(2).toString().trimmed()});
     return out;
 }
 

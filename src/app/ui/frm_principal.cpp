@@ -672,7 +672,15 @@ QIcon TFrmPrincipal::imgStatus(int index)
 
 QString TFrmPrincipal::orbeIniPath() const
 {
-    return QDir(m_programFolder).filePath(QStringLiteral("Orbe.ini"));
+    const QDir folder(m_programFolder);
+    const QString name = QStringLiteral("Orbe.ini");
+    if (!folder.exists(name)) {
+        // The host's installers do not agree on the spelling of the name.
+        for (const QString &entry : folder.entryList({QStringLiteral("*.ini")}, QDir::Files))
+            if (entry.compare(name, Qt::CaseInsensitive) == 0)
+                return folder.filePath(entry);
+    }
+    return folder.filePath(name);
 }
 
 QString TFrmPrincipal::dataFolder() const

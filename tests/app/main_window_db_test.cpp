@@ -1,0 +1,309 @@
+// The main window over an accounting database of its own: start-up, restored header fields,
+// the entity box, the period of the chosen month and the entity lookup.
+#include <gtest/gtest.h>
+
+#include "app/ui/frm_pesquisa_empresa.h"
+#include "app/ui/frm_principal.h"
+#include "support/test_database.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include <functional>
+
+using mirax::test::TempDatabase;
+
+namespace {
+
+struct Shown
+{
+    QString title, text;
+    mirax::MessageIcon icon;
+};
+
+class Recorder : public mirax::Messenger
+{
+public:
+    void show(const QString &title, const QString &text, mirax::MessageIcon icon) override
+    {
+        messages.push_back({title, text, icon});
+    }
+    bool ask(const QString &title, const QString &text) override
+    {
+        messages.push_back({title, text, mirax::MessageIcon::Question});
+        return false;
+    }
+    std::vector<Shown> messages;
+};
+
+void writeFile(const QString &path, const QByteArray &content)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(content);
+}
+
+// An installation in a temporary folder: Orbe.ini for 2008, the exercise's database under
+// ARQ2008 with a client record and two entities, and the module's MIRAXPARAM.ini.
+class MainWindowDb : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        home = dir.path() + QLatin1Char('/');
+        data = home + QStringLiteral("ARQ2008/");
+        ASSERT_TRUE(QDir().mkpath(data));
+        writeFile(home + QStringLiteral("Orbe.ini"),
+                  "[ORBE]\r\nAno=2008\r\nCaminho_Base_Dados=" + home.toLocal8Bit() + "\r\n");
+        writeFile(data + QStringLiteral("MIRAXPARAM.ini"),
+                  "[PCEPI]\r\nNOME=ANA MARIA SOUSA\r\nCPF=12345678901\r\nTIPO=2 - Decreto\r\n"
+                  "CAMINHO=/srv/sagres/\r\nUNIDADE=999\r\n");
+        exe = home + QStringLiteral("mirax8");
+        writeFile(exe, "#");
+        QFile f(exe);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(QDateTime(QDate(2008, 11, 30), QTime(9, 8, 7)),
+                                  QFileDevice::FileModificationTime));
+    }
+
+    // Builds the database; `fill` inserts the rows of the case.
+    void makeDatabase(const std::function<void(mirax::db::Transaction &)> &fill)
+    {
+        TempDatabase db(TempDatabase::Schema::Project, QStringLiteral("ORBE2008.FDB"));
+        {
+            auto tx = db.connection().begin();
+            fill(tx);
+            tx.commit();
+        }
+        db.closeConnection();
+        ASSERT_TRUE(QFile::copy(db.path(), data + QStringLiteral("ORBE2008.FDB")));
+    }
+    static void standardRows(mirax::db::Transaction &tx, const QString &mexer = QStringLiteral("2008"))
+    {
+        tx.execute(QStringLiteral("INSERT INTO CADCLI (CLNT1, MEXER, SECN) VALUES (?, ?, ?)"),
+                   {QStringLiteral("PREFEITURA MUNICIPAL DE OEIRAS"), mexer,
+                    QStringLiteral("JOSÉ DA SILVA")});
+        tx.execute(QStringLiteral("INSERT INTO TABEMPRESA (EMPRESA, NOME, CODAUDESP) VALUES (?, ?, ?)"),
+                   {2, QStringLiteral("FUNDO MUNICIPAL DE SAÚDE"), mirax::db::Null{}});
+        tx.execute(QStringLiteral("INSERT INTO TABEMPRESA (EMPRESA, NOME, CODAUDESP) VALUES (?, ?, ?)"),
+                   {1, QStringLiteral("PREFEITURA MUNICIPAL"), 201});
+    }
+
+    std::unique_ptr<TFrmPrincipal> makeWindow()
+    {
+        TFrmPrincipal::Options o;
+        o.messenger = &recorder;
+        o.user = QStringLiteral("MARIA");
+        o.programFolder = home;
+        o.executablePath = exe;
+        return std::make_unique<TFrmPrincipal>(o);
+    }
+
+    QTemporaryDir dir;
+    QString home, data, exe;
+    Recorder recorder;
+};
+
+// Runs `step` on the next modal dialog as soon as it is shown.
+void onModal(std::function<void(QWidget *)> step)
+{
+    auto *timer = new QTimer;
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, [timer, step] {
+        if (QWidget *modal = QApplication::activeModalWidget()) {
+            timer->stop();
+            timer->deleteLater();
+            step(modal);
+        }
+    });
+    timer->start();
+}
+
+} // namespace
+
+TEST_F(MainWindowDb, StartUpFillsTheWindow)
+{
+    makeDatabase([](auto &tx) { standardRows(tx); });
+    auto w = makeWindow();
+    ASSERT_TRUE(w->FormShow()) << (recorder.messages.empty() ? std::string()
+                                                           : recorder.messages[0].text.toStdString());
+    EXPECT_TRUE(recorder.messages.empty());
+    EXPECT_TRUE(w->isConnected());
+
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("ORBE 8.0 - MODULO TCE-PI - Atualizado dia "
+                                               "30/11/2008 09:08:07   Versão : ")
+                                    + QStringLiteral(MIRAX_VERSION));
+    EXPECT_EQ(w->statusPanelText(0), QStringLiteral("2008"));
+    EXPECT_EQ(w->statusPanelText(1), QStringLiteral("PREFEITURA MUNICIPAL DE OEIRAS"));
+    EXPECT_EQ(w->statusPanelText(2), QStringLiteral("Versão : ") + QStringLiteral(MIRAX_VERSION));
+    EXPECT_EQ(w->statusPanelText(3), QStringLiteral("Usuário: MARIA"));
+    EXPECT_EQ(w->mexer(), QStringLiteral("2008"));
+    EXPECT_EQ(w->ano(), QStringLiteral("2008"));
+    EXPECT_EQ(w->pTitulo->text(), QStringLiteral("S A G R E S  -  2008"));
+    EXPECT_EQ(w->TituloAnexos(), QStringLiteral("Anexos - Resolução nº 1.605/2007"));
+    EXPECT_EQ(w->lblResolucao->text(), QStringLiteral("Resolução nº 1.605/2007"));
+    EXPECT_TRUE(w->lblResolucao->isHidden());
+
+    // The header of the last run.
+    EXPECT_EQ(w->edNome->text(), QStringLiteral("ANA MARIA SOUSA"));
+    EXPECT_EQ(w->edCPF->text(), QStringLiteral("12345678901"));
+    EXPECT_EQ(w->cbAto->currentText(), QStringLiteral("2 - Decreto"));
+    EXPECT_EQ(w->edCaminho->text(), QStringLiteral("/srv/sagres/"));
+    EXPECT_EQ(w->edUnidade->text(), QStringLiteral("999"));
+
+    ASSERT_EQ(w->cboEnt->count(), 3);
+    EXPECT_EQ(w->cboEnt->itemText(0), QStringLiteral("00 - CONSOLIDADO"));
+    EXPECT_EQ(w->cboEnt->itemText(1), QStringLiteral("01 - PREFEITURA MUNICIPAL"));
+    EXPECT_EQ(w->cboEnt->itemText(2), QStringLiteral("02 - FUNDO MUNICIPAL DE SAÚDE"));
+    EXPECT_EQ(w->cboEnt->currentIndex(), 0);
+    EXPECT_EQ(w->CodEmp(), QStringLiteral("00"));
+    w->cboEnt->setCurrentIndex(2);
+    EXPECT_EQ(w->CodEmp(), QStringLiteral("02"));
+
+    // Closing lets the database go.
+    w->show();
+    w->close();
+    EXPECT_FALSE(w->isConnected());
+}
+
+TEST_F(MainWindowDb, EmptyNameKeepsTheClientRecordsSecretary)
+{
+    makeDatabase([](auto &tx) { standardRows(tx, QStringLiteral("2009")); });
+    writeFile(data + QStringLiteral("MIRAXPARAM.ini"), "[PCEPI]\r\nNOME=\r\nCPF=1\r\n");
+    auto w = makeWindow();
+    ASSERT_TRUE(w->FormShow());
+    EXPECT_EQ(w->edNome->text(), QStringLiteral("JOSÉ DA SILVA"));
+    EXPECT_EQ(w->edCPF->text(), QStringLiteral("1"));
+    EXPECT_TRUE(w->cbAto->currentText().isEmpty());
+    // The client record's exercise wins over Orbe.ini's.
+    EXPECT_EQ(w->mexer(), QStringLiteral("2009"));
+    EXPECT_EQ(w->ano(), QStringLiteral("2008"));
+    EXPECT_EQ(w->pTitulo->text(), QStringLiteral("S A G R E S  -  2009"));
+    EXPECT_EQ(w->lblResolucao->text(), QStringLiteral("Resolução nº 1.804/2008"));
+    EXPECT_EQ(w->TituloAnexos(), QStringLiteral("Anexos - Resolução nº 1.804/2008"));
+}
+
+TEST_F(MainWindowDb, MonthSetsThePeriod)
+{
+    makeDatabase([](auto &tx) { standardRows(tx); });
+    auto w = makeWindow();
+    ASSERT_TRUE(w->FormShow());
+    EXPECT_FALSE(w->period().isValid());
+
+    w->cboMesSAGRES->setCurrentIndex(1); // 02 - Fevereiro of a leap year
+    EXPECT_EQ(w->sDtIni(), QStringLiteral("'01.02.2008'"));
+    EXPECT_EQ(w->sDtFim(), QStringLiteral("'29.02.2008'"));
+    EXPECT_EQ(w->DtIni(), QDate(2008, 2, 1));
+    EXPECT_EQ(w->DtFim(), QDate(2008, 2, 29));
+    EXPECT_TRUE(w->chINICIAL->isChecked());
+
+    w->cboMesSAGRES->setCurrentIndex(0); // January starts on the 2nd, its literal on the 1st
+    EXPECT_EQ(w->DtIni(), QDate(2008, 1, 2));
+    EXPECT_EQ(w->sDtIni(), QStringLiteral("'01.01.2008'"));
+    EXPECT_EQ(w->sDtFim(), QStringLiteral("'31.01.2008'"));
+    EXPECT_FALSE(w->chINICIAL->isChecked());
+
+    // The annex page's month box sets the same period; the last choice holds.
+    w->CBMES->setCurrentIndex(11);
+    EXPECT_EQ(w->DtIni(), QDate(2008, 12, 1));
+    EXPECT_EQ(w->sDtFim(), QStringLiteral("'31.12.2008'"));
+    EXPECT_FALSE(w->chINICIAL->isChecked());
+}
+
+TEST_F(MainWindowDb, EntityLookupFillsTheUnitOrWarns)
+{
+    makeDatabase([](auto &tx) { standardRows(tx); });
+    auto w = makeWindow();
+    ASSERT_TRUE(w->FormShow());
+    w->edUnidade->setText(QStringLiteral("777"));
+
+    // The list by name: the fund first. Take the second row (PREFEITURA, UG 201).
+    QStringList seen;
+    QColor firstRow, secondRow;
+    onModal([&](QWidget *modal) {
+        auto *lookup = qobject_cast<TFrmPesquisaEmpresa *>(modal);
+        ASSERT_NE(lookup, nullptr);
+        EXPECT_EQ(lookup->windowTitle(), QStringLiteral("Pesquisa de Empresas"));
+        auto *grid = lookup->gridpesquisa;
+        EXPECT_EQ(grid->headerItem()->text(0), QStringLiteral("EMPRESA"));
+        EXPECT_EQ(grid->headerItem()->text(1), QStringLiteral("NOME"));
+        EXPECT_EQ(grid->headerItem()->text(2), QStringLiteral("SAGRES"));
+        EXPECT_EQ(grid->columnWidth(1), 270);
+        for (int i = 0; i < grid->topLevelItemCount(); ++i)
+            seen << grid->topLevelItem(i)->text(1);
+        grid->setCurrentItem(grid->topLevelItem(1));
+        // Painted colours: unselected first row, selected second row.
+        grid->resize(400, 200);
+        const QImage image = grid->viewport()->grab().toImage();
+        const QRect r0 = grid->visualItemRect(grid->topLevelItem(0));
+        const QRect r1 = grid->visualItemRect(grid->topLevelItem(1));
+        firstRow = image.pixelColor(r0.right() - 2, r0.center().y());
+        secondRow = image.pixelColor(r1.right() - 2, r1.center().y());
+        QTest::keyClick(grid, Qt::Key_Return);
+    });
+    w->btnEntidadeClick();
+    EXPECT_EQ(seen, QStringList({QStringLiteral("FUNDO MUNICIPAL DE SAÚDE"),
+                                 QStringLiteral("PREFEITURA MUNICIPAL")}));
+    EXPECT_EQ(firstRow, QColor(0xEF, 0xEF, 0xE6));
+    EXPECT_EQ(secondRow, QColor(0xF7, 0xDE, 0x9C));
+    EXPECT_EQ(w->edEmpresa->text(), QStringLiteral("1"));
+    EXPECT_EQ(w->lblNome->text(), QStringLiteral("PREFEITURA MUNICIPAL"));
+    EXPECT_EQ(w->edUnidade->text(), QStringLiteral("201"));
+    EXPECT_TRUE(recorder.messages.empty());
+    EXPECT_EQ(w->focusWidget(), w->edEmpresa);
+
+    // The fund has no UG code: the unit stays, the user is told where to relate it.
+    onModal([](QWidget *modal) {
+        auto *lookup = qobject_cast<TFrmPesquisaEmpresa *>(modal);
+        ASSERT_NE(lookup, nullptr);
+        lookup->gridpesquisa->setCurrentItem(lookup->gridpesquisa->topLevelItem(0));
+        lookup->btnOk->click();
+    });
+    w->btnEntidadeClick();
+    EXPECT_EQ(w->edEmpresa->text(), QStringLiteral("2"));
+    EXPECT_EQ(w->lblNome->text(), QStringLiteral("FUNDO MUNICIPAL DE SAÚDE"));
+    EXPECT_EQ(w->edUnidade->text(), QStringLiteral("201"));
+    ASSERT_EQ(recorder.messages.size(), 1u);
+    EXPECT_EQ(recorder.messages[0].title, QStringLiteral("Atenção"));
+    EXPECT_EQ(recorder.messages[0].icon, mirax::MessageIcon::Warning);
+    EXPECT_EQ(recorder.messages[0].text,
+              QStringLiteral("Antes de Gerar os Arquivos Certifique-se que os Relacionamentos da "
+                             "\"Unidade Gestora\"\rEstão Corretos e de Acordo Com os Códigos do S "
+                             "A G R E S!\r\rPara isso Utilize o Menu:\r   >Relacionamento das "
+                             "Tabelas\r   >    >Relacionamento das Entidades Contábeis (ORBE - "
+                             "SAGRES)"));
+
+    // "&Voltar" and Esc change nothing.
+    recorder.messages.clear();
+    onModal([](QWidget *modal) { static_cast<TFrmPesquisaEmpresa *>(modal)->btnVoltar->click(); });
+    w->btnEntidadeClick();
+    onModal([](QWidget *modal) { QTest::keyClick(modal, Qt::Key_Escape); });
+    w->btnEntidadeClick();
+    EXPECT_EQ(w->edEmpresa->text(), QStringLiteral("2"));
+    EXPECT_TRUE(recorder.messages.empty());
+}
+
+TEST_F(MainWindowDb, DatabaseWithoutClientRecordEnds)
+{
+    makeDatabase([](auto &) {});
+    auto w = makeWindow();
+    EXPECT_FALSE(w->FormShow());
+    EXPECT_FALSE(w->isConnected());
+    ASSERT_EQ(recorder.messages.size(), 1u);
+    EXPECT_EQ(recorder.messages[0].title, QStringLiteral("Erro na Base de Dados"));
+    EXPECT_EQ(recorder.messages[0].icon, mirax::MessageIcon::Error);
+    EXPECT_TRUE(recorder.messages[0].text.contains(QStringLiteral("CADCLI")));
+}
