@@ -3,6 +3,7 @@
 #include "app/main_window_state.h"
 #include "app/paths.h"
 #include "app/settings.h"
+#include "app/ui/frm_ente.h"
 #include "app/ui/frm_pesquisa_empresa.h"
 #include "app/ui/gui_messenger.h"
 
@@ -853,7 +854,12 @@ void TFrmPrincipal::BitPararClick()
 
 void TFrmPrincipal::mnuParametrosClick()
 {
-    // TFrmEnte comes with the settings dialog.
+    try {
+        TFrmEnte dialog(MiraxParam(dataFolder()), *m_messenger, this);
+        dialog.exec();
+    } catch (const std::exception &e) {
+        m_messenger->warning(QStringLiteral("Atenção"), QString::fromLocal8Bit(e.what()));
+    }
 }
 
 void TFrmPrincipal::mnuRecExtraClick()
