@@ -2,8 +2,18 @@
 // the entity box, the period of the chosen month and the entity lookup.
 #include <gtest/gtest.h>
 
+#include <QString>
+#include <ostream>
+
+// Readable QString values in failure output.
+inline void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
 #include "app/ui/frm_pesquisa_empresa.h"
 #include "app/ui/frm_principal.h"
+#include "db/embedded_sql.h"
 #include "support/test_database.h"
 
 #include <QApplication>
@@ -79,17 +89,29 @@ protected:
                                   QFileDevice::FileModificationTime));
     }
 
-    // Builds the database; `fill` inserts the rows of the case.
+    // The schema is built once; each case gets its own copy with the rows it inserts.
+    static void SetUpTestSuite()
+    {
+        schema = std::make_unique<TempDatabase>(TempDatabase::Schema::Empty,
+                                                QStringLiteral("ORBE2008.FDB"));
+        for (const auto &file : mirax::db::embeddedSql())
+            schema->loadSqlFile(file.first);
+        schema->closeConnection();
+    }
+    static void TearDownTestSuite() { schema.reset(); }
+
     void makeDatabase(const std::function<void(mirax::db::Transaction &)> &fill)
     {
-        TempDatabase db(TempDatabase::Schema::Project, QStringLiteral("ORBE2008.FDB"));
-        {
-            auto tx = db.connection().begin();
-            fill(tx);
-            tx.commit();
-        }
-        db.closeConnection();
-        ASSERT_TRUE(QFile::copy(db.path(), data + QStringLiteral("ORBE2008.FDB")));
+        const QString path = data + QStringLiteral("ORBE2008.FDB");
+        ASSERT_TRUE(QFile::copy(schema->path(), path));
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        mirax::db::ConnectParams params = schema->params();
+        params.database = path;
+        auto connection = mirax::db::Connection::open(params);
+        auto tx = connection.begin();
+        fill(tx);
+        tx.commit();
+        connection.close();
     }
     static void standardRows(mirax::db::Transaction &tx, const QString &mexer = QStringLiteral("2008"))
     {
@@ -112,10 +134,13 @@ protected:
         return std::make_unique<TFrmPrincipal>(o);
     }
 
+    static std::unique_ptr<TempDatabase> schema;
     QTemporaryDir dir;
     QString home, data, exe;
     Recorder recorder;
 };
+
+std::unique_ptr<TempDatabase> MainWindowDb::schema;
 
 // Runs `step` on the next modal dialog as soon as it is shown.
 void onModal(std::function<void(QWidget *)> step)
@@ -246,12 +271,13 @@ TEST_F(MainWindowDb, EntityLookupFillsTheUnitOrWarns)
             seen << grid->topLevelItem(i)->text(1);
         grid->setCurrentItem(grid->topLevelItem(1));
         // Painted colours: unselected first row, selected second row.
-        grid->resize(400, 200);
         const QImage image = grid->viewport()->grab().toImage();
         const QRect r0 = grid->visualItemRect(grid->topLevelItem(0));
         const QRect r1 = grid->visualItemRect(grid->topLevelItem(1));
-        firstRow = image.pixelColor(r0.right() - 2, r0.center().y());
-        secondRow = image.pixelColor(r1.right() - 2, r1.center().y());
+        // The right end of the code column holds no text.
+        const int x = grid->columnViewportPosition(0) + grid->columnWidth(0) - 4;
+        firstRow = image.pixelColor(x, r0.center().y());
+        secondRow = image.pixelColor(x, r1.center().y());
         QTest::keyClick(grid, Qt::Key_Return);
     });
     w->btnEntidadeClick();

@@ -1,5 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <QString>
+#include <ostream>
+
+// Readable QString values in failure output.
+inline void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
 #include "app/loaded_modules.h"
 #include "app/main_window_state.h"
 
@@ -18,6 +27,7 @@ TEST(MainWindowCaption, NamesTheExecutablesDateAndVersion)
     QFile file(exe);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("x");
+    file.flush();
     const QDateTime stamp(QDate(2008, 3, 7), QTime(14, 5, 9));
     ASSERT_TRUE(file.setFileTime(stamp, QFileDevice::FileModificationTime));
     file.close();

@@ -2,6 +2,15 @@
 // connection step.
 #include <gtest/gtest.h>
 
+#include <QString>
+#include <ostream>
+
+// Readable QString values in failure output.
+inline void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
 #include "app/ui/frm_principal.h"
 
 #include <QAction>
