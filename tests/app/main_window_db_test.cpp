@@ -13,7 +13,6 @@ inline void PrintTo(const QString &text, std::ostream *os)
 
 #include "app/ui/frm_pesquisa_empresa.h"
 #include "app/ui/frm_principal.h"
-#include "db/embedded_sql.h"
 #include "support/test_database.h"
 
 #include <QApplication>
@@ -92,10 +91,8 @@ protected:
     // The schema is built once; each case gets its own copy with the rows it inserts.
     static void SetUpTestSuite()
     {
-        schema = std::make_unique<TempDatabase>(TempDatabase::Schema::Empty,
+        schema = std::make_unique<TempDatabase>(TempDatabase::Schema::Project,
                                                 QStringLiteral("ORBE2008.FDB"));
-        for (const auto &file : mirax::db::embeddedSql())
-            schema->loadSqlFile(file.first);
         schema->closeConnection();
     }
     static void TearDownTestSuite() { schema.reset(); }
