@@ -170,6 +170,11 @@ QString reconciliationLineKind(qint64 grupo)
     }
 }
 
+QString reconciliationDate(const QDate &dtlan, const QString &sDtFim)
+{
+    return DataValida(dtlan) ? FormataData(dtlan) : FormataNumero(sDtFim, 8);
+}
+
 QString journalEntryKind(qint64 ie)
 {
     if (ie < 4)

@@ -27,8 +27,6 @@ void writeConciliacaoBancaria(FileContext &ctx)
             {run.end, run.start, run.end});
     q.entity(run, QStringLiteral(" AND B.EMPRESA = "));
 
-    // A line without a valid date is dated with the period end.
-    const QString periodEnd = FormataNumero(run.sDtFim, 8);
     // The sequence number counts every line read, also the zero lines that are not written.
     int sequence = 0;
     ctx.eachRow(ctx.rows(q), [&](const db::Row &row) {
@@ -37,7 +35,6 @@ void writeConciliacaoBancaria(FileContext &ctx)
         const double amount = grupo == 0 ? row.amount("SALDO") : row.amount("VALOR");
         if (amountIsZero(amount))
             return;
-        const QDate dtlan = row.date("DTLAN");
         QString name = LimpaTexto(row.text("NOME"));
         if (name.isEmpty())
             name = QStringLiteral("SEM DESCRICAO");
@@ -48,7 +45,7 @@ void writeConciliacaoBancaria(FileContext &ctx)
             .field(8, codeField(QString::number(sequence), 8))
             .field(1, reconciliationLineKind(grupo))
             .field(150, name)
-            .field(8, DataValida(dtlan) ? FormataData(dtlan) : periodEnd)
+            .field(8, reconciliationDate(row.date("DTLAN"), run.sDtFim))
             .field(6, codeField(row.text("CHEQN"), 6))
             .field(11, QStringLiteral("00000000000"))
             .field(16, amountField(amount))

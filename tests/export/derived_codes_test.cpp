@@ -168,6 +168,10 @@ TEST(DerivedCodes, ReconciliationAndJournalKinds)
     for (const Case &c : cases)
         EXPECT_EQ(journalEntryKind(c.ie), q(c.kind)) << c.ie;
 
+    EXPECT_EQ(reconciliationDate(QDate(2008, 3, 5), q("'31.03.2008'")), q("05032008"));
+    EXPECT_EQ(reconciliationDate(QDate(1899, 12, 30), q("'31.01.2008'")), q("31012008"));
+    EXPECT_EQ(reconciliationDate(QDate(), q("'29.02.2008'")), q("29022008"));
+
     EXPECT_EQ(journalEntryNumber(q("03"), 12), q("03000012"));
     EXPECT_EQ(journalEntryNumber(q("03"), 406), q("03000406"));
     EXPECT_EQ(journalEntryNumber(q("12"), 1234567), q("12123456"));
