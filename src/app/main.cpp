@@ -3,33 +3,15 @@
 #include "app/ui/frm_principal.h"
 #include "app/ui/gui_messenger.h"
 
+#include "app/database.h"
+
 #include <QApplication>
-#include <QDir>
 #include <QLocale>
-
-#include <unistd.h>
-
-namespace {
-
-// The embedded engine keeps its lock files in FIREBIRD_LOCK; the system's folder may not be
-// ours to write.
-void ensureLockFolder()
-{
-    if (qEnvironmentVariableIsEmpty("FIREBIRD_LOCK")) {
-        const QString folder = QDir::temp().filePath(
-            QStringLiteral("mirax8-fblock-%1").arg(qulonglong(::getuid())));
-        qputenv("FIREBIRD_LOCK", QFile::encodeName(folder));
-    }
-    QDir().mkpath(QString::fromLocal8Bit(qgetenv("FIREBIRD_LOCK")));
-}
-
-} // namespace
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("TCE-PI"));
-    QApplication::setApplicationDisplayName(QStringLiteral("TCE-PI"));
     // Dates as "dd/mm/yyyy" and the decimal comma of Brazilian settings.
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
 
@@ -42,7 +24,8 @@ int main(int argc, char **argv)
     }
     const QString user = args.value(1);
 
-    ensureLockFolder();
+    // Before any use of the database.
+    mirax::db::ensureLockFolder();
 
     TFrmPrincipal::Options options;
     options.messenger = &messenger;

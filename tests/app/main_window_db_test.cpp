@@ -13,6 +13,7 @@ inline void PrintTo(const QString &text, std::ostream *os)
 
 #include "app/ui/frm_pesquisa_empresa.h"
 #include "app/ui/frm_principal.h"
+#include "support/recording_messenger.h"
 #include "support/test_database.h"
 
 #include <QApplication>
@@ -36,26 +37,7 @@ using mirax::test::TempDatabase;
 
 namespace {
 
-struct Shown
-{
-    QString title, text;
-    mirax::MessageIcon icon;
-};
-
-class Recorder : public mirax::Messenger
-{
-public:
-    void show(const QString &title, const QString &text, mirax::MessageIcon icon) override
-    {
-        messages.push_back({title, text, icon});
-    }
-    bool ask(const QString &title, const QString &text) override
-    {
-        messages.push_back({title, text, mirax::MessageIcon::Question});
-        return false;
-    }
-    std::vector<Shown> messages;
-};
+using Recorder = mirax::test::RecordingMessenger;
 
 void writeFile(const QString &path, const QByteArray &content)
 {

@@ -11,7 +11,9 @@ inline void PrintTo(const QString &text, std::ostream *os)
     *os << '"' << text.toStdString() << '"';
 }
 
+#include "app/ui/frm_package.h"
 #include "app/ui/frm_principal.h"
+#include "support/recording_messenger.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -19,6 +21,7 @@ inline void PrintTo(const QString &text, std::ostream *os)
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -39,26 +42,7 @@ inline void PrintTo(const QString &text, std::ostream *os)
 
 namespace {
 
-struct Shown
-{
-    QString title, text;
-    mirax::MessageIcon icon;
-};
-
-class Recorder : public mirax::Messenger
-{
-public:
-    void show(const QString &title, const QString &text, mirax::MessageIcon icon) override
-    {
-        messages.push_back({title, text, icon});
-    }
-    bool ask(const QString &title, const QString &text) override
-    {
-        messages.push_back({title, text, mirax::MessageIcon::Question});
-        return false;
-    }
-    std::vector<Shown> messages;
-};
+using Recorder = mirax::test::RecordingMessenger;
 
 void writeFile(const QString &path, const QByteArray &content)
 {
@@ -394,4 +378,43 @@ TEST(MainProgram, EndsWhenTheDatabaseIsMissing)
     const QString err = QString::fromLocal8Bit(p.readAllStandardError());
     EXPECT_TRUE(err.contains(QStringLiteral("Base de Dados do sistema não encontrada")))
         << err.toStdString();
+}
+
+TEST(PackageInformation, ListsTheLoadedModulesAndClosesOnEscape)
+{
+    TFrmPackage window;
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Package Information"));
+    QTreeWidget *tree = window.TreeView1;
+    ASSERT_GT(tree->topLevelItemCount(), 1);
+
+    // The executable first, as the main unit, with what it needs and where it lies.
+    QTreeWidgetItem *exe = tree->topLevelItem(0);
+    EXPECT_EQ(exe->text(0), QFileInfo(QCoreApplication::applicationFilePath()).fileName());
+    ASSERT_EQ(exe->childCount(), 3);
+    EXPECT_EQ(exe->child(0)->text(0), QStringLiteral("Contains"));
+    ASSERT_EQ(exe->child(0)->childCount(), 1);
+    EXPECT_TRUE(exe->child(0)->child(0)->text(0).endsWith(QStringLiteral(" (Main Unit )")));
+    EXPECT_EQ(exe->child(1)->text(0), QStringLiteral("Requires"));
+    QStringList needed;
+    for (int i = 0; i < exe->child(1)->childCount(); ++i)
+        needed << exe->child(1)->child(i)->text(0);
+    EXPECT_TRUE(needed.contains(QStringLiteral("libQt6Widgets.so.6")));
+    EXPECT_TRUE(exe->child(2)->text(0).startsWith(QStringLiteral("Description: /")));
+
+    // A shared library is a package unit.
+    bool widgets = false;
+    for (int i = 1; i < tree->topLevelItemCount(); ++i) {
+        QTreeWidgetItem *item = tree->topLevelItem(i);
+        if (item->text(0) == QLatin1String("libQt6Widgets.so.6")) {
+            widgets = true;
+            EXPECT_EQ(item->child(0)->child(0)->text(0),
+                      QStringLiteral("libQt6Widgets.so.6 (Package Unit )"));
+        }
+    }
+    EXPECT_TRUE(widgets);
+
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QTest::keyClick(&window, Qt::Key_Escape);
+    EXPECT_FALSE(window.isVisible());
 }

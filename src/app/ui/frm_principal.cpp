@@ -1,5 +1,6 @@
 #include "app/ui/frm_principal.h"
 
+#include "app/connection.h"
 #include "app/main_window_state.h"
 #include "app/paths.h"
 #include "app/settings.h"
@@ -692,25 +693,10 @@ QString TFrmPrincipal::dataFolder() const
 std::optional<TFrmPrincipal::Session>
 TFrmPrincipal::standardConnection(Messenger &messenger, const QString &orbeIniPath)
 {
-    // The exercise's database, found through Orbe.ini.
-    const QString fatal = QStringLiteral("Base de Dados do sistema não encontrada !!! O Sistema será finalizado.");
-    try {
-        const OrbeConfig config = OrbeConfig::read(orbeIniPath);
-        if (config.ano.trimmed().isEmpty()) {
-            messenger.error(QStringLiteral("Erro na Base de Dados"), fatal);
-            return std::nullopt;
-        }
-        db::ConnectParams params;
-        params.database = CaminhoSistema(orbeIniPath, QStringLiteral("B")) + QStringLiteral("ORBE")
-            + config.ano.trimmed() + QStringLiteral(".FDB");
-        params.user = config.dbUser;
-        params.password = config.dbPassword;
-        Session session{db::Connection::open(params), config.ano.trimmed()};
-        return session;
-    } catch (const std::exception &) {
-        messenger.error(QStringLiteral("Erro na Base de Dados"), fatal);
+    MainConnection main = ConexaoBeforeConnect(messenger, orbeIniPath);
+    if (!main.ok)
         return std::nullopt;
-    }
+    return Session{std::move(main.connection), main.ano, main.params};
 }
 
 bool TFrmPrincipal::FormShow()
@@ -725,6 +711,7 @@ bool TFrmPrincipal::FormShow()
         return false;
     m_conexao = std::move(session->connection);
     m_ano = session->ano;
+    m_connectParams = session->params;
     m_mexer = session->ano;
     setStatusPanelText(0, m_ano);
 

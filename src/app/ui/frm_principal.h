@@ -39,6 +39,7 @@ public:
     {
         mirax::db::Connection connection;
         QString ano;
+        mirax::db::ConnectParams params; // for further connections (worker threads)
     };
     // The connection step: reads Orbe.ini, opens the exercise's database, or tells the user
     // why not (through the messenger) and gives nothing.
@@ -82,6 +83,8 @@ public:
     void setParar(bool value) { m_parar = value; }
     bool isConnected() const { return m_conexao.isOpen(); }
     mirax::db::Connection &Conexao() { return m_conexao; }
+    // How Conexao was opened, for a connection of its own (the SAGRES run's worker thread).
+    const mirax::db::ConnectParams &connectParams() const { return m_connectParams; }
     QString statusPanelText(int panel) const;
     void setStatusPanelText(int panel, const QString &text);
 
@@ -191,6 +194,7 @@ private:
     std::function<QString(QWidget *, const QString &)> m_chooseFolder;
 
     mirax::db::Connection m_conexao;
+    mirax::db::ConnectParams m_connectParams;
     bool m_shown = false;
     QString m_mexer;
     QString m_ano;
