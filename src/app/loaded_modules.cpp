@@ -5,8 +5,8 @@
 #include <QFileInfo>
 
 #include <cstring>
-#include <optional>
 #include <elf.h>
+#include <optional>
 
 #ifdef Q_OS_LINUX
 #include <link.h>
@@ -20,7 +20,11 @@ namespace {
 class ElfView
 {
 public:
-    ElfView(const uchar *data, qint64 size) : m_data(data), m_size(size) {}
+    ElfView(const uchar *data, qint64 size)
+        : m_data(data)
+        , m_size(size)
+    {
+    }
 
     bool init()
     {
@@ -56,7 +60,8 @@ public:
         if (!ok(offset, 1))
             return {};
         const auto *start = reinterpret_cast<const char *>(m_data + offset);
-        const auto *end = static_cast<const char *>(std::memchr(start, 0, size_t(m_size - qint64(offset))));
+        const auto *end
+            = static_cast<const char *>(std::memchr(start, 0, size_t(m_size - qint64(offset))));
         if (!end)
             return {};
         return QString::fromLocal8Bit(start, end - start);

@@ -11,9 +11,9 @@ namespace mirax {
 
 struct ElfDynamicInfo
 {
-    bool valid = false;  // the file is an ELF object we could read
-    QString soname;      // DT_SONAME
-    QStringList needed;  // DT_NEEDED, in file order
+    bool valid = false; // the file is an ELF object we could read
+    QString soname; // DT_SONAME
+    QStringList needed; // DT_NEEDED, in file order
 };
 
 // Reads the dynamic section of an ELF file (32 or 64 bits, either byte order).
@@ -21,7 +21,7 @@ ElfDynamicInfo readElfDynamic(const QString &path);
 
 struct LoadedModule
 {
-    QString path;       // absolute file path
+    QString path; // absolute file path
     bool isExecutable = false;
     ElfDynamicInfo dynamic;
 };

@@ -19,7 +19,7 @@ int main(int argc, char **argv)
     const QStringList args = QCoreApplication::arguments().mid(1);
     if (args.value(0) != QLatin1String("ok")) {
         messenger.error(QStringLiteral("Atenção"),
-                        QStringLiteral("Este programa só pode ser executado pelo Módulo Principal !"));
+            QStringLiteral("Este programa só pode ser executado pelo Módulo Principal !"));
         return 1;
     }
     const QString user = args.value(1);

@@ -67,14 +67,14 @@ QString entityBoxItem(const QString &empresa, const QString &nome)
 
 QStringList entityBoxItems(db::Connection &connection)
 {
-    QStringList items{QStringLiteral("00 - CONSOLIDADO")};
+    QStringList items {QStringLiteral("00 - CONSOLIDADO")};
     auto tx = connection.begin();
     const auto rows
         = tx.queryAll(QStringLiteral("select * from tabempresa order by empresa ascending"));
     tx.commit();
     for (const auto &row : rows)
-        items << entityBoxItem(row.value(QStringLiteral("EMPRESA")).toString(),
-                               row.text(QStringLiteral("NOME")));
+        items << entityBoxItem(
+            row.value(QStringLiteral("EMPRESA")).toString(), row.text(QStringLiteral("NOME")));
     return items;
 }
 
@@ -88,8 +88,8 @@ std::vector<EntityRow> entitiesByName(db::Connection &connection)
     std::vector<EntityRow> out;
     out.reserve(rows.size());
     for (const auto &row : rows)
-        out.push_back({row.value(0).toString().trimmed(), row.text(1),
-                       row.value(2).toString().trimmed()});
+        out.push_back(
+            {row.value(0).toString().trimmed(), row.text(1), row.value(2).toString().trimmed()});
     return out;
 }
 
@@ -105,7 +105,8 @@ QString duplicateSupplierToolName()
 QString duplicateSupplierToolPath(const QString &programFolder)
 {
     QString folder = programFolder;
-    if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')) && !folder.endsWith(QLatin1Char('\\')))
+    if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/'))
+        && !folder.endsWith(QLatin1Char('\\')))
         folder += QLatin1Char('/');
     return folder + duplicateSupplierToolName();
 }

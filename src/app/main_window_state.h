@@ -32,7 +32,7 @@ QString resolucaoCaption(const QString &mexer);
 struct ClientRecord
 {
     QString mexer; // exercise
-    QString secn;  // secretary
+    QString secn; // secretary
     QString clnt1; // municipality
 };
 // The first row of CADCLI; nullopt when the table is empty.

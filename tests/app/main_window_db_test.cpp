@@ -58,23 +58,23 @@ protected:
         data = home + QStringLiteral("ARQ2008/");
         ASSERT_TRUE(QDir().mkpath(data));
         writeFile(home + QStringLiteral("Orbe.ini"),
-                  "[ORBE]\r\nAno=2008\r\nCaminho_Base_Dados=" + home.toLocal8Bit() + "\r\n");
+            "[ORBE]\r\nAno=2008\r\nCaminho_Base_Dados=" + home.toLocal8Bit() + "\r\n");
         writeFile(data + QStringLiteral("MIRAXPARAM.ini"),
-                  "[PCEPI]\r\nNOME=ANA MARIA SOUSA\r\nCPF=12345678901\r\nTIPO=2 - Decreto\r\n"
-                  "CAMINHO=/srv/sagres/\r\nUNIDADE=999\r\n");
+            "[PCEPI]\r\nNOME=ANA MARIA SOUSA\r\nCPF=12345678901\r\nTIPO=2 - Decreto\r\n"
+            "CAMINHO=/srv/sagres/\r\nUNIDADE=999\r\n");
         exe = home + QStringLiteral("mirax8");
         writeFile(exe, "#");
         QFile f(exe);
         ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-        ASSERT_TRUE(f.setFileTime(QDateTime(QDate(2008, 11, 30), QTime(9, 8, 7)),
-                                  QFileDevice::FileModificationTime));
+        ASSERT_TRUE(f.setFileTime(
+            QDateTime(QDate(2008, 11, 30), QTime(9, 8, 7)), QFileDevice::FileModificationTime));
     }
 
     // The schema is built once; each case gets its own copy with the rows it inserts.
     static void SetUpTestSuite()
     {
-        schema = std::make_unique<TempDatabase>(TempDatabase::Schema::Project,
-                                                QStringLiteral("ORBE2008.FDB"));
+        schema = std::make_unique<TempDatabase>(
+            TempDatabase::Schema::Project, QStringLiteral("ORBE2008.FDB"));
         schema->closeConnection();
     }
     static void TearDownTestSuite() { schema.reset(); }
@@ -92,15 +92,18 @@ protected:
         tx.commit();
         connection.close();
     }
-    static void standardRows(mirax::db::Transaction &tx, const QString &mexer = QStringLiteral("2008"))
+    static void standardRows(
+        mirax::db::Transaction &tx, const QString &mexer = QStringLiteral("2008"))
     {
         tx.execute(QStringLiteral("INSERT INTO CADCLI (CLNT1, MEXER, SECN) VALUES (?, ?, ?)"),
-                   {QStringLiteral("PREFEITURA MUNICIPAL DE OEIRAS"), mexer,
-                    QStringLiteral("JOSÉ DA SILVA")});
-        tx.execute(QStringLiteral("INSERT INTO TABEMPRESA (EMPRESA, NOME, CODAUDESP) VALUES (?, ?, ?)"),
-                   {2, QStringLiteral("FUNDO MUNICIPAL DE SAÚDE"), mirax::db::Null{}});
-        tx.execute(QStringLiteral("INSERT INTO TABEMPRESA (EMPRESA, NOME, CODAUDESP) VALUES (?, ?, ?)"),
-                   {1, QStringLiteral("PREFEITURA MUNICIPAL"), 201});
+            {QStringLiteral("PREFEITURA MUNICIPAL DE OEIRAS"), mexer,
+                QStringLiteral("JOSÉ DA SILVA")});
+        tx.execute(
+            QStringLiteral("INSERT INTO TABEMPRESA (EMPRESA, NOME, CODAUDESP) VALUES (?, ?, ?)"),
+            {2, QStringLiteral("FUNDO MUNICIPAL DE SAÚDE"), mirax::db::Null {}});
+        tx.execute(
+            QStringLiteral("INSERT INTO TABEMPRESA (EMPRESA, NOME, CODAUDESP) VALUES (?, ?, ?)"),
+            {1, QStringLiteral("PREFEITURA MUNICIPAL"), 201});
     }
 
     std::unique_ptr<TFrmPrincipal> makeWindow()
@@ -142,14 +145,16 @@ TEST_F(MainWindowDb, StartUpFillsTheWindow)
 {
     makeDatabase([](auto &tx) { standardRows(tx); });
     auto w = makeWindow();
-    ASSERT_TRUE(w->FormShow()) << (recorder.messages.empty() ? std::string()
-                                                           : recorder.messages[0].text.toStdString());
+    ASSERT_TRUE(w->FormShow()) << (recorder.messages.empty()
+            ? std::string()
+            : recorder.messages[0].text.toStdString());
     EXPECT_TRUE(recorder.messages.empty());
     EXPECT_TRUE(w->isConnected());
 
-    EXPECT_EQ(w->windowTitle(), QStringLiteral("ORBE 8.0 - MODULO TCE-PI - Atualizado dia "
-                                               "30/11/2008 09:08:07   Versão : ")
-                                    + QStringLiteral(MIRAX_VERSION));
+    EXPECT_EQ(w->windowTitle(),
+        QStringLiteral("ORBE 8.0 - MODULO TCE-PI - Atualizado dia "
+                       "30/11/2008 09:08:07   Versão : ")
+            + QStringLiteral(MIRAX_VERSION));
     EXPECT_EQ(w->statusPanelText(0), QStringLiteral("2008"));
     EXPECT_EQ(w->statusPanelText(1), QStringLiteral("PREFEITURA MUNICIPAL DE OEIRAS"));
     EXPECT_EQ(w->statusPanelText(2), QStringLiteral("Versão : ") + QStringLiteral(MIRAX_VERSION));
@@ -260,8 +265,9 @@ TEST_F(MainWindowDb, EntityLookupFillsTheUnitOrWarns)
         QTest::keyClick(grid, Qt::Key_Return);
     });
     w->btnEntidadeClick();
-    EXPECT_EQ(seen, QStringList({QStringLiteral("FUNDO MUNICIPAL DE SAÚDE"),
-                                 QStringLiteral("PREFEITURA MUNICIPAL")}));
+    EXPECT_EQ(seen,
+        QStringList(
+            {QStringLiteral("FUNDO MUNICIPAL DE SAÚDE"), QStringLiteral("PREFEITURA MUNICIPAL")}));
     EXPECT_EQ(firstRow, QColor(0xEF, 0xEF, 0xE6));
     EXPECT_EQ(secondRow, QColor(0xF7, 0xDE, 0x9C));
     EXPECT_EQ(w->edEmpresa->text(), QStringLiteral("1"));
@@ -285,11 +291,11 @@ TEST_F(MainWindowDb, EntityLookupFillsTheUnitOrWarns)
     EXPECT_EQ(recorder.messages[0].title, QStringLiteral("Atenção"));
     EXPECT_EQ(recorder.messages[0].icon, mirax::MessageIcon::Warning);
     EXPECT_EQ(recorder.messages[0].text,
-              QStringLiteral("Antes de Gerar os Arquivos Certifique-se que os Relacionamentos da "
-                             "\"Unidade Gestora\"\rEstão Corretos e de Acordo Com os Códigos do S "
-                             "A G R E S!\r\rPara isso Utilize o Menu:\r   >Relacionamento das "
-                             "Tabelas\r   >    >Relacionamento das Entidades Contábeis (ORBE - "
-                             "SAGRES)"));
+        QStringLiteral("Antes de Gerar os Arquivos Certifique-se que os Relacionamentos da "
+                       "\"Unidade Gestora\"\rEstão Corretos e de Acordo Com os Códigos do S "
+                       "A G R E S!\r\rPara isso Utilize o Menu:\r   >Relacionamento das "
+                       "Tabelas\r   >    >Relacionamento das Entidades Contábeis (ORBE - "
+                       "SAGRES)"));
 
     // "&Voltar" and Esc change nothing.
     recorder.messages.clear();

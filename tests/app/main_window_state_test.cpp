@@ -33,19 +33,21 @@ TEST(MainWindowCaption, NamesTheExecutablesDateAndVersion)
     file.close();
 
     EXPECT_EQ(mainWindowCaption(exe),
-              QStringLiteral("ORBE 8.0 - MODULO TCE-PI - Atualizado dia 07/03/2008 14:05:09   "
-                             "Versão : ")
-                  + VersaoPrograma());
+        QStringLiteral("ORBE 8.0 - MODULO TCE-PI - Atualizado dia 07/03/2008 14:05:09   "
+                       "Versão : ")
+            + VersaoPrograma());
 }
 
 TEST(MainWindowCaption, MissingExecutableKeepsTheDefault)
 {
     QTemporaryDir dir;
     EXPECT_EQ(mainWindowCaption(dir.filePath(QStringLiteral("nowhere"))),
-              QStringLiteral("Tribunal de Contas do Estado do Piauí"));
-    EXPECT_EQ(mainWindowCaption(QString()), QStringLiteral("Tribunal de Contas do Estado do Piauí"));
+        QStringLiteral("Tribunal de Contas do Estado do Piauí"));
+    EXPECT_EQ(
+        mainWindowCaption(QString()), QStringLiteral("Tribunal de Contas do Estado do Piauí"));
     // A folder is not the executable.
-    EXPECT_EQ(mainWindowCaption(dir.path()), QStringLiteral("Tribunal de Contas do Estado do Piauí"));
+    EXPECT_EQ(
+        mainWindowCaption(dir.path()), QStringLiteral("Tribunal de Contas do Estado do Piauí"));
 }
 
 TEST(MainWindowCaption, VersionHasFourNumbers)
@@ -67,10 +69,8 @@ TEST(Resolution, ChosenByTheExercise)
         const char *year;
         const char *label;
     };
-    const Case cases[] = {{"2009", "Resolução nº 1.804/2008"},
-                          {"2008", "Resolução nº 1.605/2007"},
-                          {"2010", "Resolução nº 1.605/2007"},
-                          {"", "Resolução nº 1.605/2007"}};
+    const Case cases[] = {{"2009", "Resolução nº 1.804/2008"}, {"2008", "Resolução nº 1.605/2007"},
+        {"2010", "Resolução nº 1.605/2007"}, {"", "Resolução nº 1.605/2007"}};
     for (const auto &c : cases) {
         const QString year = QString::fromUtf8(c.year);
         EXPECT_EQ(resolucaoCaption(year), QString::fromUtf8(c.label)) << c.year;
@@ -81,17 +81,18 @@ TEST(Resolution, ChosenByTheExercise)
 TEST(EntityBox, CodeHasTwoDigits)
 {
     EXPECT_EQ(entityBoxItem(QStringLiteral("5"), QStringLiteral("PREFEITURA")),
-              QStringLiteral("05 - PREFEITURA"));
-    EXPECT_EQ(entityBoxItem(QStringLiteral("12"), QStringLiteral("FUNDO")),
-              QStringLiteral("12 - FUNDO"));
+        QStringLiteral("05 - PREFEITURA"));
+    EXPECT_EQ(
+        entityBoxItem(QStringLiteral("12"), QStringLiteral("FUNDO")), QStringLiteral("12 - FUNDO"));
     EXPECT_EQ(entityBoxItem(QStringLiteral(" 3 "), QStringLiteral("CÂMARA")),
-              QStringLiteral("03 - CÂMARA"));
+        QStringLiteral("03 - CÂMARA"));
 }
 
 TEST(OutputFolder, SeparatorAddedOnce)
 {
     EXPECT_EQ(withTrailingSeparator(QStringLiteral("/srv/sagres")), QStringLiteral("/srv/sagres/"));
-    EXPECT_EQ(withTrailingSeparator(QStringLiteral("/srv/sagres/")), QStringLiteral("/srv/sagres/"));
+    EXPECT_EQ(
+        withTrailingSeparator(QStringLiteral("/srv/sagres/")), QStringLiteral("/srv/sagres/"));
     // The root of the file system already ends with the separator.
     EXPECT_EQ(withTrailingSeparator(QStringLiteral("/")), QStringLiteral("/"));
     EXPECT_EQ(withTrailingSeparator(QString()), QString());
@@ -100,9 +101,9 @@ TEST(OutputFolder, SeparatorAddedOnce)
 TEST(DuplicateSupplierTool, NamesTheFileAndTheDownloadAddress)
 {
     EXPECT_EQ(duplicateSupplierToolPath(QStringLiteral("/opt/orbe")),
-              QStringLiteral("/opt/orbe/VezAroviruvuz"));
+        QStringLiteral("/opt/orbe/VezAroviruvuz"));
     EXPECT_EQ(duplicateSupplierToolPath(QStringLiteral("/opt/orbe/")),
-              QStringLiteral("/opt/orbe/VezAroviruvuz"));
+        QStringLiteral("/opt/orbe/VezAroviruvuz"));
     const QString text = duplicateSupplierToolMissingText();
     EXPECT_TRUE(text.startsWith(
         QStringLiteral("O arquivo Necessário para Execução do Programa não foi Localizado")));
@@ -117,7 +118,7 @@ TEST(LoadedModules, ExecutableFirstThenItsLibraries)
     ASSERT_FALSE(modules.empty());
     EXPECT_TRUE(modules.front().isExecutable);
     EXPECT_EQ(QFileInfo(modules.front().path).canonicalFilePath(),
-              QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath());
+        QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath());
     EXPECT_TRUE(modules.front().dynamic.needed.contains(QStringLiteral("libQt6Core.so.6")));
 
     const LoadedModule *core = nullptr;

@@ -60,7 +60,7 @@ protected:
         home = dir.path() + QLatin1Char('/');
         // The data of the exercise lie under ARQ2008 of the installation folder.
         writeFile(home + QStringLiteral("Orbe.ini"),
-                  "[ORBE]\r\nAno=2008\r\nCaminho_Base_Dados=" + home.toLocal8Bit() + "\r\n");
+            "[ORBE]\r\nAno=2008\r\nCaminho_Base_Dados=" + home.toLocal8Bit() + "\r\n");
         QDir(home).mkpath(QStringLiteral("ARQ2008"));
     }
     std::unique_ptr<TFrmPrincipal> makeWindow()
@@ -129,8 +129,8 @@ TEST_F(MainWindowNoDb, ControlsCarryTheirNamesAndCaptions)
     EXPECT_EQ(ato->itemText(1), QStringLiteral("2 - Decreto"));
     EXPECT_TRUE(ato->currentText().isEmpty());
 
-    for (const char *name : {"edNome", "edCPF", "edCaminho", "edEmpresa", "edUnidade", "VGRUPO",
-                             "VCODIGO"})
+    for (const char *name :
+        {"edNome", "edCPF", "edCaminho", "edEmpresa", "edUnidade", "VGRUPO", "VCODIGO"})
         EXPECT_NE(child<QLineEdit>(w.get(), name), nullptr) << name;
     for (const char *name : {"btnAbrir", "btnEntidade", "BitBtn2"})
         EXPECT_NE(child<QToolButton>(w.get(), name), nullptr) << name;
@@ -145,14 +145,14 @@ TEST_F(MainWindowNoDb, ControlsCarryTheirNamesAndCaptions)
     ASSERT_TRUE(inicial && consolidado && elenco);
     EXPECT_EQ(inicial->text(), QStringLiteral("Não Exportar Arquivos Iniciais"));
     EXPECT_EQ(inicial->toolTip(),
-              QStringLiteral("01. ORÇAMENTO\n24. RESTOS INSCRITOS\n29. SALDO INICIAL"));
+        QStringLiteral("01. ORÇAMENTO\n24. RESTOS INSCRITOS\n29. SALDO INICIAL"));
     EXPECT_TRUE(consolidado->isChecked());
     EXPECT_FALSE(elenco->isChecked());
 
     auto *status = child<QTreeWidget>(w.get(), "lstStatus");
     ASSERT_NE(status, nullptr);
-    const QStringList heads{QStringLiteral("Arquivo Gerado"), QStringLiteral("Linhas"),
-                            QStringLiteral("Data"), QStringLiteral("Tamanho")};
+    const QStringList heads {QStringLiteral("Arquivo Gerado"), QStringLiteral("Linhas"),
+        QStringLiteral("Data"), QStringLiteral("Tamanho")};
     const int widths[] = {330, 75, 90, 99};
     ASSERT_EQ(status->columnCount(), 4);
     for (int i = 0; i < 4; ++i) {
@@ -162,8 +162,8 @@ TEST_F(MainWindowNoDb, ControlsCarryTheirNamesAndCaptions)
     EXPECT_EQ(status->editTriggers(), QAbstractItemView::NoEditTriggers);
     EXPECT_EQ(status->selectionBehavior(), QAbstractItemView::SelectRows);
 
-    const char *legend[] = {"Dados incorretos no arquivo", "Gerado com Sucesso",
-                            "Sendo Preenchido", "Nenhuma Informação Encontrada"};
+    const char *legend[] = {"Dados incorretos no arquivo", "Gerado com Sucesso", "Sendo Preenchido",
+        "Nenhuma Informação Encontrada"};
     for (int i = 0; i < 4; ++i) {
         auto *caption = w->findChild<QLabel *>(QStringLiteral("lblLegenda%1").arg(i));
         ASSERT_NE(caption, nullptr);
@@ -173,8 +173,8 @@ TEST_F(MainWindowNoDb, ControlsCarryTheirNamesAndCaptions)
 
     EXPECT_EQ(child<QPushButton>(w.get(), "btnGeraArq")->text(), QStringLiteral("Gerar Arquivos"));
     EXPECT_EQ(child<QPushButton>(w.get(), "BitParar")->text(), QStringLiteral("Cancelar"));
-    EXPECT_EQ(child<QPushButton>(w.get(), "btnVisualizar")->text(),
-              QStringLiteral("Visualizar Erros"));
+    EXPECT_EQ(
+        child<QPushButton>(w.get(), "btnVisualizar")->text(), QStringLiteral("Visualizar Erros"));
     EXPECT_TRUE(child<QPushButton>(w.get(), "btnVisualizar")->isHidden());
     EXPECT_TRUE(child<QPlainTextEdit>(w.get(), "Memo1")->isHidden());
     EXPECT_EQ(child<QProgressBar>(w.get(), "GParte")->maximum(), 100);
@@ -185,8 +185,8 @@ TEST_F(MainWindowNoDb, ControlsCarryTheirNamesAndCaptions)
     for (auto *label : w->tabGera->findChildren<QLabel *>())
         labels << label->text();
     for (const char *text : {"Nome do Secretário Municipal Resnponsável:", "CPF: (99999999999)",
-                             "Tipo de Ato Juridico:", " Salvo Arquivos em: ",
-                             " Entidade Contábil: ", " Unidade Gestora: ", "Sagres Versão 1.04"})
+             "Tipo de Ato Juridico:", " Salvo Arquivos em: ", " Entidade Contábil: ",
+             " Unidade Gestora: ", "Sagres Versão 1.04"})
         EXPECT_TRUE(labels.contains(QString::fromUtf8(text))) << text;
 
     w->BitPararClick();
@@ -202,15 +202,20 @@ TEST_F(MainWindowNoDb, MenusHoldEveryItem)
         bool enabled;
     };
     const Item items[] = {
-        {"   Parâmetros de Configuração", "mnuParametros", "Parâmetros de Transferência (SAGRES)", true},
-        {"   Parâmetros de Configuração", "mnuContaCorrente", "Acertar Envio das Contas Correntes", false},
+        {"   Parâmetros de Configuração", "mnuParametros", "Parâmetros de Transferência (SAGRES)",
+            true},
+        {"   Parâmetros de Configuração", "mnuContaCorrente", "Acertar Envio das Contas Correntes",
+            false},
         {"   Parâmetros de Configuração", "mnuElenco", "Acertar Envio do Elenco Contábil", false},
         {"   Relacionamento das Tabelas", "mnuEntidades",
-         "Relacionamento das Entidades Contábeis (ORBE - SAGRES)", false},
+            "Relacionamento das Entidades Contábeis (ORBE - SAGRES)", false},
         {"   Relacionamento das Tabelas", "mnuRecExtra", "09. Relacionamento Receita Extra", false},
-        {"   Relacionamento das Tabelas", "mnuDespExtra", "10. Relacionamento Despesa Extra", false},
-        {"   Relacionamento das Tabelas", "mnuRecOrc", "11. Relacionamento Receita Orçamentária", false},
-        {"   Relacionamento das Tabelas", "mnuFonte", "01. Relacionamento dos Vinculos de Aplicação", false},
+        {"   Relacionamento das Tabelas", "mnuDespExtra", "10. Relacionamento Despesa Extra",
+            false},
+        {"   Relacionamento das Tabelas", "mnuRecOrc", "11. Relacionamento Receita Orçamentária",
+            false},
+        {"   Relacionamento das Tabelas", "mnuFonte",
+            "01. Relacionamento dos Vinculos de Aplicação", false},
         {"   Utilitários", "mnuDuplicados", "Acerta Cadastros Duplicador  (Fornecedores)", true},
         {"   Utilitários", "mnuAcerto", "Acerta Informações Gerais para Importação", false},
     };
@@ -237,8 +242,8 @@ TEST_F(MainWindowNoDb, ExtraRelationshipsWarnWithoutTheirTransferCode)
     ASSERT_EQ(recorder.messages.size(), 2u);
     EXPECT_EQ(recorder.messages[0].title, QStringLiteral("Atenção"));
     EXPECT_EQ(recorder.messages[0].icon, mirax::MessageIcon::Warning);
-    EXPECT_TRUE(recorder.messages[0].text.startsWith(
-        QStringLiteral("Antes de Relacionar as Receitas-Extra Orçamentárias\"\rInforme a Receita")));
+    EXPECT_TRUE(recorder.messages[0].text.startsWith(QStringLiteral(
+        "Antes de Relacionar as Receitas-Extra Orçamentárias\"\rInforme a Receita")));
     EXPECT_TRUE(recorder.messages[1].text.startsWith(
         QStringLiteral("Antes de Relacionar as Despesa-Extra Orçamentárias\"\rInforme a Despesa")));
 
@@ -326,7 +331,8 @@ TEST_F(MainWindowNoDb, BrokenInstallationRefusesToStart)
         {"missing", {}, false},
         {"empty", "", true},
         {"garbled", "\x01\x02=\xff\xfe[[[\nAno\n=\n", true},
-        {"year without database", "[ORBE]\r\nAno=1999\r\nCaminho_Base_Dados=" + home.toLocal8Bit() + "\r\n", true},
+        {"year without database",
+            "[ORBE]\r\nAno=1999\r\nCaminho_Base_Dados=" + home.toLocal8Bit() + "\r\n", true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -341,15 +347,16 @@ TEST_F(MainWindowNoDb, BrokenInstallationRefusesToStart)
         EXPECT_EQ(recorder.messages.front().icon, mirax::MessageIcon::Error);
         EXPECT_EQ(recorder.messages.front().title, QStringLiteral("Erro na Base de Dados"));
         EXPECT_EQ(recorder.messages.front().text,
-                  QStringLiteral("Base de Dados do sistema não encontrada !!! O Sistema será finalizado."));
+            QStringLiteral(
+                "Base de Dados do sistema não encontrada !!! O Sistema será finalizado."));
         EXPECT_EQ(recorder.messages.size(), 1u) << "one message, no cascade";
     }
 }
 
 TEST(MainProgram, RefusesToRunWithoutTheHostsToken)
 {
-    for (const QStringList &args : {QStringList{}, QStringList{QStringLiteral("no")},
-                                    QStringList{QStringLiteral("OK"), QStringLiteral("MARIA")}}) {
+    for (const QStringList &args : {QStringList {}, QStringList {QStringLiteral("no")},
+             QStringList {QStringLiteral("OK"), QStringLiteral("MARIA")}}) {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -359,7 +366,8 @@ TEST(MainProgram, RefusesToRunWithoutTheHostsToken)
         EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
         EXPECT_NE(p.exitCode(), 0);
         EXPECT_TRUE(QString::fromLocal8Bit(p.readAllStandardError())
-                        .contains(QStringLiteral("Este programa só pode ser executado pelo Módulo Principal !")));
+                        .contains(QStringLiteral(
+                            "Este programa só pode ser executado pelo Módulo Principal !")));
     }
 }
 
@@ -408,7 +416,7 @@ TEST(PackageInformation, ListsTheLoadedModulesAndClosesOnEscape)
         if (item->text(0) == QLatin1String("libQt6Widgets.so.6")) {
             widgets = true;
             EXPECT_EQ(item->child(0)->child(0)->text(0),
-                      QStringLiteral("libQt6Widgets.so.6 (Package Unit )"));
+                QStringLiteral("libQt6Widgets.so.6 (Package Unit )"));
         }
     }
     EXPECT_TRUE(widgets);

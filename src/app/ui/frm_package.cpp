@@ -7,7 +7,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-TFrmPackage::TFrmPackage(QWidget *parent) : QDialog(parent)
+TFrmPackage::TFrmPackage(QWidget *parent)
+    : QDialog(parent)
 {
     setObjectName(QStringLiteral("FrmPackage"));
     setWindowTitle(QStringLiteral("Package Information"));
@@ -32,13 +33,13 @@ void TFrmPackage::refresh()
         // A shared object holds itself, under its SONAME when it has one; the executable is
         // the main unit.
         auto *contains = new QTreeWidgetItem(top, {QStringLiteral("Contains")});
-        const QString unit = module.dynamic.soname.isEmpty() ? file.fileName()
-                                                             : module.dynamic.soname;
+        const QString unit
+            = module.dynamic.soname.isEmpty() ? file.fileName() : module.dynamic.soname;
         new QTreeWidgetItem(contains,
-                            {unit + QStringLiteral(" (")
-                             + (module.isExecutable ? QStringLiteral("Main Unit ")
-                                                    : QStringLiteral("Package Unit "))
-                             + QStringLiteral(")")});
+            {unit + QStringLiteral(" (")
+                + (module.isExecutable ? QStringLiteral("Main Unit ")
+                                       : QStringLiteral("Package Unit "))
+                + QStringLiteral(")")});
 
         auto *requires_ = new QTreeWidgetItem(top, {QStringLiteral("Requires")});
         for (const QString &needed : module.dynamic.needed)

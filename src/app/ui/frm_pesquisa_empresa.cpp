@@ -29,8 +29,8 @@ void LookupGridDelegate::apply(QTreeWidget *grid)
                        "font-family: Arial; padding: 2px; border: 1px solid #EFEFE6; }"));
 }
 
-void LookupGridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
-                               const QModelIndex &index) const
+void LookupGridDelegate::paint(
+    QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     const bool selected = option.state & (QStyle::State_Selected | QStyle::State_HasFocus);
     painter->fillRect(option.rect, rowColor(index.row(), selected));
@@ -79,8 +79,7 @@ TFrmPesquisaEmpresa::TFrmPesquisaEmpresa(mirax::db::Connection &connection, QWid
 
     connect(btnOk, &QPushButton::clicked, this, &TFrmPesquisaEmpresa::okClick);
     connect(btnVoltar, &QPushButton::clicked, this, &QDialog::reject);
-    connect(gridpesquisa, &QTreeWidget::itemDoubleClicked, this,
-            &TFrmPesquisaEmpresa::okClick);
+    connect(gridpesquisa, &QTreeWidget::itemDoubleClicked, this, &TFrmPesquisaEmpresa::okClick);
 
     // cdsLocEmpresa
     m_rows = mirax::entitiesByName(connection);

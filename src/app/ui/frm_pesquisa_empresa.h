@@ -28,7 +28,7 @@ public:
     static void apply(QTreeWidget *grid);
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
-               const QModelIndex &index) const override;
+        const QModelIndex &index) const override;
 };
 
 class TFrmPesquisaEmpresa : public QDialog

@@ -47,15 +47,16 @@ namespace {
 const QColor kTeal(0x00, 0x6D, 0x77);
 const QColor kTealDark(0x33, 0x62, 0x73);
 
-const char *const kMonths[] = {"Janeiro", "Fevereiro", "Março",    "Abril",
-                               "Maio",    "Junho",     "Julho",    "Agosto",
-                               "Setembro", "Outubro",  "Novembro", "Dezembro"};
+const char *const kMonths[] = {"Janeiro", "Fevereiro", "Março", "Abril", "Maio", "Junho", "Julho",
+    "Agosto", "Setembro", "Outubro", "Novembro", "Dezembro"};
 
 QStringList monthItems()
 {
     QStringList items;
     for (int m = 1; m <= 12; ++m)
-        items << QStringLiteral("%1 - %2").arg(m, 2, 10, QLatin1Char('0')).arg(QString::fromUtf8(kMonths[m - 1]));
+        items << QStringLiteral("%1 - %2")
+                     .arg(m, 2, 10, QLatin1Char('0'))
+                     .arg(QString::fromUtf8(kMonths[m - 1]));
     return items;
 }
 
@@ -85,7 +86,7 @@ QPixmap bannerPixmap()
     p.setFont(small);
     p.setPen(QColor(0xF7, 0xDE, 0x9C));
     p.drawText(QRect(72, 34, 260, 22), Qt::AlignLeft | Qt::AlignVCenter,
-               QStringLiteral("MÓDULO TCE-PI  ·  SAGRES"));
+        QStringLiteral("MÓDULO TCE-PI  ·  SAGRES"));
     return pix;
 }
 
@@ -137,8 +138,8 @@ TFrmPrincipal::TFrmPrincipal(Options options, QWidget *parent)
         m_ownMessenger = std::make_unique<GuiMessenger>(this);
         m_messenger = m_ownMessenger.get();
     }
-    m_programFolder = options.programFolder.isEmpty() ? mirax::programFolder()
-                                                      : options.programFolder;
+    m_programFolder
+        = options.programFolder.isEmpty() ? mirax::programFolder() : options.programFolder;
     if (!m_connector) {
         const QString ini = orbeIniPath();
         m_connector = [ini](Messenger &messenger) { return standardConnection(messenger, ini); };
@@ -221,7 +222,8 @@ void TFrmPrincipal::buildHeader(QWidget *parent)
 
     lblResolucao = new QLabel(pnlTopo);
     lblResolucao->setObjectName(QStringLiteral("lblResolucao"));
-    lblResolucao->setStyleSheet(QStringLiteral("QLabel { color: white; font-weight: bold; font-size: 13pt; }"));
+    lblResolucao->setStyleSheet(
+        QStringLiteral("QLabel { color: white; font-weight: bold; font-size: 13pt; }"));
 
     SpeedButton1 = new QToolButton(pnlTopo);
     SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
@@ -248,10 +250,10 @@ void TFrmPrincipal::buildLeftBar(QWidget *parent)
     pnlBarra = new QFrame(parent);
     pnlBarra->setObjectName(QStringLiteral("pnlBarra"));
     pnlBarra->setFixedWidth(129);
-    pnlBarra->setStyleSheet(QStringLiteral(
-        "#pnlBarra { background: #DCE5E2; border-right: 1px solid #9FB4B9; }"
-        "QToolButton { font-weight: bold; color: #1F3F4A; }"
-        "QToolButton:hover { background: #F7DE9C; border-radius: 4px; }"));
+    pnlBarra->setStyleSheet(
+        QStringLiteral("#pnlBarra { background: #DCE5E2; border-right: 1px solid #9FB4B9; }"
+                       "QToolButton { font-weight: bold; color: #1F3F4A; }"
+                       "QToolButton:hover { background: #F7DE9C; border-radius: 4px; }"));
     auto *layout = new QVBoxLayout(pnlBarra);
     layout->setContentsMargins(4, 6, 4, 6);
     layout->setSpacing(4);
@@ -270,14 +272,16 @@ void TFrmPrincipal::buildLeftBar(QWidget *parent)
     };
 
     SpeedButton2 = barButton(QStringLiteral("SpeedButton2"), QStringLiteral("ANEXOS"),
-                             style()->standardIcon(QStyle::SP_FileDialogDetailedView), pnlBarra);
+        style()->standardIcon(QStyle::SP_FileDialogDetailedView), pnlBarra);
     SpeedButton3 = barButton(QStringLiteral("SpeedButton3"), QStringLiteral("Gerar Arquivos"),
-                             style()->standardIcon(QStyle::SP_DialogSaveButton), pnlBarra);
+        style()->standardIcon(QStyle::SP_DialogSaveButton), pnlBarra);
     SpeedButton6 = barButton(QStringLiteral("SpeedButton6"), QStringLiteral("ANEXOS"),
-                             style()->standardIcon(QStyle::SP_FileDialogListView), pnlBarra);
-    grpMunicipal = makeGroup(QStringLiteral("grpMunicipal"), QStringLiteral("MUNICIPAL"), SpeedButton2);
+        style()->standardIcon(QStyle::SP_FileDialogListView), pnlBarra);
+    grpMunicipal
+        = makeGroup(QStringLiteral("grpMunicipal"), QStringLiteral("MUNICIPAL"), SpeedButton2);
     grpSagres = makeGroup(QStringLiteral("grpSagres"), QStringLiteral("S A G R E S"), SpeedButton3);
-    grpEstadual = makeGroup(QStringLiteral("grpEstadual"), QStringLiteral("ESTADUAL"), SpeedButton6);
+    grpEstadual
+        = makeGroup(QStringLiteral("grpEstadual"), QStringLiteral("ESTADUAL"), SpeedButton6);
     // The state reports are not offered.
     grpEstadual->setVisible(false);
     layout->addStretch();
@@ -285,7 +289,7 @@ void TFrmPrincipal::buildLeftBar(QWidget *parent)
     connect(SpeedButton2, &QToolButton::clicked, this, &TFrmPrincipal::SpeedButton2Click);
     connect(SpeedButton3, &QToolButton::clicked, this, &TFrmPrincipal::SpeedButton3Click);
     connect(SpeedButton6, &QToolButton::clicked, this,
-            [this] { PageControl1->setCurrentWidget(tbEstadual); });
+        [this] { PageControl1->setCurrentWidget(tbEstadual); });
 }
 
 void TFrmPrincipal::buildAnnexPage()
@@ -402,10 +406,11 @@ void TFrmPrincipal::buildSagresPage()
     cbAto->setObjectName(QStringLiteral("cbAto"));
     cbAto->setEditable(true);
     cbAto->addItems({QStringLiteral("1 - Lei"), QStringLiteral("2 - Decreto"),
-                     QStringLiteral("3 - Portaria"), QStringLiteral("4 - Outros")});
+        QStringLiteral("3 - Portaria"), QStringLiteral("4 - Outros")});
     cbAto->setCurrentIndex(-1);
     cbAto->setMinimumWidth(130);
-    grid->addWidget(fieldLabel(QStringLiteral("Nome do Secretário Municipal Resnponsável:"), dados), 0, 0, 1, 3);
+    grid->addWidget(fieldLabel(QStringLiteral("Nome do Secretário Municipal Resnponsável:"), dados),
+        0, 0, 1, 3);
     grid->addWidget(fieldLabel(QStringLiteral("CPF: (99999999999)"), dados), 0, 3);
     grid->addWidget(fieldLabel(QStringLiteral("Tipo de Ato Juridico:"), dados), 0, 4);
     grid->addWidget(edNome, 1, 0, 1, 3);
@@ -449,8 +454,7 @@ void TFrmPrincipal::buildSagresPage()
 
     chINICIAL = new QCheckBox(QStringLiteral("Não Exportar Arquivos Iniciais"), dados);
     chINICIAL->setObjectName(QStringLiteral("chINICIAL"));
-    chINICIAL->setToolTip(
-        QStringLiteral("01. ORÇAMENTO\n24. RESTOS INSCRITOS\n29. SALDO INICIAL"));
+    chINICIAL->setToolTip(QStringLiteral("01. ORÇAMENTO\n24. RESTOS INSCRITOS\n29. SALDO INICIAL"));
     chConsolidado = new QCheckBox(QStringLiteral("Exportar Dados Consolidados"), dados);
     chConsolidado->setObjectName(QStringLiteral("chConsolidado"));
     chConsolidado->setChecked(true);
@@ -476,7 +480,7 @@ void TFrmPrincipal::buildSagresPage()
     lstStatus = new QTreeWidget(tabGera);
     lstStatus->setObjectName(QStringLiteral("lstStatus"));
     lstStatus->setHeaderLabels({QStringLiteral("Arquivo Gerado"), QStringLiteral("Linhas"),
-                                QStringLiteral("Data"), QStringLiteral("Tamanho")});
+        QStringLiteral("Data"), QStringLiteral("Tamanho")});
     lstStatus->setColumnWidth(0, 330);
     lstStatus->setColumnWidth(1, 75);
     lstStatus->setColumnWidth(2, 90);
@@ -491,10 +495,9 @@ void TFrmPrincipal::buildSagresPage()
 
     // Legend of the state images.
     auto *legend = new QHBoxLayout;
-    const QString captions[4] = {QStringLiteral("Dados incorretos no arquivo"),
-                                 QStringLiteral("Gerado com Sucesso"),
-                                 QStringLiteral("Sendo Preenchido"),
-                                 QStringLiteral("Nenhuma Informação Encontrada")};
+    const QString captions[4]
+        = {QStringLiteral("Dados incorretos no arquivo"), QStringLiteral("Gerado com Sucesso"),
+            QStringLiteral("Sendo Preenchido"), QStringLiteral("Nenhuma Informação Encontrada")};
     for (int i = 0; i < 4; ++i) {
         auto *image = new QLabel(tabGera);
         image->setObjectName(QStringLiteral("imgLegenda%1").arg(i));
@@ -542,8 +545,8 @@ void TFrmPrincipal::buildSagresPage()
     Memo1->setVisible(false);
     layout->addWidget(Memo1);
 
-    connect(cboMesSAGRES, &QComboBox::currentIndexChanged, this,
-            &TFrmPrincipal::cboMesSAGRESChange);
+    connect(
+        cboMesSAGRES, &QComboBox::currentIndexChanged, this, &TFrmPrincipal::cboMesSAGRESChange);
     connect(btnAbrir, &QToolButton::clicked, this, &TFrmPrincipal::btnAbrirClick);
     connect(btnEntidade, &QToolButton::clicked, this, &TFrmPrincipal::btnEntidadeClick);
     connect(BitParar, &QPushButton::clicked, this, &TFrmPrincipal::BitPararClick);
@@ -559,31 +562,31 @@ void TFrmPrincipal::buildMenus()
     mnuConfiguracao = menuBar()->addMenu(QStringLiteral("   Parâmetros de Configuração"));
     mnuConfiguracao->setObjectName(QStringLiteral("mnuConfiguracao"));
     mnuParametros = add(mnuConfiguracao, QStringLiteral("mnuParametros"),
-                        QStringLiteral("Parâmetros de Transferência (SAGRES)"));
+        QStringLiteral("Parâmetros de Transferência (SAGRES)"));
     mnuContaCorrente = add(mnuConfiguracao, QStringLiteral("mnuContaCorrente"),
-                           QStringLiteral("Acertar Envio das Contas Correntes"));
+        QStringLiteral("Acertar Envio das Contas Correntes"));
     mnuElenco = add(mnuConfiguracao, QStringLiteral("mnuElenco"),
-                    QStringLiteral("Acertar Envio do Elenco Contábil"));
+        QStringLiteral("Acertar Envio do Elenco Contábil"));
 
     mnuRelacionamento = menuBar()->addMenu(QStringLiteral("   Relacionamento das Tabelas"));
     mnuRelacionamento->setObjectName(QStringLiteral("mnuRelacionamento"));
     mnuEntidades = add(mnuRelacionamento, QStringLiteral("mnuEntidades"),
-                       QStringLiteral("Relacionamento das Entidades Contábeis (ORBE - SAGRES)"));
+        QStringLiteral("Relacionamento das Entidades Contábeis (ORBE - SAGRES)"));
     mnuRecExtra = add(mnuRelacionamento, QStringLiteral("mnuRecExtra"),
-                      QStringLiteral("09. Relacionamento Receita Extra"));
+        QStringLiteral("09. Relacionamento Receita Extra"));
     mnuDespExtra = add(mnuRelacionamento, QStringLiteral("mnuDespExtra"),
-                       QStringLiteral("10. Relacionamento Despesa Extra"));
+        QStringLiteral("10. Relacionamento Despesa Extra"));
     mnuRecOrc = add(mnuRelacionamento, QStringLiteral("mnuRecOrc"),
-                    QStringLiteral("11. Relacionamento Receita Orçamentária"));
+        QStringLiteral("11. Relacionamento Receita Orçamentária"));
     mnuFonte = add(mnuRelacionamento, QStringLiteral("mnuFonte"),
-                   QStringLiteral("01. Relacionamento dos Vinculos de Aplicação"));
+        QStringLiteral("01. Relacionamento dos Vinculos de Aplicação"));
 
     mnuUtilitarios = menuBar()->addMenu(QStringLiteral("   Utilitários"));
     mnuUtilitarios->setObjectName(QStringLiteral("mnuUtilitarios"));
     mnuDuplicados = add(mnuUtilitarios, QStringLiteral("mnuDuplicados"),
-                        QStringLiteral("Acerta Cadastros Duplicador  (Fornecedores)"));
+        QStringLiteral("Acerta Cadastros Duplicador  (Fornecedores)"));
     mnuAcerto = add(mnuUtilitarios, QStringLiteral("mnuAcerto"),
-                    QStringLiteral("Acerta Informações Gerais para Importação"));
+        QStringLiteral("Acerta Informações Gerais para Importação"));
 
     connect(mnuParametros, &QAction::triggered, this, &TFrmPrincipal::mnuParametrosClick);
     connect(mnuRecExtra, &QAction::triggered, this, &TFrmPrincipal::mnuRecExtraClick);
@@ -592,7 +595,7 @@ void TFrmPrincipal::buildMenus()
 
     // The windows of these items come with the mapping tables and the data-fix utility.
     for (QAction *later : {mnuContaCorrente, mnuElenco, mnuEntidades, mnuRecExtra, mnuDespExtra,
-                           mnuRecOrc, mnuFonte, mnuAcerto})
+             mnuRecOrc, mnuFonte, mnuAcerto})
         later->setEnabled(false);
 }
 
@@ -690,13 +693,13 @@ QString TFrmPrincipal::dataFolder() const
     return CaminhoSistema(orbeIniPath(), QStringLiteral("D"));
 }
 
-std::optional<TFrmPrincipal::Session>
-TFrmPrincipal::standardConnection(Messenger &messenger, const QString &orbeIniPath)
+std::optional<TFrmPrincipal::Session> TFrmPrincipal::standardConnection(
+    Messenger &messenger, const QString &orbeIniPath)
 {
     MainConnection main = ConexaoBeforeConnect(messenger, orbeIniPath);
     if (!main.ok)
         return std::nullopt;
-    return Session{std::move(main.connection), main.ano, main.params};
+    return Session {std::move(main.connection), main.ano, main.params};
 }
 
 bool TFrmPrincipal::FormShow()
@@ -721,8 +724,8 @@ bool TFrmPrincipal::FormShow()
         const auto client = readClientRecord(m_conexao);
         if (!client) {
             m_messenger->error(dbTitle,
-                               QStringLiteral("A Base de Dados não possui o Cadastro do Cliente "
-                                              "(CADCLI) !!! O Sistema será finalizado."));
+                QStringLiteral("A Base de Dados não possui o Cadastro do Cliente "
+                               "(CADCLI) !!! O Sistema será finalizado."));
             m_conexao.close();
             return false;
         }
@@ -818,8 +821,7 @@ void TFrmPrincipal::btnEntidadeClick()
             if (!ug.isEmpty()) {
                 edUnidade->setText(ug);
             } else {
-                m_messenger->warning(
-                    QStringLiteral("Atenção"),
+                m_messenger->warning(QStringLiteral("Atenção"),
                     QStringLiteral("Antes de Gerar os Arquivos Certifique-se que os "
                                    "Relacionamentos da \"Unidade Gestora\"\rEstão Corretos e "
                                    "de Acordo Com os Códigos do S A G R E S!\r\rPara isso "
@@ -877,8 +879,8 @@ void TFrmPrincipal::mnuDuplicadosClick()
         return;
     }
     if (!ExecutaPrograma(tool))
-        m_messenger->show(QStringLiteral("Atenção"), duplicateSupplierToolFailedText(),
-                          MessageIcon::Warning);
+        m_messenger->show(
+            QStringLiteral("Atenção"), duplicateSupplierToolFailedText(), MessageIcon::Warning);
 }
 
 void TFrmPrincipal::keyPressEvent(QKeyEvent *event)

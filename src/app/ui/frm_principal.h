@@ -48,10 +48,10 @@ public:
     struct Options
     {
         mirax::Messenger *messenger = nullptr; // null: message boxes
-        QString user;                          // second argument of the command line
-        QString programFolder;                 // empty: mirax::programFolder()
-        QString executablePath;                // empty: the running executable
-        Connector connector;                   // empty: the standard connection step
+        QString user; // second argument of the command line
+        QString programFolder; // empty: mirax::programFolder()
+        QString executablePath; // empty: the running executable
+        Connector connector; // empty: the standard connection step
         // Folder chooser of the SAGRES page; empty: the platform's folder dialog.
         std::function<QString(QWidget *parent, const QString &start)> chooseFolder;
     };
@@ -102,7 +102,7 @@ public:
     void btnEntidadeClick();
     void BitPararClick();
     void mnuParametrosClick();
-    void mnuRecExtraClick();  // 09. Relacionamento Receita Extra
+    void mnuRecExtraClick(); // 09. Relacionamento Receita Extra
     void mnuDespExtraClick(); // 10. Relacionamento Despesa Extra
     void mnuDuplicadosClick();
 
@@ -183,8 +183,8 @@ private:
     void buildSagresPage();
     void buildMenus();
     void buildStatusBar();
-    static std::optional<Session> standardConnection(mirax::Messenger &messenger,
-                                                     const QString &orbeIniPath);
+    static std::optional<Session> standardConnection(
+        mirax::Messenger &messenger, const QString &orbeIniPath);
 
     std::unique_ptr<mirax::Messenger> m_ownMessenger;
     mirax::Messenger *m_messenger = nullptr;

@@ -40,8 +40,8 @@ bool GuiMessenger::headless()
 void GuiMessenger::show(const QString &title, const QString &text, MessageIcon icon)
 {
     if (headless()) {
-        StderrMessenger().show(icon == MessageIcon::None ? QApplication::applicationName() : title,
-                               text, icon);
+        StderrMessenger().show(
+            icon == MessageIcon::None ? QApplication::applicationName() : title, text, icon);
         return;
     }
     const QString caption = icon == MessageIcon::None ? QApplication::applicationName() : title;
@@ -54,7 +54,7 @@ bool GuiMessenger::ask(const QString &title, const QString &text)
     if (headless())
         return StderrMessenger(false).ask(title, text);
     QMessageBox box(QMessageBox::Question, title, messageLines(text),
-                    QMessageBox::Yes | QMessageBox::No, owner());
+        QMessageBox::Yes | QMessageBox::No, owner());
     box.setDefaultButton(QMessageBox::Yes);
     return box.exec() == QMessageBox::Yes;
 }

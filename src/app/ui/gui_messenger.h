@@ -12,7 +12,10 @@ class GuiMessenger : public Messenger
 {
 public:
     // Boxes are shown over parent, or over the active window when there is none.
-    explicit GuiMessenger(QWidget *parent = nullptr) : m_parent(parent) {}
+    explicit GuiMessenger(QWidget *parent = nullptr)
+        : m_parent(parent)
+    {
+    }
     void setParent(QWidget *parent) { m_parent = parent; }
 
     // MessageIcon::None gives a plain box titled with the application's title (the title
