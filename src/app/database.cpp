@@ -575,6 +575,7 @@ struct Connection::Impl
     std::vector<std::weak_ptr<struct StatementCore>> statements;
 
     ~Impl();
+    void releaseChildren();
     void closeAll();
 };
 
@@ -656,7 +657,20 @@ Connection::Impl::~Impl()
 
 void Connection::Impl::closeAll()
 {
-    // Children first: cursors and statements, then transactions, then the attachment.
+    releaseChildren();
+    if (att) {
+        att->detach(&st);
+        if (st.failed()) {
+            st.clear();
+            att->release();
+        }
+        att = nullptr;
+    }
+}
+
+void Connection::Impl::releaseChildren()
+{
+    // Cursors and statements first, then transactions.
     for (auto &w : statements)
         if (auto s = w.lock())
             s->release();
@@ -672,14 +686,6 @@ void Connection::Impl::closeAll()
                 t->tra = nullptr;
             }
     transactions.clear();
-    if (att) {
-        att->detach(&st);
-        if (st.failed()) {
-            st.clear();
-            att->release();
-        }
-        att = nullptr;
-    }
 }
 
 void StatementCore::closeCursor()
@@ -1549,6 +1555,17 @@ void Connection::close()
 {
     if (d)
         d->closeAll();
+    d.reset();
+}
+
+void Connection::dropDatabase()
+{
+    if (!isOpen())
+        throw DbError(QStringLiteral("A conexão com a base de dados está fechada"));
+    d->releaseChildren();
+    d->att->dropDatabase(&d->st);
+    d->st.check();
+    d->att = nullptr; // a successful drop releases the attachment
     d.reset();
 }
 

@@ -237,6 +237,8 @@ public:
 
     bool isOpen() const;
     void close();
+    // Deletes the database file this connection is attached to, and closes the connection.
+    void dropDatabase();
     Transaction begin(const TxOptions &options = TxOptions::readCommitted());
     // Runs a script of statements separated by ";" (SET TERM understood, comments skipped),
     // committing after each statement.
