@@ -133,21 +133,17 @@ TEST_F(ServerMode, TheConnectionStepOpensTheDatabaseOnTheServer)
     EXPECT_EQ(row->text(2), QStringLiteral("Observação"));
     EXPECT_EQ(row->text(QStringLiteral("u")), env.value(QStringLiteral("MIRAX_TEST_SERVER_USER")));
     EXPECT_THROW(tx.execute(QStringLiteral("DELETE FROM CADCLI")), db::DbError); // read-only
-}
+    tx.rollback();
+    main.connection.close();
 
-TEST_F(ServerMode, AWrongPasswordIsRefusedByTheServer)
-{
-    {
-        db::Connection created = db::Connection::create(params);
-    }
+    // Unlike the embedded engine, the server checks the password. (One test, one database
+    // file: the server-mode tests share the server's data folder.)
     home->setOrbe({{"Senha_Base_Dados", QStringLiteral("errada")}});
     EXPECT_FALSE(TestaBaseDados(QStringLiteral("ORBE") + year + QStringLiteral(".FDB"),
                                 QStringLiteral("D")));
-    RecordingMessenger messenger;
-    MainConnection main = ConexaoBeforeConnect(messenger);
-    EXPECT_FALSE(main.ok);
+    MainConnection refused = ConexaoBeforeConnect(messenger);
+    EXPECT_FALSE(refused.ok);
     ASSERT_EQ(messenger.messages.size(), 1u);
     EXPECT_EQ(messenger.last().icon, MessageIcon::Error);
-    // The password never reaches the user's messages.
     EXPECT_FALSE(messenger.last().text.contains(QLatin1String("errada")));
 }
