@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QHash>
 #include <QRegularExpression>
+#include <QStringDecoder>
 
 #include <algorithm>
 #include <array>
@@ -120,11 +121,19 @@ IUtil *util()
     return master()->getUtilInterface();
 }
 
+// The server's messages quote values in the connection's character set (WIN1252), but file
+// names as the operating system spells them (UTF-8 here): non-ASCII text that is valid UTF-8
+// is taken as such, anything else as WIN1252.
 QString statusText(IStatus *status)
 {
     char buffer[4096];
     util()->formatStatus(buffer, sizeof buffer, status);
-    return decodeWin1252(buffer, qsizetype(std::strlen(buffer))).trimmed();
+    const QByteArray bytes(buffer, qsizetype(std::strlen(buffer)));
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString asUtf8 = utf8.decode(bytes);
+    if (!utf8.hasError())
+        return asUtf8.trimmed();
+    return decodeWin1252(bytes).trimmed();
 }
 
 int statusSqlCode(IStatus *status)

@@ -435,10 +435,28 @@ TEST_F(DatabaseTest, CommitEndsTheTransactionAndRollbackUndoes)
     EXPECT_EQ(tx.queryOne(QStringLiteral("SELECT COUNT(*) FROM PESSOA"))->integer(0), 0);
 }
 
-TEST(DatabaseFile, OpeningAMissingFileIsADbError)
+TEST(DatabaseFile, OpeningAMissingFileIsADbErrorNamingTheFile)
 {
     ConnectParams p;
-    p.database = QStringLiteral("/nonexistent/folder/NADA.FDB");
+    p.database = QStringLiteral("/nonexistent/São João/NADA.FDB");
     p.user = TempDatabase::user();
-    EXPECT_THROW(Connection::open(p), DbError);
+    try {
+        Connection::open(p);
+        FAIL() << "a missing file opened";
+    } catch (const DbError &e) {
+        EXPECT_TRUE(e.message().contains(p.database)) << e.message().toStdString();
+    }
+}
+
+TEST_F(DatabaseTest, ServerMessagesKeepTheirAccents)
+{
+    conn().executeScript(QStringLiteral("CREATE EXCEPTION E_CODIGO 'Código inválido';"));
+    Transaction tx = conn().begin();
+    try {
+        tx.execute(QStringLiteral("EXECUTE BLOCK AS BEGIN EXCEPTION E_CODIGO; END"));
+        FAIL() << "the exception was not raised";
+    } catch (const DbError &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("Código inválido")))
+            << e.message().toStdString();
+    }
 }
