@@ -1,4 +1,5 @@
 // mirax8: the desktop module, started by the host product as "mirax8 ok USER".
+#include "app/ui/application.h"
 #include "app/ui/frm_package.h"
 #include "app/ui/frm_principal.h"
 #include "app/ui/gui_messenger.h"
@@ -10,12 +11,13 @@
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
+    mirax::MiraxApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("TCE-PI"));
     // Dates as "dd/mm/yyyy" and the decimal comma of Brazilian settings.
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
 
     mirax::GuiMessenger messenger;
+    app.setMessenger(&messenger);
     const QStringList args = QCoreApplication::arguments().mid(1);
     if (args.value(0) != QLatin1String("ok")) {
         messenger.error(QStringLiteral("Atenção"),

@@ -11,6 +11,7 @@ inline void PrintTo(const QString &text, std::ostream *os)
     *os << '"' << text.toStdString() << '"';
 }
 
+#include "app/ui/application.h"
 #include "app/ui/frm_package.h"
 #include "app/ui/frm_principal.h"
 #include "support/recording_messenger.h"
@@ -425,4 +426,17 @@ TEST(PackageInformation, ListsTheLoadedModulesAndClosesOnEscape)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     QTest::keyClick(&window, Qt::Key_Escape);
     EXPECT_FALSE(window.isVisible());
+}
+
+TEST(UnhandledErrors, ShownWithTheApplicationTitle)
+{
+    Recorder recorder;
+    mirax::showUnhandledError(recorder,
+        std::make_exception_ptr(mirax::db::DbError(QStringLiteral("Table unknown CADCLI"), -204)));
+    mirax::showUnhandledError(recorder, std::make_exception_ptr(std::runtime_error("disco cheio")));
+    ASSERT_EQ(recorder.messages.size(), 2u);
+    EXPECT_EQ(recorder.messages[0].title, QCoreApplication::applicationName());
+    EXPECT_EQ(recorder.messages[0].icon, mirax::MessageIcon::Error);
+    EXPECT_TRUE(recorder.messages[0].text.contains(QStringLiteral("Table unknown CADCLI")));
+    EXPECT_EQ(recorder.messages[1].text, QStringLiteral("disco cheio"));
 }

@@ -4,6 +4,7 @@
 #include <QHeaderView>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -88,6 +89,17 @@ TFrmPesquisaEmpresa::TFrmPesquisaEmpresa(mirax::db::Connection &connection, QWid
     if (!m_rows.empty())
         gridpesquisa->setCurrentItem(gridpesquisa->topLevelItem(0));
     gridpesquisa->setFocus();
+}
+
+void TFrmPesquisaEmpresa::showEvent(QShowEvent *event)
+{
+    // Centred on the screen, not on the window that opened it.
+    if (QScreen *screen = this->screen()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+    QDialog::showEvent(event);
 }
 
 int TFrmPesquisaEmpresa::rowCount() const

@@ -46,6 +46,9 @@ public:
     QPushButton *btnOk = nullptr;
     QPushButton *btnVoltar = nullptr;
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     void okClick();
     std::vector<mirax::EntityRow> m_rows;
