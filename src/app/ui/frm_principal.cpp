@@ -90,6 +90,23 @@ QPixmap bannerPixmap()
     return pix;
 }
 
+// A door with an arrow leaving it, white on the teal header.
+QIcon exitIcon()
+{
+    QPixmap pix(28, 28);
+    pix.fill(Qt::transparent);
+    QPainter p(&pix);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(Qt::white, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    p.drawPolyline(QPolygonF({QPointF(15, 7), QPointF(15, 3), QPointF(4, 3), QPointF(4, 25),
+        QPointF(15, 25), QPointF(15, 21)}));
+    p.drawLine(QPointF(10, 14), QPointF(25, 14));
+    p.drawPolyline(QPolygonF({QPointF(20, 9), QPointF(25, 14), QPointF(20, 19)}));
+    p.end();
+    return QIcon(pix);
+}
+
 QLabel *groupCaption(const QString &text, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
@@ -228,7 +245,7 @@ void TFrmPrincipal::buildHeader(QWidget *parent)
     SpeedButton1 = new QToolButton(pnlTopo);
     SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
     SpeedButton1->setText(QStringLiteral("Sair"));
-    SpeedButton1->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+    SpeedButton1->setIcon(exitIcon());
     SpeedButton1->setIconSize(QSize(24, 24));
     SpeedButton1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     SpeedButton1->setAutoRaise(true);
