@@ -1,0 +1,50 @@
+#include "report/error_report.h"
+
+#include "report/painter.h"
+
+namespace mirax::report {
+
+Report errorReport(const ErrorReportHeader &header, const QString &logText)
+{
+    Report r;
+    r.title = QStringLiteral("Relatório de Inconsistência");
+    r.page.paper = QPageSize::A4;
+    r.page.orientation = QPageLayout::Portrait;
+    r.page.margins = QMarginsF(6.35, 6.35, 6.35, 6.35);
+    r.page.zoom = PreviewZoom::PageWidth;
+    r.noData = NoDataMode::BlankPage;
+    const double w = r.page.printableWidth();
+
+    Band &h = r.pageHeader;
+    h.height = 31;
+    h.add(Element::label({0, 0, w * 0.7, 6}, header.clientName, Font::arial(12, true)));
+    h.add(Element::pageNumber({w * 0.7, 0, w * 0.3, 5}, QStringLiteral("Página %1 de %2"),
+        Font::arial(8), Qt::AlignRight));
+    h.add(Element::label({0, 6, w, 4.5}, header.address, Font::arial(9)));
+    h.add(Element::label({0, 10.5, w * 0.6, 4.5}, header.taxNumber, Font::arial(9)));
+    h.add(Element::label({w * 0.6, 10.5, w * 0.4, 4.5}, QStringLiteral("Exercício: ") + header.year,
+        Font::arial(9, true), Qt::AlignRight));
+    h.add(Element::hline(0, 16, w, 0.3));
+    h.add(Element::label({0, 18, w, 7}, QStringLiteral("RELATORIO DE ERROS EXPORTAÇÃO SAGRES"),
+        Font::arial(12, true), Qt::AlignHCenter));
+    h.add(Element::hline(0, 27, w, 0.3));
+
+    auto data = std::make_shared<DataSet>(QStringList {QStringLiteral("TEXTO")});
+    if (!logText.trimmed().isEmpty())
+        data->addRow({logText});
+    Section &s = r.section();
+    Body &b = s.body();
+    b.data = data;
+    // The log's separator lines are 67 characters drawn to line up: a fixed-pitch font.
+    b.detail.height = 1;
+    b.detail.add(Element::field({0, 0, w, 1}, QStringLiteral("TEXTO"), Font::courier(9)).wrapped());
+    return r;
+}
+
+bool writeErrorReportPdf(
+    const ErrorReportHeader &header, const QString &logText, const QString &path, QString *error)
+{
+    return writePdf(errorReport(header, logText), path, error);
+}
+
+} // namespace mirax::report

@@ -1,0 +1,53 @@
+#include "report/fonts.h"
+
+#include <QDir>
+#include <QFontDatabase>
+
+namespace mirax::report {
+
+QString mapFontFamily(const QString &family)
+{
+    const QString f = family.trimmed().toLower();
+    if (f == QLatin1String("arial") || f == QLatin1String("tahoma")
+        || f == QLatin1String("ms sans serif") || f.isEmpty())
+        return QStringLiteral("Liberation Sans");
+    if (f == QLatin1String("times new roman"))
+        return QStringLiteral("Liberation Serif");
+    if (f == QLatin1String("courier new"))
+        return QStringLiteral("Liberation Mono");
+    return family;
+}
+
+bool ensureReportFonts()
+{
+    static bool done = false;
+    static bool ok = false;
+    if (done)
+        return ok;
+    done = true;
+    if (!QFontDatabase::families().contains(QStringLiteral("Liberation Sans"))) {
+        for (const char *folder :
+            {"/usr/share/fonts/truetype/liberation2", "/usr/share/fonts/truetype/liberation"}) {
+            const QDir dir(QString::fromLatin1(folder));
+            for (const QString &file : dir.entryList({QStringLiteral("*.ttf")}, QDir::Files))
+                QFontDatabase::addApplicationFont(dir.filePath(file));
+        }
+    }
+    ok = QFontDatabase::families().contains(QStringLiteral("Liberation Sans"));
+    return ok;
+}
+
+QFont qfont(const Font &font)
+{
+    ensureReportFonts();
+    QFont f(mapFontFamily(font.family));
+    f.setPointSizeF(font.size > 0 ? font.size : 10);
+    f.setBold(font.bold);
+    f.setItalic(font.italic);
+    f.setUnderline(font.underline);
+    f.setHintingPreference(QFont::PreferNoHinting);
+    f.setKerning(false);
+    return f;
+}
+
+} // namespace mirax::report

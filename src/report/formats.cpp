@@ -1,0 +1,473 @@
+#include "report/formats.h"
+
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+namespace mirax::report {
+
+namespace {
+
+const QChar DecimalSep = QLatin1Char(',');
+const QChar ThousandSep = QLatin1Char('.');
+
+// A decimal number as significant digits: value = 0.d1d2d3... × 10^exponent, so exponent is
+// the number of integer digits. No digits means zero.
+struct Decimal
+{
+    bool negative = false;
+    QByteArray digits;
+    int exponent = 0;
+
+    bool isZero() const { return digits.isEmpty(); }
+    void trim()
+    {
+        while (!digits.isEmpty() && digits.endsWith('0'))
+            digits.chop(1);
+        if (digits.isEmpty())
+            exponent = 0;
+    }
+};
+
+// 15 significant digits, as the reports always did: enough for any amount, and it turns
+// 2.675 (stored as 2.67499999...) back into the 2.675 the user typed.
+Decimal fromDouble(double value)
+{
+    Decimal d;
+    if (value == 0 || !std::isfinite(value))
+        return d;
+    d.negative = value < 0;
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.14e", std::fabs(value));
+    const QByteArray text(buf);
+    const int e = text.indexOf('e');
+    d.digits = text.left(e).replace(".", "");
+    d.exponent = text.mid(e + 1).toInt() + 1;
+    d.trim();
+    return d;
+}
+
+Decimal fromCents(qint64 cents)
+{
+    Decimal d;
+    if (cents == 0)
+        return d;
+    d.negative = cents < 0;
+    // Two's complement: the magnitude of the smallest qint64 does not fit, go unsigned.
+    const quint64 magnitude = d.negative ? quint64(0) - quint64(cents) : quint64(cents);
+    d.digits = QByteArray::number(magnitude);
+    d.exponent = d.digits.size() - 2;
+    d.trim();
+    return d;
+}
+
+// Rounds to `decimals` places after the point, halves away from zero.
+Decimal rounded(Decimal d, int decimals)
+{
+    if (d.isZero())
+        return d;
+    const int keep = d.exponent + decimals;
+    if (keep >= d.digits.size())
+        return d;
+    if (keep < 0) {
+        d.digits.clear();
+        d.exponent = 0;
+        return d;
+    }
+    const bool up = d.digits.at(keep) >= '5';
+    d.digits.truncate(keep);
+    if (up) {
+        int i = keep - 1;
+        while (i >= 0 && d.digits.at(i) == '9') {
+            d.digits[i] = '0';
+            --i;
+        }
+        if (i >= 0) {
+            d.digits[i] = char(d.digits.at(i) + 1);
+        } else {
+            d.digits.prepend('1');
+            d.exponent += 1;
+        }
+    }
+    d.trim();
+    return d;
+}
+
+struct Token
+{
+    enum Kind { Digit, Point, Literal } kind;
+    QChar placeholder; // '0' or '#'
+    QString text;
+};
+
+struct Section
+{
+    std::vector<Token> tokens;
+    bool grouping = false;
+    int intPlaceholders = 0;
+    int minInt = 0; // integer places that print a zero when there is no digit
+    int minDec = 0;
+    int maxDec = 0;
+    bool hasPoint = false;
+};
+
+QStringList splitSections(const QString &format)
+{
+    QStringList out;
+    QString current;
+    QChar quote;
+    for (const QChar c : format) {
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+        } else if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+            quote = c;
+        } else if (c == QLatin1Char(';')) {
+            out << current;
+            current.clear();
+            continue;
+        }
+        current += c;
+    }
+    out << current;
+    return out;
+}
+
+Section parseSection(const QString &text)
+{
+    Section s;
+    int firstZero = -1;
+    int lastDecZero = -1;
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+            const int end = text.indexOf(c, i + 1);
+            const QString lit = end < 0 ? text.mid(i + 1) : text.mid(i + 1, end - i - 1);
+            s.tokens.push_back({Token::Literal, QChar(), lit});
+            i = end < 0 ? text.size() : end;
+        } else if (c == QLatin1Char('0') || c == QLatin1Char('#')) {
+            s.tokens.push_back({Token::Digit, c, QString()});
+            if (!s.hasPoint) {
+                if (c == QLatin1Char('0') && firstZero < 0)
+                    firstZero = s.intPlaceholders;
+                ++s.intPlaceholders;
+            } else {
+                ++s.maxDec;
+                if (c == QLatin1Char('0'))
+                    lastDecZero = s.maxDec;
+            }
+        } else if (c == QLatin1Char('.') && !s.hasPoint) {
+            s.hasPoint = true;
+            s.tokens.push_back({Token::Point, QChar(), QString()});
+        } else if (c == QLatin1Char(',')) {
+            if (!s.hasPoint)
+                s.grouping = true;
+        } else {
+            s.tokens.push_back({Token::Literal, QChar(), QString(c)});
+        }
+    }
+    s.minInt = firstZero < 0 ? 0 : s.intPlaceholders - firstZero;
+    s.minDec = lastDecZero < 0 ? 0 : lastDecZero;
+    return s;
+}
+
+QString generalFormat(const Decimal &d)
+{
+    if (d.isZero())
+        return QStringLiteral("0");
+    QString s = QString::fromLatin1(d.digits);
+    if (d.exponent > 18 || d.exponent < -4) {
+        QString m = s.left(1);
+        if (s.size() > 1)
+            m += DecimalSep + s.mid(1);
+        m += QStringLiteral("E") + QString::number(d.exponent - 1);
+        return (d.negative ? QStringLiteral("-") : QString()) + m;
+    }
+    QString out;
+    if (d.exponent <= 0) {
+        out = QStringLiteral("0") + DecimalSep + QString(-d.exponent, QLatin1Char('0')) + s;
+    } else if (d.exponent >= s.size()) {
+        out = s + QString(d.exponent - s.size(), QLatin1Char('0'));
+    } else {
+        out = s.left(d.exponent) + DecimalSep + s.mid(d.exponent);
+    }
+    return (d.negative ? QStringLiteral("-") : QString()) + out;
+}
+
+QString applySection(const Section &s, const Decimal &value, bool minus)
+{
+    // value is already rounded to s.maxDec decimals.
+    QString intDigits;
+    QString frac;
+    if (!value.isZero()) {
+        const QString all = QString::fromLatin1(value.digits);
+        if (value.exponent > 0) {
+            intDigits = all.left(value.exponent);
+            if (intDigits.size() < value.exponent)
+                intDigits += QString(value.exponent - intDigits.size(), QLatin1Char('0'));
+            frac = all.mid(value.exponent);
+        } else {
+            frac = QString(-value.exponent, QLatin1Char('0')) + all;
+        }
+    }
+    if (intDigits.size() < s.minInt)
+        intDigits = QString(s.minInt - intDigits.size(), QLatin1Char('0')) + intDigits;
+    while (frac.size() > s.minDec && frac.endsWith(QLatin1Char('0')))
+        frac.chop(1);
+    if (frac.size() < s.minDec)
+        frac += QString(s.minDec - frac.size(), QLatin1Char('0'));
+
+    const int n = int(intDigits.size());
+    const int p = s.intPlaceholders;
+    auto emitDigit = [&](QString &out, int d) {
+        out += intDigits.at(d);
+        const int fromRight = n - 1 - d;
+        if (s.grouping && fromRight > 0 && fromRight % 3 == 0)
+            out += ThousandSep;
+    };
+
+    QString out;
+    if (minus)
+        out += QLatin1Char('-');
+    int intIndex = 0;
+    int decIndex = 0;
+    bool afterPoint = false;
+    for (const Token &t : s.tokens) {
+        switch (t.kind) {
+        case Token::Literal:
+            out += t.text;
+            break;
+        case Token::Point:
+            afterPoint = true;
+            if (!frac.isEmpty())
+                out += DecimalSep;
+            break;
+        case Token::Digit:
+            if (!afterPoint) {
+                if (intIndex == 0) {
+                    // The leftmost placeholder takes every digit that has no place of its own.
+                    for (int d = 0; d <= n - p; ++d)
+                        emitDigit(out, d);
+                } else {
+                    const int d = n - p + intIndex;
+                    if (d >= 0)
+                        emitDigit(out, d);
+                }
+                ++intIndex;
+            } else {
+                if (decIndex < frac.size())
+                    out += frac.at(decIndex);
+                ++decIndex;
+            }
+            break;
+        }
+    }
+    return out;
+}
+
+struct Choice
+{
+    Section section;
+    Decimal value;
+    bool minus = false;
+};
+
+Choice choose(const QString &format, const Decimal &raw)
+{
+    const QStringList sections = splitSections(format);
+    Choice c;
+    int index = 0;
+    if (raw.negative) {
+        if (sections.size() >= 2 && !sections.at(1).isEmpty())
+            index = 1;
+        else
+            c.minus = true;
+    }
+    c.section = parseSection(sections.at(index));
+    c.value = rounded(raw, c.section.maxDec);
+    if (c.value.isZero()) {
+        c.minus = false;
+        index = (sections.size() >= 3 && !sections.at(2).isEmpty()) ? 2 : 0;
+        c.section = parseSection(sections.at(index));
+        c.value = Decimal();
+    }
+    return c;
+}
+
+QString format(const QString &format, const Decimal &raw)
+{
+    if (format.isEmpty())
+        return generalFormat(raw);
+    const Choice c = choose(format, raw);
+    return applySection(c.section, c.value, c.minus);
+}
+
+const char *const MonthNames[] = {"janeiro", "fevereiro", "março", "abril", "maio", "junho",
+    "julho", "agosto", "setembro", "outubro", "novembro", "dezembro"};
+const char *const DayNames[] = {"segunda-feira", "terça-feira", "quarta-feira", "quinta-feira",
+    "sexta-feira", "sábado", "domingo"};
+
+bool isZeroDate(const QDate &date)
+{
+    return !date.isValid() || date == QDate(1899, 12, 30);
+}
+
+} // namespace
+
+QString formatFloat(const QString &fmt, double value)
+{
+    if (!std::isfinite(value))
+        return QString();
+    return format(fmt, fromDouble(value));
+}
+
+QString formatCents(const QString &fmt, qint64 cents)
+{
+    return format(fmt, fromCents(cents));
+}
+
+bool roundsToZero(const QString &fmt, double value)
+{
+    const Decimal d = fromDouble(value);
+    if (fmt.isEmpty())
+        return d.isZero();
+    return choose(fmt, d).value.isZero();
+}
+
+bool roundsToZeroCents(const QString &fmt, qint64 cents)
+{
+    const Decimal d = fromCents(cents);
+    if (fmt.isEmpty())
+        return d.isZero();
+    return choose(fmt, d).value.isZero();
+}
+
+qint64 toCents(double value)
+{
+    const Decimal d = rounded(fromDouble(value), 2);
+    if (d.isZero())
+        return 0;
+    qint64 cents = 0;
+    const int places = d.exponent + 2; // digits of the whole number of cents
+    for (int i = 0; i < places; ++i)
+        cents = cents * 10 + (i < d.digits.size() ? d.digits.at(i) - '0' : 0);
+    return d.negative ? -cents : cents;
+}
+
+QString monthName(int month)
+{
+    if (month < 1 || month > 12)
+        return QString();
+    return QString::fromUtf8(MonthNames[month - 1]);
+}
+
+QString formatDateTime(const QString &fmt, const QDateTime &stamp)
+{
+    const QDate date = stamp.date();
+    if (isZeroDate(date))
+        return QString();
+    const QTime time = stamp.time();
+    QString out;
+    bool lastWasHour = false;
+    for (int i = 0; i < fmt.size();) {
+        const QChar c = fmt.at(i);
+        const QChar lc = c.toLower();
+        int run = 1;
+        while (i + run < fmt.size() && fmt.at(i + run).toLower() == lc)
+            ++run;
+        if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+            const int end = fmt.indexOf(c, i + 1);
+            out += end < 0 ? fmt.mid(i + 1) : fmt.mid(i + 1, end - i - 1);
+            i = end < 0 ? fmt.size() : end + 1;
+            continue;
+        }
+        if (lc == QLatin1Char('d')) {
+            if (run == 1)
+                out += QString::number(date.day());
+            else if (run == 2)
+                out += QStringLiteral("%1").arg(date.day(), 2, 10, QLatin1Char('0'));
+            else if (run == 3)
+                out += QString::fromUtf8(DayNames[date.dayOfWeek() - 1]).left(3);
+            else if (run == 4)
+                out += QString::fromUtf8(DayNames[date.dayOfWeek() - 1]);
+            else
+                out += formatDate(QStringLiteral("dd/mm/yyyy"), date);
+            lastWasHour = false;
+        } else if (lc == QLatin1Char('m')) {
+            if (lastWasHour && run <= 2) {
+                out += QStringLiteral("%1").arg(time.minute(), run, 10, QLatin1Char('0'));
+            } else if (run == 1) {
+                out += QString::number(date.month());
+            } else if (run == 2) {
+                out += QStringLiteral("%1").arg(date.month(), 2, 10, QLatin1Char('0'));
+            } else if (run == 3) {
+                out += monthName(date.month()).left(3);
+            } else {
+                out += monthName(date.month());
+            }
+            lastWasHour = false;
+        } else if (lc == QLatin1Char('y')) {
+            if (run <= 2)
+                out += QStringLiteral("%1").arg(date.year() % 100, 2, 10, QLatin1Char('0'));
+            else
+                out += QStringLiteral("%1").arg(date.year(), 4, 10, QLatin1Char('0'));
+            lastWasHour = false;
+        } else if (lc == QLatin1Char('h')) {
+            out += QStringLiteral("%1").arg(time.hour(), run >= 2 ? 2 : 1, 10, QLatin1Char('0'));
+            lastWasHour = true;
+        } else if (lc == QLatin1Char('n')) {
+            out += QStringLiteral("%1").arg(time.minute(), run >= 2 ? 2 : 1, 10, QLatin1Char('0'));
+        } else if (lc == QLatin1Char('s')) {
+            out += QStringLiteral("%1").arg(time.second(), run >= 2 ? 2 : 1, 10, QLatin1Char('0'));
+        } else {
+            out += QString(run, c);
+            if (c != QLatin1Char(':') && c != QLatin1Char(' '))
+                lastWasHour = false;
+        }
+        i += run;
+    }
+    return out;
+}
+
+QString formatDate(const QString &fmt, const QDate &date)
+{
+    return formatDateTime(fmt, QDateTime(date, QTime(0, 0)));
+}
+
+QString longDate(const QDate &date)
+{
+    return formatDate(QStringLiteral("dd 'de' mmmm 'de' yyyy"), date);
+}
+
+QString formatValue(const QVariant &value, const QString &fmt, bool blankWhenZero)
+{
+    if (!value.isValid() || value.isNull())
+        return QString();
+    switch (value.typeId()) {
+    case QMetaType::QDate:
+        return formatDate(fmt.isEmpty() ? QStringLiteral("dd/mm/yyyy") : fmt, value.toDate());
+    case QMetaType::QDateTime:
+        return formatDateTime(
+            fmt.isEmpty() ? QStringLiteral("dd/mm/yyyy") : fmt, value.toDateTime());
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort: {
+        const double v = value.toDouble();
+        if (blankWhenZero && roundsToZero(fmt, v))
+            return QString();
+        if (fmt.isEmpty() && value.typeId() != QMetaType::Double
+            && value.typeId() != QMetaType::Float)
+            return value.toString();
+        return formatFloat(fmt, v);
+    }
+    default:
+        return value.toString();
+    }
+}
+
+} // namespace mirax::report

@@ -1,0 +1,754 @@
+#include "report/layout.h"
+
+#include "report/formats.h"
+
+#include <QFontMetricsF>
+#include <QImage>
+
+#include <algorithm>
+#include <map>
+
+namespace mirax::report {
+
+namespace {
+
+constexpr double Eps = 0.001;
+constexpr double MeasureDpi = 1200;
+
+// Text is measured on a 1200 dpi image with unhinted fonts, the resolution the PDF is
+// written at; the painter then places each line where the layout put it.
+class Measure
+{
+public:
+    static Measure &instance()
+    {
+        static Measure m;
+        return m;
+    }
+
+    const QFontMetricsF &metrics(const Font &font)
+    {
+        for (auto &entry : m_cache) {
+            if (entry.first == font)
+                return *entry.second;
+        }
+        m_cache.emplace_back(font, std::make_unique<QFontMetricsF>(qfont(font), &m_device));
+        return *m_cache.back().second;
+    }
+
+    double toMm(double px) const { return px * 25.4 / MeasureDpi; }
+    double fromMm(double mm) const { return mm * MeasureDpi / 25.4; }
+
+private:
+    Measure()
+        : m_device(4, 4, QImage::Format_ARGB32)
+    {
+        const int dpm = qRound(MeasureDpi / 0.0254);
+        m_device.setDotsPerMeterX(dpm);
+        m_device.setDotsPerMeterY(dpm);
+    }
+
+    QImage m_device;
+    std::vector<std::pair<Font, std::unique_ptr<QFontMetricsF>>> m_cache;
+};
+
+// ---- one band, laid out at its own origin
+
+struct Placed
+{
+    Primitive prim;
+    const Element *source = nullptr;
+    bool wrapLine = false; // a line of grown text: the band may be cut below it
+    bool stretch = false; // rule or box as tall as the band (or the piece of it)
+};
+
+struct BandLayout
+{
+    bool visible = false;
+    double height = 0;
+    std::vector<Placed> items;
+    std::vector<double> cuts; // where the band may be split across pages
+};
+
+QString elementText(const Element &e, const PrintContext &ctx, const BandState &state,
+    const std::vector<const DataSet *> &bodyData,
+    const std::vector<std::pair<int, int>> &bodyRanges)
+{
+    if (!e.name.isEmpty() && state.captions.contains(e.name))
+        return state.captions.value(e.name);
+    switch (e.kind) {
+    case Element::Kind::Text:
+        return e.text;
+    case Element::Kind::Field:
+        return formatValue(ctx.value(e.column), e.format, e.blankWhenZero);
+    case Element::Kind::Sum: {
+        PrintContext c = ctx;
+        if (e.body >= 0 && size_t(e.body) < bodyData.size()) {
+            c.data = bodyData[size_t(e.body)];
+            c.firstRow = bodyRanges[size_t(e.body)].first;
+            c.lastRow = bodyRanges[size_t(e.body)].second;
+        }
+        const qint64 cents = c.sumCents(e.column, e.where);
+        if (e.blankWhenZero && roundsToZeroCents(e.format, cents))
+            return QString();
+        return formatCents(e.format, cents);
+    }
+    case Element::Kind::Computed:
+        return e.compute ? e.compute(ctx) : QString();
+    case Element::Kind::PageNumber:
+        return QString(e.text)
+            .replace(QLatin1String("%1"), QString::number(ctx.page))
+            .replace(QLatin1String("%2"), QString::number(ctx.pageCount));
+    default:
+        return QString();
+    }
+}
+
+QRectF fitted(const QRectF &box, const QSize &size)
+{
+    if (size.isEmpty())
+        return box;
+    QSizeF s(size);
+    s.scale(box.size(), Qt::KeepAspectRatio);
+    return QRectF(box.x() + (box.width() - s.width()) / 2,
+        box.y() + (box.height() - s.height()) / 2, s.width(), s.height());
+}
+
+// Context for sums over other bodies (side-by-side summaries).
+struct BodyRefs
+{
+    std::vector<const DataSet *> data;
+    std::vector<std::pair<int, int>> ranges;
+};
+
+BandLayout layoutBand(const Band &band, const PrintContext &ctx, const BodyRefs &refs)
+{
+    BandLayout out;
+    BandState state;
+    if (band.beforePrint)
+        band.beforePrint(ctx, state);
+    if (!state.visible || band.isEmpty())
+        return out;
+    out.visible = true;
+    out.height = band.height;
+
+    for (const Element &e : band.elements) {
+        if (e.when && !e.when(ctx))
+            continue;
+        if (!e.name.isEmpty() && !state.elementShown.value(e.name, true))
+            continue;
+        Placed p;
+        p.source = &e;
+        p.prim.color = e.color;
+        p.prim.penWidth = e.penWidth;
+        p.prim.rect = e.rect;
+        switch (e.kind) {
+        case Element::Kind::Line:
+            p.prim.kind = Primitive::Kind::Line;
+            p.stretch = e.stretch;
+            out.items.push_back(p);
+            break;
+        case Element::Kind::Box:
+            p.prim.kind = Primitive::Kind::Box;
+            p.prim.fill = (!e.name.isEmpty() && state.fills.contains(e.name))
+                ? state.fills.value(e.name)
+                : e.fill;
+            p.stretch = e.stretch;
+            out.items.push_back(p);
+            break;
+        case Element::Kind::Image: {
+            QImage img = e.image;
+            if (!e.column.isEmpty())
+                img = QImage::fromData(ctx.value(e.column).toByteArray());
+            if (img.isNull())
+                break;
+            p.prim.kind = Primitive::Kind::Image;
+            p.prim.image = img;
+            p.prim.rect = fitted(e.rect, img.size());
+            out.items.push_back(p);
+            break;
+        }
+        default: {
+            const QString text = elementText(e, ctx, state, refs.data, refs.ranges);
+            p.prim.kind = Primitive::Kind::Text;
+            p.prim.font = e.font;
+            p.prim.align = e.align;
+            if (!e.wrap) {
+                p.prim.text = text;
+                out.items.push_back(p);
+                break;
+            }
+            const QStringList lines = wrapText(e.font, text, e.rect.width());
+            const double lh = lineHeight(e.font);
+            p.wrapLine = true;
+            p.prim.align = (e.align & Qt::AlignHorizontal_Mask) | Qt::AlignTop;
+            for (int i = 0; i < lines.size(); ++i) {
+                p.prim.text = lines.at(i);
+                p.prim.rect = QRectF(e.rect.x(), e.rect.y() + i * lh, e.rect.width(), lh);
+                out.items.push_back(p);
+                out.cuts.push_back(p.prim.rect.bottom());
+            }
+            const double grown
+                = e.rect.y() + lines.size() * lh + std::max(0.0, band.height - e.rect.bottom());
+            out.height = std::max(out.height, grown);
+            break;
+        }
+        }
+    }
+    std::sort(out.cuts.begin(), out.cuts.end());
+    return out;
+}
+
+// ---- pages of one section
+
+struct VirtualPage
+{
+    std::vector<Primitive> items;
+    double bodyBottom = 0; // lowest point reached by the bodies' rows (for the rules)
+};
+
+struct SectionPages
+{
+    double topFirst = 0;
+    double topOther = 0;
+    double bottom = 0;
+    std::vector<VirtualPage> pages;
+
+    double top(int k) const { return k == 0 ? topFirst : topOther; }
+    VirtualPage &page(int k)
+    {
+        if (pages.size() <= size_t(k))
+            pages.resize(size_t(k) + 1);
+        return pages[size_t(k)];
+    }
+};
+
+struct OpenGroup
+{
+    const GroupDef *def;
+    PrintContext ctx;
+};
+
+// A cursor that fills the pages of a section with the bands of one body (or the summary),
+// breaking pages where the bands no longer fit.
+class Flow
+{
+public:
+    Flow(SectionPages &pages, const BodyRefs &refs, double originX, int firstGlobalPage, int pass,
+        int pageCount, bool tracksBody)
+        : m_pages(pages)
+        , m_refs(refs)
+        , m_x(originX)
+        , m_firstGlobal(firstGlobalPage)
+        , m_pass(pass)
+        , m_pageCount(pageCount)
+        , m_body(tracksBody)
+    {
+        m_pages.page(0);
+        m_y = m_pages.top(0);
+    }
+
+    int page() const { return m_page; }
+    double y() const { return m_y; }
+    void moveTo(int page, double y)
+    {
+        m_page = page;
+        m_pages.page(page);
+        m_y = y;
+        m_fresh = y <= m_pages.top(page) + Eps;
+    }
+
+    PrintContext context(const DataSet *data) const
+    {
+        PrintContext c;
+        c.pass = m_pass;
+        c.page = m_firstGlobal + m_page + 1;
+        c.pageCount = m_pageCount;
+        c.data = data;
+        return c;
+    }
+
+    void runBody(const Body &body)
+    {
+        m_bodyDef = &body;
+        const int n = body.data ? body.data->rowCount() : 1;
+        if (n == 0)
+            return;
+        emitLevel(0, 0, n - 1);
+    }
+
+    void place(const Band &band, PrintContext ctx)
+    {
+        ctx.page = m_firstGlobal + m_page + 1;
+        BandLayout l = layoutBand(band, ctx, m_refs);
+        if (!l.visible)
+            return;
+        if (l.height <= remaining() + Eps) {
+            put(l, 0, l.height);
+            return;
+        }
+        if (l.cuts.empty()) {
+            if (!m_fresh) {
+                newPage();
+                ctx.page = m_firstGlobal + m_page + 1;
+                l = layoutBand(band, ctx, m_refs);
+            }
+            put(l, 0, l.height); // taller than a page: it overflows, nothing else can be done
+            return;
+        }
+        double from = 0;
+        while (l.height - from > remaining() + Eps) {
+            double cut = -1;
+            for (double c : l.cuts) {
+                if (c > from + Eps && c - from <= remaining() + Eps)
+                    cut = c;
+            }
+            if (cut < 0) {
+                if (!m_fresh) {
+                    newPage();
+                    continue;
+                }
+                // Not even one line fits on an empty page: print one anyway.
+                for (double c : l.cuts) {
+                    if (c > from + Eps) {
+                        cut = c;
+                        break;
+                    }
+                }
+                if (cut < 0)
+                    break;
+            }
+            put(l, from, cut);
+            from = cut;
+            if (from >= l.height - Eps)
+                return;
+            newPage();
+        }
+        put(l, from, l.height);
+    }
+
+private:
+    double remaining() const { return m_pages.bottom - m_y; }
+
+    void newPage()
+    {
+        ++m_page;
+        m_pages.page(m_page);
+        m_y = m_pages.top(m_page);
+        m_lastText.clear();
+        // The groups still open continue here: their headers are printed again.
+        const std::vector<OpenGroup> open = m_open;
+        for (const OpenGroup &g : open) {
+            if (g.def->reprintHeader) {
+                PrintContext c = g.ctx;
+                c.page = m_firstGlobal + m_page + 1;
+                BandLayout l = layoutBand(g.def->header, c, m_refs);
+                if (l.visible)
+                    put(l, 0, l.height);
+            }
+        }
+        m_fresh = true;
+    }
+
+    void put(const BandLayout &l, double from, double to)
+    {
+        VirtualPage &vp = m_pages.page(m_page);
+        const double shift = m_y - from;
+        const bool last = to >= l.height - Eps;
+        for (const Placed &p : l.items) {
+            const QRectF r = p.prim.rect;
+            Primitive prim = p.prim;
+            if (p.stretch) {
+                const double top = std::max(r.top(), from);
+                const double bottom = r.top() < to ? to : r.bottom();
+                if (top >= to - Eps && !(from == 0 && r.top() <= Eps))
+                    continue;
+                if (prim.kind == Primitive::Kind::Line)
+                    prim.rect = QRectF(QPointF(r.left(), top), QPointF(r.right(), bottom));
+                else
+                    prim.rect = QRectF(r.left(), top, r.width(), bottom - top);
+            } else if (p.wrapLine) {
+                if (r.top() < from - Eps || r.bottom() > to + Eps)
+                    continue;
+            } else {
+                const bool inPiece = r.top() >= from - Eps && (r.top() < to - Eps || last);
+                const bool aboveFirst = from == 0 && r.top() < 0;
+                if (!inPiece && !aboveFirst)
+                    continue;
+            }
+            if (prim.kind == Primitive::Kind::Text && p.source && p.source->suppressRepeat) {
+                auto it = m_lastText.find(p.source);
+                const bool repeated = it != m_lastText.end() && it->second == prim.text;
+                m_lastText[p.source] = prim.text;
+                if (repeated)
+                    prim.text.clear();
+            }
+            prim.rect.translate(m_x, shift);
+            vp.items.push_back(std::move(prim));
+        }
+        m_y += to - from;
+        if (m_body)
+            vp.bodyBottom = std::max(vp.bodyBottom, m_y);
+        m_fresh = false;
+    }
+
+    PrintContext rowContext(int row, int first, int last, int level) const
+    {
+        PrintContext c = context(m_bodyDef->data.get());
+        c.row = row;
+        c.line = row + 1;
+        c.firstRow = first;
+        c.lastRow = last;
+        c.groupLevel = level;
+        return c;
+    }
+
+    QVariant keyOf(const GroupDef &g, int row) const
+    {
+        if (g.key)
+            return g.key(rowContext(row, row, row, -1));
+        return m_bodyDef->data ? m_bodyDef->data->value(row, g.column) : QVariant();
+    }
+
+    int groupEnd(int level, int from, int last) const
+    {
+        const GroupDef &g = m_bodyDef->groups[size_t(level)];
+        const QVariant key = keyOf(g, from);
+        int e = from;
+        while (e + 1 <= last && keyOf(g, e + 1) == key)
+            ++e;
+        return e;
+    }
+
+    void emitLevel(int level, int first, int last)
+    {
+        if (size_t(level) == m_bodyDef->groups.size()) {
+            for (int r = first; r <= last; ++r)
+                place(m_bodyDef->detail, rowContext(r, r, r, -1));
+            return;
+        }
+        for (int r = first; r <= last;) {
+            const int e = groupEnd(level, r, last);
+            emitGroup(level, r, e);
+            r = e + 1;
+        }
+    }
+
+    double measureBand(const Band &band, const PrintContext &ctx) const
+    {
+        const BandLayout l = layoutBand(band, ctx, m_refs);
+        return l.visible ? l.height : 0;
+    }
+
+    double measureLevel(int level, int first, int last) const
+    {
+        double h = 0;
+        if (size_t(level) == m_bodyDef->groups.size()) {
+            for (int r = first; r <= last; ++r)
+                h += measureBand(m_bodyDef->detail, rowContext(r, r, r, -1));
+            return h;
+        }
+        for (int r = first; r <= last;) {
+            const int e = groupEnd(level, r, last);
+            h += measureGroup(level, r, e);
+            r = e + 1;
+        }
+        return h;
+    }
+
+    double measureGroup(int level, int first, int last) const
+    {
+        const GroupDef &g = m_bodyDef->groups[size_t(level)];
+        const PrintContext head = rowContext(first, first, last, level);
+        if (g.visible && !g.visible(head))
+            return 0;
+        return measureBand(g.header, head) + measureLevel(level + 1, first, last)
+            + measureBand(g.footer, rowContext(last, first, last, level));
+    }
+
+    void emitGroup(int level, int first, int last)
+    {
+        const GroupDef &g = m_bodyDef->groups[size_t(level)];
+        const PrintContext head = rowContext(first, first, last, level);
+        if (g.visible && !g.visible(head))
+            return;
+        if (g.newPage && !m_fresh)
+            newPage();
+        if (g.keepTogether && !m_fresh && measureGroup(level, first, last) > remaining() + Eps)
+            newPage();
+        place(g.header, head);
+        m_open.push_back({&g, head});
+        emitLevel(level + 1, first, last);
+        place(g.footer, rowContext(last, first, last, level));
+        m_open.pop_back();
+    }
+
+    SectionPages &m_pages;
+    const BodyRefs &m_refs;
+    double m_x;
+    int m_firstGlobal;
+    int m_pass;
+    int m_pageCount;
+    bool m_body;
+    const Body *m_bodyDef = nullptr;
+    int m_page = 0;
+    double m_y = 0;
+    bool m_fresh = true; // nothing but repeated headers printed on this page yet
+    std::vector<OpenGroup> m_open;
+    std::map<const Element *, QString> m_lastText;
+};
+
+// ---- the whole report
+
+class Engine
+{
+public:
+    Engine(const Report &report, int pass, int pageCount)
+        : m_report(report)
+        , m_pass(pass)
+        , m_pageCount(pageCount)
+        , m_paper(report.page.paperSize())
+    {
+    }
+
+    RenderedReport run()
+    {
+        RenderedReport out;
+        out.title = m_report.title;
+        out.page = m_report.page;
+        if (!m_report.hasData()) {
+            switch (m_report.noData) {
+            case NoDataMode::NoReport:
+                out.noReport = true;
+                out.message = m_report.noDataText;
+                return out;
+            case NoDataMode::BlankPage:
+                out.pages.emplace_back();
+                return out;
+            case NoDataMode::MessagePage: {
+                RenderedPage page;
+                Primitive p;
+                p.text = m_report.noDataText;
+                p.font = Font::arial(12, true);
+                p.align = Qt::AlignCenter;
+                p.rect = QRectF(0, 0, m_paper.width(), m_paper.height() / 3);
+                page.items.push_back(p);
+                out.pages.push_back(page);
+                return out;
+            }
+            }
+        }
+        for (const Section &s : m_report.sections)
+            runSection(s);
+        out.pages = std::move(m_pages);
+        return out;
+    }
+
+private:
+    PrintContext pageContext(const Section &s, const BodyRefs &refs, int globalPage) const
+    {
+        PrintContext c;
+        c.pass = m_pass;
+        c.page = globalPage;
+        c.pageCount = m_pageCount;
+        if (!refs.data.empty()) {
+            c.data = refs.data.front();
+            c.firstRow = refs.ranges.front().first;
+            c.lastRow = refs.ranges.front().second;
+        }
+        return c;
+    }
+
+    double bandHeight(const Band &band, const PrintContext &ctx, const BodyRefs &refs) const
+    {
+        const BandLayout l = layoutBand(band, ctx, refs);
+        return l.visible ? l.height : 0;
+    }
+
+    void placeFixed(RenderedPage &page, const Band &band, const PrintContext &ctx,
+        const BodyRefs &refs, double y) const
+    {
+        const BandLayout l = layoutBand(band, ctx, refs);
+        if (!l.visible)
+            return;
+        for (const Placed &p : l.items) {
+            Primitive prim = p.prim;
+            if (p.stretch) {
+                if (prim.kind == Primitive::Kind::Line)
+                    prim.rect.setBottom(l.height);
+                else
+                    prim.rect.setBottom(l.height);
+            }
+            prim.rect.translate(m_report.page.margins.left(), y);
+            page.items.push_back(std::move(prim));
+        }
+    }
+
+    void runSection(const Section &s)
+    {
+        BodyRefs refs;
+        for (const Body &b : s.bodies) {
+            refs.data.push_back(b.data.get());
+            const int n = b.data ? b.data->rowCount() : 0;
+            refs.ranges.emplace_back(n > 0 ? 0 : -1, n - 1);
+        }
+        const Band &pageHeader = s.ownPageHeader ? s.pageHeader : m_report.pageHeader;
+        const int firstGlobal = int(m_pages.size());
+        const PrintContext pc = pageContext(s, refs, firstGlobal + 1);
+        const QMarginsF &m = m_report.page.margins;
+        const double headerH = bandHeight(pageHeader, pc, refs);
+        const double titleH = bandHeight(s.title, pc, refs);
+        const double colH = bandHeight(s.header, pc, refs);
+        const double footerH = bandHeight(m_report.pageFooter, pc, refs);
+
+        SectionPages pages;
+        pages.topOther = m.top() + headerH + colH;
+        pages.topFirst = pages.topOther + titleH;
+        pages.bottom = m_paper.height() - m.bottom() - footerH;
+
+        int endPage = 0;
+        double endY = pages.topFirst;
+        for (const Body &b : s.bodies) {
+            Flow flow(pages, refs, m.left() + b.x, firstGlobal, m_pass, m_pageCount, true);
+            flow.runBody(b);
+            if (flow.page() > endPage || (flow.page() == endPage && flow.y() > endY)) {
+                endY = flow.page() > endPage ? flow.y() : std::max(endY, flow.y());
+                endPage = flow.page();
+            }
+        }
+        {
+            Flow flow(pages, refs, m.left(), firstGlobal, m_pass, m_pageCount, false);
+            flow.moveTo(endPage, endY);
+            PrintContext c = flow.context(refs.data.empty() ? nullptr : refs.data.front());
+            if (!refs.ranges.empty()) {
+                c.firstRow = refs.ranges.front().first;
+                c.lastRow = refs.ranges.front().second;
+                c.row = c.lastRow;
+                c.line = c.row + 1;
+            }
+            flow.place(s.summary, c);
+        }
+
+        for (size_t k = 0; k < pages.pages.size(); ++k) {
+            VirtualPage &vp = pages.pages[k];
+            RenderedPage page;
+            const int global = int(m_pages.size()) + 1;
+            const PrintContext ctx = pageContext(s, refs, global);
+            double y = m.top();
+            placeFixed(page, pageHeader, ctx, refs, y);
+            y += headerH;
+            if (k == 0) {
+                placeFixed(page, s.title, ctx, refs, y);
+                y += titleH;
+            }
+            placeFixed(page, s.header, ctx, refs, y);
+            for (Primitive &p : vp.items)
+                page.items.push_back(std::move(p));
+            const double top = pages.top(int(k));
+            if (vp.bodyBottom > top + Eps) {
+                for (double x : s.rules) {
+                    Primitive r;
+                    r.kind = Primitive::Kind::Line;
+                    r.penWidth = s.ruleWidth;
+                    r.rect
+                        = QRectF(QPointF(m.left() + x, top), QPointF(m.left() + x, vp.bodyBottom));
+                    page.items.push_back(r);
+                }
+            }
+            placeFixed(page, m_report.pageFooter, ctx, refs, pages.bottom);
+            m_pages.push_back(std::move(page));
+        }
+    }
+
+    const Report &m_report;
+    int m_pass;
+    int m_pageCount;
+    QSizeF m_paper;
+    std::vector<RenderedPage> m_pages;
+};
+
+} // namespace
+
+QStringList wrapText(const Font &font, const QString &text, double widthMm)
+{
+    Measure &ms = Measure::instance();
+    const QFontMetricsF &fm = ms.metrics(font);
+    const double width = ms.fromMm(widthMm);
+    auto fits = [&](const QString &s) { return fm.horizontalAdvance(s) <= width + 0.5; };
+    QString all = text;
+    all.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    all.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    all.replace(QLatin1Char('\t'), QLatin1String("    "));
+    QStringList out;
+    if (all.isEmpty())
+        return out;
+    for (const QString &paragraph : all.split(QLatin1Char('\n'))) {
+        const int n = int(paragraph.size());
+        QString line;
+        for (int i = 0; i < n;) {
+            // The next word with the blanks in front of it.
+            int j = i;
+            while (j < n && paragraph.at(j) == QLatin1Char(' '))
+                ++j;
+            while (j < n && paragraph.at(j) != QLatin1Char(' '))
+                ++j;
+            QString piece = paragraph.mid(i, j - i);
+            i = j;
+            if (fits(line + piece)) {
+                line += piece;
+                continue;
+            }
+            if (!line.isEmpty()) {
+                out << line;
+                line.clear();
+                while (piece.startsWith(QLatin1Char(' ')))
+                    piece.remove(0, 1);
+            }
+            // A word wider than the line is broken where it no longer fits.
+            while (!piece.isEmpty() && !fits(piece)) {
+                int k = 1;
+                while (k < piece.size() && fits(piece.left(k + 1)))
+                    ++k;
+                out << piece.left(k);
+                piece = piece.mid(k);
+            }
+            line = piece;
+        }
+        out << line;
+    }
+    return out;
+}
+
+double lineHeight(const Font &font)
+{
+    Measure &ms = Measure::instance();
+    return ms.toMm(ms.metrics(font).lineSpacing());
+}
+
+double textWidth(const Font &font, const QString &text)
+{
+    Measure &ms = Measure::instance();
+    return ms.toMm(ms.metrics(font).horizontalAdvance(text));
+}
+
+QString RenderedReport::text(int page) const
+{
+    QStringList lines;
+    for (int k = 0; k < int(pages.size()); ++k) {
+        if (page >= 0 && k != page)
+            continue;
+        for (const Primitive &p : pages[size_t(k)].items) {
+            if (p.kind == Primitive::Kind::Text && !p.text.isEmpty())
+                lines << p.text;
+        }
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+RenderedReport render(const Report &report)
+{
+    const RenderedReport first = Engine(report, 1, 0).run();
+    return Engine(report, 2, first.pageCount()).run();
+}
+
+} // namespace mirax::report

@@ -1,0 +1,130 @@
+#include "report/painter.h"
+
+#include <QFileInfo>
+#include <QPainter>
+#include <QPdfWriter>
+
+namespace mirax::report {
+
+namespace {
+
+QRectF scaled(const QRectF &mm, double k, const QPointF &origin)
+{
+    return QRectF(
+        origin.x() + mm.x() * k, origin.y() + mm.y() * k, mm.width() * k, mm.height() * k);
+}
+
+} // namespace
+
+void paintPage(QPainter &painter, const RenderedPage &page, double k, const QPointF &origin)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    for (const Primitive &p : page.items) {
+        switch (p.kind) {
+        case Primitive::Kind::Line: {
+            QPen pen(p.color);
+            pen.setWidthF(std::max(p.penWidth * k, 0.5));
+            pen.setCapStyle(Qt::FlatCap);
+            painter.setPen(pen);
+            const QRectF r = p.rect;
+            painter.drawLine(QPointF(origin.x() + r.left() * k, origin.y() + r.top() * k),
+                QPointF(origin.x() + r.right() * k, origin.y() + r.bottom() * k));
+            break;
+        }
+        case Primitive::Kind::Box: {
+            if (p.penWidth > 0) {
+                QPen pen(p.color);
+                pen.setWidthF(p.penWidth * k);
+                painter.setPen(pen);
+            } else {
+                painter.setPen(Qt::NoPen);
+            }
+            painter.setBrush(p.fill.isValid() ? QBrush(p.fill) : QBrush(Qt::NoBrush));
+            painter.drawRect(scaled(p.rect, k, origin));
+            painter.setBrush(Qt::NoBrush);
+            break;
+        }
+        case Primitive::Kind::Image:
+            painter.drawImage(scaled(p.rect, k, origin), p.image);
+            break;
+        case Primitive::Kind::Text: {
+            if (p.text.isEmpty())
+                break;
+            painter.setFont(qfont(p.font));
+            painter.setPen(p.color);
+            const QRectF r = scaled(p.rect, k, origin);
+            // Clipped at the sides only (a column's text never runs into the next one); the
+            // height of a cell never cuts glyphs.
+            const bool tooWide = painter.fontMetrics().horizontalAdvance(p.text) > r.width();
+            if (tooWide) {
+                painter.save();
+                painter.setClipRect(
+                    QRectF(r.left(), r.top() - r.height() - 1000, r.width(), 3 * r.height() + 2000),
+                    Qt::IntersectClip);
+            }
+            painter.drawText(r, int(p.align) | Qt::TextDontClip | Qt::TextSingleLine, p.text);
+            if (tooWide)
+                painter.restore();
+            break;
+        }
+        }
+    }
+    painter.restore();
+}
+
+QImage pageImage(const RenderedReport &report, int page, double dpi)
+{
+    const QSizeF mm = report.page.paperSize();
+    const double k = dpi / 25.4;
+    QImage img(
+        qMax(1, qRound(mm.width() * k)), qMax(1, qRound(mm.height() * k)), QImage::Format_RGB32);
+    const int dpm = qRound(dpi / 0.0254);
+    img.setDotsPerMeterX(dpm);
+    img.setDotsPerMeterY(dpm);
+    img.fill(Qt::white);
+    if (page >= 0 && page < report.pageCount()) {
+        QPainter painter(&img);
+        paintPage(painter, report.pages[size_t(page)], k);
+    }
+    return img;
+}
+
+bool writePdf(const RenderedReport &report, const QString &path, QString *error)
+{
+    if (report.noReport) {
+        if (error)
+            *error = report.message;
+        return false;
+    }
+    QPdfWriter writer(path);
+    writer.setResolution(1200);
+    writer.setCreator(QStringLiteral("mirax8"));
+    writer.setTitle(report.title);
+    writer.setPageLayout(QPageLayout(QPageSize(report.page.paper), report.page.orientation,
+        QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
+    QPainter painter;
+    if (!painter.begin(&writer)) {
+        if (error)
+            *error = QStringLiteral("Não foi possível gravar o arquivo %1.")
+                         .arg(QFileInfo(path).absoluteFilePath());
+        return false;
+    }
+    const double k = writer.resolution() / 25.4;
+    for (int i = 0; i < report.pageCount(); ++i) {
+        if (i > 0)
+            writer.newPage();
+        paintPage(painter, report.pages[size_t(i)], k);
+    }
+    painter.end();
+    return true;
+}
+
+bool writePdf(const Report &report, const QString &path, QString *error)
+{
+    return writePdf(render(report), path, error);
+}
+
+} // namespace mirax::report

@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+
+#include "report/formats.h"
+
+#include <QLocale>
+
+using namespace mirax::report;
+
+namespace {
+
+struct NumberCase
+{
+    const char *format;
+    double value;
+    const char *expected;
+};
+
+class NumberFormat : public ::testing::TestWithParam<NumberCase>
+{
+};
+
+TEST_P(NumberFormat, MatchesTheReportMasks)
+{
+    const NumberCase &c = GetParam();
+    EXPECT_EQ(
+        formatFloat(QString::fromUtf8(c.format), c.value).toStdString(), std::string(c.expected))
+        << c.format << " " << c.value;
+}
+
+INSTANTIATE_TEST_SUITE_P(Masks, NumberFormat,
+    ::testing::Values(NumberCase {"#,0.00;-#,0.00", 1234.56, "1.234,56"},
+        NumberCase {"#,0.00;-#,0.00", -1234.56, "-1.234,56"},
+        NumberCase {"#,0.00;-#,0.00", 0, "0,00"}, NumberCase {"#,0.00;-#,0.00", 0.125, "0,13"},
+        NumberCase {"#,0.00;-#,0.00", 2.675, "2,68"},
+        NumberCase {"#,0.00;-#,0.00", -2.675, "-2,68"},
+        NumberCase {"#,0.00;-#,0.00", 1.005, "1,01"},
+        NumberCase {"#,0.00;-#,0.00", 999.995, "1.000,00"},
+        NumberCase {"#,0.00;-#,0.00", -0.004, "0,00"},
+        NumberCase {"#,0.00;-#,0.00", 0.1 + 0.2, "0,30"},
+        NumberCase {"#,0.00;-#,0.00", 1234567890.12, "1.234.567.890,12"},
+        NumberCase {"#,0.00;-#,0.00", -987654321098.765, "-987.654.321.098,77"},
+        NumberCase {"#,0.00;-#,0.00", 100, "100,00"},
+        NumberCase {"#,0.00;-#,0.00", 1000, "1.000,00"},
+        NumberCase {"#,0.####;-#,0.####", 12.5, "12,5"},
+        NumberCase {"#,0.####;-#,0.####", 1234.56789, "1.234,5679"},
+        NumberCase {"#,0.####;-#,0.####", -3, "-3"},
+        NumberCase {"#,0.####;-#,0.####", 0.00004, "0"},
+        NumberCase {"#,0.00#;-#,0.00#", 1.5, "1,50"},
+        NumberCase {"#,0.00#;-#,0.00#", 1.2345, "1,235"},
+        NumberCase {"#,0.00#;-#,0.00#", -1234.5678, "-1.234,568"},
+        NumberCase {"##,##0.00", 1234567.891, "1.234.567,89"},
+        NumberCase {"##,##0.00", 0.5, "0,50"}, NumberCase {"##,##0.00", -7, "-7,00"},
+        NumberCase {"#,0.00", -1234.5, "-1.234,50"}, NumberCase {"#,0.00", 0.004, "0,00"},
+        NumberCase {"00000", 7, "00007"}, NumberCase {"00000", 123456, "123456"},
+        NumberCase {"00000", 0, "00000"}, NumberCase {"00000", 41.5, "00042"},
+        // The negative section of the Anexo IV totals: its "#0" asks for two integer digits.
+        NumberCase {"#,0.00;-#0,0.00", -5, "-05,00"},
+        NumberCase {"#,0.00;-#0,0.00", -1234.5, "-1.234,50"},
+        NumberCase {"#,0.00;-#0,0.00", 1234.5, "1.234,50"},
+        NumberCase {"#,0.00;-#,0.00;\"zero\"", 0.001, "zero"},
+        NumberCase {"R$ #,0.00", 5, "R$ 5,00"}, NumberCase {"#,0.00' kg'", 2, "2,00 kg"},
+        NumberCase {"#.##", 0.5, ",5"}, NumberCase {"0.00", 123456789012.345, "123456789012,35"},
+        NumberCase {"", 1234.5, "1234,5"}, NumberCase {"", -0.25, "-0,25"}));
+
+TEST(Cents, RoundHalfAwayFromZeroOnTheDecimalValue)
+{
+    EXPECT_EQ(toCents(2.675), 268);
+    EXPECT_EQ(toCents(-2.675), -268);
+    EXPECT_EQ(toCents(0.125), 13);
+    EXPECT_EQ(toCents(-0.004), 0);
+    EXPECT_EQ(toCents(0.1 + 0.2), 30);
+    EXPECT_EQ(toCents(123456789.99), 12345678999);
+    EXPECT_EQ(toCents(0), 0);
+}
+
+TEST(Cents, FormatExactly)
+{
+    EXPECT_EQ(formatCents(QStringLiteral("#,0.00;-#,0.00"), -123456), QStringLiteral("-1.234,56"));
+    EXPECT_EQ(formatCents(QStringLiteral("#,0.00;-#,0.00"), 5), QStringLiteral("0,05"));
+    EXPECT_EQ(formatCents(QStringLiteral("#,0.00;-#,0.00"), 0), QStringLiteral("0,00"));
+    EXPECT_EQ(formatCents(QStringLiteral("#,0"), 150), QStringLiteral("2"));
+    EXPECT_EQ(formatCents(QStringLiteral("#,0.00"), 900719925474099100LL),
+        QStringLiteral("9.007.199.254.740.991,00"));
+}
+
+TEST(BlankWhenZero, DecidedOnTheRoundedValue)
+{
+    const QString money = QStringLiteral("#,0.00;-#,0.00");
+    EXPECT_EQ(formatValue(0.004, money, true), QString());
+    EXPECT_EQ(formatValue(-0.004, money, true), QString());
+    EXPECT_EQ(formatValue(0.0, money, true), QString());
+    EXPECT_EQ(formatValue(0.005, money, true), QStringLiteral("0,01"));
+    EXPECT_EQ(formatValue(-0.004, money, false), QStringLiteral("0,00"));
+    EXPECT_EQ(formatValue(QVariant(), money, false), QString());
+    EXPECT_EQ(formatValue(QVariant(QMetaType(QMetaType::Double)), money, false), QString());
+    EXPECT_TRUE(roundsToZero(QStringLiteral("#,0.####"), 0.00004));
+    EXPECT_FALSE(roundsToZero(QStringLiteral("#,0.####"), 0.00005));
+}
+
+TEST(Dates, Masks)
+{
+    const QDate d(2008, 3, 31);
+    EXPECT_EQ(formatDate(QStringLiteral("dd/mm/yyyy"), d), QStringLiteral("31/03/2008"));
+    EXPECT_EQ(formatDate(QStringLiteral("DD/MM/YYYY"), d), QStringLiteral("31/03/2008"));
+    EXPECT_EQ(formatDate(QStringLiteral("d/m/yy"), QDate(2008, 1, 5)), QStringLiteral("5/1/08"));
+    EXPECT_EQ(formatDate(QStringLiteral("mmmm"), QDate(2008, 1, 5)), QStringLiteral("janeiro"));
+    EXPECT_EQ(formatDate(QStringLiteral("dddd"), d), QStringLiteral("segunda-feira"));
+    EXPECT_EQ(formatDateTime(QStringLiteral("dd/mm/yyyy hh:nn"), QDateTime(d, QTime(14, 5))),
+        QStringLiteral("31/03/2008 14:05"));
+    EXPECT_EQ(formatValue(QDate(2008, 12, 1), QString()), QStringLiteral("01/12/2008"));
+    EXPECT_EQ(formatValue(QDateTime(QDate(2008, 12, 1), QTime(10, 0)), QString()),
+        QStringLiteral("01/12/2008"));
+}
+
+TEST(Dates, NullAndZeroDatesPrintBlank)
+{
+    EXPECT_EQ(formatDate(QStringLiteral("dd/mm/yyyy"), QDate()), QString());
+    EXPECT_EQ(formatDate(QStringLiteral("dd/mm/yyyy"), QDate(1899, 12, 30)), QString());
+}
+
+TEST(Dates, LongFormIsPortugueseWhateverTheLocale)
+{
+    const QLocale saved;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    EXPECT_EQ(longDate(QDate(2008, 3, 31)), QStringLiteral("31 de março de 2008"));
+    EXPECT_EQ(longDate(QDate(2009, 2, 1)), QStringLiteral("01 de fevereiro de 2009"));
+    EXPECT_EQ(formatFloat(QStringLiteral("#,0.00"), 1234.5), QStringLiteral("1.234,50"));
+    QLocale::setDefault(saved);
+}
+
+} // namespace

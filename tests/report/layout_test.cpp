@@ -1,0 +1,449 @@
+// The layout on small synthetic reports: A4 portrait, 10 mm margins, a 10 mm page header and
+// a 7 mm page footer leave 260 mm for the rows, so 26 detail lines of 10 mm fit on a page.
+#include <gtest/gtest.h>
+
+#include "report/formats.h"
+#include "report/layout.h"
+
+#include <QBuffer>
+
+#include <set>
+
+using namespace mirax::report;
+
+namespace {
+
+const Font F = Font::arial(8);
+
+std::shared_ptr<DataSet> rows(const QStringList &columns, const std::vector<QVariantList> &values)
+{
+    auto d = std::make_shared<DataSet>(columns);
+    for (const QVariantList &v : values)
+        d->addRow(v);
+    return d;
+}
+
+Report frame()
+{
+    Report r;
+    r.page.paper = QPageSize::A4;
+    r.page.margins = QMarginsF(10, 10, 10, 10);
+    r.pageHeader = Band(10);
+    r.pageHeader.add(Element::pageNumber({0, 0, 100, 5}, QStringLiteral("Página %1 de %2"), F));
+    r.pageFooter = Band(7);
+    return r;
+}
+
+Band textBand(double h, const QString &column)
+{
+    Band b(h);
+    b.add(Element::field({0, 0, 80, h}, column, F));
+    return b;
+}
+
+QStringList lines(const RenderedReport &r, int page)
+{
+    return r.text(page).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+std::shared_ptr<DataSet> grouped(const std::vector<std::pair<QString, int>> &groups)
+{
+    auto d = std::make_shared<DataSet>(QStringList {"GRUPO", "NOME"});
+    for (const auto &[g, n] : groups) {
+        for (int i = 1; i <= n; ++i)
+            d->addRow({g, QStringLiteral("%1 %2").arg(g).arg(i)});
+    }
+    return d;
+}
+
+Report groupReport(const std::shared_ptr<DataSet> &data, bool keepTogether)
+{
+    Report r = frame();
+    Section &s = r.section();
+    s.header = Band(0);
+    Body &b = s.body();
+    b.data = data;
+    GroupDef g(QStringLiteral("GRUPO"));
+    g.header = Band(10);
+    g.header.add(Element::computed(
+        {0, 0, 80, 10},
+        [](const PrintContext &c) {
+            return QStringLiteral("Grupo ") + c.text(QStringLiteral("GRUPO"));
+        },
+        F));
+    g.footer = Band(10);
+    g.footer.add(Element::computed(
+        {0, 0, 80, 10},
+        [](const PrintContext &c) {
+            return QStringLiteral("Fim ") + c.text(QStringLiteral("GRUPO"));
+        },
+        F));
+    g.keepTogether = keepTogether;
+    b.groups.push_back(g);
+    b.detail = textBand(10, QStringLiteral("NOME"));
+    return r;
+}
+
+TEST(Layout, PageNumberAndCountOnEveryPage)
+{
+    Report r = frame();
+    auto d = std::make_shared<DataSet>(QStringList {"NOME"});
+    for (int i = 1; i <= 60; ++i)
+        d->addRow({QStringLiteral("Linha %1").arg(i)});
+    r.section().body().data = d;
+    r.section().body().detail = textBand(10, QStringLiteral("NOME"));
+
+    const RenderedReport out = render(r);
+    ASSERT_EQ(out.pageCount(), 3);
+    for (int p = 0; p < 3; ++p)
+        EXPECT_EQ(lines(out, p).first(), QStringLiteral("Página %1 de 3").arg(p + 1));
+    EXPECT_EQ(lines(out, 0).last(), QStringLiteral("Linha 26"));
+    EXPECT_EQ(lines(out, 1).at(1), QStringLiteral("Linha 27"));
+    EXPECT_EQ(lines(out, 2).last(), QStringLiteral("Linha 60"));
+}
+
+TEST(Layout, KeepTogetherMovesAGroupThatDoesNotFit)
+{
+    // A takes 220 mm of the 260; B needs 100 mm.
+    const auto data = grouped({{"A", 20}, {"B", 8}});
+
+    const RenderedReport kept = render(groupReport(data, true));
+    ASSERT_EQ(kept.pageCount(), 2);
+    EXPECT_FALSE(kept.text(0).contains(QStringLiteral("Grupo B")));
+    EXPECT_EQ(lines(kept, 1).at(1), QStringLiteral("Grupo B"));
+    EXPECT_EQ(lines(kept, 1).last(), QStringLiteral("Fim B"));
+
+    const RenderedReport loose = render(groupReport(data, false));
+    EXPECT_TRUE(loose.text(0).contains(QStringLiteral("Grupo B")));
+    EXPECT_TRUE(loose.text(0).contains(QStringLiteral("B 3")));
+    EXPECT_FALSE(loose.text(0).contains(QStringLiteral("B 4")));
+}
+
+TEST(Layout, GroupTallerThanAPageStartsOnANewPageAndRepeatsItsHeader)
+{
+    Report r = groupReport(grouped({{"S", 2}, {"A", 60}}), true);
+    Band titles(6);
+    titles.add(Element::label({0, 0, 80, 6}, QStringLiteral("Títulos"), F));
+    r.section().header = titles;
+
+    const RenderedReport out = render(r);
+    // 6 mm of column titles leave 254 mm: 24 lines under a repeated header, then the rest.
+    ASSERT_EQ(out.pageCount(), 4);
+    EXPECT_FALSE(out.text(0).contains(QStringLiteral("Grupo A")));
+    QStringList all;
+    for (int p = 1; p < 4; ++p) {
+        const QStringList l = lines(out, p);
+        EXPECT_EQ(l.at(1), QStringLiteral("Títulos")) << p;
+        EXPECT_EQ(l.at(2), QStringLiteral("Grupo A")) << p;
+        for (const QString &t : l) {
+            if (t.startsWith(QStringLiteral("A ")))
+                all << t;
+        }
+    }
+    ASSERT_EQ(all.size(), 60);
+    for (int i = 0; i < 60; ++i)
+        EXPECT_EQ(all.at(i), QStringLiteral("A %1").arg(i + 1));
+    EXPECT_EQ(lines(out, 3).last(), QStringLiteral("Fim A"));
+}
+
+TEST(Layout, NestedGroupsSumInCents)
+{
+    Report r;
+    r.page.paper = QPageSize::A4;
+    auto data = rows({"GRUPO", "SUB", "VALOR"},
+        {{"X", "a", 0.1}, {"X", "a", 0.2}, {"X", "b", 1234.56}, {"X", "b", -0.01},
+            {"Y", "c", 2.675}, {"Y", "c", 2.675}});
+    Body &b = r.section().body();
+    b.data = data;
+    const QString money = QStringLiteral("#,0.00;-#,0.00");
+    for (const char *key : {"GRUPO", "SUB"}) {
+        GroupDef g {QString::fromLatin1(key)};
+        g.header = textBand(5, g.column);
+        g.footer = Band(5);
+        g.footer.add(Element::label(
+            {0, 0, 20, 5}, key[0] == 'G' ? QStringLiteral("grupo") : QStringLiteral("sub"), F));
+        g.footer.add(Element::sum({20, 0, 40, 5}, QStringLiteral("VALOR"), F, money));
+        b.groups.push_back(g);
+    }
+    b.detail = Band(5);
+    b.detail.add(Element::field({0, 0, 40, 5}, QStringLiteral("VALOR"), F, Qt::AlignRight, money));
+    Band &sum = r.section().summary;
+    sum.height = 5;
+    sum.add(Element::label({0, 0, 20, 5}, QStringLiteral("total"), F));
+    sum.add(Element::sum({20, 0, 40, 5}, QStringLiteral("VALOR"), F, money));
+    sum.add(
+        Element::sum({60, 0, 40, 5}, QStringLiteral("VALOR"), F, money)
+            .sumWhere([](const PrintContext &c) { return c.text(QStringLiteral("SUB")) == "b"; }));
+
+    const QStringList expected = {"X", "a", "0,10", "0,20", "sub", "0,30", "b", "1.234,56", "-0,01",
+        "sub", "1.234,55", "grupo", "1.234,85", "Y", "c", "2,68", "2,68", "sub", "5,36", "grupo",
+        "5,36", "total", "1.240,21", "1.234,55"};
+    EXPECT_EQ(lines(render(r), 0), expected);
+}
+
+TEST(Layout, GroupHeaderSeesSumsAheadAndItsFirstAndLastRows)
+{
+    Report r;
+    auto data = rows({"CONTA", "SALDO", "VALOR"},
+        {{"1", 100.0, 5.0}, {"1", 80.0, 7.5}, {"1", 65.5, 0.25}, {"2", 10.0, 1.0}});
+    Body &b = r.section().body();
+    b.data = data;
+    GroupDef g(QStringLiteral("CONTA"));
+    g.header = Band(5);
+    g.header.add(Element::computed(
+        {0, 0, 40, 5},
+        [](const PrintContext &c) {
+            return QStringLiteral("inicial ") + formatValue(c.firstValue("SALDO"), "#,0.00");
+        },
+        F));
+    g.header.add(Element::sum({40, 0, 40, 5}, QStringLiteral("VALOR"), F));
+    g.footer = Band(5);
+    g.footer.add(Element::computed(
+        {0, 0, 40, 5},
+        [](const PrintContext &c) {
+            return QStringLiteral("final ") + formatValue(c.lastValue("SALDO"), "#,0.00");
+        },
+        F));
+    b.groups.push_back(g);
+    b.detail = Band(5);
+
+    const QStringList expected
+        = {"inicial 100,00", "12,75", "final 65,50", "inicial 10,00", "1,00", "final 10,00"};
+    EXPECT_EQ(lines(render(r), 0), expected);
+}
+
+TEST(Layout, SideBySideBodiesWithRulesAndTheirOwnTotals)
+{
+    Report r = frame();
+    Section &s = r.section();
+    auto left = std::make_shared<DataSet>(QStringList {"NOME", "VALOR"});
+    auto right = std::make_shared<DataSet>(QStringList {"NOME", "VALOR"});
+    for (int i = 1; i <= 10; ++i)
+        left->addRow({QStringLiteral("L%1").arg(i), 1.5});
+    for (int i = 1; i <= 40; ++i)
+        right->addRow({QStringLiteral("R%1").arg(i), 0.25});
+    s.body(0).data = left;
+    s.body(0).width = 90;
+    s.body(0).detail = textBand(10, QStringLiteral("NOME"));
+    s.body(1).data = right;
+    s.body(1).x = 95;
+    s.body(1).width = 90;
+    s.body(1).detail = textBand(10, QStringLiteral("NOME"));
+    s.rules = {0, 92.5, 190};
+    s.summary = Band(8);
+    s.summary.add(Element::sum({0, 0, 40, 8}, QStringLiteral("VALOR"), F).ofBody(0));
+    s.summary.add(Element::sum({95, 0, 40, 8}, QStringLiteral("VALOR"), F).ofBody(1));
+
+    const RenderedReport out = render(r);
+    ASSERT_EQ(out.pageCount(), 2);
+    EXPECT_TRUE(out.text(0).contains(QStringLiteral("L10")));
+    EXPECT_TRUE(out.text(0).contains(QStringLiteral("R26")));
+    EXPECT_FALSE(out.text(1).contains(QStringLiteral("L")));
+    EXPECT_EQ(lines(out, 1).at(1), QStringLiteral("R27"));
+    EXPECT_EQ(lines(out, 1).mid(lines(out, 1).size() - 2), (QStringList {"15,00", "10,00"}));
+
+    // Rules run from under the header to the end of the longer body on each page.
+    for (int p = 0; p < 2; ++p) {
+        std::vector<QRectF> rules;
+        for (const Primitive &item : out.pages[size_t(p)].items) {
+            if (item.kind == Primitive::Kind::Line)
+                rules.push_back(item.rect);
+        }
+        ASSERT_EQ(rules.size(), 3u) << p;
+        for (const QRectF &rule : rules) {
+            EXPECT_NEAR(rule.top(), 20, 0.01);
+            EXPECT_NEAR(rule.bottom(), p == 0 ? 280 : 160, 0.01);
+        }
+    }
+    // The right rows stand at the right body's x.
+    for (const Primitive &item : out.pages[1].items) {
+        if (item.text == QStringLiteral("R27")) {
+            EXPECT_NEAR(item.rect.left(), 105, 0.01);
+        }
+    }
+}
+
+TEST(Layout, GrowingTextSplitsAcrossPagesWithoutLosingLines)
+{
+    QStringList text;
+    for (int i = 1; i <= 150; ++i)
+        text << QStringLiteral("Linha %1 do registro").arg(i, 3, 10, QLatin1Char('0'));
+    Report r = frame();
+    auto d = rows({"TEXTO"}, {{text.join(QLatin1Char('\n'))}});
+    Body &b = r.section().body();
+    b.data = d;
+    b.detail = Band(2);
+    b.detail.add(
+        Element::field({0, 1, 150, 1}, QStringLiteral("TEXTO"), Font::courier(9)).wrapped());
+
+    const RenderedReport out = render(r);
+    ASSERT_GE(out.pageCount(), 2);
+    QStringList printed;
+    for (int p = 0; p < out.pageCount(); ++p) {
+        for (const Primitive &item : out.pages[size_t(p)].items) {
+            if (item.text.startsWith(QStringLiteral("Linha"))) {
+                printed << item.text;
+                EXPECT_LE(item.rect.bottom(), 280.01);
+                EXPECT_GE(item.rect.top(), 19.99);
+            }
+        }
+    }
+    EXPECT_EQ(printed, text);
+}
+
+TEST(Layout, WrapBreaksAtBlanksAndInsideOverlongWords)
+{
+    const Font f = Font::courier(10);
+    const double w = textWidth(f, QStringLiteral("0123456789"));
+    EXPECT_EQ(
+        wrapText(f, QStringLiteral("abc def ghi jkl"), w), (QStringList {"abc def", "ghi jkl"}));
+    EXPECT_EQ(wrapText(f, QStringLiteral("abcdefghijklmnopqrstu"), w),
+        (QStringList {"abcdefghij", "klmnopqrst", "u"}));
+    EXPECT_EQ(wrapText(f, QStringLiteral("a\n\nb"), w), (QStringList {"a", "", "b"}));
+}
+
+TEST(Layout, NoDataVariants)
+{
+    Report r = frame();
+    r.section().body().data = std::make_shared<DataSet>(QStringList {"NOME"});
+    r.section().body().detail = textBand(10, QStringLiteral("NOME"));
+
+    r.noData = NoDataMode::MessagePage;
+    RenderedReport out = render(r);
+    ASSERT_EQ(out.pageCount(), 1);
+    EXPECT_EQ(out.text(0), r.noDataText);
+
+    r.noData = NoDataMode::BlankPage;
+    out = render(r);
+    ASSERT_EQ(out.pageCount(), 1);
+    EXPECT_TRUE(out.pages[0].items.empty());
+
+    r.noData = NoDataMode::NoReport;
+    r.noDataText = QStringLiteral("Não existe movimentação no periodo especificado");
+    out = render(r);
+    EXPECT_TRUE(out.noReport);
+    EXPECT_EQ(out.pageCount(), 0);
+    EXPECT_EQ(out.message, r.noDataText);
+}
+
+TEST(Layout, HooksSeeLineAndPassAndGiveTheSameResultInBothPasses)
+{
+    Report r = frame();
+    auto d = std::make_shared<DataSet>(QStringList {"NOME"});
+    for (int i = 1; i <= 40; ++i)
+        d->addRow({QStringLiteral("Linha %1").arg(i)});
+    Body &b = r.section().body();
+    b.data = d;
+    b.detail = textBand(10, QStringLiteral("NOME"));
+    b.detail.elements.insert(b.detail.elements.begin(),
+        Element::box({0, 0, 190, 10}, shadeGrey()).visibleWhen([](const PrintContext &c) {
+            return c.line % 2 == 1;
+        }));
+    std::vector<std::pair<int, int>> calls;
+    b.detail.beforePrint = [&calls](const PrintContext &c, BandState &s) {
+        calls.emplace_back(c.pass, c.line);
+        s.visible = c.line % 3 != 0;
+    };
+
+    const RenderedReport out = render(r);
+    std::set<int> pass1, pass2;
+    for (const auto &[pass, line] : calls)
+        (pass == 1 ? pass1 : pass2).insert(line);
+    EXPECT_EQ(pass1, pass2);
+    EXPECT_EQ(pass1.size(), 40u);
+    // 27 lines are printed, 26 fit on the first page.
+    ASSERT_EQ(out.pageCount(), 2);
+    EXPECT_FALSE(out.text().contains(QStringLiteral("Linha 3\n")));
+    EXPECT_TRUE(out.text().contains(QStringLiteral("Linha 40")));
+    int boxes = 0;
+    for (const RenderedPage &p : out.pages) {
+        for (const Primitive &item : p.items)
+            boxes += item.kind == Primitive::Kind::Box;
+    }
+    EXPECT_EQ(boxes, 13); // the odd lines not hidden: 1 5 7 11 13 17 19 23 25 29 31 35 37
+}
+
+TEST(Layout, RepeatedValuesAreSuppressedUntilANewPage)
+{
+    Report r = frame();
+    auto d = std::make_shared<DataSet>(QStringList {"GRUPO", "NOME"});
+    for (int i = 1; i <= 30; ++i)
+        d->addRow({i <= 2 ? "A" : "B", QStringLiteral("n%1").arg(i)});
+    Body &b = r.section().body();
+    b.data = d;
+    b.detail = Band(10);
+    b.detail.add(Element::field({0, 0, 20, 10}, QStringLiteral("GRUPO"), F).noRepeat());
+    b.detail.add(Element::field({20, 0, 20, 10}, QStringLiteral("NOME"), F));
+
+    const RenderedReport out = render(r);
+    EXPECT_EQ(lines(out, 0).mid(1, 6), (QStringList {"A", "n1", "n2", "B", "n3", "n4"}));
+    EXPECT_EQ(lines(out, 1).mid(1, 3), (QStringList {"B", "n27", "n28"}));
+}
+
+TEST(Layout, SecondSectionStartsOnANewPageWithItsOwnHeader)
+{
+    Report r = frame();
+    Section &a = r.section(0);
+    a.title = Band(8);
+    a.title.add(Element::label({0, 0, 100, 8}, QStringLiteral("PARTE A - Contratação"), F));
+    a.body().data = rows({"NOME"}, {{"contrato 1"}});
+    a.body().detail = textBand(10, QStringLiteral("NOME"));
+    Section &b = r.section(1);
+    b.ownPageHeader = true;
+    b.pageHeader = Band(10);
+    b.pageHeader.add(Element::pageNumber({0, 0, 100, 5}, QStringLiteral("Pág. %1/%2"), F));
+    b.title = Band(8);
+    b.title.add(
+        Element::label({0, 0, 100, 8}, QStringLiteral("PARTE B - Pagamentos realizados"), F));
+    b.body().data = rows({"NOME"}, {{"pagamento 1"}, {"pagamento 2"}});
+    b.body().detail = textBand(10, QStringLiteral("NOME"));
+
+    const RenderedReport out = render(r);
+    ASSERT_EQ(out.pageCount(), 2);
+    EXPECT_EQ(
+        lines(out, 0), (QStringList {"Página 1 de 2", "PARTE A - Contratação", "contrato 1"}));
+    EXPECT_EQ(lines(out, 1),
+        (QStringList {
+            "Pág. 2/2", "PARTE B - Pagamentos realizados", "pagamento 1", "pagamento 2"}));
+}
+
+TEST(Layout, NewPageGroupsAndInvisibleGroups)
+{
+    Report r = groupReport(grouped({{"A", 2}, {"1", 3}, {"B", 2}}), false);
+    GroupDef &g = r.section().body().groups.front();
+    g.newPage = true;
+    g.visible = [](const PrintContext &c) { return c.text(QStringLiteral("GRUPO")) != "1"; };
+
+    const RenderedReport out = render(r);
+    ASSERT_EQ(out.pageCount(), 2);
+    EXPECT_EQ(lines(out, 0).mid(1), (QStringList {"Grupo A", "A 1", "A 2", "Fim A"}));
+    EXPECT_EQ(lines(out, 1).mid(1), (QStringList {"Grupo B", "B 1", "B 2", "Fim B"}));
+}
+
+TEST(Layout, PicturesKeepTheirAspect)
+{
+    QImage logo(200, 100, QImage::Format_RGB32);
+    logo.fill(Qt::red);
+    QByteArray png;
+    QBuffer buf(&png);
+    buf.open(QIODevice::WriteOnly);
+    logo.save(&buf, "PNG");
+
+    Report r = frame();
+    Body &b = r.section().body();
+    b.data = rows({"LOGO"}, {{png}});
+    b.detail = Band(40);
+    b.detail.add(Element::pictureField({0, 0, 40, 40}, QStringLiteral("LOGO")));
+    const RenderedReport out = render(r);
+    const Primitive *img = nullptr;
+    for (const Primitive &p : out.pages[0].items) {
+        if (p.kind == Primitive::Kind::Image)
+            img = &p;
+    }
+    ASSERT_NE(img, nullptr);
+    EXPECT_NEAR(img->rect.width(), 40, 0.01);
+    EXPECT_NEAR(img->rect.height(), 20, 0.01);
+    EXPECT_NEAR(img->rect.top(), 20 + 10, 0.01);
+}
+
+} // namespace

@@ -1,0 +1,236 @@
+// What leaves the report layer: PDF files (read back with pdftotext), page images and the
+// spreadsheet bytes.
+#include <gtest/gtest.h>
+
+#include "report/annex_frame.h"
+#include "report/error_report.h"
+#include "report/painter.h"
+#include "report/spreadsheet.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+using namespace mirax::report;
+
+namespace {
+
+QString pdfText(const QString &path)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    if (!p.waitForFinished(30000))
+        return QString();
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+int pdfPages(const QString &path)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdfinfo"), {path});
+    p.waitForFinished(30000);
+    for (const QString &line : QString::fromUtf8(p.readAllStandardOutput()).split('\n')) {
+        if (line.startsWith(QStringLiteral("Pages:")))
+            return line.mid(6).trimmed().toInt();
+    }
+    return -1;
+}
+
+Report annexSample(int rowCount)
+{
+    Report r;
+    r.title = QStringLiteral("Anexo de teste");
+    r.page.paper = QPageSize::Letter;
+    const double w = r.page.printableWidth();
+    AnnexFrame f;
+    f.resolution = QStringLiteral("Anexos - Resolução nº 1.605/2007");
+    f.municipality = QStringLiteral("PREFEITURA MUNICIPAL DE TESTE");
+    f.annexNumber = QStringLiteral("ANEXO V");
+    f.title = QStringLiteral("DEMONSTRATIVO DA EXECUÇÃO DA RECEITA ORÇAMENTÁRIA");
+    f.fundLink = fundLinkLine(QStringLiteral("001"), QStringLiteral("002"));
+    f.entity = entityLine(QStringLiteral("00"), QStringLiteral("00 - CONSOLIDADO"));
+    f.reference = referenceLine(QStringLiteral("03 - Março"), QStringLiteral("2008"));
+    f.manager = QStringLiteral("JOSÉ DA SILVA");
+    f.managerRole = QStringLiteral("PREFEITO");
+    f.accountant = QStringLiteral("MARIA SOUZA");
+    f.accountantRole = QStringLiteral("CRC 1234");
+    r.pageHeader = annexHeader(f, w);
+    Section &s = r.section();
+    s.header = Band(6);
+    s.header.add(Element::box({0, 0, w, 6}, moneyGreen(), 0.2));
+    s.header.add(Element::label({1, 0, 60, 6}, QStringLiteral("Título"), Font::arial(8)));
+    s.header.add(Element::label(
+        {w - 41, 0, 40, 6}, QStringLiteral("Valor"), Font::arial(8), Qt::AlignRight));
+    auto d = std::make_shared<DataSet>(QStringList {"NOME", "VALOR"});
+    for (int i = 1; i <= rowCount; ++i)
+        d->addRow({QStringLiteral("Receita %1").arg(i), 1234.56 * i});
+    s.body().data = d;
+    s.body().detail = Band(4.5);
+    s.body().detail.add(Element::field({1, 0, 80, 4.5}, QStringLiteral("NOME"), Font::arial(8)));
+    s.body().detail.add(Element::field({w - 41, 0, 40, 4.5}, QStringLiteral("VALOR"),
+        Font::arial(8), Qt::AlignRight, QStringLiteral("#,0.00;-#,0.00")));
+    s.body().detail.add(Element::vline(0, 0, 4.5).stretched());
+    s.body().detail.add(Element::vline(w, 0, 4.5).stretched());
+    s.summary = Band(6);
+    s.summary.add(Element::box({0, 0, w, 6}, moneyGreen()));
+    s.summary.add(Element::label({1, 0, 40, 6}, QStringLiteral("Totais"), Font::arial(8, true)));
+    s.summary.add(Element::sum({w - 41, 0, 40, 6}, QStringLiteral("VALOR"), Font::arial(8, true)));
+    Band sig = signatureBlock(f, w);
+    for (Element e : sig.elements) {
+        e.rect.translate(0, 6);
+        s.summary.add(e);
+    }
+    s.summary.height += sig.height;
+    return r;
+}
+
+TEST(Pdf, AnnexFrameTextsAndNumbersReadBack)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("anexo.pdf"));
+    QString error;
+    ASSERT_TRUE(writePdf(annexSample(80), path, &error)) << error.toStdString();
+    EXPECT_EQ(pdfPages(path), 2);
+    const QString text = pdfText(path);
+    for (const char *expected : {"Página 1 de 2", "Página 2 de 2",
+             "Anexos - Resolução nº 1.605/2007", "PREFEITURA MUNICIPAL DE TESTE", "ANEXO V",
+             "DEMONSTRATIVO DA EXECUÇÃO DA RECEITA ORÇAMENTÁRIA", "VINGRUPO = 001 VINCODIGO = 002",
+             "Entidade: Consolidado", "Referência : MARÇO DE 2008", "Receita 80", "98.764,80",
+             "1.234,56", "Totais", "3.999.974,40", "JOSÉ DA SILVA", "CRC 1234"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected;
+}
+
+TEST(Pdf, ErrorReportRunsTheLogAcrossPages)
+{
+    QStringList log {
+        QStringLiteral("====================== RELACAO DE ERROS E INCONCISTENCIAS ========="),
+        QString()};
+    for (int i = 1; i <= 90; ++i) {
+        log << QStringLiteral("====================== PROBLEMA ===================================")
+            << QStringLiteral(
+                   "2. UNIDADE ORCAMENTARIA == (%1) DENOMINACAO DA UNIDADE ORCAMENTARIA INVALIDO")
+                   .arg(i, 4, 10, QLatin1Char('0'));
+    }
+    log << QStringLiteral("====================== FIM ========================================");
+    ErrorReportHeader h {QStringLiteral("PREFEITURA MUNICIPAL DE TESTE"),
+        QStringLiteral("RUA DO COMÉRCIO, 10"), QStringLiteral("01.234.567/0001-89"),
+        QStringLiteral("2008")};
+    const Report report = errorReport(h, log.join(QStringLiteral("\r\n")));
+    EXPECT_EQ(report.page.paper, QPageSize::A4);
+    const RenderedReport pages = render(report);
+    ASSERT_GE(pages.pageCount(), 3);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("erros.pdf"));
+    ASSERT_TRUE(writePdf(pages, path));
+    const QString text = pdfText(path);
+    const QString last = QStringLiteral("Página %1 de %1").arg(pages.pageCount());
+    for (const QString &expected :
+        {QStringLiteral("RELATORIO DE ERROS EXPORTAÇÃO SAGRES"), QStringLiteral("Exercício: 2008"),
+            QStringLiteral("RUA DO COMÉRCIO, 10"), QStringLiteral("01.234.567/0001-89"),
+            QStringLiteral("(0001)"), QStringLiteral("(0090)"), QStringLiteral("FIM"), last})
+        EXPECT_TRUE(text.contains(expected)) << expected.toStdString();
+    // Every page carries the header.
+    EXPECT_EQ(
+        text.count(QStringLiteral("RELATORIO DE ERROS EXPORTAÇÃO SAGRES")), pages.pageCount());
+}
+
+TEST(Pdf, EmptyErrorLogGivesABlankPage)
+{
+    const RenderedReport pages = render(errorReport({}, QStringLiteral("  \r\n")));
+    ASSERT_EQ(pages.pageCount(), 1);
+    EXPECT_TRUE(pages.pages[0].items.empty());
+}
+
+TEST(Pdf, NoReportWritesNothing)
+{
+    Report r = annexSample(0);
+    r.noData = NoDataMode::NoReport;
+    r.noDataText = QStringLiteral("Não existe movimentação no periodo especificado");
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("x.pdf"));
+    QString error;
+    EXPECT_FALSE(writePdf(r, path, &error));
+    EXPECT_EQ(error, r.noDataText);
+    EXPECT_FALSE(QFile::exists(path));
+}
+
+TEST(Pdf, UnwritablePathIsReported)
+{
+    QString error;
+    EXPECT_FALSE(writePdf(annexSample(1), QStringLiteral("/nonexistent/dir/x.pdf"), &error));
+    EXPECT_FALSE(error.isEmpty());
+}
+
+TEST(PageImage, PaintsAtTheAskedResolution)
+{
+    const RenderedReport pages = render(annexSample(3));
+    const QImage img = pageImage(pages, 0, 50);
+    EXPECT_NEAR(img.width(), 215.9 / 25.4 * 50, 1);
+    EXPECT_NEAR(img.height(), 279.4 / 25.4 * 50, 1);
+    // Something was painted: the green title band at least.
+    bool green = false;
+    for (int y = 0; y < img.height() && !green; ++y) {
+        for (int x = 0; x < img.width(); ++x) {
+            if (img.pixelColor(x, y) == moneyGreen()) {
+                green = true;
+                break;
+            }
+        }
+    }
+    EXPECT_TRUE(green);
+}
+
+TEST(Spreadsheet, BomSemicolonsDecimalCommaAndBlocks)
+{
+    auto rec = std::make_shared<DataSet>(QStringList {"NOME", "VALOR", "DATA", "QTDE"});
+    rec->addRow({QStringLiteral("Receita; com ponto e vírgula"), 1234.5, QDate(2008, 3, 31), 3});
+    rec->addRow({QStringLiteral("Sem \"valor\""), QVariant(), QDate(), 0});
+    auto des = std::make_shared<DataSet>(QStringList {"NOME", "NOMES"});
+    des->addRow({QStringLiteral(" Legislativa"), -0.5});
+
+    const QByteArray csv
+        = spreadsheetCsv({{QStringLiteral("RECEITA"), rec,
+                              {{QStringLiteral("Título"), QStringLiteral("NOME")},
+                                  {QStringLiteral("Valor"), QStringLiteral("VALOR"), 2},
+                                  {QStringLiteral("Data"), QStringLiteral("DATA")},
+                                  {QStringLiteral("Qtde"), QStringLiteral("QTDE")}}},
+            {QStringLiteral("DESPESA"), des, {}}});
+    const QByteArray expected = "\xEF\xBB\xBF"
+                                "RECEITA\r\n"
+                                "T\xC3\xADtulo;Valor;Data;Qtde\r\n"
+                                "\"Receita; com ponto e v\xC3\xADrgula\";1234,50;31/03/2008;3\r\n"
+                                "\"Sem \"\"valor\"\"\";;;0\r\n"
+                                "\r\n"
+                                "DESPESA\r\n"
+                                "NOME;NOMES\r\n"
+                                " Legislativa;-0,50\r\n";
+    EXPECT_EQ(csv, expected);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("anexo.csv"));
+    ASSERT_TRUE(writeSpreadsheet(path, {{QStringLiteral("DESPESA"), des, {}}}));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll().startsWith("\xEF\xBB\xBF"
+                                       "DESPESA\r\n"));
+    QString error;
+    EXPECT_FALSE(writeSpreadsheet(QStringLiteral("/nonexistent/x.csv"), {}, &error));
+    EXPECT_FALSE(error.isEmpty());
+}
+
+TEST(AnnexFrame, LineTexts)
+{
+    EXPECT_EQ(entityLine(QStringLiteral("00"), QStringLiteral("00 - CONSOLIDADO")),
+        QStringLiteral("Entidade: Consolidado"));
+    EXPECT_EQ(entityLine(QStringLiteral("02"), QStringLiteral("02 - FUNDO MUNICIPAL DE SAÚDE  ")),
+        QStringLiteral("Entidade: FUNDO MUNICIPAL DE SAÚDE"));
+    EXPECT_EQ(referenceLine(QStringLiteral("03 - Março"), QStringLiteral("2008")),
+        QStringLiteral("Referência : MARÇO DE 2008"));
+    EXPECT_EQ(fundLinkLine(QStringLiteral("   "), QStringLiteral("002")), QString());
+    EXPECT_EQ(fundLinkLine(QStringLiteral("001 "), QStringLiteral("   ")),
+        QStringLiteral("VINGRUPO = 001 VINCODIGO = "));
+}
+
+} // namespace
