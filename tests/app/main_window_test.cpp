@@ -372,21 +372,41 @@ TEST(MainProgram, RefusesToRunWithoutTheHostsToken)
     }
 }
 
-TEST(MainProgram, EndsWhenTheDatabaseIsMissing)
+// Each broken installation ends the program with the database message, a non-zero status and
+// no crash.
+TEST(MainProgram, EndsWhenTheDatabaseCannotBeFound)
 {
-    QTemporaryDir home;
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("MIRAX_HOME"), home.path());
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral(MIRAX_GUI_PATH), {QStringLiteral("ok"), QStringLiteral("MARIA")});
-    ASSERT_TRUE(p.waitForFinished(30000));
-    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
-    EXPECT_NE(p.exitCode(), 0);
-    const QString err = QString::fromLocal8Bit(p.readAllStandardError());
-    EXPECT_TRUE(err.contains(QStringLiteral("Base de Dados do sistema não encontrada")))
-        << err.toStdString();
+    struct Case
+    {
+        const char *name;
+        QByteArray orbeIni;
+        bool write;
+    };
+    const Case cases[] = {
+        {"no Orbe.ini", {}, false},
+        {"empty Orbe.ini", "", true},
+        {"garbled Orbe.ini", "\xff\xfe[\x01\n=\n[ORBE\nAno==\n\0\0", true},
+        {"year without database", "[ORBE]\r\nAno=1999\r\nCaminho_Base_Dados=/nonexistent/\r\n",
+            true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir home;
+        if (c.write)
+            writeFile(home.filePath(QStringLiteral("Orbe.ini")), c.orbeIni);
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("MIRAX_HOME"), home.path());
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(MIRAX_GUI_PATH), {QStringLiteral("ok"), QStringLiteral("MARIA")});
+        ASSERT_TRUE(p.waitForFinished(30000));
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        EXPECT_NE(p.exitCode(), 0);
+        const QString err = QString::fromLocal8Bit(p.readAllStandardError());
+        EXPECT_EQ(err.count(QStringLiteral("Base de Dados do sistema não encontrada")), 1)
+            << err.toStdString();
+    }
 }
 
 TEST(PackageInformation, ListsTheLoadedModulesAndClosesOnEscape)
