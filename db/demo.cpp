@@ -2,6 +2,7 @@
 
 #include "app/database.h"
 #include "app/ini.h"
+#include "db/schema.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,15 +19,16 @@
 
 namespace mirax::db {
 
-const std::map<std::string, std::string> &embeddedSql();
-
 namespace {
 
 // splitmix64: tiny, fast and the same on every platform and library version.
 class Random
 {
 public:
-    explicit Random(quint64 seed) : m_state(seed * 0x9E3779B97F4A7C15ull + 0x1234567ull) {}
+    explicit Random(quint64 seed)
+        : m_state(seed * 0x9E3779B97F4A7C15ull + 0x1234567ull)
+    {
+    }
     quint64 next()
     {
         quint64 z = (m_state += 0x9E3779B97F4A7C15ull);
@@ -99,7 +101,7 @@ QString cnpjFormatted(Random &rnd)
     std::vector<int> w2 {6, 5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2};
     b += QChar('0' + checkDigit(b, w2));
     return b.mid(0, 2) + '.' + b.mid(2, 3) + '.' + b.mid(5, 3) + '/' + b.mid(8, 4) + '-'
-           + b.mid(12, 2);
+        + b.mid(12, 2);
 }
 
 QString pad(qint64 n, int width)
@@ -112,7 +114,12 @@ QString pad(qint64 n, int width)
 class Writer
 {
 public:
-    Writer(Connection &c, int batch) : m_conn(c), m_batch(batch) { m_tx = m_conn.begin(); }
+    Writer(Connection &c, int batch)
+        : m_conn(c)
+        , m_batch(batch)
+    {
+        m_tx = m_conn.begin();
+    }
 
     void row(const char *sql, const std::vector<Param> &values)
     {
@@ -146,26 +153,27 @@ private:
     int m_rows = 0;
 };
 
-const char *kInsCondia =
-    "INSERT INTO CONDIA (SEQUENCIA, BALCO, DATAE, HISTO, DEBIT, CREDI, IE, DISCRI, IMP, SEQ, "
-    "TIPO, VINGRUPO, VINCODIGO, AUTOMA, EMPRESA) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)";
-const char *kInsOrdcai =
-    "INSERT INTO ORDCAI (ORDCRE, CONTA, DTLAN, NTRANSF, CHEQN, NOME, CREDI, DEBIT, DTCONC) "
-    "VALUES (?,?,?,?,?,?,?,?,?)";
-const char *kInsReceit = "INSERT INTO RECEIT (ID, FICHA, DTLAN, VAREC, CONTA, PKEMP, NUMSUB, HISTO) "
-                         "VALUES (?,?,?,?,?,?,?,?)";
-const char *kInsDespes =
-    "INSERT INTO DESPES (PKEMP, PKEMPA, NEMPG, FICHA, CODIF, TPEM, TIPO, DATAE, VADEM, VAPAG, "
-    "DTPAG, DTLIQ, SUBEM, PRODU, DOCUM, CATEC, CATEGORIA, GRUPO, MODALIDADE, ELEMENTO, DESDOBRO, "
-    "LICIT, NUMLIC, PROC, CONTRATO, CODOBRA, VINGRUPO, VINCODIGO, CODLO_ANT, CFPRO_ANT, "
-    "CATEC_ANT) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)";
+const char *kInsCondia
+    = "INSERT INTO CONDIA (SEQUENCIA, BALCO, DATAE, HISTO, DEBIT, CREDI, IE, DISCRI, IMP, SEQ, "
+      "TIPO, VINGRUPO, VINCODIGO, AUTOMA, EMPRESA) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)";
+const char *kInsOrdcai
+    = "INSERT INTO ORDCAI (ORDCRE, CONTA, DTLAN, NTRANSF, CHEQN, NOME, CREDI, DEBIT, DTCONC) "
+      "VALUES (?,?,?,?,?,?,?,?,?)";
+const char *kInsReceit
+    = "INSERT INTO RECEIT (ID, FICHA, DTLAN, VAREC, CONTA, PKEMP, NUMSUB, HISTO) "
+      "VALUES (?,?,?,?,?,?,?,?)";
+const char *kInsDespes
+    = "INSERT INTO DESPES (PKEMP, PKEMPA, NEMPG, FICHA, CODIF, TPEM, TIPO, DATAE, VADEM, VAPAG, "
+      "DTPAG, DTLIQ, SUBEM, PRODU, DOCUM, CATEC, CATEGORIA, GRUPO, MODALIDADE, ELEMENTO, DESDOBRO, "
+      "LICIT, NUMLIC, PROC, CONTRATO, CODOBRA, VINGRUPO, VINCODIGO, CODLO_ANT, CFPRO_ANT, "
+      "CATEC_ANT) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)";
 const char *kInsDessub = "INSERT INTO DESSUB (PKEMP, NUMSUB, DOC, VADEM, DTLIQ, VAPAG, DTPAG) "
                          "VALUES (?,?,?,?,?,?,?)";
 const char *kInsOrdpag = "INSERT INTO ORDPAG (ORDPG, DTPAG, COMP, CONTA, CHEQN, VALOR, EMPRESA) "
                          "VALUES (?,?,?,?,?,?,?)";
-const char *kInsRateio =
-    "INSERT INTO RATEIO_PAGAMENTO (ID, ORDPG, ITEM, PKEMP, NEMPG, NUMSUB, DESCO, ANULA, CONTA, "
-    "CHEQN, VALOR, DTLAN, EMPRESA) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?)";
+const char *kInsRateio
+    = "INSERT INTO RATEIO_PAGAMENTO (ID, ORDPG, ITEM, PKEMP, NEMPG, NUMSUB, DESCO, ANULA, CONTA, "
+      "CHEQN, VALOR, DTLAN, EMPRESA) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?)";
 
 struct Entity
 {
@@ -241,8 +249,12 @@ class Generator
 {
 public:
     Generator(Connection &conn, const DemoOptions &o,
-              const std::function<void(const QString &)> &progress)
-        : m_conn(conn), m_opt(o), m_rnd(o.seed), m_w(conn, 20000), m_progress(progress)
+        const std::function<void(const QString &)> &progress)
+        : m_conn(conn)
+        , m_opt(o)
+        , m_rnd(o.seed)
+        , m_w(conn, 20000)
+        , m_progress(progress)
     {
         m_y = o.year;
         m_s = std::max(1, o.scale);
@@ -288,16 +300,16 @@ private:
         if (m_progress)
             m_progress(t);
     }
-    QDate d(int m, int day) const { return QDate(m_y, m, std::min(day, QDate(m_y, m, 1).daysInMonth())); }
+    QDate d(int m, int day) const
+    {
+        return QDate(m_y, m, std::min(day, QDate(m_y, m, 1).daysInMonth()));
+    }
     QDate dayIn(int m) { return d(m, int(m_rnd.range(1, QDate(m_y, m, 1).daysInMonth()))); }
     QDate yearEnd() const { return QDate(m_y, 12, 31); }
     static Param opt(const QDate &x) { return x.isValid() ? Param(x) : Param(Null {}); }
     static Param opt(const QString &s) { return s.isNull() ? Param(Null {}) : Param(s); }
 
-    void exec(const QString &sql, const std::vector<Param> &v = {})
-    {
-        m_w.tx().execute(sql, v);
-    }
+    void exec(const QString &sql, const std::vector<Param> &v = {}) { m_w.tx().execute(sql, v); }
 
     // ---- journal ----------------------------------------------------------------------
     struct Line
@@ -306,8 +318,8 @@ private:
         qint64 cents; // > 0 debit, < 0 credit
     };
     void journal(int empresa, const QDate &date, int imp, int ie, const QString &histo,
-                 const QString &discri, const std::vector<Line> &lines,
-                 const QString &vg = QString(), const QString &vc = QString())
+        const QString &discri, const std::vector<Line> &lines, const QString &vg = QString(),
+        const QString &vc = QString())
     {
         int seq = 0;
         for (const Line &l : lines) {
@@ -315,9 +327,9 @@ private:
                 continue;
             ++m_condiaSeq;
             m_w.row(kInsCondia,
-                    {qint64(m_condiaSeq), l.balco, date, histo, money(l.cents > 0 ? l.cents : 0),
-                     money(l.cents < 0 ? -l.cents : 0), ie, discri.left(120), imp, ++seq,
-                     QStringLiteral("N"), opt(vg), opt(vc), QStringLiteral("S"), empresa});
+                {qint64(m_condiaSeq), l.balco, date, histo, money(l.cents > 0 ? l.cents : 0),
+                    money(l.cents < 0 ? -l.cents : 0), ie, discri.left(120), imp, ++seq,
+                    QStringLiteral("N"), opt(vg), opt(vc), QStringLiteral("S"), empresa});
         }
     }
 
@@ -330,12 +342,41 @@ private:
         return c > yearEnd() ? QDate() : c;
     }
     void cashMove(const Account &a, const QDate &date, qint64 in, qint64 out, const QString &cheqn,
-                  const QString &nome, int ntransf = 0)
+        const QString &nome, int ntransf = 0)
     {
+        m_balance[a.conta] += in - out;
         ++m_ordcai;
-        m_w.row(kInsOrdcai, {qint64(m_ordcai), a.conta, date,
-                             ntransf ? Param(ntransf) : Param(Null {}), opt(cheqn), nome.left(50),
-                             money(in), money(out), opt(clearing(date, a.cash))});
+        m_w.row(kInsOrdcai,
+            {qint64(m_ordcai), a.conta, date, ntransf ? Param(ntransf) : Param(Null {}), opt(cheqn),
+                nome.left(50), money(in), money(out), opt(clearing(date, a.cash))});
+    }
+
+    // A payment that the account cannot bear is covered first by a transfer from the
+    // entity's best-funded account, as the treasury does, so no account goes negative.
+    void cover(const Account &acc, qint64 need, const QDate &date)
+    {
+        const qint64 have = m_balance[acc.conta];
+        if (have >= need)
+            return;
+        const Account *from = nullptr;
+        for (const Account &a : m_accounts)
+            if (a.empresa == acc.empresa && !a.cash && a.conta != acc.conta
+                && (!from || m_balance[a.conta] > m_balance[from->conta]))
+                from = &a;
+        if (!from)
+            return;
+        qint64 amount = need - have + std::max<qint64>(need / 10, 100000);
+        amount = std::min(amount, std::max<qint64>(m_balance[from->conta], 0));
+        if (amount <= 0)
+            return;
+        const int ntransf = ++m_ntransf;
+        cashMove(*from, date, 0, amount, QString(),
+            QStringLiteral("TRANSFERÊNCIA PARA %1").arg(acc.recur), ntransf);
+        cashMove(acc, date, amount, 0, QString(),
+            QStringLiteral("TRANSFERÊNCIA DE %1").arg(from->recur), ntransf);
+        journal(acc.empresa, date, 440, 41, QStringLiteral("440"),
+            QStringLiteral("TRANSFERÊNCIA ENTRE CONTAS"),
+            {{acc.balco, amount}, {from->balco, -amount}});
     }
 
     // ---- structure ----------------------------------------------------------------------
@@ -344,22 +385,28 @@ private:
         exec(QStringLiteral(
                  "INSERT INTO CADCLI (CLNT1, MEXER, ENDERE, CID, CGC, SECN, AUTORIZN, AUTORIZC, "
                  "CONN, CON, TESN, TES, PREN, PRE) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
-             {QStringLiteral("PREFEITURA MUNICIPAL DE SÃO JOÃO DO PIAUÍ"), QString::number(m_y),
-              QStringLiteral("PRAÇA JOÃO FERREIRA, 120 - CENTRO"), QStringLiteral("São João do Piauí"),
-              cnpjFormatted(m_rnd), QStringLiteral("José Ribamar de Araújo Sousa"),
-              QStringLiteral("Antônio Conceição Nogueira"), QStringLiteral("Prefeito Municipal"),
-              QStringLiteral("Maria das Graças Leal Brandão"), QStringLiteral("Contadora - CRC/PI 4.321"),
-              QStringLiteral("Francisco de Assis Moura"), QStringLiteral("Tesoureiro"),
-              QStringLiteral("Antônio Conceição Nogueira"), QStringLiteral("Prefeito Municipal")});
+            {QStringLiteral("PREFEITURA MUNICIPAL DE SÃO JOÃO DO PIAUÍ"), QString::number(m_y),
+                QStringLiteral("PRAÇA JOÃO FERREIRA, 120 - CENTRO"),
+                QStringLiteral("São João do Piauí"), cnpjFormatted(m_rnd),
+                QStringLiteral("José Ribamar de Araújo Sousa"),
+                QStringLiteral("Antônio Conceição Nogueira"), QStringLiteral("Prefeito Municipal"),
+                QStringLiteral("Maria das Graças Leal Brandão"),
+                QStringLiteral("Contadora - CRC/PI 4.321"),
+                QStringLiteral("Francisco de Assis Moura"), QStringLiteral("Tesoureiro"),
+                QStringLiteral("Antônio Conceição Nogueira"),
+                QStringLiteral("Prefeito Municipal")});
         m_entities = {
-            {1, QStringLiteral("PREFEITURA MUNICIPAL DE SÃO JOÃO DO PIAUÍ"), 201, QStringLiteral("203001")},
-            {2, QStringLiteral("CÂMARA MUNICIPAL DE SÃO JOÃO DO PIAUÍ"), std::nullopt, QStringLiteral("101001")},
+            {1, QStringLiteral("PREFEITURA MUNICIPAL DE SÃO JOÃO DO PIAUÍ"), 201,
+                QStringLiteral("203001")},
+            {2, QStringLiteral("CÂMARA MUNICIPAL DE SÃO JOÃO DO PIAUÍ"), std::nullopt,
+                QStringLiteral("101001")},
             {3, QStringLiteral("FUNDO MUNICIPAL DE SAÚDE"), 203, QStringLiteral("205001")},
         };
         for (const Entity &e : m_entities)
             exec(QStringLiteral("INSERT INTO TABEMPRESA (EMPRESA, NOME, CODAUDESP) VALUES (?,?,?)"),
-                 {e.code, e.name, e.codaudesp ? Param(*e.codaudesp) : Param(Null {})});
-        exec(QStringLiteral("INSERT INTO TABPODER (PODER, NOME) VALUES ('1', 'PODER LEGISLATIVO')"));
+                {e.code, e.name, e.codaudesp ? Param(*e.codaudesp) : Param(Null {})});
+        exec(
+            QStringLiteral("INSERT INTO TABPODER (PODER, NOME) VALUES ('1', 'PODER LEGISLATIVO')"));
         exec(QStringLiteral("INSERT INTO TABPODER (PODER, NOME) VALUES ('2', 'PODER EXECUTIVO')"));
         const std::vector<std::tuple<QString, QString, QString>> orgaos {
             {"1", "01", "CÂMARA MUNICIPAL"},
@@ -373,30 +420,40 @@ private:
             {"2", "09", "SECRETARIA DE CULTURA, ESPORTE E LAZER"},
         };
         for (const auto &[p, o, n] : orgaos)
-            exec(QStringLiteral("INSERT INTO TABORGAO (PODER, ORGAO, NOME) VALUES (?,?,?)"), {p, o, n});
+            exec(QStringLiteral("INSERT INTO TABORGAO (PODER, ORGAO, NOME) VALUES (?,?,?)"),
+                {p, o, n});
         exec(QStringLiteral("INSERT INTO PARAMORC (LEI, DTLEI, PERCE) VALUES (?,?,?)"),
-             {512, QDate(m_y - 1, 12, 18), 30.0});
+            {512, QDate(m_y - 1, 12, 18), 30.0});
         exec(QStringLiteral("INSERT INTO PARAMEDU (RD) VALUES ('T')"));
         // Plan and guidelines laws; the LDO's approval date is missing on purpose.
-        exec(QStringLiteral("INSERT INTO PPA_CADASTRO (ID, MODULO, TIPO_LANC, LEI, DTAPROV) VALUES (?,?,?,?,?)"),
-             {1, QStringLiteral("PPA"), QStringLiteral("NV"), QStringLiteral("401"), QDate(m_y - 3, 12, 20)});
-        exec(QStringLiteral("INSERT INTO PPA_CADASTRO (ID, MODULO, TIPO_LANC, LEI, DTAPROV) VALUES (?,?,?,?,?)"),
-             {2, QStringLiteral("LDO"), QStringLiteral("NV"), QStringLiteral("498"), Null {}});
-        exec(QStringLiteral("INSERT INTO PPA_CADASTRO (ID, MODULO, TIPO_LANC, LEI, DTAPROV) VALUES (?,?,?,?,?)"),
-             {3, QStringLiteral("LDO"), QStringLiteral("AL"), QStringLiteral("455"), QDate(m_y - 2, 7, 2)});
+        exec(QStringLiteral("INSERT INTO PPA_CADASTRO (ID, MODULO, TIPO_LANC, LEI, DTAPROV) VALUES "
+                            "(?,?,?,?,?)"),
+            {1, QStringLiteral("PPA"), QStringLiteral("NV"), QStringLiteral("401"),
+                QDate(m_y - 3, 12, 20)});
+        exec(QStringLiteral("INSERT INTO PPA_CADASTRO (ID, MODULO, TIPO_LANC, LEI, DTAPROV) VALUES "
+                            "(?,?,?,?,?)"),
+            {2, QStringLiteral("LDO"), QStringLiteral("NV"), QStringLiteral("498"), Null {}});
+        exec(QStringLiteral("INSERT INTO PPA_CADASTRO (ID, MODULO, TIPO_LANC, LEI, DTAPROV) VALUES "
+                            "(?,?,?,?,?)"),
+            {3, QStringLiteral("LDO"), QStringLiteral("AL"), QStringLiteral("455"),
+                QDate(m_y - 2, 7, 2)});
         exec(QStringLiteral("INSERT INTO BANCOS (BANCO, NOME) VALUES ('000', 'TESOURARIA')"));
-        exec(QStringLiteral("INSERT INTO BANCOS (BANCO, NOME) VALUES ('001', 'BANCO DO BRASIL S.A.')"));
-        exec(QStringLiteral("INSERT INTO BANCOS (BANCO, NOME) VALUES ('104', 'CAIXA ECONÔMICA FEDERAL')"));
-        exec(QStringLiteral("INSERT INTO BANCOS (BANCO, NOME) VALUES ('237', 'BANCO BRADESCO S.A.')"));
+        exec(QStringLiteral(
+            "INSERT INTO BANCOS (BANCO, NOME) VALUES ('001', 'BANCO DO BRASIL S.A.')"));
+        exec(QStringLiteral(
+            "INSERT INTO BANCOS (BANCO, NOME) VALUES ('104', 'CAIXA ECONÔMICA FEDERAL')"));
+        exec(QStringLiteral(
+            "INSERT INTO BANCOS (BANCO, NOME) VALUES ('237', 'BANCO BRADESCO S.A.')"));
     }
 
     void fundLinks()
     {
-        const std::vector<std::pair<QString, QString>> grupos {
-            {"001", "RECURSOS ORDINÁRIOS"}, {"002", "RECURSOS DA EDUCAÇÃO"},
-            {"003", "RECURSOS DA SAÚDE"}, {"004", "CONVÊNIOS"}, {"005", "OUTROS VINCULADOS"}};
+        const std::vector<std::pair<QString, QString>> grupos {{"001", "RECURSOS ORDINÁRIOS"},
+            {"002", "RECURSOS DA EDUCAÇÃO"}, {"003", "RECURSOS DA SAÚDE"}, {"004", "CONVÊNIOS"},
+            {"005", "OUTROS VINCULADOS"}};
         for (const auto &[g, n] : grupos)
-            exec(QStringLiteral("INSERT INTO VINGRUPO (VINGRUPO, VINGRUPONOME) VALUES (?,?)"), {g, n});
+            exec(QStringLiteral("INSERT INTO VINGRUPO (VINGRUPO, VINGRUPONOME) VALUES (?,?)"),
+                {g, n});
         const std::vector<std::tuple<QString, QString, QString, QString>> codigos {
             {"001", "001", "RECURSOS PRÓPRIOS", "01"},
             {"001", "002", "COTA-PARTE DO FPM", "02"},
@@ -409,8 +466,9 @@ private:
             {"005", "001", "OUTROS RECURSOS VINCULADOS", ""},
         };
         for (const auto &[g, c, n, t] : codigos)
-            exec(QStringLiteral("INSERT INTO VINCODIGO (VINGRUPO, VINCODIGO, VINCODIGONOME, VINCODIGO_TCE) VALUES (?,?,?,?)"),
-                 {g, c, n, t.isEmpty() ? Param(Null {}) : Param(t)});
+            exec(QStringLiteral("INSERT INTO VINCODIGO (VINGRUPO, VINCODIGO, VINCODIGONOME, "
+                                "VINCODIGO_TCE) VALUES (?,?,?,?)"),
+                {g, c, n, t.isEmpty() ? Param(Null {}) : Param(t)});
     }
 
     struct PlanAccount
@@ -422,21 +480,34 @@ private:
         m_plan = {
             {"100000", "SISTEMA ORÇAMENTÁRIO", "D", "", ""},
             {"110000", "RECEITA ORÇAMENTÁRIA", "D", "", ""},
-            {"111101", "RECEITA PREVISTA", "D", "Registra a receita prevista na Lei Orçamentária.", "Debitada pela previsão; creditada no encerramento."},
-            {"112101", "RECEITA REALIZADA", "C", "Registra a receita arrecadada no exercício.", "Creditada pela arrecadação."},
+            {"111101", "RECEITA PREVISTA", "D", "Registra a receita prevista na Lei Orçamentária.",
+                "Debitada pela previsão; creditada no encerramento."},
+            {"112101", "RECEITA REALIZADA", "C", "Registra a receita arrecadada no exercício.",
+                "Creditada pela arrecadação."},
             {"120000", "DESPESA ORÇAMENTÁRIA", "C", "", ""},
-            {"121101", "CRÉDITO DISPONÍVEL", "C", "Registra o crédito orçamentário disponível.", "Debitada pelo empenho."},
-            {"122101", "CRÉDITO EMPENHADO", "D", "Registra a despesa empenhada.", "Debitada pelo empenho; creditada pela anulação."},
+            {"121101", "CRÉDITO DISPONÍVEL", "C", "Registra o crédito orçamentário disponível.",
+                "Debitada pelo empenho."},
+            {"122101", "CRÉDITO EMPENHADO", "D", "Registra a despesa empenhada.",
+                "Debitada pelo empenho; creditada pela anulação."},
             {"250000", "COMPENSAÇÃO", "D", "", ""},
             {"251101", "CONTRATOS EM EXECUÇÃO", "D", "", ""},
             {"300000", "SISTEMA FINANCEIRO", "D", "", ""},
-            {"311101", "CAIXA", "D", "Registra o numerário em tesouraria.", "Debitada pelas entradas; creditada pelas saídas."},
-            {"311201", "BANCOS CONTA MOVIMENTO", "D", "Registra os depósitos bancários de livre movimentação.", "Debitada pelos depósitos; creditada pelos pagamentos."},
-            {"312101", "BANCOS CONTAS VINCULADAS", "D", "Registra os depósitos vinculados.", "Debitada pelos depósitos; creditada pelos pagamentos."},
-            {"321101", "RESTOS A PAGAR PROCESSADOS", "C", "Registra os restos a pagar processados.", "Creditada pela inscrição; debitada pelo pagamento."},
-            {"321102", "RESTOS A PAGAR NÃO PROCESSADOS", "C", "Registra os restos a pagar não processados.", "Creditada pela inscrição; debitada pelo pagamento."},
-            {"322101", "CREDORES DO EXERCÍCIO", "C", "Registra as obrigações liquidadas a pagar.", "Creditada pela liquidação; debitada pelo pagamento."},
-            {"323101", "INSS RETIDO", "C", "Consignações ao INSS.", "Creditada pela retenção; debitada pelo recolhimento."},
+            {"311101", "CAIXA", "D", "Registra o numerário em tesouraria.",
+                "Debitada pelas entradas; creditada pelas saídas."},
+            {"311201", "BANCOS CONTA MOVIMENTO", "D",
+                "Registra os depósitos bancários de livre movimentação.",
+                "Debitada pelos depósitos; creditada pelos pagamentos."},
+            {"312101", "BANCOS CONTAS VINCULADAS", "D", "Registra os depósitos vinculados.",
+                "Debitada pelos depósitos; creditada pelos pagamentos."},
+            {"321101", "RESTOS A PAGAR PROCESSADOS", "C", "Registra os restos a pagar processados.",
+                "Creditada pela inscrição; debitada pelo pagamento."},
+            {"321102", "RESTOS A PAGAR NÃO PROCESSADOS", "C",
+                "Registra os restos a pagar não processados.",
+                "Creditada pela inscrição; debitada pelo pagamento."},
+            {"322101", "CREDORES DO EXERCÍCIO", "C", "Registra as obrigações liquidadas a pagar.",
+                "Creditada pela liquidação; debitada pelo pagamento."},
+            {"323101", "INSS RETIDO", "C", "Consignações ao INSS.",
+                "Creditada pela retenção; debitada pelo recolhimento."},
             {"323102", "ISS RETIDO", "C", "", ""},
             {"323103", "IMPOSTO DE RENDA RETIDO", "C", "", ""},
             {"323201", "DEPÓSITOS E CAUÇÕES", "C", "", ""},
@@ -460,63 +531,80 @@ private:
         };
         for (const PlanAccount &a : m_plan) {
             exec(QStringLiteral("INSERT INTO CONPLA (BALCO, TITCO, D_C) VALUES (?,?,?)"),
-                 {a.balco, a.titco, a.dc});
+                {a.balco, a.titco, a.dc});
             if (!a.funcao.isEmpty())
-                exec(QStringLiteral("INSERT INTO CONPLA_FUNCAO (BALCO, FUNCAO, FUNCIONAMENTO) VALUES (?,?,?)"),
-                     {a.balco, a.funcao, a.funcionamento});
+                exec(QStringLiteral(
+                         "INSERT INTO CONPLA_FUNCAO (BALCO, FUNCAO, FUNCIONAMENTO) VALUES (?,?,?)"),
+                    {a.balco, a.funcao, a.funcionamento});
         }
     }
 
     void budgetStructure()
     {
         using L = Unit::Line;
-        const std::vector<QString> adm {"3.1.90.11.00", "3.1.90.13.00", "3.3.90.30.00", "3.3.90.14.00", "3.3.90.36.00", "3.3.90.39.00"};
+        const std::vector<QString> adm {"3.1.90.11.00", "3.1.90.13.00", "3.3.90.30.00",
+            "3.3.90.14.00", "3.3.90.36.00", "3.3.90.39.00"};
         const std::vector<QString> proj {"4.4.90.51.00", "4.4.90.52.00", "3.3.90.39.00"};
         m_units = {
             {"101001", "CÂMARA MUNICIPAL DE SÃO JOÃO DO PIAUÍ", 2,
-             {L {"01", "031", "0001", "2001", "", "001", "001", adm},
-              L {"01", "031", "0001", "1001", "", "001", "001", proj}}},
-            {"202001", "GABINETE DO PREFEITO", 1, {L {"04", "122", "0002", "2002", "", "001", "001", adm}}},
+                {L {"01", "031", "0001", "2001", "", "001", "001", adm},
+                    L {"01", "031", "0001", "1001", "", "001", "001", proj}}},
+            {"202001", "GABINETE DO PREFEITO", 1,
+                {L {"04", "122", "0002", "2002", "", "001", "001", adm}}},
             {"203001", "SECRETARIA MUNICIPAL DE ADMINISTRAÇÃO E FINANÇAS", 1,
-             {L {"04", "122", "0002", "2003", "", "001", "002", adm},
-              L {"04", "123", "0003", "2004", "", "001", "001", {"3.3.90.39.00", "4.4.90.52.00"}},
-              L {"04", "122", "0099", "2099", "", "001", "001", {"3.3.90.30.00"}}}},
-            {"203002", "", 1, {L {"28", "843", "0004", "0001", "", "001", "002", {"3.2.90.21.00", "4.6.90.71.00"}}}},
+                {L {"04", "122", "0002", "2003", "", "001", "002", adm},
+                    L {"04", "123", "0003", "2004", "", "001", "001",
+                        {"3.3.90.39.00", "4.4.90.52.00"}},
+                    L {"04", "122", "0099", "2099", "", "001", "001", {"3.3.90.30.00"}}}},
+            {"203002", "", 1,
+                {L {"28", "843", "0004", "0001", "", "001", "002",
+                    {"3.2.90.21.00", "4.6.90.71.00"}}}},
             {"204001", "SECRETARIA MUNICIPAL DE EDUCAÇÃO", 1,
-             {L {"12", "361", "0005", "2005", "", "002", "001", adm},
-              L {"12", "361", "0005", "1002", "", "002", "001", proj},
-              L {"12", "365", "0006", "2006", "", "002", "001", {"3.1.90.11.00", "3.3.90.30.00"}},
-              L {"12", "366", "0007", "2007", "", "002", "001", {"3.3.90.36.00", "3.3.90.30.00"}},
-              L {"12", "306", "0008", "2008", "", "002", "001", {"3.3.90.30.00", "3.3.90.39.00"}}}},
+                {L {"12", "361", "0005", "2005", "", "002", "001", adm},
+                    L {"12", "361", "0005", "1002", "", "002", "001", proj},
+                    L {"12", "365", "0006", "2006", "", "002", "001",
+                        {"3.1.90.11.00", "3.3.90.30.00"}},
+                    L {"12", "366", "0007", "2007", "", "002", "001",
+                        {"3.3.90.36.00", "3.3.90.30.00"}},
+                    L {"12", "306", "0008", "2008", "", "002", "001",
+                        {"3.3.90.30.00", "3.3.90.39.00"}}}},
             {"204002", "FUNDO DE MANUTENÇÃO DA EDUCAÇÃO BÁSICA - FUNDEB", 1,
-             {L {"12", "361", "0005", "2009", "FM", "002", "002", {"3.1.90.11.00", "3.1.90.13.00", "3.1.90.04.00"}},
-              L {"12", "361", "0005", "2010", "FO", "002", "003", {"3.3.90.30.00", "3.3.90.39.00", "4.4.90.52.00", "3.3.90.36.00"}},
-              L {"12", "365", "0006", "2011", "FM", "002", "002", {"3.1.90.11.00", "3.1.90.13.00"}},
-              L {"12", "366", "0007", "2007", "FO", "002", "003", {"3.3.90.30.00"}}}},
+                {L {"12", "361", "0005", "2009", "FM", "002", "002",
+                     {"3.1.90.11.00", "3.1.90.13.00", "3.1.90.04.00"}},
+                    L {"12", "361", "0005", "2010", "FO", "002", "003",
+                        {"3.3.90.30.00", "3.3.90.39.00", "4.4.90.52.00", "3.3.90.36.00"}},
+                    L {"12", "365", "0006", "2011", "FM", "002", "002",
+                        {"3.1.90.11.00", "3.1.90.13.00"}},
+                    L {"12", "366", "0007", "2007", "FO", "002", "003", {"3.3.90.30.00"}}}},
             {"205001", "FUNDO MUNICIPAL DE SAÚDE", 3,
-             {L {"10", "301", "0009", "2012", "", "003", "002", adm},
-              L {"10", "302", "0010", "2013", "", "003", "001", {"3.1.90.11.00", "3.3.90.30.00", "3.3.90.39.00"}},
-              L {"10", "305", "0011", "2014", "", "003", "002", {"3.3.90.30.00", "3.3.90.36.00"}}}},
+                {L {"10", "301", "0009", "2012", "", "003", "002", adm},
+                    L {"10", "302", "0010", "2013", "", "003", "001",
+                        {"3.1.90.11.00", "3.3.90.30.00", "3.3.90.39.00"}},
+                    L {"10", "305", "0011", "2014", "", "003", "002",
+                        {"3.3.90.30.00", "3.3.90.36.00"}}}},
             {"206001", "SECRETARIA DE OBRAS E URBANISMO", 1,
-             {L {"15", "451", "0012", "1003", "", "001", "002", proj},
-              L {"15", "452", "0012", "2015", "", "001", "001", {"3.3.90.39.00", "3.3.90.30.00"}},
-              L {"26", "782", "0013", "1004", "", "004", "001", {"4.4.90.51.00"}}}},
+                {L {"15", "451", "0012", "1003", "", "001", "002", proj},
+                    L {"15", "452", "0012", "2015", "", "001", "001",
+                        {"3.3.90.39.00", "3.3.90.30.00"}},
+                    L {"26", "782", "0013", "1004", "", "004", "001", {"4.4.90.51.00"}}}},
             {"207001", "SECRETARIA DE ASSISTÊNCIA SOCIAL", 1,
-             {L {"08", "244", "0014", "2016", "", "005", "001", {"3.3.90.30.00", "3.3.90.32.00", "3.1.90.11.00"}}}},
+                {L {"08", "244", "0014", "2016", "", "005", "001",
+                    {"3.3.90.30.00", "3.3.90.32.00", "3.1.90.11.00"}}}},
             {"208001", "SECRETARIA DE AGRICULTURA E ABASTECIMENTO", 1,
-             {L {"20", "606", "0015", "2017", "", "001", "001", {"3.3.90.30.00"}},
-              L {"20", "606", "0016", "2018", "", "001", "001", {"3.3.90.39.00"}}}},
+                {L {"20", "606", "0015", "2017", "", "001", "001", {"3.3.90.30.00"}},
+                    L {"20", "606", "0016", "2018", "", "001", "001", {"3.3.90.39.00"}}}},
             {"209001", "SECRETARIA DE CULTURA, ESPORTE E LAZER", 1,
-             {L {"13", "392", "0017", "2019", "", "001", "001", {"3.3.90.39.00", "3.3.90.36.00"}},
-              L {"27", "812", "0018", "1005", "", "001", "001", {"4.4.90.51.00"}}}},
+                {L {"13", "392", "0017", "2019", "", "001", "001",
+                     {"3.3.90.39.00", "3.3.90.36.00"}},
+                    L {"27", "812", "0018", "1005", "", "001", "001", {"4.4.90.51.00"}}}},
             {"210001", "SECRETARIA DE MEIO AMBIENTE", 1,
-             {L {"18", "541", "0019", "2020", "", "001", "001", {"3.3.90.30.00"}}}},
+                {L {"18", "541", "0019", "2020", "", "001", "001", {"3.3.90.30.00"}}}},
             {"211001", "PROCURADORIA GERAL DO MUNICÍPIO", 1,
-             {L {"03", "092", "0002", "2021", "", "001", "001", {"3.3.90.39.00"}}}},
+                {L {"03", "092", "0002", "2021", "", "001", "001", {"3.3.90.39.00"}}}},
         };
         for (const Unit &u : m_units) {
             exec(QStringLiteral("INSERT INTO TABUNIDADE (CODLO, NOME, DT_INSERIR) VALUES (?,?,?)"),
-                 {u.codlo, u.name, QDate(m_y, 1, 2)});
+                {u.codlo, u.name, QDate(m_y, 1, 2)});
             for (const Unit::Line &l : u.lines) {
                 for (const QString &e : l.elements) {
                     Approp a;
@@ -534,7 +622,9 @@ private:
                     a.tipo = l.tipo;
                     a.vingrupo = l.vingrupo;
                     a.vincodigo = l.vincodigo;
-                    a.weight = e.startsWith(QLatin1String("3.1")) ? 3 : e.startsWith(QLatin1String("3.3")) ? 4 : 1;
+                    a.weight = e.startsWith(QLatin1String("3.1")) ? 3
+                        : e.startsWith(QLatin1String("3.3"))      ? 4
+                                                                  : 1;
                     m_budget.push_back(a);
                 }
                 m_desorc.insert({u.codlo, l.projativ});
@@ -568,20 +658,27 @@ private:
             {"0013", "ESTRADAS VICINAIS"},
             {"0014", "PROTEÇÃO SOCIAL BÁSICA"},
             {"0015", "APOIO AO PEQUENO PRODUTOR RURAL"},
-            {"0016", "PROGRAMA DE DESENVOLVIMENTO SUSTENTÁVEL DA AGRICULTURA FAMILIAR, DA PESCA ARTESANAL E DO EXTRATIVISMO NO SEMIÁRIDO"},
+            {"0016",
+                "PROGRAMA DE DESENVOLVIMENTO SUSTENTÁVEL DA AGRICULTURA FAMILIAR, DA PESCA "
+                "ARTESANAL E DO EXTRATIVISMO NO SEMIÁRIDO"},
             {"0017", "CULTURA PARA TODOS"},
             {"0018", "ESPORTE E LAZER"},
             {"0019", "PRESERVAÇÃO AMBIENTAL"},
             {"0099", ""},
         };
         for (const auto &[p, n] : programas) {
-            exec(QStringLiteral("INSERT INTO TABPROGRAMA (PROGRAMA, NOME, DT_INSERIR) VALUES (?,?,?)"),
-                 {p, n, QDate(m_y, 1, 2)});
+            exec(QStringLiteral(
+                     "INSERT INTO TABPROGRAMA (PROGRAMA, NOME, DT_INSERIR) VALUES (?,?,?)"),
+                {p, n, QDate(m_y, 1, 2)});
             if (p != QLatin1String("0099") && p != QLatin1String("0004"))
-                exec(QStringLiteral("INSERT INTO PPATABPROGRAMAS (PROGRAMA, OBJETIVOS) VALUES (?,?)"),
-                     {p, QStringLiteral("Garantir à população de São João do Piauí o acesso a serviços "
-                                        "públicos de qualidade na área de %1,\r\nampliando a cobertura e "
-                                        "a eficiência do gasto público.").arg(n.toLower())});
+                exec(QStringLiteral(
+                         "INSERT INTO PPATABPROGRAMAS (PROGRAMA, OBJETIVOS) VALUES (?,?)"),
+                    {p,
+                        QStringLiteral(
+                            "Garantir à população de São João do Piauí o acesso a serviços "
+                            "públicos de qualidade na área de %1,\r\nampliando a cobertura e "
+                            "a eficiência do gasto público.")
+                            .arg(n.toLower())});
         }
         const std::vector<std::pair<QString, QString>> acoes {
             {"0001", "AMORTIZAÇÃO E ENCARGOS DA DÍVIDA"},
@@ -614,11 +711,12 @@ private:
             {"2099", ""},
         };
         for (const auto &[p, n] : acoes)
-            exec(QStringLiteral("INSERT INTO TABPROJATIV (PROJATIV, NOME, DT_INSERIR) VALUES (?,?,?)"),
-                 {p, n, QDate(m_y, 1, 2)});
+            exec(QStringLiteral(
+                     "INSERT INTO TABPROJATIV (PROJATIV, NOME, DT_INSERIR) VALUES (?,?,?)"),
+                {p, n, QDate(m_y, 1, 2)});
         for (const auto &[codlo, projativ] : m_desorc)
             exec(QStringLiteral("INSERT INTO DESORC (CODLO, PROJATIV, VALOR) VALUES (?,?,?)"),
-                 {codlo, projativ, 0.0});
+                {codlo, projativ, 0.0});
     }
 
     Approp &extraApprop(int empresa, const QString &balco)
@@ -636,9 +734,9 @@ private:
         a.codlo = entity(empresa).mainUnit;
         a.vingrupo = QStringLiteral("001");
         a.vincodigo = QStringLiteral("001");
-        static const std::map<QString, QString> tce {
-            {"321101", "20000010"}, {"321102", "20000010"}, {"323101", "20000013"},
-            {"323102", "20000015"}, {"323103", "20000016"}, {"323201", "20000018"}};
+        static const std::map<QString, QString> tce {{"321101", "20000010"}, {"321102", "20000010"},
+            {"323101", "20000013"}, {"323102", "20000015"}, {"323103", "20000016"},
+            {"323201", "20000018"}};
         auto it = tce.find(balco);
         a.balcoTce = it == tce.end() ? QString() : it->second;
         a.fixedDotac = 0;
@@ -707,7 +805,8 @@ private:
         for (const auto &[c, n] : rectab)
             exec(QStringLiteral("INSERT INTO RECTAB (CODRE, NOMRE) VALUES (?,?)"), {c, n});
         auto budget = [&](int emp, const QString &codre, qint64 monthlyReais, int entries,
-                          const QString &tipo = QString(), const QString &vg = QStringLiteral("001"),
+                          const QString &tipo = QString(),
+                          const QString &vg = QStringLiteral("001"),
                           const QString &vc = QStringLiteral("001")) {
             RevApprop r;
             r.ficha = ++m_recdisFicha;
@@ -737,7 +836,7 @@ private:
         budget(1, "7210.29.00.00", 6000, 1);
         m_revDedFpm = budget(1, "9721.01.02.00", -84000, 3, QString(), "001", "002");
         m_revDedIcms = budget(1, "9722.01.01.00", -30000, 4, QString(), "001", "002");
-        budget(3, "1721.33.00.00", 160000, 2, QString(), "003", "002");
+        budget(3, "1721.33.00.00", 190000, 2, QString(), "003", "002");
         budget(3, "1325.00.00.00", 300, 1, QString(), "003", "002");
         budget(2, "1325.00.00.00", 50, 1);
         // Budget revenue of the health fund without a SAGRES code: it must be related by the
@@ -832,15 +931,15 @@ private:
 
     void suppliers()
     {
-        const std::vector<QString> first {"José", "Maria", "Antônio", "Francisca", "João", "Raimunda",
-                                          "Luís", "Conceição", "Sebastião", "Iracema", "Cícero", "Antônia"};
+        const std::vector<QString> first {"José", "Maria", "Antônio", "Francisca", "João",
+            "Raimunda", "Luís", "Conceição", "Sebastião", "Iracema", "Cícero", "Antônia"};
         const std::vector<QString> last {"da Silva", "de Sousa", "Araújo", "Gonçalves", "Rodrigues",
-                                         "Carvalho", "Nogueira", "Brandão", "de Moura", "Lustosa",
-                                         "Castelo Branco", "Damasceno"};
-        const std::vector<QString> firms {"COMERCIAL SÃO JOSÉ", "DISTRIBUIDORA PIAUÍ", "CONSTRUTORA SERRA DA CAPIVARA",
-                                          "POSTO CANINDÉ", "GRÁFICA TERESINA", "FARMÁCIA POPULAR DO SERTÃO",
-                                          "AUTO PEÇAS SÃO JOÃO", "PANIFICADORA AÇAÍ", "INFORMÁTICA CONEXÃO",
-                                          "TRANSPORTES CARNAÚBA", "MADEIREIRA JATOBÁ", "ELETRO NORDESTE"};
+            "Carvalho", "Nogueira", "Brandão", "de Moura", "Lustosa", "Castelo Branco",
+            "Damasceno"};
+        const std::vector<QString> firms {"COMERCIAL SÃO JOSÉ", "DISTRIBUIDORA PIAUÍ",
+            "CONSTRUTORA SERRA DA CAPIVARA", "POSTO CANINDÉ", "GRÁFICA TERESINA",
+            "FARMÁCIA POPULAR DO SERTÃO", "AUTO PEÇAS SÃO JOÃO", "PANIFICADORA AÇAÍ",
+            "INFORMÁTICA CONEXÃO", "TRANSPORTES CARNAÚBA", "MADEIREIRA JATOBÁ", "ELETRO NORDESTE"};
         const int count = 60 + 15 * m_s;
         for (int i = 1; i <= count; ++i) {
             QString nome, insmf;
@@ -848,7 +947,8 @@ private:
                 nome = (m_rnd.pick(first) + ' ' + m_rnd.pick(last)).toUpper();
                 insmf = formatCpf(cpfDigits(m_rnd));
             } else {
-                nome = m_rnd.pick(firms) + (m_rnd.chance(50) ? QStringLiteral(" LTDA") : QStringLiteral(" - ME"));
+                nome = m_rnd.pick(firms)
+                    + (m_rnd.chance(50) ? QStringLiteral(" LTDA") : QStringLiteral(" - ME"));
                 insmf = cnpjFormatted(m_rnd);
             }
             // Deliberate faults: no document, a CPF without punctuation, no name.
@@ -858,31 +958,38 @@ private:
                 insmf = cpfDigits(m_rnd);
             if (i == 13)
                 nome = QString();
-            exec(QStringLiteral("INSERT INTO DESFOR (CODIF, NOME, INSMF) VALUES (?,?,?)"), {i, nome, insmf});
+            exec(QStringLiteral("INSERT INTO DESFOR (CODIF, NOME, INSMF) VALUES (?,?,?)"),
+                {i, nome, insmf});
             m_suppliers.push_back({i, insmf});
         }
         exec(QStringLiteral("INSERT INTO DESFOR (CODIF, NOME, INSMF) VALUES (?,?,?)"),
-             {9001, QStringLiteral("INSTITUTO NACIONAL DO SEGURO SOCIAL - INSS"), QStringLiteral("29.979.036/0001-40")});
+            {9001, QStringLiteral("INSTITUTO NACIONAL DO SEGURO SOCIAL - INSS"),
+                QStringLiteral("29.979.036/0001-40")});
         exec(QStringLiteral("INSERT INTO DESFOR (CODIF, NOME, INSMF) VALUES (?,?,?)"),
-             {9002, QStringLiteral("SECRETARIA DA RECEITA FEDERAL"), QStringLiteral("00.394.460/0001-41")});
+            {9002, QStringLiteral("SECRETARIA DA RECEITA FEDERAL"),
+                QStringLiteral("00.394.460/0001-41")});
         exec(QStringLiteral("INSERT INTO DESFOR (CODIF, NOME, INSMF) VALUES (?,?,?)"),
-             {9003, QStringLiteral("CÂMARA MUNICIPAL DE SÃO JOÃO DO PIAUÍ"), cnpjFormatted(m_rnd)});
+            {9003, QStringLiteral("CÂMARA MUNICIPAL DE SÃO JOÃO DO PIAUÍ"), cnpjFormatted(m_rnd)});
         exec(QStringLiteral("INSERT INTO DESFOR (CODIF, NOME, INSMF) VALUES (?,?,?)"),
-             {9004, QStringLiteral("PREFEITURA MUNICIPAL DE SÃO JOÃO DO PIAUÍ"), cnpjFormatted(m_rnd)});
+            {9004, QStringLiteral("PREFEITURA MUNICIPAL DE SÃO JOÃO DO PIAUÍ"),
+                cnpjFormatted(m_rnd)});
         for (int i = 1; i <= 4; ++i)
-            exec(QStringLiteral("INSERT INTO CADOBRA (SEQUENCIAL, NUMERO, ANO, DESCRICAO) VALUES (?,?,?,?)"),
-                 {i, pad(i, 3), QString::number(m_y), QStringLiteral("OBRA Nº %1 - PAVIMENTAÇÃO E DRENAGEM").arg(i)});
+            exec(QStringLiteral(
+                     "INSERT INTO CADOBRA (SEQUENCIAL, NUMERO, ANO, DESCRICAO) VALUES (?,?,?,?)"),
+                {i, pad(i, 3), QString::number(m_y),
+                    QStringLiteral("OBRA Nº %1 - PAVIMENTAÇÃO E DRENAGEM").arg(i)});
     }
 
     // Registry rows spread over the months: most rows came in January, and every month has
     // some units, programmes, actions, accounts and appropriations of its own.
     void registryDates()
     {
-        auto spread = [&](const QString &table, const QString &key, const std::vector<QString> &keys) {
+        auto spread = [&](const QString &table, const QString &key,
+                          const std::vector<QString> &keys) {
             for (size_t i = 0; i < keys.size(); ++i) {
                 const int month = int(i % 12) + 1;
                 exec(QStringLiteral("UPDATE %1 SET DT_INSERIR = ? WHERE %2 = ?").arg(table, key),
-                     {d(month, 3 + int(i % 20)), keys[i]});
+                    {d(month, 3 + int(i % 20)), keys[i]});
             }
         };
         std::vector<QString> k;
@@ -894,9 +1001,9 @@ private:
             k.push_back(pad(p, 4));
         k.push_back(QStringLiteral("0099"));
         spread(QStringLiteral("TABPROGRAMA"), QStringLiteral("PROGRAMA"), k);
-        k = {"2001", "2002", "2003", "2004", "2005", "2006", "2007", "2008", "2009", "2010", "2011", "2012",
-             "2013", "2014", "2015", "2016", "2017", "2018", "2019", "2020", "2021", "2099", "1001", "1002",
-             "1003", "1004", "1005", "0001"};
+        k = {"2001", "2002", "2003", "2004", "2005", "2006", "2007", "2008", "2009", "2010", "2011",
+            "2012", "2013", "2014", "2015", "2016", "2017", "2018", "2019", "2020", "2021", "2099",
+            "1001", "1002", "1003", "1004", "1005", "0001"};
         spread(QStringLiteral("TABPROJATIV"), QStringLiteral("PROJATIV"), k);
     }
 
@@ -906,29 +1013,33 @@ private:
         const QDate jan1(m_y, 1, 1);
         std::map<int, qint64> byEntity;
         for (const Account &a : m_accounts) {
-            cashMove(a, jan1, a.saldoInicial, 0, QString(), QStringLiteral("SALDO INICIAL DO EXERCÍCIO"));
+            cashMove(a, jan1, a.saldoInicial, 0, QString(),
+                QStringLiteral("SALDO INICIAL DO EXERCÍCIO"));
             byEntity[a.empresa] += a.saldoInicial;
-            journal(a.empresa, jan1, 1, 1, QStringLiteral("1"), QStringLiteral("SALDO INICIAL - ") + a.recur,
-                    {{a.balco, a.saldoInicial}, {QStringLiteral("351101"), -a.saldoInicial}});
+            journal(a.empresa, jan1, 1, 1, QStringLiteral("1"),
+                QStringLiteral("SALDO INICIAL - ") + a.recur,
+                {{a.balco, a.saldoInicial}, {QStringLiteral("351101"), -a.saldoInicial}});
         }
         for (auto &[e, total] : byEntity)
-            journal(e, jan1, 1, 1, QStringLiteral("2"), QStringLiteral("ABERTURA DO ATIVO FINANCEIRO"),
-                    {{QStringLiteral("351101"), total / 10}, {QStringLiteral("361101"), -total / 10}});
+            journal(e, jan1, 1, 1, QStringLiteral("2"),
+                QStringLiteral("ABERTURA DO ATIVO FINANCEIRO"),
+                {{QStringLiteral("351101"), total / 10}, {QStringLiteral("361101"), -total / 10}});
     }
 
     // Commitments of earlier years still to be paid, booked on extra-budget appropriations of
     // ledger accounts 3211...
     void carriedOver()
     {
-        const std::vector<QString> cfpros {"04.122.0002.2003", "12.361.0005.2005", "10.301.0009.2012",
-                                           "15.451.0012.1003", "04.122", "01.031.0001.2001"};
-        const std::vector<QString> catecs {"3.3.90.30.00", "3.3.90.39.00", "4.4.90.51.00", "3.3.90.36.00",
-                                           "3.1.90.11.00"};
+        const std::vector<QString> cfpros {"04.122.0002.2003", "12.361.0005.2005",
+            "10.301.0009.2012", "15.451.0012.1003", "04.122", "01.031.0001.2001"};
+        const std::vector<QString> catecs {
+            "3.3.90.30.00", "3.3.90.39.00", "4.4.90.51.00", "3.3.90.36.00", "3.1.90.11.00"};
         const int count = 25 * m_s;
         for (int i = 0; i < count; ++i) {
             const int emp = i % 7 == 6 ? 2 : (i % 5 == 4 ? 3 : 1);
             const bool processed = m_rnd.chance(60);
-            Approp &ap = extraApprop(emp, processed ? QStringLiteral("321101") : QStringLiteral("321102"));
+            Approp &ap
+                = extraApprop(emp, processed ? QStringLiteral("321101") : QStringLiteral("321102"));
             const int fromYear = m_y - int(m_rnd.range(1, 2));
             const QDate datae(fromYear, int(m_rnd.range(1, 12)), int(m_rnd.range(1, 28)));
             QString cfpro = i == 3 ? QStringLiteral("04.122") : m_rnd.pick(cfpros);
@@ -938,48 +1049,57 @@ private:
             const qint64 value = m_rnd.amount(300, 40000);
             const int pkemp = ++m_pkemp;
             const int nempg = ++m_nempg;
-            const std::optional<int> codif = i == 5 ? std::nullopt : std::optional<int>(m_rnd.pick(m_suppliers).first);
+            const int codif
+                = i == 5 ? 0 : m_rnd.pick(m_suppliers).first; // 0: no creditor, on purpose
             QDate dtpag;
             qint64 paid = 0;
             if (m_rnd.chance(70)) {
                 dtpag = QDate(m_y, int(m_rnd.range(1, 11)), int(m_rnd.range(1, 28)));
                 paid = value;
             }
-            const QString codlo = emp == 2 ? QStringLiteral("101001") : emp == 3 ? QStringLiteral("205001")
-                                                                                   : QStringLiteral("203001");
-            const QString docum = m_rnd.chance(70) ? QStringLiteral("NF %1").arg(m_rnd.range(100, 9999)) : QString();
+            const QString codlo = emp == 2 ? QStringLiteral("101001")
+                : emp == 3                 ? QStringLiteral("205001")
+                                           : QStringLiteral("203001");
+            const QString docum = m_rnd.chance(70)
+                ? QStringLiteral("NF %1").arg(m_rnd.range(100, 9999))
+                : QString();
             m_w.row(kInsDespes,
-                    {pkemp, Null {}, nempg, ap.ficha, codif ? Param(*codif) : Param(Null {}),
-                     i % 9 == 0 ? QStringLiteral("EX") : QStringLiteral("OR"), Null {}, datae, money(value),
-                     money(paid), opt(dtpag), processed ? Param(datae.addDays(10)) : Param(Null {}), 0,
-                     QStringLiteral("RESTOS A PAGAR DE %1 - FORNECIMENTO DE MATERIAL E SERVIÇOS À %2")
-                         .arg(fromYear).arg(entity(emp).name),
-                     opt(docum), catec, catec.left(1), catec.mid(2, 1), catec.mid(4, 2), catec.mid(7, 2),
-                     catec.mid(10, 2), Null {}, Null {}, Null {}, Null {}, Null {}, ap.vingrupo, ap.vincodigo,
-                     codlo, cfpro, catec});
+                {pkemp, Null {}, nempg, ap.ficha, codif ? Param(codif) : Param(Null {}),
+                    i % 9 == 0 ? QStringLiteral("EX") : QStringLiteral("OR"), Null {}, datae,
+                    money(value), money(paid), opt(dtpag),
+                    processed ? Param(datae.addDays(10)) : Param(Null {}), 0,
+                    QStringLiteral(
+                        "RESTOS A PAGAR DE %1 - FORNECIMENTO DE MATERIAL E SERVIÇOS À %2")
+                        .arg(fromYear)
+                        .arg(entity(emp).name),
+                    opt(docum), catec, catec.left(1), catec.mid(2, 1), catec.mid(4, 2),
+                    catec.mid(7, 2), catec.mid(10, 2), Null {}, Null {}, Null {}, Null {}, Null {},
+                    ap.vingrupo, ap.vincodigo, codlo, cfpro, catec});
             m_restos[emp] += value;
             if (dtpag.isValid())
                 pay(emp, pkemp, nempg, 0, value, dtpag, ap.vingrupo, ap.vincodigo, true, ap.balco,
-                    codif.value_or(0), m_rnd.chance(40) ? RetentionInss : RetentionNone);
+                    codif, m_rnd.chance(40) ? RetentionInss : RetentionNone);
             else if (m_rnd.chance(30)) {
                 // Cancelled in the year.
                 const QDate dc(m_y, int(m_rnd.range(2, 11)), int(m_rnd.range(1, 28)));
                 const qint64 part = -value / 2;
                 m_w.row(kInsDespes,
-                        {++m_pkemp, pkemp, ++m_nempg, ap.ficha, codif ? Param(*codif) : Param(Null {}),
-                         QStringLiteral("OR"), Null {}, dc, money(part), 0.0, Null {}, Null {}, 0,
-                         QStringLiteral("CANCELAMENTO DE RESTOS A PAGAR\r\nPRESCRIÇÃO"), Null {}, catec,
-                         catec.left(1), catec.mid(2, 1), catec.mid(4, 2), catec.mid(7, 2), catec.mid(10, 2),
-                         Null {}, Null {}, Null {}, Null {}, Null {}, ap.vingrupo, ap.vincodigo, codlo, cfpro,
-                         catec});
-                journal(emp, dc, 203, 7, QStringLiteral("203"), QStringLiteral("CANCELAMENTO DE RESTOS A PAGAR"),
-                        {{ap.balco, -part}, {QStringLiteral("391101"), part}});
+                    {++m_pkemp, pkemp, ++m_nempg, ap.ficha, codif ? Param(codif) : Param(Null {}),
+                        QStringLiteral("OR"), Null {}, dc, money(part), 0.0, Null {}, Null {}, 0,
+                        QStringLiteral("CANCELAMENTO DE RESTOS A PAGAR\r\nPRESCRIÇÃO"), Null {},
+                        catec, catec.left(1), catec.mid(2, 1), catec.mid(4, 2), catec.mid(7, 2),
+                        catec.mid(10, 2), Null {}, Null {}, Null {}, Null {}, Null {}, ap.vingrupo,
+                        ap.vincodigo, codlo, cfpro, catec});
+                journal(emp, dc, 203, 7, QStringLiteral("203"),
+                    QStringLiteral("CANCELAMENTO DE RESTOS A PAGAR"),
+                    {{ap.balco, -part}, {QStringLiteral("391101"), part}});
             }
         }
         const QDate jan1(m_y, 1, 1);
         for (auto &[e, total] : m_restos)
-            journal(e, jan1, 1, 1, QStringLiteral("3"), QStringLiteral("INSCRIÇÃO DE RESTOS A PAGAR"),
-                    {{QStringLiteral("351101"), total}, {QStringLiteral("321101"), -total}});
+            journal(e, jan1, 1, 1, QStringLiteral("3"),
+                QStringLiteral("INSCRIÇÃO DE RESTOS A PAGAR"),
+                {{QStringLiteral("351101"), total}, {QStringLiteral("321101"), -total}});
     }
 
     enum Retention { RetentionNone, RetentionInss, RetentionIss, RetentionIr };
@@ -988,8 +1108,8 @@ private:
     // commitment (net part by cheque, withheld part as "DESCONTO"), the bank movement, the
     // retention's revenue entry and the journal.
     void pay(int emp, int pkemp, int nempg, int numsub, qint64 gross, const QDate &date,
-             const QString &vg, const QString &vc, bool extraBudget, const QString &payable,
-             int codif, Retention ret)
+        const QString &vg, const QString &vc, bool extraBudget, const QString &payable, int codif,
+        Retention ret)
     {
         const bool cash = gross < 50000 && m_rnd.chance(10);
         const Account &acc = accountFor(emp, vg, vc, cash);
@@ -1014,24 +1134,32 @@ private:
         const qint64 net = gross - retained;
         const QString cheque = cash ? QString() : pad(++m_cheque % 1000000, 6);
         const int ordpg = ++m_ordpg;
-        m_w.row(kInsOrdpag, {ordpg, date, QStringLiteral("S"), acc.conta, opt(cheque), money(gross), emp});
-        m_w.row(kInsRateio, {++m_rateioId, ordpg, 1, pkemp, nempg, numsub, 0.0, QStringLiteral("N"), acc.conta,
-                             opt(cheque), money(net), date, emp});
+        m_w.row(kInsOrdpag,
+            {ordpg, date, QStringLiteral("S"), acc.conta, opt(cheque), money(gross), emp});
+        m_w.row(kInsRateio,
+            {++m_rateioId, ordpg, 1, pkemp, nempg, numsub, 0.0, QStringLiteral("N"), acc.conta,
+                opt(cheque), money(net), date, emp});
         if (retained > 0)
-            m_w.row(kInsRateio, {++m_rateioId, ordpg, 2, pkemp, nempg, numsub, money(retained),
-                                 QStringLiteral("N"), acc.conta, QStringLiteral("DESCONTO"), money(retained), date, emp});
+            m_w.row(kInsRateio,
+                {++m_rateioId, ordpg, 2, pkemp, nempg, numsub, money(retained), QStringLiteral("N"),
+                    acc.conta, QStringLiteral("DESCONTO"), money(retained), date, emp});
+        cover(acc, net, date);
         cashMove(acc, date, 0, net, cheque, QStringLiteral("PAGTO EMP. %1").arg(nempg));
-        journal(emp, date, 401, 12, QStringLiteral("401"), QStringLiteral("PAGAMENTO DO EMPENHO %1").arg(nempg),
-                {{payable, net}, {acc.balco, -net}}, vg, vc);
+        journal(emp, date, 401, 12, QStringLiteral("401"),
+            QStringLiteral("PAGAMENTO DO EMPENHO %1").arg(nempg),
+            {{payable, net}, {acc.balco, -net}}, vg, vc);
         if (retained > 0) {
             RevApprop &r = m_revenue[revIndex];
             r.collected += retained;
             ++m_receitId;
-            m_w.row(kInsReceit, {m_receitId, r.ficha, date, money(retained), acc.conta, pkemp,
-                                 numsub > 0 ? Param(numsub) : Param(Null {}),
-                                 QStringLiteral("RETENÇÃO S/ PAGAMENTO DO EMPENHO %1").arg(nempg)});
-            journal(emp, date, 402, 12, QStringLiteral("402"), QStringLiteral("RETENÇÃO NO EMPENHO %1").arg(nempg),
-                    {{payable, retained}, {r.extra ? r.balco : QStringLiteral("411101"), -retained}}, vg, vc);
+            m_w.row(kInsReceit,
+                {m_receitId, r.ficha, date, money(retained), acc.conta, pkemp,
+                    numsub > 0 ? Param(numsub) : Param(Null {}),
+                    QStringLiteral("RETENÇÃO S/ PAGAMENTO DO EMPENHO %1").arg(nempg)});
+            journal(emp, date, 402, 12, QStringLiteral("402"),
+                QStringLiteral("RETENÇÃO NO EMPENHO %1").arg(nempg),
+                {{payable, retained}, {r.extra ? r.balco : QStringLiteral("411101"), -retained}},
+                vg, vc);
             if (r.extra)
                 m_retained[{emp, r.balco}][date.month()] += retained;
         }
@@ -1053,20 +1181,22 @@ private:
                 const bool cash = r.codre.startsWith(QLatin1String("1121")) && m_rnd.chance(30);
                 const Account &acc = accountFor(r.empresa, r.vingrupo, r.vincodigo, cash);
                 ++m_receitId;
-                m_w.row(kInsReceit, {m_receitId, r.ficha, date, money(v), acc.conta, Null {}, Null {},
-                                     QStringLiteral("ARRECADAÇÃO %1").arg(r.codre)});
+                m_w.row(kInsReceit,
+                    {m_receitId, r.ficha, date, money(v), acc.conta, Null {}, Null {},
+                        QStringLiteral("ARRECADAÇÃO %1").arg(r.codre)});
                 r.collected += v;
                 cashMove(acc, date, v > 0 ? v : 0, v < 0 ? -v : 0, QString(),
-                         QStringLiteral("RECEITA %1").arg(r.codre));
+                    QStringLiteral("RECEITA %1").arg(r.codre));
                 if (r.extra) {
-                    journal(r.empresa, date, 410, 33, QStringLiteral("410"), QStringLiteral("RECEITA EXTRA-ORÇAMENTÁRIA"),
-                            {{acc.balco, v}, {r.balco, -v}});
+                    journal(r.empresa, date, 410, 33, QStringLiteral("410"),
+                        QStringLiteral("RECEITA EXTRA-ORÇAMENTÁRIA"),
+                        {{acc.balco, v}, {r.balco, -v}});
                 } else {
                     journal(r.empresa, date, 101, 2, QStringLiteral("101"),
-                            QStringLiteral("ARRECADAÇÃO DA RECEITA %1").arg(r.codre),
-                            {{acc.balco, v}, {r.balco, -v}, {QStringLiteral("111101"), v},
-                             {QStringLiteral("112101"), -v}},
-                            r.vingrupo, r.vincodigo);
+                        QStringLiteral("ARRECADAÇÃO DA RECEITA %1").arg(r.codre),
+                        {{acc.balco, v}, {r.balco, -v}, {QStringLiteral("111101"), v},
+                            {QStringLiteral("112101"), -v}},
+                        r.vingrupo, r.vincodigo);
                 }
             }
         }
@@ -1075,15 +1205,24 @@ private:
     QString description(const QString &element, int nempg)
     {
         static const std::map<QString, std::vector<QString>> texts {
-            {"11", {"FOLHA DE PAGAMENTO DOS SERVIDORES EFETIVOS", "VENCIMENTOS E VANTAGENS FIXAS DO PESSOAL CIVIL"}},
-            {"13", {"OBRIGAÇÕES PATRONAIS - CONTRIBUIÇÃO AO INSS", "ENCARGOS SOCIAIS SOBRE A FOLHA"}},
+            {"11",
+                {"FOLHA DE PAGAMENTO DOS SERVIDORES EFETIVOS",
+                    "VENCIMENTOS E VANTAGENS FIXAS DO PESSOAL CIVIL"}},
+            {"13",
+                {"OBRIGAÇÕES PATRONAIS - CONTRIBUIÇÃO AO INSS", "ENCARGOS SOCIAIS SOBRE A FOLHA"}},
             {"04", {"CONTRATAÇÃO POR TEMPO DETERMINADO DE PROFESSORES"}},
             {"14", {"DIÁRIAS PARA VIAGEM A TERESINA A SERVIÇO DO MUNICÍPIO"}},
-            {"30", {"AQUISIÇÃO DE MATERIAL DE EXPEDIENTE E LIMPEZA", "COMBUSTÍVEL PARA A FROTA MUNICIPAL",
-                    "GÊNEROS ALIMENTÍCIOS PARA A MERENDA ESCOLAR", "MEDICAMENTOS PARA A FARMÁCIA BÁSICA"}},
+            {"30",
+                {"AQUISIÇÃO DE MATERIAL DE EXPEDIENTE E LIMPEZA",
+                    "COMBUSTÍVEL PARA A FROTA MUNICIPAL",
+                    "GÊNEROS ALIMENTÍCIOS PARA A MERENDA ESCOLAR",
+                    "MEDICAMENTOS PARA A FARMÁCIA BÁSICA"}},
             {"32", {"DISTRIBUIÇÃO DE CESTAS BÁSICAS ÀS FAMÍLIAS CARENTES"}},
-            {"36", {"SERVIÇOS DE PEDREIRO PRESTADOS POR PESSOA FÍSICA", "LOCAÇÃO DE IMÓVEL DE PESSOA FÍSICA"}},
-            {"39", {"SERVIÇOS DE MANUTENÇÃO DE VEÍCULOS", "CONSULTORIA CONTÁBIL E ASSESSORIA JURÍDICA",
+            {"36",
+                {"SERVIÇOS DE PEDREIRO PRESTADOS POR PESSOA FÍSICA",
+                    "LOCAÇÃO DE IMÓVEL DE PESSOA FÍSICA"}},
+            {"39",
+                {"SERVIÇOS DE MANUTENÇÃO DE VEÍCULOS", "CONSULTORIA CONTÁBIL E ASSESSORIA JURÍDICA",
                     "SERVIÇOS DE ENERGIA ELÉTRICA", "LOCAÇÃO DE SOM E PALCO PARA OS FESTEJOS"}},
             {"51", {"EXECUÇÃO DE PAVIMENTAÇÃO EM PARALELEPÍPEDO", "CONSTRUÇÃO DE SALA DE AULA"}},
             {"52", {"AQUISIÇÃO DE MOBILIÁRIO E EQUIPAMENTOS DE INFORMÁTICA"}},
@@ -1091,9 +1230,12 @@ private:
             {"71", {"AMORTIZAÇÃO DO PARCELAMENTO DO INSS"}},
         };
         auto it = texts.find(element);
-        QString t = it == texts.end() ? QStringLiteral("DESPESA COM MANUTENÇÃO") : m_rnd.pick(it->second);
+        QString t
+            = it == texts.end() ? QStringLiteral("DESPESA COM MANUTENÇÃO") : m_rnd.pick(it->second);
         if (nempg % 17 == 0)
-            t += QStringLiteral("\r\nCONFORME PROCESSO ADMINISTRATIVO Nº %1/%2").arg(nempg).arg(m_y);
+            t += QStringLiteral("\r\nCONFORME PROCESSO ADMINISTRATIVO Nº %1/%2")
+                     .arg(nempg)
+                     .arg(m_y);
         if (nempg % 53 == 0)
             t = t.repeated(6).left(300); // a description longer than one field
         return t;
@@ -1101,7 +1243,7 @@ private:
 
     void commitments(int m)
     {
-        const int perEntity[4] = {0, 50 * m_s, 6 * m_s, 14 * m_s};
+        const int perEntity[4] = {0, 58 * m_s, 5 * m_s, 14 * m_s};
         std::vector<std::vector<size_t>> pool(4);
         for (size_t i = 0; i < m_budget.size(); ++i)
             for (int w = 0; w < m_budget[i].weight; ++w)
@@ -1131,16 +1273,19 @@ private:
             value = m_rnd.amount(5000, 120000);
         else
             value = m_rnd.amount(80, 15000);
-        const bool parcels = (element == QLatin1String("11") || element == QLatin1String("39")) && m_rnd.chance(35);
-        const QString tpem = parcels ? (element == QLatin1String("11") ? QStringLiteral("GL") : QStringLiteral("ES"))
-                                     : (m_rnd.chance(4) ? QStringLiteral("AD") : QStringLiteral("OR"));
+        const bool parcels = (element == QLatin1String("11") || element == QLatin1String("39"))
+            && m_rnd.chance(35);
+        const QString tpem = parcels
+            ? (element == QLatin1String("11") ? QStringLiteral("GL") : QStringLiteral("ES"))
+            : (m_rnd.chance(4) ? QStringLiteral("AD") : QStringLiteral("OR"));
         const int pkemp = ++m_pkemp;
         const int nempg = ++m_nempg;
         ++m_commitments;
         const auto &sup = m_rnd.pick(m_suppliers);
         const int codif = sup.first;
-        const QString docum = m_rnd.chance(75) ? QStringLiteral("NF %1").arg(m_rnd.range(1, 99999))
-                                               : (m_rnd.chance(50) ? QStringLiteral("S/N") : QString());
+        const QString docum = m_rnd.chance(75)
+            ? QStringLiteral("NF %1").arg(m_rnd.range(1, 99999))
+            : (m_rnd.chance(50) ? QStringLiteral("S/N") : QString());
         const bool reversed = m_rnd.chance(6);
         qint64 reversal = 0;
         if (reversed)
@@ -1150,11 +1295,16 @@ private:
         const bool capital = ap.catec.startsWith('4');
         const QString expense = capital ? QStringLiteral("422101") : QStringLiteral("421101");
         QString contrato;
-        if ((element == QLatin1String("39") || element == QLatin1String("51")) && m_rnd.chance(20)) {
-            contrato = QStringLiteral("%1/%2").arg(pad(++m_contrato, 3)).arg(m_y % 100, 2, 10, QLatin1Char('0'));
-            exec(QStringLiteral("INSERT INTO CONTRATOS (CODIGO, NPROLI, DTASSI, OBJETO, VALCON, CODIF, VIGENF) VALUES (?,?,?,?,?,?,?)"),
-                 {contrato, QStringLiteral("TP %1/%2").arg(m_contrato).arg(m_y), datae.addDays(-2),
-                  description(element, 1).left(60), money(value * 3), codif, datae.addMonths(12)});
+        if ((element == QLatin1String("39") || element == QLatin1String("51"))
+            && m_rnd.chance(20)) {
+            contrato = QStringLiteral("%1/%2")
+                           .arg(pad(++m_contrato, 3))
+                           .arg(m_y % 100, 2, 10, QLatin1Char('0'));
+            exec(QStringLiteral("INSERT INTO CONTRATOS (CODIGO, NPROLI, DTASSI, OBJETO, VALCON, "
+                                "CODIF, VIGENF) VALUES (?,?,?,?,?,?,?)"),
+                {contrato, QStringLiteral("TP %1/%2").arg(m_contrato).arg(m_y), datae.addDays(-2),
+                    description(element, 1).left(60), money(value * 3), codif,
+                    datae.addMonths(12)});
         }
         // Liquidation and payment dates of the whole commitment or of each parcel.
         struct Part
@@ -1185,31 +1335,36 @@ private:
             }
         const QString produ = description(element, nempg);
         m_w.row(kInsDespes,
-                {pkemp, Null {}, nempg, ap.ficha, codif, tpem, opt(ap.tipo.isEmpty() ? QString() : ap.tipo),
-                 datae, money(value), money(paidTotal), subem == 0 ? opt(lastPag) : opt(lastPag),
-                 opt(parts.front().liq), subem, produ, opt(docum), ap.catec, ap.catec.left(1),
-                 ap.catec.mid(2, 1), ap.catec.mid(4, 2), ap.catec.mid(7, 2), ap.catec.mid(10, 2),
-                 QStringLiteral("CV"), QStringLiteral("%1/%2").arg(m).arg(m_y),
-                 QStringLiteral("%1/%2").arg(pad(nempg, 5)).arg(m_y), opt(contrato),
-                 element == QLatin1String("51") ? Param(int(m_rnd.range(1, 4))) : Param(Null {}), ap.vingrupo,
-                 ap.vincodigo, Null {}, Null {}, Null {}});
+            {pkemp, Null {}, nempg, ap.ficha, codif, tpem,
+                opt(ap.tipo.isEmpty() ? QString() : ap.tipo), datae, money(value), money(paidTotal),
+                subem == 0 ? opt(lastPag) : opt(lastPag), opt(parts.front().liq), subem, produ,
+                opt(docum), ap.catec, ap.catec.left(1), ap.catec.mid(2, 1), ap.catec.mid(4, 2),
+                ap.catec.mid(7, 2), ap.catec.mid(10, 2), QStringLiteral("CV"),
+                QStringLiteral("%1/%2").arg(m).arg(m_y),
+                QStringLiteral("%1/%2").arg(pad(nempg, 5)).arg(m_y), opt(contrato),
+                element == QLatin1String("51") ? Param(int(m_rnd.range(1, 4))) : Param(Null {}),
+                ap.vingrupo, ap.vincodigo, Null {}, Null {}, Null {}});
         ap.committed += effective;
-        journal(ap.empresa, datae, 201, 5, QStringLiteral("201"), QStringLiteral("EMPENHO %1").arg(nempg),
-                {{QStringLiteral("122101"), value}, {QStringLiteral("121101"), -value}}, ap.vingrupo, ap.vincodigo);
+        journal(ap.empresa, datae, 201, 5, QStringLiteral("201"),
+            QStringLiteral("EMPENHO %1").arg(nempg),
+            {{QStringLiteral("122101"), value}, {QStringLiteral("121101"), -value}}, ap.vingrupo,
+            ap.vincodigo);
         if (reversed) {
             QDate dr = datae.addDays(m_rnd.range(1, 40));
             if (dr > yearEnd())
                 dr = yearEnd();
             m_w.row(kInsDespes,
-                    {++m_pkemp, pkemp, ++m_nempg, ap.ficha, codif, tpem, opt(ap.tipo.isEmpty() ? QString() : ap.tipo),
-                     dr, money(-reversal), 0.0, Null {}, m_rnd.chance(20) ? Param(dr) : Param(Null {}), 0,
-                     QStringLiteral("ANULAÇÃO PARCIAL DO EMPENHO %1").arg(nempg), Null {}, ap.catec,
-                     ap.catec.left(1), ap.catec.mid(2, 1), ap.catec.mid(4, 2), ap.catec.mid(7, 2),
-                     ap.catec.mid(10, 2), Null {}, Null {}, Null {}, Null {}, Null {}, ap.vingrupo, ap.vincodigo,
-                     Null {}, Null {}, Null {}});
-            journal(ap.empresa, dr, 202, 6, QStringLiteral("202"), QStringLiteral("ANULAÇÃO DO EMPENHO %1").arg(nempg),
-                    {{QStringLiteral("121101"), reversal}, {QStringLiteral("122101"), -reversal}},
-                    ap.vingrupo, ap.vincodigo);
+                {++m_pkemp, pkemp, ++m_nempg, ap.ficha, codif, tpem,
+                    opt(ap.tipo.isEmpty() ? QString() : ap.tipo), dr, money(-reversal), 0.0,
+                    Null {}, m_rnd.chance(20) ? Param(dr) : Param(Null {}), 0,
+                    QStringLiteral("ANULAÇÃO PARCIAL DO EMPENHO %1").arg(nempg), Null {}, ap.catec,
+                    ap.catec.left(1), ap.catec.mid(2, 1), ap.catec.mid(4, 2), ap.catec.mid(7, 2),
+                    ap.catec.mid(10, 2), Null {}, Null {}, Null {}, Null {}, Null {}, ap.vingrupo,
+                    ap.vincodigo, Null {}, Null {}, Null {}});
+            journal(ap.empresa, dr, 202, 6, QStringLiteral("202"),
+                QStringLiteral("ANULAÇÃO DO EMPENHO %1").arg(nempg),
+                {{QStringLiteral("121101"), reversal}, {QStringLiteral("122101"), -reversal}},
+                ap.vingrupo, ap.vincodigo);
         }
         Retention ret = RetentionNone;
         if (element == QLatin1String("36") && m_rnd.chance(60))
@@ -1221,14 +1376,18 @@ private:
         for (int i = 0; i < int(parts.size()); ++i) {
             const Part &p = parts[size_t(i)];
             if (subem > 0)
-                m_w.row(kInsDessub, {pkemp, i + 1, QStringLiteral("NF %1").arg(m_rnd.range(1, 99999)),
-                                     money(p.value), opt(p.liq), money(p.pag.isValid() ? p.value : 0), opt(p.pag)});
+                m_w.row(kInsDessub,
+                    {pkemp, i + 1, QStringLiteral("NF %1").arg(m_rnd.range(1, 99999)),
+                        money(p.value), opt(p.liq), money(p.pag.isValid() ? p.value : 0),
+                        opt(p.pag)});
             if (p.liq.isValid())
-                journal(ap.empresa, p.liq, 301, 10, QStringLiteral("301"), QStringLiteral("LIQUIDAÇÃO DO EMPENHO %1").arg(nempg),
-                        {{expense, p.value}, {QStringLiteral("322101"), -p.value}}, ap.vingrupo, ap.vincodigo);
+                journal(ap.empresa, p.liq, 301, 10, QStringLiteral("301"),
+                    QStringLiteral("LIQUIDAÇÃO DO EMPENHO %1").arg(nempg),
+                    {{expense, p.value}, {QStringLiteral("322101"), -p.value}}, ap.vingrupo,
+                    ap.vincodigo);
             if (p.pag.isValid())
-                pay(ap.empresa, pkemp, nempg, subem > 0 ? i + 1 : 0, p.value, p.pag, ap.vingrupo, ap.vincodigo,
-                    false, QStringLiteral("322101"), codif, ret);
+                pay(ap.empresa, pkemp, nempg, subem > 0 ? i + 1 : 0, p.value, p.pag, ap.vingrupo,
+                    ap.vincodigo, false, QStringLiteral("322101"), codif, ret);
         }
     }
 
@@ -1248,34 +1407,39 @@ private:
             const int nempg = ++m_nempg;
             const int codif = balco == QLatin1String("323101") ? 9001 : 9002;
             m_w.row(kInsDespes,
-                    {pkemp, Null {}, nempg, ap.ficha, codif, QStringLiteral("OR"), Null {}, date, money(due),
-                     money(due), date, date, 0, QStringLiteral("RECOLHIMENTO DAS CONSIGNAÇÕES DO MÊS ANTERIOR"),
-                     Null {}, Null {}, Null {}, Null {}, Null {}, Null {}, Null {}, Null {}, Null {}, Null {},
-                     Null {}, Null {}, ap.vingrupo, ap.vincodigo, Null {}, Null {}, Null {}});
-            pay(emp, pkemp, nempg, 0, due, date, ap.vingrupo, ap.vincodigo, true, balco, codif, RetentionNone);
+                {pkemp, Null {}, nempg, ap.ficha, codif, QStringLiteral("OR"), Null {}, date,
+                    money(due), money(due), date, date, 0,
+                    QStringLiteral("RECOLHIMENTO DAS CONSIGNAÇÕES DO MÊS ANTERIOR"), Null {},
+                    Null {}, Null {}, Null {}, Null {}, Null {}, Null {}, Null {}, Null {}, Null {},
+                    Null {}, Null {}, ap.vingrupo, ap.vincodigo, Null {}, Null {}, Null {}});
+            pay(emp, pkemp, nempg, 0, due, date, ap.vingrupo, ap.vincodigo, true, balco, codif,
+                RetentionNone);
         }
         // The council's monthly share (duodécimo).
-        const qint64 share = 48000 * 100 * m_s;
+        const qint64 share = 70000 * 100 * m_s;
         const QDate date = d(m, 20);
         Approp &granted = extraApprop(1, QStringLiteral("323701"));
         const int pkemp = ++m_pkemp;
         const int nempg = ++m_nempg;
         m_w.row(kInsDespes,
-                {pkemp, Null {}, nempg, granted.ficha, 9003, QStringLiteral("OR"), Null {}, date, money(share),
-                 money(share), date, date, 0, QStringLiteral("REPASSE DO DUODÉCIMO À CÂMARA MUNICIPAL"), Null {},
-                 Null {}, Null {}, Null {}, Null {}, Null {}, Null {}, Null {}, Null {}, Null {}, Null {},
-                 Null {}, granted.vingrupo, granted.vincodigo, Null {}, Null {}, Null {}});
+            {pkemp, Null {}, nempg, granted.ficha, 9003, QStringLiteral("OR"), Null {}, date,
+                money(share), money(share), date, date, 0,
+                QStringLiteral("REPASSE DO DUODÉCIMO À CÂMARA MUNICIPAL"), Null {}, Null {},
+                Null {}, Null {}, Null {}, Null {}, Null {}, Null {}, Null {}, Null {}, Null {},
+                Null {}, granted.vingrupo, granted.vincodigo, Null {}, Null {}, Null {}});
         pay(1, pkemp, nempg, 0, share, date, granted.vingrupo, granted.vincodigo, true,
             QStringLiteral("323701"), 9003, RetentionNone);
         RevApprop &received = m_revenue[m_revTransfer];
         const Account &acc = accountFor(2, QStringLiteral("001"), QStringLiteral("001"), false);
         ++m_receitId;
-        m_w.row(kInsReceit, {m_receitId, received.ficha, date, money(share), acc.conta, Null {}, Null {},
-                             QStringLiteral("DUODÉCIMO RECEBIDO DA PREFEITURA")});
+        m_w.row(kInsReceit,
+            {m_receitId, received.ficha, date, money(share), acc.conta, Null {}, Null {},
+                QStringLiteral("DUODÉCIMO RECEBIDO DA PREFEITURA")});
         received.collected += share;
         cashMove(acc, date, share, 0, QString(), QStringLiteral("DUODÉCIMO RECEBIDO"), m);
-        journal(2, date, 430, 40, QStringLiteral("430"), QStringLiteral("TRANSFERÊNCIA FINANCEIRA RECEBIDA"),
-                {{acc.balco, share}, {QStringLiteral("323601"), -share}});
+        journal(2, date, 430, 40, QStringLiteral("430"),
+            QStringLiteral("TRANSFERÊNCIA FINANCEIRA RECEBIDA"),
+            {{acc.balco, share}, {QStringLiteral("323601"), -share}});
     }
 
     // Decrees of additional credits: supplementation by annulment, excess of revenue, surplus,
@@ -1289,16 +1453,18 @@ private:
             const int decreto = ++m_decreto;
             const QDate dtlan = dayIn(m);
             const bool noLaw = decreto == 3; // a decree without its law, on purpose
-            exec(QStringLiteral("INSERT INTO CADDECRETO (DECRETO, LEI, DTLEI, DTLAN) VALUES (?,?,?,?)"),
-                 {decreto, noLaw ? Param(Null {}) : Param(512), noLaw ? Param(Null {}) : Param(QDate(m_y - 1, 12, 18)),
-                  dtlan});
+            exec(QStringLiteral(
+                     "INSERT INTO CADDECRETO (DECRETO, LEI, DTLEI, DTLAN) VALUES (?,?,?,?)"),
+                {decreto, noLaw ? Param(Null {}) : Param(512),
+                    noLaw ? Param(Null {}) : Param(QDate(m_y - 1, 12, 18)), dtlan});
             const int kind = k == 0 ? 1 : int(m_rnd.range(2, 6));
             const size_t a = size_t(m_rnd.range(0, qint64(m_budget.size()) - 3));
             const size_t b = size_t(m_rnd.range(0, qint64(m_budget.size()) - 3));
             const qint64 v = m_rnd.amount(1000, 30000) * m_s;
             auto desald = [&](int ficha, int ie, qint64 valor) {
-                exec(QStringLiteral("INSERT INTO DESALD (ID, FICHA, DECRETO, IE, VALOR, DTLAN) VALUES (?,?,?,?,?,?)"),
-                     {++m_desald, ficha, decreto, ie, money(valor), dtlan});
+                exec(QStringLiteral("INSERT INTO DESALD (ID, FICHA, DECRETO, IE, VALOR, DTLAN) "
+                                    "VALUES (?,?,?,?,?,?)"),
+                    {++m_desald, ficha, decreto, ie, money(valor), dtlan});
             };
             if (kind == 1) {
                 desald(m_budget[a].ficha, 1, v);
@@ -1322,10 +1488,11 @@ private:
             const QString numero = QStringLiteral("%1/%2").arg(pad(++m_licit, 3)).arg(m_y);
             const int emp = k == 0 ? 1 : 3;
             const QDate homo = dayIn(m);
-            exec(QStringLiteral("INSERT INTO MIRAX_LICIT (EMPRESA, NUMERO, MODALIDADE, OBJETO, DATAABER, DATAHOMO, VALOR) VALUES (?,?,?,?,?,?,?)"),
-                 {emp, numero, k == 0 ? QStringLiteral("CV") : QStringLiteral("TP"),
-                  QStringLiteral("AQUISIÇÃO DE MATERIAL PARA AS SECRETARIAS"), homo.addDays(-15), homo,
-                  money(m_rnd.amount(8000, 150000))});
+            exec(QStringLiteral("INSERT INTO MIRAX_LICIT (EMPRESA, NUMERO, MODALIDADE, OBJETO, "
+                                "DATAABER, DATAHOMO, VALOR) VALUES (?,?,?,?,?,?,?)"),
+                {emp, numero, k == 0 ? QStringLiteral("CV") : QStringLiteral("TP"),
+                    QStringLiteral("AQUISIÇÃO DE MATERIAL PARA AS SECRETARIAS"), homo.addDays(-15),
+                    homo, money(m_rnd.amount(8000, 150000))});
             std::set<QString> used;
             for (int p = 0; p < 3; ++p) {
                 QString doc = m_rnd.pick(m_suppliers).second;
@@ -1333,9 +1500,11 @@ private:
                     doc = cnpjFormatted(m_rnd); // a bidder that never supplied anything
                 if (doc.isEmpty() || !used.insert(doc).second)
                     continue;
-                exec(QStringLiteral("INSERT INTO MIRAX_PARTICIPANTES (EMPRESA, NUMERO, MODALIDADE, DOCUMENTO, NOME, VENCEDOR) VALUES (?,?,?,?,?,?)"),
-                     {emp, numero, k == 0 ? QStringLiteral("CV") : QStringLiteral("TP"), doc,
-                      QStringLiteral("PARTICIPANTE %1").arg(p + 1), p == 0 ? QStringLiteral("S") : QStringLiteral("N")});
+                exec(QStringLiteral("INSERT INTO MIRAX_PARTICIPANTES (EMPRESA, NUMERO, MODALIDADE, "
+                                    "DOCUMENTO, NOME, VENCEDOR) VALUES (?,?,?,?,?,?)"),
+                    {emp, numero, k == 0 ? QStringLiteral("CV") : QStringLiteral("TP"), doc,
+                        QStringLiteral("PARTICIPANTE %1").arg(p + 1),
+                        p == 0 ? QStringLiteral("S") : QStringLiteral("N")});
             }
         }
     }
@@ -1343,25 +1512,31 @@ private:
     void stores(int m)
     {
         if (m == 1) {
-            const std::vector<std::pair<QString, QString>> items {
-                {"PAPEL A4 RESMA", "RESMA"}, {"CANETA ESFEROGRÁFICA AZUL", "UND"}, {"ÁLCOOL EM GEL 500ML", "UND"},
+            const std::vector<std::pair<QString, QString>> items {{"PAPEL A4 RESMA", "RESMA"},
+                {"CANETA ESFEROGRÁFICA AZUL", "UND"}, {"ÁLCOOL EM GEL 500ML", "UND"},
                 {"ARROZ TIPO 1", "KG"}, {"FEIJÃO CARIOCA", "KG"}, {"ÓLEO DE SOJA 900ML", "UND"},
                 {"CAFÉ TORRADO E MOÍDO", "PCT"}, {"AÇÚCAR CRISTAL", "KG"}, {"DIPIRONA 500MG", "CX"},
                 {"GASOLINA COMUM", "LT"}, {"ÓLEO DIESEL", "LT"}, {"DETERGENTE NEUTRO", "UND"}};
             for (size_t i = 0; i < items.size(); ++i)
                 exec(QStringLiteral("INSERT INTO CADEST (CADPRO, DISC1, UNID1) VALUES (?,?,?)"),
-                     {pad(qint64(i + 1), 11), items[i].first, items[i].second});
+                    {pad(qint64(i + 1), 11), items[i].first, items[i].second});
             const std::vector<std::tuple<QString, QString, int>> destinos {
-                {"000000011", "SECRETARIA DE ADMINISTRAÇÃO", 1}, {"000000012", "SECRETARIA DE SAÚDE", 3},
-                {"000000013", "SECRETARIA DE EDUCAÇÃO", 1}, {"000000014", "ALMOXARIFADO CENTRAL", 1},
-                {"000000015", "GARAGEM MUNICIPAL", 1}, {"000000016", "CÂMARA MUNICIPAL", 2}};
+                {"000000011", "SECRETARIA DE ADMINISTRAÇÃO", 1},
+                {"000000012", "SECRETARIA DE SAÚDE", 3}, {"000000013", "SECRETARIA DE EDUCAÇÃO", 1},
+                {"000000014", "ALMOXARIFADO CENTRAL", 1}, {"000000015", "GARAGEM MUNICIPAL", 1},
+                {"000000016", "CÂMARA MUNICIPAL", 2}};
             int cc = 0;
             for (const auto &[cod, nome, emp] : destinos) {
-                exec(QStringLiteral("INSERT INTO DESTINO (COD, DESTI, RESP, EMPRESA) VALUES (?,?,?,?)"),
-                     {cod, nome, QStringLiteral("RESPONSÁVEL PELO SETOR"), emp});
+                exec(QStringLiteral(
+                         "INSERT INTO DESTINO (COD, DESTI, RESP, EMPRESA) VALUES (?,?,?,?)"),
+                    {cod, nome, QStringLiteral("RESPONSÁVEL PELO SETOR"), emp});
                 for (int k = 0; k < 2; ++k)
-                    exec(QStringLiteral("INSERT INTO CENTROCUSTO (CODCCUSTO, DESCR, DESTINO) VALUES (?,?,?)"),
-                         {++cc, QStringLiteral("%1 - %2").arg(nome, k == 0 ? QStringLiteral("SEDE") : QStringLiteral("POSTO")), cod});
+                    exec(QStringLiteral(
+                             "INSERT INTO CENTROCUSTO (CODCCUSTO, DESCR, DESTINO) VALUES (?,?,?)"),
+                        {++cc,
+                            QStringLiteral("%1 - %2").arg(
+                                nome, k == 0 ? QStringLiteral("SEDE") : QStringLiteral("POSTO")),
+                            cod});
             }
         }
         const int reqs = 3 * m_s;
@@ -1369,14 +1544,18 @@ private:
             const int requi = ++m_requi;
             const bool entrada = k % 3 == 0;
             const QDate date = dayIn(m);
-            exec(QStringLiteral("INSERT INTO REQUI (REQUI, DATAE, DTPAG, ENTR, SAID) VALUES (?,?,?,?,?)"),
-                 {requi, date, entrada ? Param(date) : Param(Null {}), entrada ? QStringLiteral("S") : QStringLiteral("N"),
-                  entrada ? QStringLiteral("N") : QStringLiteral("S")});
+            exec(QStringLiteral(
+                     "INSERT INTO REQUI (REQUI, DATAE, DTPAG, ENTR, SAID) VALUES (?,?,?,?,?)"),
+                {requi, date, entrada ? Param(date) : Param(Null {}),
+                    entrada ? QStringLiteral("S") : QStringLiteral("N"),
+                    entrada ? QStringLiteral("N") : QStringLiteral("S")});
             for (int i = 1; i <= 3; ++i) {
                 const qint64 q = m_rnd.range(1, 40);
-                exec(QStringLiteral("INSERT INTO ICADREQ (REQUI, ITEM, CADPRO, CODCCUSTO, QUAN1, QUAN2, VATO1) VALUES (?,?,?,?,?,?,?)"),
-                     {requi, i, pad(m_rnd.range(1, 12), 11), int(m_rnd.range(1, 12)), entrada ? double(q * 3) : 0.0,
-                      entrada ? 0.0 : double(q), entrada ? money(q * 3 * m_rnd.range(150, 5000)) : 0.0});
+                exec(QStringLiteral("INSERT INTO ICADREQ (REQUI, ITEM, CADPRO, CODCCUSTO, QUAN1, "
+                                    "QUAN2, VATO1) VALUES (?,?,?,?,?,?,?)"),
+                    {requi, i, pad(m_rnd.range(1, 12), 11), int(m_rnd.range(1, 12)),
+                        entrada ? double(q * 3) : 0.0, entrada ? 0.0 : double(q),
+                        entrada ? money(q * 3 * m_rnd.range(150, 5000)) : 0.0});
             }
         }
     }
@@ -1385,64 +1564,78 @@ private:
     void closing()
     {
         for (const Entity &e : m_entities)
-            journal(e.code, yearEnd(), 900, 3, QStringLiteral("900"), QStringLiteral("APURAÇÃO DO RESULTADO DO EXERCÍCIO"),
-                    {{QStringLiteral("411101"), 100}, {QStringLiteral("491101"), -100}});
+            journal(e.code, yearEnd(), 900, 3, QStringLiteral("900"),
+                QStringLiteral("APURAÇÃO DO RESULTADO DO EXERCÍCIO"),
+                {{QStringLiteral("411101"), 100}, {QStringLiteral("491101"), -100}});
     }
 
     void writeAppropriations()
     {
-        const char *sql =
-            "INSERT INTO DESDIS (FICHA, CODLO, PODER, ORGAO, UNIDADE, FUNCAO, SUBFUNCAO, PROGRAMA, "
-            "PROJATIV, CFPRO, CATEC, CATEGORIA, GRUPO, MODALIDADE, ELEMENTO, DOTAC, EXTRA, EMPRESA, "
-            "BALCO, BALCO_TCE, EXP_TCE, CREDITO, ESPECIAL, TIPO, VINGRUPO, VINCODIGO, DT_INSERIR) "
-            "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)";
+        const char *sql = "INSERT INTO DESDIS (FICHA, CODLO, PODER, ORGAO, UNIDADE, FUNCAO, "
+                          "SUBFUNCAO, PROGRAMA, "
+                          "PROJATIV, CFPRO, CATEC, CATEGORIA, GRUPO, MODALIDADE, ELEMENTO, DOTAC, "
+                          "EXTRA, EMPRESA, "
+                          "BALCO, BALCO_TCE, EXP_TCE, CREDITO, ESPECIAL, TIPO, VINGRUPO, "
+                          "VINCODIGO, DT_INSERIR) "
+                          "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)";
         int i = 0;
         for (const Approp &a : m_budget) {
-            qint64 dotac = a.fixedDotac >= 0 ? a.fixedDotac
-                                             : (a.committed * m_rnd.range(105, 125) / 100 + 500000) / 100000 * 100000;
+            qint64 dotac = a.fixedDotac >= 0
+                ? a.fixedDotac
+                : (a.committed * m_rnd.range(105, 125) / 100 + 500000) / 100000 * 100000;
             const QString esp = (i % 11 == 5) ? QString() : a.especial; // normalised by Anexo X
-            m_w.row(sql, {a.ficha, a.codlo, a.poder, a.orgao, a.unidade, a.funcao, a.subfuncao, a.programa,
-                          a.projativ, QStringLiteral("%1.%2.%3.%4").arg(a.funcao, a.subfuncao, a.programa, a.projativ),
-                          a.catec, a.catec.left(1), a.catec.mid(2, 1), a.catec.mid(4, 2), a.catec.mid(7, 2),
-                          money(dotac), QStringLiteral("N"), a.empresa, Null {}, Null {}, QStringLiteral("S"),
-                          a.credito, esp, opt(a.tipo.isEmpty() ? QString() : a.tipo), a.vingrupo, a.vincodigo,
-                          d(i % 12 + 1, 2 + i % 25)});
+            m_w.row(sql,
+                {a.ficha, a.codlo, a.poder, a.orgao, a.unidade, a.funcao, a.subfuncao, a.programa,
+                    a.projativ,
+                    QStringLiteral("%1.%2.%3.%4")
+                        .arg(a.funcao, a.subfuncao, a.programa, a.projativ),
+                    a.catec, a.catec.left(1), a.catec.mid(2, 1), a.catec.mid(4, 2),
+                    a.catec.mid(7, 2), money(dotac), QStringLiteral("N"), a.empresa, Null {},
+                    Null {}, QStringLiteral("S"), a.credito, esp,
+                    opt(a.tipo.isEmpty() ? QString() : a.tipo), a.vingrupo, a.vincodigo,
+                    d(i % 12 + 1, 2 + i % 25)});
             ++i;
         }
         for (const Approp &a : m_extra)
-            m_w.row(sql, {a.ficha, a.codlo, a.codlo.left(1), a.codlo.mid(1, 2), a.codlo.mid(3, 3), Null {}, Null {},
-                          Null {}, Null {}, Null {}, Null {}, Null {}, Null {}, Null {}, Null {}, 0.0,
-                          QStringLiteral("S"), a.empresa, a.balco, opt(a.balcoTce), a.expTce, Null {}, Null {},
-                          Null {}, a.vingrupo, a.vincodigo, QDate(m_y, 1, 2)});
+            m_w.row(sql,
+                {a.ficha, a.codlo, a.codlo.left(1), a.codlo.mid(1, 2), a.codlo.mid(3, 3), Null {},
+                    Null {}, Null {}, Null {}, Null {}, Null {}, Null {}, Null {}, Null {}, Null {},
+                    0.0, QStringLiteral("S"), a.empresa, a.balco, opt(a.balcoTce), a.expTce,
+                    Null {}, Null {}, Null {}, a.vingrupo, a.vincodigo, QDate(m_y, 1, 2)});
         // Chart of accounts per entity and the bank accounts, with registry dates spread over
         // the months.
         int k = 0;
         for (const Entity &e : m_entities)
             for (const PlanAccount &p : m_plan)
-                m_w.row("INSERT INTO CONPLA_ORBE (EMPRESA, BALCO, TITCO, D_C, DT_INSERIR) VALUES (?,?,?,?,?)",
-                        {e.code, p.balco, p.titco, p.dc, d((k++) % 12 + 1, 5)});
+                m_w.row("INSERT INTO CONPLA_ORBE (EMPRESA, BALCO, TITCO, D_C, DT_INSERIR) VALUES "
+                        "(?,?,?,?,?)",
+                    {e.code, p.balco, p.titco, p.dc, d((k++) % 12 + 1, 5)});
         k = 0;
         for (const Account &a : m_accounts) {
             const bool noAgency = a.recur == QLatin1String("BRADESCO ARRECAD");
-            m_w.row("INSERT INTO DESCON (CONTA, BANCO, AGENCIA, CONTAC, RECUR, BALCO, EMPRESA, TIPO, VINGRUPO, "
+            m_w.row("INSERT INTO DESCON (CONTA, BANCO, AGENCIA, CONTAC, RECUR, BALCO, EMPRESA, "
+                    "TIPO, VINGRUPO, "
                     "VINCODIGO, SALDOINICIAL, CREDI, DEBIT, SALDO, DTLAN, DT_INSERIR) "
                     "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
-                    {a.conta, a.banco, noAgency ? QString() : a.agencia, a.conta.right(6) + QStringLiteral("-X"),
-                     a.recur, a.balco, a.empresa, a.tipo, a.vingrupo, a.vincodigo, money(a.saldoInicial), 0.0,
-                     0.0, money(a.saldoInicial), QDate(m_y, 1, 1),
-                     a.cash ? QDate(m_y, 1, 2) : d((k++) % 12 + 1, 7)});
+                {a.conta, a.banco, noAgency ? QString() : a.agencia,
+                    a.conta.right(6) + QStringLiteral("-X"), a.recur, a.balco, a.empresa, a.tipo,
+                    a.vingrupo, a.vincodigo, money(a.saldoInicial), 0.0, 0.0, money(a.saldoInicial),
+                    QDate(m_y, 1, 1), a.cash ? QDate(m_y, 1, 2) : d((k++) % 12 + 1, 7)});
         }
     }
 
     void writeRevenueAppropriations()
     {
         for (const RevApprop &r : m_revenue) {
-            const qint64 totor = r.extra ? 0 : (r.collected * m_rnd.range(90, 110) / 100) / 100000 * 100000;
-            m_w.row("INSERT INTO RECDIS (FICHA, CODRE, EXTRA, EMPRESA, BALCO, BALCO_TCE, EXP_TCE, TOTOR, TIPO, "
+            const qint64 totor
+                = r.extra ? 0 : (r.collected * m_rnd.range(90, 110) / 100) / 100000 * 100000;
+            m_w.row("INSERT INTO RECDIS (FICHA, CODRE, EXTRA, EMPRESA, BALCO, BALCO_TCE, EXP_TCE, "
+                    "TOTOR, TIPO, "
                     "VINGRUPO, VINCODIGO) VALUES (?,?,?,?,?,?,?,?,?,?,?)",
-                    {r.ficha, r.codre, r.extra ? QStringLiteral("S") : QStringLiteral("N"), r.empresa, r.balco,
-                     opt(r.balcoTce.isEmpty() ? QString() : r.balcoTce), r.expTce, money(totor),
-                     opt(r.tipo.isEmpty() ? QString() : r.tipo), r.vingrupo, r.vincodigo});
+                {r.ficha, r.codre, r.extra ? QStringLiteral("S") : QStringLiteral("N"), r.empresa,
+                    r.balco, opt(r.balcoTce.isEmpty() ? QString() : r.balcoTce), r.expTce,
+                    money(totor), opt(r.tipo.isEmpty() ? QString() : r.tipo), r.vingrupo,
+                    r.vincodigo});
         }
     }
 
@@ -1465,6 +1658,7 @@ private:
     std::vector<Account> m_accounts;
     std::vector<std::pair<int, QString>> m_suppliers;
     std::map<int, qint64> m_restos;
+    std::map<QString, qint64> m_balance;
     std::map<std::pair<int, QString>, std::array<qint64, 13>> m_retained;
     size_t m_revIrrf = 0, m_revIss = 0, m_revDedFpm = 0, m_revDedIcms = 0, m_revTransfer = 0;
     std::map<int, size_t> m_revInss, m_revIssExtra, m_revIrExtra, m_revDeposit;
@@ -1473,16 +1667,17 @@ private:
     qint64 m_commitments = 0;
     int m_ordcai = 0, m_receitId = 0, m_pkemp = 0, m_nempg = 0, m_ordpg = 0, m_rateioId = 0;
     int m_cheque = 100000, m_desdisFicha = 0, m_recdisFicha = 0, m_decreto = 0, m_desald = 0;
-    int m_contrato = 0, m_licit = 0, m_requi = 0;
+    int m_contrato = 0, m_licit = 0, m_requi = 0, m_ntransf = 0;
 };
 
 void writeIni(const QString &path, const QString &section,
-              const std::vector<std::pair<QString, QString>> &values)
+    const std::vector<std::pair<QString, QString>> &values)
 {
     IniFile ini(path);
     for (const auto &[k, v] : values)
         if (!ini.writeString(section, k, v))
-            throw std::runtime_error(QStringLiteral("Não foi possível gravar %1").arg(path).toStdString());
+            throw std::runtime_error(
+                QStringLiteral("Não foi possível gravar %1").arg(path).toStdString());
 }
 
 } // namespace
@@ -1496,29 +1691,35 @@ bool holdsInstallation(const QString &dir)
         return true;
     const QStringList arq = d.entryList({QStringLiteral("ARQ*")}, QDir::Dirs);
     for (const QString &a : arq)
-        if (!QDir(d.filePath(a)).entryList({QStringLiteral("*.FDB"), QStringLiteral("*.fdb")}, QDir::Files).isEmpty())
+        if (!QDir(d.filePath(a))
+                 .entryList({QStringLiteral("*.FDB"), QStringLiteral("*.fdb")}, QDir::Files)
+                 .isEmpty())
             return true;
     return false;
 }
 
 DemoResult createDemoInstallation(const QString &dir, const DemoOptions &options,
-                                  const std::function<void(const QString &)> &progress)
+    const std::function<void(const QString &)> &progress)
 {
     if (options.year < 1900 || options.year > 9999)
         throw DemoRefused(QStringLiteral("Exercício inválido: %1").arg(options.year));
     if (options.scale < 1)
         throw DemoRefused(QStringLiteral("Escala inválida: %1").arg(options.scale));
     if (holdsInstallation(dir))
-        throw DemoRefused(QStringLiteral("A pasta %1 já contém uma instalação.").arg(QDir::toNativeSeparators(dir)));
+        throw DemoRefused(QStringLiteral("A pasta %1 já contém uma instalação.")
+                              .arg(QDir::toNativeSeparators(dir)));
     QDir root(dir);
     if (!root.exists() && !QDir().mkpath(dir))
-        throw std::runtime_error(QStringLiteral("Não é possível criar o diretório: %1").arg(dir).toStdString());
+        throw std::runtime_error(
+            QStringLiteral("Não é possível criar o diretório: %1").arg(dir).toStdString());
     const QString base = QDir(root.absolutePath()).absolutePath() + QLatin1Char('/');
     const QString year = QString::number(options.year);
     const QString arq = base + QStringLiteral("ARQ") + year + QLatin1Char('/');
-    for (const QString &folder : {arq, arq + QStringLiteral("EXPORTA/"), base + QStringLiteral("TABDEF/")})
+    for (const QString &folder :
+        {arq, arq + QStringLiteral("EXPORTA/"), base + QStringLiteral("TABDEF/")})
         if (!QDir().mkpath(folder))
-            throw std::runtime_error(QStringLiteral("Não é possível criar o diretório: %1").arg(folder).toStdString());
+            throw std::runtime_error(
+                QStringLiteral("Não é possível criar o diretório: %1").arg(folder).toStdString());
 
     DemoResult result;
     result.orbeIni = base + QStringLiteral("Orbe.ini");
@@ -1533,8 +1734,7 @@ DemoResult createDemoInstallation(const QString &dir, const DemoOptions &options
         Connection conn = Connection::create(params);
         if (progress)
             progress(QStringLiteral("esquema"));
-        for (const auto &[name, text] : embeddedSql())
-            conn.executeScript(QString::fromUtf8(text.data(), qsizetype(text.size())));
+        createSchema(conn);
         Generator gen(conn, options, progress);
         const DemoResult books = gen.run();
         result.journalLines = books.journalLines;
@@ -1544,20 +1744,18 @@ DemoResult createDemoInstallation(const QString &dir, const DemoOptions &options
 
     // Orbe.ini last: its presence marks a finished installation.
     writeIni(result.settingsIni, QStringLiteral("PCEPI"),
-             {{QStringLiteral("NOME"), QStringLiteral("José Ribamar de Araújo Sousa")},
-              {QStringLiteral("CPF"), QStringLiteral("12345678909")},
-              {QStringLiteral("TIPO"), QStringLiteral("2 - Decreto")},
-              {QStringLiteral("CAMINHO"), arq + QStringLiteral("EXPORTA/")},
-              {QStringLiteral("UNIDADE"), QStringLiteral("201")},
-              {QStringLiteral("ENTE_TRANS"), QStringLiteral("202")},
-              {QStringLiteral("CAM_REC_EXTRA"), QStringLiteral("3236")},
-              {QStringLiteral("CAM_DEP_EXTRA"), QStringLiteral("3237")},
-              {QStringLiteral("LICITACAO"), QStringLiteral("0")}});
+        {{QStringLiteral("NOME"), QStringLiteral("José Ribamar de Araújo Sousa")},
+            {QStringLiteral("CPF"), QStringLiteral("12345678909")},
+            {QStringLiteral("TIPO"), QStringLiteral("2 - Decreto")},
+            {QStringLiteral("CAMINHO"), arq + QStringLiteral("EXPORTA/")},
+            {QStringLiteral("UNIDADE"), QStringLiteral("201")},
+            {QStringLiteral("ENTE_TRANS"), QStringLiteral("202")},
+            {QStringLiteral("CAM_REC_EXTRA"), QStringLiteral("3236")},
+            {QStringLiteral("CAM_DEP_EXTRA"), QStringLiteral("3237")},
+            {QStringLiteral("LICITACAO"), QStringLiteral("0")}});
     writeIni(result.orbeIni, QStringLiteral("ORBE"),
-             {{QStringLiteral("Ano"), year},
-              {QStringLiteral("Caminho_Base_Dados"), base},
-              {QStringLiteral("DLL"), QString()},
-              {QStringLiteral("Servidor"), QString()}});
+        {{QStringLiteral("Ano"), year}, {QStringLiteral("Caminho_Base_Dados"), base},
+            {QStringLiteral("DLL"), QString()}, {QStringLiteral("Servidor"), QString()}});
     return result;
 }
 

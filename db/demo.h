@@ -21,8 +21,8 @@ struct DemoOptions
 
 struct DemoResult
 {
-    QString orbeIni;     // DIR/Orbe.ini
-    QString database;    // DIR/ARQ<year>/ORBE<year>.FDB
+    QString orbeIni; // DIR/Orbe.ini
+    QString database; // DIR/ARQ<year>/ORBE<year>.FDB
     QString settingsIni; // DIR/ARQ<year>/MIRAXPARAM.ini
     qint64 journalLines = 0;
     qint64 commitments = 0;
@@ -33,8 +33,10 @@ class DemoRefused : public std::runtime_error
 {
 public:
     explicit DemoRefused(const QString &message)
-        : std::runtime_error(message.toStdString()), m_message(message)
-    {}
+        : std::runtime_error(message.toStdString())
+        , m_message(message)
+    {
+    }
     QString message() const { return m_message; }
 
 private:
@@ -48,6 +50,6 @@ bool holdsInstallation(const QString &dir);
 // installation, DbError on database errors and std::runtime_error on file errors. progress,
 // when given, receives short texts about what is being written.
 DemoResult createDemoInstallation(const QString &dir, const DemoOptions &options,
-                                  const std::function<void(const QString &)> &progress = {});
+    const std::function<void(const QString &)> &progress = {});
 
 } // namespace mirax::db

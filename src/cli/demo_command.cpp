@@ -12,18 +12,18 @@
 namespace mirax::cli {
 namespace {
 
-const char *kUsage =
-    "usage: mirax8-cli demo [--year YYYY] [--scale N] [--seed N] DIR\n"
-    "\n"
-    "Creates a demo installation in DIR: Orbe.ini (local mode), DIR/ARQ<year>/ORBE<year>.FDB\n"
-    "with the accounting schema and one municipality's year of books, DIR/ARQ<year>/\n"
-    "MIRAXPARAM.ini and the table-definition folder DIR/TABDEF/.\n"
-    "\n"
-    "  --year YYYY   exercise (default 2008)\n"
-    "  --scale N     volume of the books; 100 is a large city (default 1)\n"
-    "  --seed N      the same seed gives the same books (default 1)\n"
-    "\n"
-    "Refused (exit 2) when DIR already holds an installation.\n";
+const char *kUsage
+    = "usage: mirax8-cli demo [--year YYYY] [--scale N] [--seed N] DIR\n"
+      "\n"
+      "Creates a demo installation in DIR: Orbe.ini (local mode), DIR/ARQ<year>/ORBE<year>.FDB\n"
+      "with the accounting schema and one municipality's year of books, DIR/ARQ<year>/\n"
+      "MIRAXPARAM.ini and the table-definition folder DIR/TABDEF/.\n"
+      "\n"
+      "  --year YYYY   exercise (default 2008)\n"
+      "  --scale N     volume of the books; 100 is a large city (default 1)\n"
+      "  --seed N      the same seed gives the same books (default 1)\n"
+      "\n"
+      "Refused (exit 2) when DIR already holds an installation.\n";
 
 bool number(const QString &text, qint64 lo, qint64 hi, qint64 *out)
 {
@@ -45,16 +45,18 @@ int runDemo(const QStringList &args)
             printOut(QString::fromLatin1(kUsage));
             return ExitOk;
         }
-        if (a == QLatin1String("--year") || a == QLatin1String("--scale") || a == QLatin1String("--seed")) {
+        if (a == QLatin1String("--year") || a == QLatin1String("--scale")
+            || a == QLatin1String("--seed")) {
             if (i + 1 >= args.size()) {
                 printError(QStringLiteral("Falta o valor de %1").arg(a));
                 return ExitRefused;
             }
             qint64 v = 0;
             const QString value = args[++i];
-            const bool ok = a == QLatin1String("--year")    ? number(value, 1900, 9999, &v)
-                            : a == QLatin1String("--scale") ? number(value, 1, 100000, &v)
-                                                            : number(value, 0, std::numeric_limits<qint64>::max(), &v);
+            const bool ok = a == QLatin1String("--year") ? number(value, 1900, 9999, &v)
+                : a == QLatin1String("--scale")
+                ? number(value, 1, 100000, &v)
+                : number(value, 0, std::numeric_limits<qint64>::max(), &v);
             if (!ok) {
                 printError(QStringLiteral("Valor inválido para %1: %2").arg(a, value));
                 return ExitRefused;
@@ -85,14 +87,13 @@ int runDemo(const QStringList &args)
     QElapsedTimer timer;
     timer.start();
     try {
-        const db::DemoResult r = db::createDemoInstallation(
-            QDir(dir).absolutePath(), options,
+        const db::DemoResult r = db::createDemoInstallation(QDir(dir).absolutePath(), options,
             [](const QString &step) { printError(QStringLiteral("demo: %1").arg(step)); });
         printOut(QStringLiteral("Instalação de demonstração criada em %1\n"
                                 "  %2\n  %3\n  %4\n"
                                 "  %5 empenhos, %6 linhas no diário (%7 s)\n")
                      .arg(QDir::toNativeSeparators(QDir(dir).absolutePath()), r.orbeIni, r.database,
-                          r.settingsIni)
+                         r.settingsIni)
                      .arg(r.commitments)
                      .arg(r.journalLines)
                      .arg(timer.elapsed() / 1000));
@@ -110,8 +111,7 @@ int runDemo(const QStringList &args)
 }
 
 const Registrar registrar(Command {QStringLiteral("demo"),
-                                   QStringLiteral("creates a demo installation (Orbe.ini, database, settings)"),
-                                   runDemo});
+    QStringLiteral("creates a demo installation (Orbe.ini, database, settings)"), runDemo});
 
 } // namespace
 } // namespace mirax::cli

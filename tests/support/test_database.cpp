@@ -1,6 +1,7 @@
 #include "support/test_database.h"
 
 #include "db/embedded_sql.h"
+#include "db/schema.h"
 
 #include <QFile>
 
@@ -16,8 +17,7 @@ TempDatabase::TempDatabase(Schema schema, const QString &fileName)
     m_path = m_dir.filePath(fileName);
     m_connection = db::Connection::create(params());
     if (schema == Schema::Project)
-        for (const auto &[name, text] : db::embeddedSql()) // db/*.sql in name order
-            loadSqlFile(name);
+        db::createSchema(m_connection);
 }
 
 TempDatabase::~TempDatabase()

@@ -12,6 +12,7 @@ namespace mirax::test {
 class TempDatabase
 {
 public:
+    // Project: every db/*.sql file in name order (the accounting schema).
     enum class Schema { Empty, Project };
 
     // The user that owns the database objects (as the accounting product's installation).

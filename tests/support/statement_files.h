@@ -1,0 +1,21 @@
+#pragma once
+// The statement collections of tests/db/data/*.sql: every statement the module sends to the
+// accounting database, with sample values filled in. Each statement is headed by a line
+// "-- name" and ends with ";" at the end of a line.
+
+#include <QString>
+
+#include <vector>
+
+namespace mirax::test {
+
+struct NamedStatement
+{
+    QString name;
+    QString sql;
+};
+
+// Reads tests/db/data/<fileName>; throws std::runtime_error when it cannot be read.
+std::vector<NamedStatement> readStatementFile(const QString &fileName);
+
+} // namespace mirax::test
