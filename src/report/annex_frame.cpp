@@ -2,6 +2,19 @@
 
 namespace mirax::report {
 
+Report annexReport(const AnnexFrame &frame, QPageSize::PageSizeId paper,
+    QPageLayout::Orientation orientation, PreviewZoom zoom)
+{
+    Report r;
+    r.title = frame.title;
+    r.page.paper = paper;
+    r.page.orientation = orientation;
+    r.page.margins = QMarginsF(6.35, 6.35, 6.35, 6.35);
+    r.page.zoom = zoom;
+    r.pageHeader = annexHeader(frame, r.page.printableWidth());
+    return r;
+}
+
 Band annexHeader(const AnnexFrame &f, double w)
 {
     Band b;

@@ -27,6 +27,11 @@ struct AnnexFrame
     QString accountantRole;
 };
 
+// A report with the shared page settings of the annexes (6.35 mm margins, the given paper,
+// orientation and preview zoom) and the standard header as its page header.
+Report annexReport(const AnnexFrame &frame, QPageSize::PageSizeId paper,
+    QPageLayout::Orientation orientation, PreviewZoom zoom);
+
 // The standard header as a band as wide as `width` (the printable width).
 Band annexHeader(const AnnexFrame &frame, double width);
 

@@ -2,6 +2,7 @@
 
 #include "report/formats.h"
 
+#include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QImage>
 
@@ -145,7 +146,8 @@ BandLayout layoutBand(const Band &band, const PrintContext &ctx, const BodyRefs 
         switch (e.kind) {
         case Element::Kind::Line:
             p.prim.kind = Primitive::Kind::Line;
-            p.stretch = e.stretch;
+            // Only a vertical rule can follow the band's height.
+            p.stretch = e.stretch && qFuzzyCompare(e.rect.left() + 1, e.rect.right() + 1);
             out.items.push_back(p);
             break;
         case Element::Kind::Box:

@@ -204,6 +204,11 @@ Element Element::pictureFile(const QRectF &mm, const QString &path)
     return picture(mm, QImage(path));
 }
 
+Element Element::pictureBytes(const QRectF &mm, const QByteArray &bytes)
+{
+    return picture(mm, QImage::fromData(bytes));
+}
+
 Element Element::pictureField(const QRectF &mm, const QString &blobColumn)
 {
     Element e = picture(mm, QImage());

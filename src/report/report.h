@@ -165,6 +165,7 @@ struct Element
     static Element box(const QRectF &mm, const QColor &fill, double borderMm = 0);
     static Element picture(const QRectF &mm, const QImage &image);
     static Element pictureFile(const QRectF &mm, const QString &path);
+    static Element pictureBytes(const QRectF &mm, const QByteArray &bytes); // a database blob
     static Element pictureField(const QRectF &mm, const QString &blobColumn);
 
     // Modifiers, for chaining.

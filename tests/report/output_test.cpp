@@ -4,11 +4,13 @@
 
 #include "report/annex_frame.h"
 #include "report/error_report.h"
+#include "report/fonts.h"
 #include "report/painter.h"
 #include "report/spreadsheet.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFontInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -231,6 +233,44 @@ TEST(AnnexFrame, LineTexts)
     EXPECT_EQ(fundLinkLine(QStringLiteral("   "), QStringLiteral("002")), QString());
     EXPECT_EQ(fundLinkLine(QStringLiteral("001 "), QStringLiteral("   ")),
         QStringLiteral("VINGRUPO = 001 VINCODIGO = "));
+}
+
+TEST(Fonts, WindowsNamesMapToLiberation)
+{
+    EXPECT_EQ(mapFontFamily(QStringLiteral("Arial")), QStringLiteral("Liberation Sans"));
+    EXPECT_EQ(mapFontFamily(QStringLiteral("Tahoma")), QStringLiteral("Liberation Sans"));
+    EXPECT_EQ(mapFontFamily(QStringLiteral("Times New Roman")), QStringLiteral("Liberation Serif"));
+    EXPECT_EQ(mapFontFamily(QStringLiteral("Courier New")), QStringLiteral("Liberation Mono"));
+    ASSERT_TRUE(ensureReportFonts());
+    EXPECT_EQ(QFontInfo(qfont(Font::times(10))).family(), QStringLiteral("Liberation Serif"));
+    EXPECT_EQ(QFontInfo(qfont(Font::courier(9))).family(), QStringLiteral("Liberation Mono"));
+    // Metric-compatible: ten "0" of Courier New 10 pt are 60 points wide.
+    EXPECT_NEAR(textWidth(Font::courier(10), QStringLiteral("0000000000")), 60 * 25.4 / 72, 0.2);
+}
+
+TEST(Pdf, LandscapeA4AndLetterPaperSizes)
+{
+    QTemporaryDir dir;
+    AnnexFrame f;
+    f.title = QStringLiteral("RELAÇÃO DE RESTOS A PAGAR");
+    Report r = annexReport(f, QPageSize::A4, QPageLayout::Landscape, PreviewZoom::PageWidth);
+    EXPECT_NEAR(r.page.printableWidth(), 297 - 12.7, 0.01);
+    r.section().body().detail = Band(5);
+    const QString path = dir.filePath(QStringLiteral("paisagem.pdf"));
+    ASSERT_TRUE(writePdf(r, path));
+    QProcess p;
+    p.start(QStringLiteral("pdfinfo"), {path});
+    p.waitForFinished(30000);
+    const QString info = QString::fromUtf8(p.readAllStandardOutput());
+    EXPECT_TRUE(info.contains(QStringLiteral("842 x 595 pts (A4)"))) << info.toStdString();
+    EXPECT_TRUE(pdfText(path).contains(QStringLiteral("RELAÇÃO DE RESTOS A PAGAR")));
+
+    r.page.paper = QPageSize::Letter;
+    r.page.orientation = QPageLayout::Portrait;
+    ASSERT_TRUE(writePdf(r, path));
+    p.start(QStringLiteral("pdfinfo"), {path});
+    p.waitForFinished(30000);
+    EXPECT_TRUE(QString::fromUtf8(p.readAllStandardOutput()).contains(QStringLiteral("612 x 792 pts (letter)")));
 }
 
 } // namespace

@@ -1,0 +1,362 @@
+#include "report/ui/report_preview.h"
+
+#include "app/messages.h"
+#include "report/painter.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+namespace mirax::report {
+
+namespace {
+
+QPushButton *toolButton(
+    const QString &objectName, const QString &text, const QString &tip, QWidget *parent)
+{
+    auto *b = new QPushButton(text, parent);
+    b->setObjectName(objectName);
+    b->setToolTip(tip);
+    b->setAutoDefault(false);
+    b->setFocusPolicy(Qt::TabFocus);
+    return b;
+}
+
+} // namespace
+
+ReportPreview::ReportPreview(RenderedReport report, QWidget *parent)
+    : QDialog(parent)
+    , m_report(std::move(report))
+    , m_zoom(m_report.page.zoom)
+{
+    setObjectName(QStringLiteral("relatorioPreview"));
+    setWindowTitle(
+        m_report.title.isEmpty() ? QStringLiteral("Visualização do Relatório") : m_report.title);
+    setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint);
+    m_baseName = m_report.title.isEmpty() ? QStringLiteral("relatorio") : m_report.title;
+
+    m_first = toolButton(
+        QStringLiteral("btnFirst"), QStringLiteral("|<"), QStringLiteral("Primeira página"), this);
+    m_prior = toolButton(
+        QStringLiteral("btnPrior"), QStringLiteral("<"), QStringLiteral("Página anterior"), this);
+    m_pageBox = new QSpinBox(this);
+    m_pageBox->setObjectName(QStringLiteral("edPage"));
+    m_pageBox->setRange(1, qMax(1, pageCount()));
+    m_pageBox->setKeyboardTracking(false);
+    m_ofLabel = new QLabel(QStringLiteral("de %1").arg(pageCount()), this);
+    m_next = toolButton(
+        QStringLiteral("btnNext"), QStringLiteral(">"), QStringLiteral("Próxima página"), this);
+    m_last = toolButton(
+        QStringLiteral("btnLast"), QStringLiteral(">|"), QStringLiteral("Última página"), this);
+    m_zoomBox = new QComboBox(this);
+    m_zoomBox->setObjectName(QStringLiteral("cboZoom"));
+    m_zoomBox->addItem(QStringLiteral("Largura da página"), int(PreviewZoom::PageWidth));
+    m_zoomBox->addItem(QStringLiteral("100 %"), int(PreviewZoom::Percent100));
+    m_zoomBox->addItem(QStringLiteral("Página inteira"), int(PreviewZoom::WholePage));
+    m_zoomBox->setCurrentIndex(m_zoomBox->findData(int(m_zoom)));
+    m_print = toolButton(QStringLiteral("btnPrint"), QStringLiteral("Imprimir"),
+        QStringLiteral("Imprimir o relatório"), this);
+    m_savePdf = toolButton(QStringLiteral("btnSavePdf"), QStringLiteral("Salvar PDF"),
+        QStringLiteral("Gravar o relatório em um arquivo PDF"), this);
+    m_saveCsv = toolButton(QStringLiteral("btnSaveCsv"), QStringLiteral("Salvar Planilha"),
+        QStringLiteral("Gravar os dados do relatório em uma planilha (CSV)"), this);
+    m_saveCsv->setVisible(false);
+    m_close = toolButton(QStringLiteral("btnClose"), QStringLiteral("Fechar"),
+        QStringLiteral("Fechar a visualização"), this);
+
+    auto *bar = new QHBoxLayout;
+    bar->addWidget(m_print);
+    bar->addWidget(m_savePdf);
+    bar->addWidget(m_saveCsv);
+    bar->addSpacing(12);
+    bar->addWidget(m_zoomBox);
+    bar->addSpacing(12);
+    bar->addWidget(m_first);
+    bar->addWidget(m_prior);
+    bar->addWidget(new QLabel(QStringLiteral("Página"), this));
+    bar->addWidget(m_pageBox);
+    bar->addWidget(m_ofLabel);
+    bar->addWidget(m_next);
+    bar->addWidget(m_last);
+    bar->addStretch();
+    bar->addWidget(m_close);
+
+    m_pageView = new QLabel;
+    m_pageView->setObjectName(QStringLiteral("pageView"));
+    m_pageView->setAlignment(Qt::AlignCenter);
+    m_scroll = new QScrollArea(this);
+    m_scroll->setObjectName(QStringLiteral("scrollPage"));
+    m_scroll->setWidget(m_pageView);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setAlignment(Qt::AlignCenter);
+    m_scroll->setBackgroundRole(QPalette::Dark);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->addLayout(bar);
+    layout->addWidget(m_scroll, 1);
+
+    connect(m_first, &QPushButton::clicked, this, &ReportPreview::firstPage);
+    connect(m_prior, &QPushButton::clicked, this, &ReportPreview::priorPage);
+    connect(m_next, &QPushButton::clicked, this, &ReportPreview::nextPage);
+    connect(m_last, &QPushButton::clicked, this, &ReportPreview::lastPage);
+    connect(m_pageBox, &QSpinBox::valueChanged, this, &ReportPreview::goToPage);
+    connect(m_zoomBox, &QComboBox::activated, this,
+        [this](int index) { setZoom(PreviewZoom(m_zoomBox->itemData(index).toInt())); });
+    connect(m_print, &QPushButton::clicked, this, &ReportPreview::printReport);
+    connect(m_savePdf, &QPushButton::clicked, this, [this] { savePdf(); });
+    connect(m_saveCsv, &QPushButton::clicked, this, [this] { saveSpreadsheet(); });
+    connect(m_close, &QPushButton::clicked, this, &QDialog::accept);
+
+    resize(900, 700);
+    updateButtons();
+}
+
+void ReportPreview::setSpreadsheet(std::vector<SheetBlock> blocks)
+{
+    m_sheets = std::move(blocks);
+    m_saveCsv->setVisible(!m_sheets.empty());
+}
+
+void ReportPreview::setZoom(PreviewZoom zoom)
+{
+    m_zoom = zoom;
+    const int index = m_zoomBox->findData(int(zoom));
+    if (index != m_zoomBox->currentIndex())
+        m_zoomBox->setCurrentIndex(index);
+    showPage();
+}
+
+void ReportPreview::firstPage()
+{
+    goToPage(1);
+}
+
+void ReportPreview::priorPage()
+{
+    goToPage(currentPage() - 1);
+}
+
+void ReportPreview::nextPage()
+{
+    goToPage(currentPage() + 1);
+}
+
+void ReportPreview::lastPage()
+{
+    goToPage(pageCount());
+}
+
+void ReportPreview::goToPage(int page)
+{
+    const int target = qBound(1, page, qMax(1, pageCount())) - 1;
+    if (target == m_page && !m_pageView->pixmap().isNull())
+        return;
+    m_page = target;
+    showPage();
+    m_scroll->verticalScrollBar()->setValue(0);
+}
+
+void ReportPreview::updateButtons()
+{
+    m_first->setEnabled(m_page > 0);
+    m_prior->setEnabled(m_page > 0);
+    m_next->setEnabled(m_page + 1 < pageCount());
+    m_last->setEnabled(m_page + 1 < pageCount());
+    m_pageBox->setEnabled(pageCount() > 1);
+    const QSignalBlocker block(m_pageBox);
+    m_pageBox->setValue(m_page + 1);
+}
+
+void ReportPreview::showPage()
+{
+    updateButtons();
+    if (pageCount() == 0) {
+        m_pageView->clear();
+        return;
+    }
+    const QSizeF paper = m_report.page.paperSize();
+    const double screenDpi = logicalDpiX() > 0 ? logicalDpiX() : 96;
+    const QSize room = m_scroll->viewport()->size() - QSize(24, 24);
+    const double byWidth = qMax(1, room.width()) / (paper.width() / 25.4);
+    const double byHeight = qMax(1, room.height()) / (paper.height() / 25.4);
+    switch (m_zoom) {
+    case PreviewZoom::PageWidth:
+        m_dpi = byWidth;
+        break;
+    case PreviewZoom::WholePage:
+        m_dpi = qMin(byWidth, byHeight);
+        break;
+    case PreviewZoom::Percent100:
+        m_dpi = screenDpi;
+        break;
+    }
+    m_dpi = qBound(20.0, m_dpi, 600.0);
+    m_pageView->setPixmap(QPixmap::fromImage(pageImage(m_report, m_page, m_dpi)));
+}
+
+void ReportPreview::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    if (m_zoom != PreviewZoom::Percent100)
+        showPage();
+}
+
+void ReportPreview::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    showPage();
+}
+
+void ReportPreview::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_PageDown:
+        nextPage();
+        return;
+    case Qt::Key_PageUp:
+        priorPage();
+        return;
+    case Qt::Key_Home:
+        if (event->modifiers() & Qt::ControlModifier) {
+            firstPage();
+            return;
+        }
+        break;
+    case Qt::Key_End:
+        if (event->modifiers() & Qt::ControlModifier) {
+            lastPage();
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void ReportPreview::fail(const QString &text)
+{
+    if (m_messenger)
+        m_messenger->error(QStringLiteral("Atenção"), text);
+    else
+        QMessageBox::critical(this, QStringLiteral("Atenção"), text);
+}
+
+void ReportPreview::printReport()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(windowTitle());
+    printer.setFullPage(true);
+    printer.setPageLayout(QPageLayout(QPageSize(m_report.page.paper), m_report.page.orientation,
+        QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
+    QPrintDialog dialog(&printer, this);
+    dialog.setMinMax(1, qMax(1, pageCount()));
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
+    dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, true);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    int from = printer.fromPage();
+    int to = printer.toPage();
+    if (printer.printRange() == QPrinter::CurrentPage)
+        from = to = currentPage();
+    if (!printPages(printer, m_report, from, to))
+        fail(QStringLiteral("Não foi possível imprimir o relatório."));
+}
+
+bool ReportPreview::savePdf(const QString &path)
+{
+    QString target = path;
+    if (target.isEmpty()) {
+        target = QFileDialog::getSaveFileName(this, QStringLiteral("Salvar PDF"),
+            QDir::home().filePath(m_baseName + ".pdf"), QStringLiteral("Arquivos PDF (*.pdf)"));
+        if (target.isEmpty())
+            return false;
+    }
+    QString error;
+    if (!writePdf(m_report, target, &error)) {
+        fail(error);
+        return false;
+    }
+    return true;
+}
+
+bool ReportPreview::saveSpreadsheet(const QString &path)
+{
+    if (m_sheets.empty())
+        return false;
+    QString target = path;
+    if (target.isEmpty()) {
+        target = QFileDialog::getSaveFileName(this, QStringLiteral("Salvar Planilha"),
+            QDir::home().filePath(m_baseName + ".csv"), QStringLiteral("Planilhas CSV (*.csv)"));
+        if (target.isEmpty())
+            return false;
+    }
+    QString error;
+    if (!writeSpreadsheet(target, m_sheets, &error)) {
+        fail(error);
+        return false;
+    }
+    return true;
+}
+
+bool printPages(QPrinter &printer, const RenderedReport &report, int from, int to)
+{
+    if (report.pageCount() == 0)
+        return false;
+    if (from <= 0)
+        from = 1;
+    if (to <= 0 || to > report.pageCount())
+        to = report.pageCount();
+    printer.setFullPage(true);
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return false;
+    const double k = printer.resolution() / 25.4;
+    for (int p = from; p <= to; ++p) {
+        if (p > from)
+            printer.newPage();
+        paintPage(painter, report.pages[size_t(p - 1)], k);
+    }
+    return painter.end();
+}
+
+int previewReport(const Report &report, QWidget *parent, std::vector<SheetBlock> sheets,
+    const QString &fileBaseName, Messenger *messenger)
+{
+    RenderedReport pages = render(report);
+    if (pages.noReport) {
+        if (messenger)
+            messenger->warning(QStringLiteral("Atenção"), pages.message);
+        else
+            QMessageBox::warning(parent, QStringLiteral("Atenção"), pages.message);
+        return QDialog::Rejected;
+    }
+    ReportPreview preview(std::move(pages), parent);
+    preview.setSpreadsheet(std::move(sheets));
+    if (!fileBaseName.isEmpty())
+        preview.setFileBaseName(fileBaseName);
+    preview.setMessenger(messenger);
+    preview.setWindowState(preview.windowState() | Qt::WindowMaximized);
+    return preview.exec();
+}
+
+int previewErrorReport(const ErrorReportHeader &header, const QString &logText, QWidget *parent)
+{
+    return previewReport(errorReport(header, logText), parent, {}, QStringLiteral("erros_sagres"));
+}
+
+} // namespace mirax::report

@@ -1,0 +1,220 @@
+// The preview window: paging, zoom, saving and printing, the no-report message.
+#include <gtest/gtest.h>
+
+#include "app/messages.h"
+#include "report/ui/report_preview.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+using namespace mirax::report;
+
+namespace {
+
+class Recorder : public mirax::Messenger
+{
+public:
+    void show(const QString &title, const QString &text, mirax::MessageIcon icon) override
+    {
+        shown.push_back({title, text, icon});
+    }
+    bool ask(const QString &, const QString &) override { return false; }
+    struct Message
+    {
+        QString title, text;
+        mirax::MessageIcon icon;
+    };
+    std::vector<Message> shown;
+};
+
+Report pagesReport(int rowCount)
+{
+    Report r;
+    r.title = QStringLiteral("Teste");
+    r.page.paper = QPageSize::A4;
+    r.page.zoom = PreviewZoom::Percent100;
+    r.pageHeader = Band(10);
+    r.pageHeader.add(Element::pageNumber({0, 0, 100, 5}));
+    auto d = std::make_shared<DataSet>(QStringList {"NOME", "VALOR"});
+    for (int i = 1; i <= rowCount; ++i)
+        d->addRow({QStringLiteral("Linha %1").arg(i), i * 1.5});
+    Body &b = r.section().body();
+    b.data = d;
+    b.detail = Band(10);
+    b.detail.add(Element::field({0, 0, 80, 10}, QStringLiteral("NOME")));
+    return r;
+}
+
+QString pdfText(const QString &path)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+template<typename T>
+T *child(QWidget &w, const char *name)
+{
+    T *c = w.findChild<T *>(QString::fromLatin1(name));
+    EXPECT_NE(c, nullptr) << name;
+    return c;
+}
+
+TEST(Preview, PagesThroughWithButtonsBoxAndKeys)
+{
+    ReportPreview preview(render(pagesReport(70)));
+    preview.resize(900, 700);
+    preview.show();
+    ASSERT_EQ(preview.pageCount(), 3);
+    EXPECT_EQ(preview.currentPage(), 1);
+    auto *first = child<QPushButton>(preview, "btnFirst");
+    auto *next = child<QPushButton>(preview, "btnNext");
+    auto *last = child<QPushButton>(preview, "btnLast");
+    auto *prior = child<QPushButton>(preview, "btnPrior");
+    auto *box = child<QSpinBox>(preview, "edPage");
+    EXPECT_FALSE(first->isEnabled());
+    EXPECT_FALSE(prior->isEnabled());
+
+    QTest::mouseClick(next, Qt::LeftButton);
+    EXPECT_EQ(preview.currentPage(), 2);
+    EXPECT_EQ(box->value(), 2);
+    QTest::mouseClick(last, Qt::LeftButton);
+    EXPECT_EQ(preview.currentPage(), 3);
+    EXPECT_FALSE(next->isEnabled());
+    QTest::mouseClick(prior, Qt::LeftButton);
+    EXPECT_EQ(preview.currentPage(), 2);
+    QTest::mouseClick(first, Qt::LeftButton);
+    EXPECT_EQ(preview.currentPage(), 1);
+
+    box->setValue(3);
+    EXPECT_EQ(preview.currentPage(), 3);
+    QTest::keyClick(&preview, Qt::Key_PageUp);
+    EXPECT_EQ(preview.currentPage(), 2);
+    QTest::keyClick(&preview, Qt::Key_PageDown);
+    QTest::keyClick(&preview, Qt::Key_PageDown);
+    EXPECT_EQ(preview.currentPage(), 3);
+    preview.goToPage(99);
+    EXPECT_EQ(preview.currentPage(), 3);
+}
+
+TEST(Preview, OpensAtTheReportsZoom)
+{
+    ReportPreview preview(render(pagesReport(5)));
+    preview.resize(1000, 800);
+    preview.show();
+    EXPECT_EQ(preview.zoom(), PreviewZoom::Percent100);
+    EXPECT_NEAR(preview.shownDpi(), preview.logicalDpiX(), 0.01);
+    auto *view = child<QLabel>(preview, "pageView");
+    EXPECT_NEAR(view->pixmap().width(), 210 / 25.4 * preview.logicalDpiX(), 2);
+
+    preview.setZoom(PreviewZoom::PageWidth);
+    const int wide = view->pixmap().width();
+    EXPECT_GT(wide, 700);
+    EXPECT_LT(wide, 1000);
+    preview.setZoom(PreviewZoom::WholePage);
+    EXPECT_LT(view->pixmap().width(), wide);
+}
+
+TEST(Preview, SavesPdfAndSpreadsheet)
+{
+    QTemporaryDir dir;
+    const Report r = pagesReport(30);
+    ReportPreview preview(render(r));
+    auto *csvButton = child<QPushButton>(preview, "btnSaveCsv");
+    EXPECT_TRUE(csvButton->isHidden());
+    EXPECT_FALSE(preview.saveSpreadsheet(dir.filePath(QStringLiteral("x.csv"))));
+
+    const QString pdf = dir.filePath(QStringLiteral("teste.pdf"));
+    ASSERT_TRUE(preview.savePdf(pdf));
+    const QString text = pdfText(pdf);
+    EXPECT_TRUE(text.contains(QStringLiteral("Linha 30")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Página 2 de 2")));
+
+    preview.setSpreadsheet({{QStringLiteral("LINHAS"), r.sections[0].bodies[0].data, {}}});
+    EXPECT_FALSE(csvButton->isHidden());
+    const QString csv = dir.filePath(QStringLiteral("teste.csv"));
+    ASSERT_TRUE(preview.saveSpreadsheet(csv));
+    QFile f(csv);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll().startsWith("\xEF\xBB\xBFLINHAS\r\nNOME;VALOR\r\nLinha 1;1,50\r\n"));
+
+    Recorder rec;
+    preview.setMessenger(&rec);
+    EXPECT_FALSE(preview.savePdf(QStringLiteral("/nonexistent/dir/x.pdf")));
+    ASSERT_EQ(rec.shown.size(), 1u);
+    EXPECT_EQ(rec.shown[0].icon, mirax::MessageIcon::Error);
+}
+
+TEST(Preview, PrintsAPageRange)
+{
+    QTemporaryDir dir;
+    const RenderedReport pages = render(pagesReport(70));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    const QString path = dir.filePath(QStringLiteral("impresso.pdf"));
+    printer.setOutputFileName(path);
+    printer.setPageLayout(
+        QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+    ASSERT_TRUE(printPages(printer, pages, 2, 3));
+    const QString text = pdfText(path);
+    EXPECT_FALSE(text.contains(QStringLiteral("Página 1 de 3")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Página 2 de 3")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Linha 70")));
+}
+
+TEST(Preview, NoReportShowsTheMessageInstead)
+{
+    Report r = pagesReport(0);
+    r.noData = NoDataMode::NoReport;
+    r.noDataText = QStringLiteral("Não existe movimentação no periodo especificado");
+    Recorder rec;
+    EXPECT_EQ(previewReport(r, nullptr, {}, QString(), &rec), int(QDialog::Rejected));
+    ASSERT_EQ(rec.shown.size(), 1u);
+    EXPECT_EQ(rec.shown[0].title, QStringLiteral("Atenção"));
+    EXPECT_EQ(rec.shown[0].text, r.noDataText);
+    EXPECT_EQ(rec.shown[0].icon, mirax::MessageIcon::Warning);
+}
+
+TEST(Preview, OpensMaximisedAndModal)
+{
+    bool maximised = false;
+    bool modal = false;
+    int pages = 0;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto *preview = qobject_cast<ReportPreview *>(QApplication::activeModalWidget());
+        if (!preview)
+            return;
+        poll.stop();
+        maximised = preview->windowState() & Qt::WindowMaximized;
+        modal = preview->isModal();
+        pages = preview->pageCount();
+        QTest::mouseClick(
+            preview->findChild<QPushButton *>(QStringLiteral("btnClose")), Qt::LeftButton);
+    });
+    poll.start();
+    // Never hang the test program: whatever is open goes after a few seconds.
+    QTimer::singleShot(10000, [] {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (auto *d = qobject_cast<QDialog *>(w))
+                d->reject();
+        }
+    });
+    EXPECT_EQ(previewErrorReport({QStringLiteral("PREFEITURA"), {}, {}, {}}, QStringLiteral("linha")),
+        int(QDialog::Accepted));
+    EXPECT_TRUE(maximised);
+    EXPECT_TRUE(modal);
+    EXPECT_EQ(pages, 1);
+}
+
+} // namespace
