@@ -1730,7 +1730,7 @@ DemoResult createDemoInstallation(const QString &dir, const DemoOptions &options
     params.database = result.database;
     params.user = QStringLiteral("ADMORBE8");
     params.password = QStringLiteral("tavu");
-    {
+    try {
         Connection conn = Connection::create(params);
         if (progress)
             progress(QStringLiteral("esquema"));
@@ -1740,6 +1740,10 @@ DemoResult createDemoInstallation(const QString &dir, const DemoOptions &options
         result.journalLines = books.journalLines;
         result.commitments = books.commitments;
         conn.close();
+    } catch (...) {
+        // A half-written database would make the folder look installed: remove it.
+        QFile::remove(result.database);
+        throw;
     }
 
     // Orbe.ini last: its presence marks a finished installation.
