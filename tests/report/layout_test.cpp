@@ -446,4 +446,63 @@ TEST(Layout, PicturesKeepTheirAspect)
     EXPECT_NEAR(img->rect.top(), 20 + 10, 0.01);
 }
 
+// The FUNDEB statement's shape: expenditure rows under nested headings whose sums are printed
+// ahead in each heading, headings and rows left out when their caption is "_", beside a
+// revenue list with one level of headings.
+TEST(Layout, NestedHeadingsWithSumsAheadBesideAnotherList)
+{
+    Report r;
+    r.page.paper = QPageSize::Letter;
+    Section &s = r.section();
+    const QString money = QStringLiteral("#,0.00;-#,0.00");
+    auto rec = rows({"GRUPO", "SUB1", "NOMES"},
+        {{"RECEITA (A)", "Repasse", 100.0}, {"RECEITA (A)", "Rendimento", 0.5}});
+    auto des = rows({"GRUPO", "SUB1", "SUB2", "NOMES"},
+        {{"DESPESA", "CORRENTES", "Pessoal", 40.0}, {"DESPESA", "CORRENTES", "Material", 2.25},
+            {"EXTRA", "CONSIGNAÇÕES", "_", 7.0}});
+    Body &left = s.body(0);
+    left.data = rec;
+    left.width = 90;
+    GroupDef lg(QStringLiteral("GRUPO"));
+    lg.header = textBand(4, QStringLiteral("GRUPO"));
+    lg.header.add(Element::sum({50, 0, 30, 4}, QStringLiteral("NOMES"), F, money));
+    left.groups.push_back(lg);
+    left.detail = textBand(4, QStringLiteral("SUB1"));
+    left.detail.add(
+        Element::field({60, 0, 30, 4}, QStringLiteral("NOMES"), F, Qt::AlignRight, money));
+
+    Body &right = s.body(1);
+    right.data = des;
+    right.x = 100;
+    right.width = 90;
+    const auto shown = [](const char *column) {
+        return [c = QString::fromLatin1(column)](const PrintContext &ctx, BandState &st) {
+            st.visible = !ctx.text(c).isEmpty() && ctx.text(c) != QStringLiteral("_");
+        };
+    };
+    for (const char *key : {"GRUPO", "SUB1"}) {
+        GroupDef g {QString::fromLatin1(key)};
+        g.keepTogether = true;
+        g.header = textBand(4, g.column);
+        g.header.add(Element::sum({50, 0, 30, 4}, QStringLiteral("NOMES"), F, money));
+        right.groups.push_back(g);
+    }
+    right.detail = textBand(4, QStringLiteral("SUB2"));
+    right.detail.add(
+        Element::field({60, 0, 30, 4}, QStringLiteral("NOMES"), F, Qt::AlignRight, money));
+    right.detail.beforePrint = shown("SUB2");
+    s.rules = {0, 95, 190};
+    s.summary = Band(4);
+    s.summary.add(Element::sum({0, 0, 30, 4}, QStringLiteral("NOMES"), F, money).ofBody(0));
+    s.summary.add(Element::sum({100, 0, 30, 4}, QStringLiteral("NOMES"), F, money).ofBody(1));
+
+    const RenderedReport out = render(r);
+    ASSERT_EQ(out.pageCount(), 1);
+    // Left column texts, then right column texts, then the summary, in placing order.
+    EXPECT_EQ(lines(out, 0),
+        (QStringList {"RECEITA (A)", "100,50", "Repasse", "100,00", "Rendimento", "0,50", "DESPESA",
+            "42,25", "CORRENTES", "42,25", "Pessoal", "40,00", "Material", "2,25", "EXTRA", "7,00",
+            "CONSIGNAÇÕES", "7,00", "100,50", "49,25"}));
+}
+
 } // namespace

@@ -45,7 +45,12 @@ ReportPreview::ReportPreview(RenderedReport report, QWidget *parent)
     setWindowTitle(
         m_report.title.isEmpty() ? QStringLiteral("Visualização do Relatório") : m_report.title);
     setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint);
+    // Offered as a file name: no folder separators or characters Windows refuses.
     m_baseName = m_report.title.isEmpty() ? QStringLiteral("relatorio") : m_report.title;
+    for (QChar &c : m_baseName) {
+        if (QStringLiteral("/\\:*?\"<>|").contains(c))
+            c = QLatin1Char('_');
+    }
 
     m_first = toolButton(
         QStringLiteral("btnFirst"), QStringLiteral("|<"), QStringLiteral("Primeira página"), this);
