@@ -4,6 +4,7 @@
 // accounts and budget changes in March).
 
 #include "app/settings.h"
+#include "db/embedded_sql.h"
 #include "export/sagres_run.h"
 #include "support/test_database.h"
 
@@ -51,6 +52,9 @@ protected:
     {
         ASSERT_TRUE(out.isValid());
         ASSERT_TRUE(data.isValid());
+        // The project's schema: every db/*.sql file, in name order.
+        for (const auto &[name, sql] : db::embeddedSql())
+            db.loadSqlFile(name);
         MiraxParam param(dataFolder());
         TransferParams t;
         t.enteTrans = QStringLiteral("9999");
@@ -227,7 +231,7 @@ protected:
         });
     }
 
-    TempDatabase db{TempDatabase::Schema::Project};
+    TempDatabase db{TempDatabase::Schema::Empty};
     QTemporaryDir out;
     QTemporaryDir data;
     MessageRecorder messenger;

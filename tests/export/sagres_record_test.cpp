@@ -38,7 +38,7 @@ TEST(SagresRecord, LineBreaksInsideAFieldBecomeBlanks)
 {
     Record r;
     r.filler().field(10, QStringLiteral("AB\r\nCD\nE")).filler();
-    EXPECT_EQ(r.bytes(), QByteArray("000000AB  CD E 000000"));
+    EXPECT_EQ(r.bytes(), QByteArray("000000AB  CD E  000000"));
     EXPECT_FALSE(r.bytes().contains('\r'));
     EXPECT_FALSE(r.bytes().contains('\n'));
 }
