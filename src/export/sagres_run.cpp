@@ -194,11 +194,11 @@ RunResult SagresRun::run(const RunInput &input)
     m_log.clear();
     m_errorFlag = false;
     m_dataFound = false;
-    m_cancel.store(false);
     m_values = RunValues();
     obs.cleared();
 
     auto finish = [&](RunOutcome outcome) {
+        m_cancel.store(false); // Parar starts false in the next run
         result.outcome = outcome;
         result.errorFlag = m_errorFlag;
         result.dataFound = m_dataFound;
@@ -420,7 +420,6 @@ RunResult SagresRun::run(const RunInput &input)
                 m_messenger.info(QStringLiteral("ATENÇÃO"), stop.message);
                 m_log.clear();
                 m_errorFlag = false;
-                m_cancel.store(false);
                 result.files.clear();
                 obs.cleared();
                 return finish(RunOutcome::RelationshipStop);

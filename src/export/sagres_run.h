@@ -137,7 +137,8 @@ public:
 
     RunResult run(const RunInput &input);
 
-    // BitParar / Ctrl-C; thread-safe.
+    // BitParar / Ctrl-C; thread-safe. Tested before the journal check and after each file; a
+    // request made before run() starts counts for that run. Every ending clears it.
     void requestCancel() { m_cancel.store(true); }
     bool cancelRequested() const { return m_cancel.load(); }
 

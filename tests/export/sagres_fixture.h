@@ -12,6 +12,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <memory>
+
 #include <gtest/gtest.h>
 
 namespace mirax::test {
@@ -51,10 +53,14 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(out.isValid());
-        ASSERT_TRUE(data.isValid());
-        // The project's schema: every db/*.sql file, in name order.
-        for (const auto &[name, sql] : db::embeddedSql())
-            db.loadSqlFile(name);
+        ASSERT_TRUE(dbDir.isValid());
+        ASSERT_TRUE(QDir().mkpath(dataFolder()));
+        // Each case works on its own copy of a database with the project's schema.
+        params = schemaDatabase().params();
+        params.database = dataFolder() + QStringLiteral("ORBE2008.FDB");
+        ASSERT_TRUE(QFile::copy(schemaDatabase().path(), params.database));
+        QFile::setPermissions(params.database, QFile::ReadOwner | QFile::WriteOwner);
+        conn = db::Connection::open(params);
         MiraxParam param(dataFolder());
         TransferParams t;
         t.enteTrans = QStringLiteral("9999");
@@ -65,18 +71,34 @@ protected:
         loadBase();
     }
 
-    QString dataFolder() const { return data.path() + QLatin1Char('/'); }
+    // An installation's exercise folder: the database and MIRAXPARAM.ini side by side.
+    QString home() const { return dbDir.path() + QLatin1Char('/'); }
+    QString dataFolder() const { return home() + QStringLiteral("ARQ2008/"); }
     QString outFolder() const { return out.path() + QLatin1Char('/'); }
+
+    // The project's schema (every db/*.sql file), built once for all cases.
+    static TempDatabase &schemaDatabase()
+    {
+        static std::unique_ptr<TempDatabase> schema = [] {
+            auto db = std::make_unique<TempDatabase>(TempDatabase::Schema::Empty,
+                                                     QStringLiteral("SCHEMA.FDB"));
+            for (const auto &entry : db::embeddedSql())
+                db->loadSqlFile(entry.first);
+            db->closeConnection();
+            return db;
+        }();
+        return *schema;
+    }
 
     void exec(const QString &sql)
     {
-        db::Transaction tx = db.connection().begin();
+        db::Transaction tx = conn.begin();
         tx.execute(sql);
         tx.commit();
     }
     void execAll(const QStringList &sqls)
     {
-        db::Transaction tx = db.connection().begin();
+        db::Transaction tx = conn.begin();
         for (const QString &s : sqls)
             tx.execute(s);
         tx.commit();
@@ -103,10 +125,22 @@ protected:
     sagres::RunResult run(const sagres::RunInput &in, sagres::RunObserver *observer = nullptr)
     {
         messenger.messages.clear();
-        sagres::SagresRun r(db.connection(), messenger, observer);
+        sagres::SagresRun r(conn, messenger, observer, filesOneToThirteen());
         sagres::RunResult result = r.run(in);
         log = r.log();
         return result;
+    }
+
+    // The files these tests are about; the later files have tests of their own.
+    static sagres::FileTable filesOneToThirteen()
+    {
+        sagres::FileTable table;
+        const sagres::FileTable all = sagres::standardFileTable();
+        for (const sagres::FileSpec &spec : all.files()) {
+            if (spec.number <= 13)
+                table.add(spec);
+        }
+        return table;
     }
 
     QString path(const QString &name, const QString &mm = QStringLiteral("03")) const
@@ -129,6 +163,8 @@ protected:
     void loadBase()
     {
         execAll({
+            "INSERT INTO CADCLI (CLNT1, MEXER, ENDERE, CGC, SECN) VALUES ('PREFEITURA MUNICIPAL "
+            "DE TESTE', '2008', 'PRACA DA MATRIZ, 1', '06.553.000/0001-00', 'MARIA')",
             "INSERT INTO TABEMPRESA (EMPRESA, NOME, CODAUDESP) VALUES (1, 'PREFEITURA', 201)",
             "INSERT INTO TABEMPRESA (EMPRESA, NOME, CODAUDESP) VALUES (2, 'FUNDO DE SAUDE', NULL)",
             "INSERT INTO CONDIA (SEQUENCIA, BALCO, DATAE, EMPRESA) VALUES (1, '311101', "
@@ -231,9 +267,10 @@ protected:
         });
     }
 
-    TempDatabase db{TempDatabase::Schema::Empty};
+    QTemporaryDir dbDir;
+    db::ConnectParams params;
+    db::Connection conn;
     QTemporaryDir out;
-    QTemporaryDir data;
     MessageRecorder messenger;
     QStringList log;
 };

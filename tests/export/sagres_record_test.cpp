@@ -81,10 +81,13 @@ TEST(SagresFileTable, KeepsRunOrderWhateverTheOrderOfAdding)
     EXPECT_EQ(table.files()[1].fileName, QStringLiteral("C.txt"));
     EXPECT_EQ(table.files()[2].number, 42);
 
+    // The monthly submission: files 1 to 32, then 42.
     const FileTable standard = standardFileTable();
-    ASSERT_GE(standard.size(), 13);
-    for (int i = 0; i < 13; ++i)
+    ASSERT_EQ(standard.size(), 33);
+    for (int i = 0; i < 32; ++i)
         EXPECT_EQ(standard.files()[i].number, i + 1);
+    EXPECT_EQ(standard.files()[32].number, 42);
+    EXPECT_EQ(standard.files()[32].fileName, QStringLiteral("Fornecedores.txt"));
     EXPECT_EQ(standard.find(1)->lineEnd, LineEnd::None);
     EXPECT_EQ(standard.find(1)->skip, SkipRule::InitialFiles);
     EXPECT_EQ(standard.find(11)->skip, SkipRule::InitialFiles);

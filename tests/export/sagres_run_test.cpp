@@ -580,7 +580,7 @@ TEST_F(SagresFixture, CancelLetsTheFileInProgressFinish)
         if (number == 5)
             engine->requestCancel();
     };
-    engine = std::make_unique<SagresRun>(db.connection(), messenger, &rec);
+    engine = std::make_unique<SagresRun>(conn, messenger, &rec, filesOneToThirteen());
     const RunResult r = engine->run(input(1));
     EXPECT_EQ(r.outcome, RunOutcome::Cancelled);
     EXPECT_EQ(messenger.lastText(), QStringLiteral("Operação Cancelada!!"));
@@ -616,7 +616,7 @@ TEST_F(SagresFixture, RunReadsOneSnapshot)
         if (r.number != 2)
             return;
         // The accounting product commits a decree while the run is at file 2.
-        db::Connection other = db.openAnother();
+        db::Connection other = db::Connection::open(params);
         db::Transaction tx = other.begin();
         tx.execute(QStringLiteral(
             "INSERT INTO CADDECRETO (DECRETO, LEI, DTLAN) VALUES (18, 140, '2008-03-25')"));

@@ -7,6 +7,7 @@
 #include "app/ui/frm_ente.h"
 #include "app/ui/frm_pesquisa_empresa.h"
 #include "app/ui/gui_messenger.h"
+#include "export/ui/sagres_page_controller.h"
 
 #include <QAction>
 #include <QApplication>
@@ -211,6 +212,8 @@ TFrmPrincipal::TFrmPrincipal(Options options, QWidget *parent)
 
     buildMenus();
     buildStatusBar();
+    // "Gerar Arquivos", "Cancelar" and "Visualizar Erros" drive the monthly run.
+    new mirax::sagres::SagresPageController(this, [this] { return m_connectParams; });
     // Panel 2: the version; panel 3: the user.
     setStatusPanelText(2, QStringLiteral("Versão : ") + VersaoPrograma());
     setStatusPanelText(3, QStringLiteral("Usuário: ") + m_user);

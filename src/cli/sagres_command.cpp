@@ -1,0 +1,328 @@
+// mirax8-cli sagres: the monthly SAGRES submission without the window.
+
+#include "cli/cli.h"
+
+#include "app/connection.h"
+#include "app/database.h"
+#include "app/messages.h"
+#include "app/paths.h"
+#include "app/settings.h"
+#include "export/sagres_run.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <unistd.h>
+
+namespace mirax::cli {
+
+namespace {
+
+const char *const helpText
+    = "usage: mirax8-cli sagres --month MM --entity N [OPTIONS]\n"
+      "\n"
+      "Writes the monthly SAGRES files of the exercise's database (found through Orbe.ini in\n"
+      "the program folder, MIRAX_HOME when set) for month MM, as \"Gerar Arquivos\" does.\n"
+      "\n"
+      "  --month MM        month of the submission, 01 to 12\n"
+      "  --entity N        the accounting entity (required)\n"
+      "  --entity-only     only the entity's data (default: all entities consolidated)\n"
+      "  --output DIR      folder of the files (default: CAMINHO of MIRAXPARAM.ini)\n"
+      "  --ug CODE         UG code that begins the file names (default: the entity's SAGRES\n"
+      "                    code, else UNIDADE of MIRAXPARAM.ini)\n"
+      "  --name TEXT       the secretary responsible (default: NOME of MIRAXPARAM.ini, else\n"
+      "                    the client record)\n"
+      "  --cpf DIGITS      the secretary's CPF (default: CPF of MIRAXPARAM.ini)\n"
+      "  --act N           act that appointed the secretary: 1 Lei, 2 Decreto, 3 Portaria,\n"
+      "                    4 Outros (default: TIPO of MIRAXPARAM.ini)\n"
+      "  --skip-initial    leave the initial files (budget, forecast, opening balances) empty\n"
+      "  --send-initial    write them (default: written in January only)\n"
+      "  --full-chart      send the whole chart of accounts\n"
+      "  --log FILE        write the error log to FILE (default: print it)\n"
+      "\n"
+      "MIRAXPARAM.ini is read, never written. One line per file: name, status, lines, size.\n"
+      "Ctrl-C acts as \"Cancelar\": the file in progress is finished first.\n"
+      "\n"
+      "Exit status: 0 done; 1 done, with inconsistencies logged; 2 refused (bad option, a\n"
+      "precondition, a missing relationship); 3 database or file error; 4 cancelled.\n";
+
+std::atomic<sagres::SagresRun *> g_run{nullptr};
+
+extern "C" void onInterrupt(int)
+{
+    if (sagres::SagresRun *run = g_run.load())
+        run->requestCancel();
+    std::signal(SIGINT, SIG_DFL); // a second Ctrl-C ends at once
+}
+
+// One line per file; a progress line on a terminal.
+class CliObserver : public sagres::RunObserver
+{
+public:
+    explicit CliObserver(bool terminal) : m_terminal(terminal) {}
+
+    void fileCount(int count) override { m_total = count; }
+    void fileStarted(int, const QString &, const QString &caption) override
+    {
+        m_caption = caption.trimmed();
+        m_rows = 0;
+        progress(0);
+    }
+    void rowsFound(int count) override { m_rows = count; }
+    void rowProgress(int done) override
+    {
+        if (m_rows > 0 && (done == m_rows || done % 200 == 0))
+            progress(done);
+    }
+    void fileFinished(const sagres::FileResult &r, int done) override
+    {
+        m_done = done;
+        clearProgress();
+        const QString status = sagres::legendCaption(sagres::FileStatus(r.image));
+        QString line = QStringLiteral("%1  %2").arg(r.listName, -45).arg(status, -30);
+        if (r.image == 0 || r.image == 1)
+            line += QStringLiteral("  %1 linhas  %2").arg(r.lines, 6).arg(r.size);
+        printOut(line.trimmed() + QLatin1Char('\n'));
+        std::fflush(stdout);
+    }
+    void finished(const sagres::RunResult &) override { clearProgress(); }
+
+private:
+    void progress(int done)
+    {
+        if (!m_terminal)
+            return;
+        QString text = QStringLiteral("[%1/%2] %3").arg(m_done + 1).arg(m_total).arg(m_caption);
+        if (m_rows > 0)
+            text += QStringLiteral("  %1/%2").arg(done).arg(m_rows);
+        std::fprintf(stderr, "\r\033[K%s", text.toUtf8().constData());
+        std::fflush(stderr);
+        m_shown = true;
+    }
+    void clearProgress()
+    {
+        if (m_terminal && m_shown) {
+            std::fputs("\r\033[K", stderr);
+            std::fflush(stderr);
+            m_shown = false;
+        }
+    }
+
+    bool m_terminal;
+    bool m_shown = false;
+    int m_total = 0;
+    int m_done = 0;
+    int m_rows = 0;
+    QString m_caption;
+};
+
+QString actText(const QString &code)
+{
+    static const char *const acts[] = {"1 - Lei", "2 - Decreto", "3 - Portaria", "4 - Outros"};
+    bool ok = false;
+    const int n = code.toInt(&ok);
+    if (!ok || n < 1 || n > 4)
+        return {};
+    return QString::fromLatin1(acts[n - 1]);
+}
+
+int runSagres(const QStringList &args)
+{
+    QString month, entity, output, ug, name, cpf, act, logFile;
+    bool entityOnly = false, fullChart = false;
+    int initial = -1; // -1: the month rule, 0 send, 1 skip
+    bool haveOutput = false, haveUg = false, haveName = false, haveCpf = false, haveAct = false;
+
+    for (int i = 0; i < args.size(); ++i) {
+        const QString &a = args[i];
+        auto value = [&](QString &target, bool *given = nullptr) {
+            if (i + 1 >= args.size()) {
+                printError(QStringLiteral("Falta o valor de %1").arg(a));
+                return false;
+            }
+            target = args[++i];
+            if (given)
+                *given = true;
+            return true;
+        };
+        bool ok = true;
+        if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
+            printOut(QString::fromUtf8(helpText));
+            return ExitOk;
+        } else if (a == QLatin1String("--month")) {
+            ok = value(month);
+        } else if (a == QLatin1String("--entity")) {
+            ok = value(entity);
+        } else if (a == QLatin1String("--output")) {
+            ok = value(output, &haveOutput);
+        } else if (a == QLatin1String("--ug")) {
+            ok = value(ug, &haveUg);
+        } else if (a == QLatin1String("--name")) {
+            ok = value(name, &haveName);
+        } else if (a == QLatin1String("--cpf")) {
+            ok = value(cpf, &haveCpf);
+        } else if (a == QLatin1String("--act")) {
+            ok = value(act, &haveAct);
+        } else if (a == QLatin1String("--log")) {
+            ok = value(logFile);
+        } else if (a == QLatin1String("--entity-only")) {
+            entityOnly = true;
+        } else if (a == QLatin1String("--skip-initial")) {
+            initial = 1;
+        } else if (a == QLatin1String("--send-initial")) {
+            initial = 0;
+        } else if (a == QLatin1String("--full-chart")) {
+            fullChart = true;
+        } else {
+            printError(QStringLiteral("Opção desconhecida: %1").arg(a));
+            ok = false;
+        }
+        if (!ok) {
+            std::fputs("\n", stderr);
+            std::fputs(helpText, stderr);
+            return ExitRefused;
+        }
+    }
+
+    if (entity.trimmed().isEmpty()) {
+        printError(QStringLiteral("Informe a entidade contábil: --entity N"));
+        return ExitRefused;
+    }
+    int monthNumber = 0;
+    if (!month.isEmpty()) {
+        bool ok = false;
+        monthNumber = month.toInt(&ok);
+        if (!ok || monthNumber < 1 || monthNumber > 12) {
+            printError(QStringLiteral("Mês inválido: %1 (use 01 a 12)").arg(month));
+            return ExitRefused;
+        }
+    }
+    if (haveAct) {
+        const QString text = actText(act);
+        if (text.isEmpty()) {
+            printError(QStringLiteral("Tipo de ato inválido: %1 (use 1 a 4)").arg(act));
+            return ExitRefused;
+        }
+        act = text;
+    }
+
+    StderrMessenger messenger;
+    const QString ini = orbeIniPath();
+    const QString problem = orbeIniProblem(ini);
+    if (!problem.isEmpty()) {
+        printError(problem);
+        return ExitRefused;
+    }
+    MainConnection main = ConexaoBeforeConnect(messenger, ini);
+    if (!main.ok)
+        return ExitFailed;
+
+    QString dataFolder;
+    try {
+        dataFolder = CaminhoSistema(ini, QStringLiteral("D"));
+    } catch (const std::runtime_error &e) {
+        printError(QString::fromUtf8(e.what()));
+        return ExitFailed;
+    }
+
+    // The header fields as the SAGRES page shows them.
+    const SagresHeader header = MiraxParam(dataFolder).readHeader();
+    QString exercise = main.ano;
+    QString secretary;
+    std::optional<db::Row> entityRow;
+    try {
+        db::Transaction tx = main.connection.begin(db::TxOptions::snapshotReadOnly());
+        if (const auto client = tx.queryOne(QStringLiteral("SELECT MEXER, SECN FROM CADCLI"))) {
+            if (!client->text(0).trimmed().isEmpty())
+                exercise = client->text(0).trimmed();
+            secretary = client->text(1);
+        }
+        bool isNumber = false;
+        const int number = entity.trimmed().toInt(&isNumber);
+        if (isNumber)
+            entityRow = tx.queryOne(
+                QStringLiteral("SELECT EMPRESA, NOME, CODAUDESP FROM TABEMPRESA WHERE EMPRESA = ?"),
+                {number});
+    } catch (const db::DbError &e) {
+        printError(e.message());
+        return ExitFailed;
+    }
+
+    sagres::RunInput in;
+    in.month = monthNumber;
+    in.exercise = exercise;
+    in.nome = haveName ? name : (header.nome.isEmpty() ? secretary : header.nome);
+    in.cpf = haveCpf ? cpf : header.cpf;
+    in.ato = haveAct ? act : header.tipo;
+    in.caminho = haveOutput ? output : header.caminho;
+    in.empresa = entity.trimmed();
+    in.unidade = header.unidade;
+    if (haveUg) {
+        in.unidade = ug;
+    } else if (entityRow) {
+        const QString code = entityRow->text(QStringLiteral("CODAUDESP"));
+        if (!code.isEmpty()) {
+            in.unidade = code;
+        } else {
+            messenger.warning(
+                QStringLiteral("Atenção"),
+                QStringLiteral("Antes de Gerar os Arquivos Certifique-se que os Relacionamentos "
+                               "da \"Unidade Gestora\"\rEstão Corretos e de Acordo Com os Códigos "
+                               "do S A G R E S!\r\rPara isso Utilize o Menu:\r   >Relacionamento "
+                               "das Tabelas\r   >    >Relacionamento das Entidades Contábeis "
+                               "(ORBE - SAGRES)"));
+        }
+    }
+    in.skipInitial = initial == -1 ? monthNumber != 1 : initial == 1;
+    in.consolidated = !entityOnly;
+    in.fullChart = fullChart;
+    in.dataFolder = dataFolder;
+    in.saveHeader = false;
+
+    CliObserver observer(isatty(fileno(stderr)) != 0);
+    sagres::SagresRun run(main.connection, messenger, &observer);
+    g_run.store(&run);
+    std::signal(SIGINT, onInterrupt);
+    const sagres::RunResult result = run.run(in);
+    std::signal(SIGINT, SIG_DFL);
+    g_run.store(nullptr);
+
+    const QString log = run.logText();
+    if (!logFile.isEmpty()) {
+        QFile out(logFile);
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)
+            || out.write(log.toUtf8() + (log.isEmpty() ? "" : "\n")) < 0) {
+            printError(QStringLiteral("Não foi possível gravar o log em %1: %2")
+                           .arg(logFile, out.errorString()));
+            return ExitFailed;
+        }
+    } else if (!log.isEmpty()) {
+        printOut(QLatin1Char('\n') + log + QLatin1Char('\n'));
+    }
+
+    switch (result.outcome) {
+    case sagres::RunOutcome::Completed:
+    case sagres::RunOutcome::NothingExported:
+        return ExitOk;
+    case sagres::RunOutcome::CompletedWithErrors:
+        return ExitLogged;
+    case sagres::RunOutcome::Refused:
+    case sagres::RunOutcome::RelationshipStop:
+        return ExitRefused;
+    case sagres::RunOutcome::Cancelled:
+        return ExitCancelled;
+    case sagres::RunOutcome::Failed:
+        return ExitFailed;
+    }
+    return ExitFailed;
+}
+
+const Registrar registrar({QStringLiteral("sagres"),
+                           QStringLiteral("the monthly SAGRES files of a month"), runSagres});
+
+} // namespace
+
+} // namespace mirax::cli

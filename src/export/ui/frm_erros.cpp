@@ -1,0 +1,82 @@
+#include "export/ui/frm_erros.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TFrmErros::TFrmErros(const QString &logText,
+                     std::function<mirax::sagres::ErrorReportHeader()> header, QWidget *parent)
+    : QDialog(parent), m_header(std::move(header))
+{
+    setObjectName(QStringLiteral("TFrmErros"));
+    setWindowTitle(QStringLiteral("Relatório de Inconsistência"));
+    resize(760, 560);
+
+    auto *layout = new QVBoxLayout(this);
+    lblTitulo = new QLabel(QStringLiteral("Relação de Erros da Exportação"), this);
+    lblTitulo->setObjectName(QStringLiteral("lblTitulo"));
+    QFont title = lblTitulo->font();
+    title.setBold(true);
+    title.setPointSizeF(title.pointSizeF() * 1.3);
+    lblTitulo->setFont(title);
+    layout->addWidget(lblTitulo);
+
+    Memo1 = new QPlainTextEdit(this);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setReadOnly(true);
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    QFont mono(QStringLiteral("Courier New"));
+    mono.setStyleHint(QFont::Monospace);
+    Memo1->setFont(mono);
+    Memo1->setPlainText(logText);
+    layout->addWidget(Memo1, 1);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    btnImprimir = new QPushButton(QStringLiteral("Imprimir"), this);
+    btnImprimir->setObjectName(QStringLiteral("btnImprimir"));
+    btnSair = new QPushButton(QStringLiteral("Sair"), this);
+    btnSair->setObjectName(QStringLiteral("btnSair"));
+    buttons->addWidget(btnImprimir);
+    buttons->addWidget(btnSair);
+    layout->addLayout(buttons);
+
+    connect(btnImprimir, &QPushButton::clicked, this, &TFrmErros::btnImprimirClick);
+    connect(btnSair, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+void TFrmErros::btnImprimirClick()
+{
+    mirax::sagres::ErrorReportHeader header;
+    {
+        // "Aguarde...": reading the client record may take a moment on a server.
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        try {
+            if (m_header)
+                header = m_header();
+        } catch (...) {
+            // The report prints without its client header rather than not at all.
+        }
+        QApplication::restoreOverrideCursor();
+    }
+    const QString text = Memo1->toPlainText();
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    QPrintPreviewDialog preview(&printer, this);
+    preview.setObjectName(QStringLiteral("relatorioPreview"));
+    preview.setWindowTitle(QStringLiteral("RELATORIO DE ERROS EXPORTAÇÃO SAGRES"));
+    connect(&preview, &QPrintPreviewDialog::paintRequested, this,
+            [&](QPrinter *p) { mirax::sagres::paintErrorReport(*p, header, text); });
+    preview.setWindowState(Qt::WindowMaximized);
+    if (auto *view = preview.findChild<QPrintPreviewWidget *>())
+        view->fitToWidth();
+    preview.exec();
+}

@@ -1,0 +1,238 @@
+// The SAGRES page of the main window driving the run on its worker thread, the error report
+// window and the printed report.
+#include "sagres_fixture.h"
+
+#include "app/ui/frm_principal.h"
+#include "export/error_report.h"
+#include "export/ui/frm_erros.h"
+#include "export/ui/sagres_page_controller.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeWidget>
+
+using namespace mirax;
+using namespace mirax::sagres;
+using mirax::test::SagresFixture;
+
+namespace {
+
+void writeFile(const QString &path, const QByteArray &content)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(content);
+}
+
+class SagresPage : public SagresFixture
+{
+protected:
+    void SetUp() override
+    {
+        SagresFixture::SetUp();
+        writeFile(home() + QStringLiteral("Orbe.ini"),
+                  "[ORBE]\r\nAno=2008\r\nCaminho_Base_Dados=" + home().toLocal8Bit() + "\r\n");
+        MiraxParam(dataFolder()).setValue(QStringLiteral("CAMINHO"), out.path());
+        MiraxParam(dataFolder()).setValue(QStringLiteral("TIPO"), QStringLiteral("3 - Portaria"));
+        MiraxParam(dataFolder()).setValue(QStringLiteral("CPF"), QStringLiteral("98765432100"));
+
+        TFrmPrincipal::Options o;
+        o.messenger = &messenger;
+        o.user = QStringLiteral("MARIA");
+        o.programFolder = home();
+        window = std::make_unique<TFrmPrincipal>(o);
+        ASSERT_TRUE(window->FormShow()) << messenger.lastText().toStdString();
+        page = window->findChild<SagresPageController *>(QStringLiteral("sagresPage"));
+        ASSERT_NE(page, nullptr);
+        page->setFileTable(filesOneToThirteen());
+        ASSERT_FALSE(window->connectParams().database.isEmpty());
+    }
+    void TearDown() override
+    {
+        if (page)
+            page->waitForRun();
+        window.reset();
+    }
+
+    void chooseMonth(QComboBox *box, const QString &mm)
+    {
+        for (int i = 0; i < box->count(); ++i) {
+            if (box->itemText(i).startsWith(mm)) {
+                box->setCurrentIndex(i);
+                return;
+            }
+        }
+        FAIL() << "no month " << mm.toStdString();
+    }
+
+    std::unique_ptr<TFrmPrincipal> window;
+    SagresPageController *page = nullptr;
+};
+
+} // namespace
+
+TEST_F(SagresPage, GerarArquivosRunsTheMonthOfThePage)
+{
+    // The annex page's month was chosen last; the run still takes the SAGRES page's month.
+    chooseMonth(window->cboMesSAGRES, QStringLiteral("03"));
+    chooseMonth(window->CBMES, QStringLiteral("05"));
+    EXPECT_TRUE(window->chINICIAL->isChecked());
+    window->chINICIAL->setChecked(false);
+    window->edEmpresa->setText(QStringLiteral("1"));
+    window->edUnidade->setText(QStringLiteral("201"));
+    window->edNome->setText(QStringLiteral("José da Silva"));
+    window->edCPF->setText(QStringLiteral("12345678901"));
+    window->cbAto->setCurrentText(QStringLiteral("2 - Decreto"));
+
+    window->btnGeraArq->click();
+    EXPECT_TRUE(page->isRunning());
+    page->waitForRun();
+
+    EXPECT_EQ(page->lastResult().outcome, RunOutcome::CompletedWithErrors)
+        << messenger.lastText().toStdString();
+    EXPECT_EQ(messenger.lastText(),
+              QStringLiteral("Arquivos Gerados Com Erro, Clique em Visualizar Erros para Conferir!"));
+    ASSERT_EQ(window->lstStatus->topLevelItemCount(), 13);
+    QTreeWidgetItem *contas = window->lstStatus->topLevelItem(6);
+    EXPECT_EQ(contas->text(0), QStringLiteral("201032008CadastroContas.txt"));
+    EXPECT_EQ(contas->text(1), QStringLiteral("2"));
+    EXPECT_EQ(contas->text(2), QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+    EXPECT_EQ(contas->text(3), QStringLiteral("0,21 Kb")); // 2 x 109 bytes
+    QTreeWidgetItem *programas = window->lstStatus->topLevelItem(2);
+    EXPECT_TRUE(programas->text(1).isEmpty()); // nothing in March: image 3, no columns
+    EXPECT_EQ(window->lstStatus->columnCount(), 4);
+    EXPECT_EQ(file("Decretos.txt").count("\r\n"), 2);
+    EXPECT_FALSE(QFile::exists(path("Decretos.txt", QStringLiteral("05"))));
+
+    // The ending: bars back to 0, buttons enabled, the errors button shown.
+    EXPECT_EQ(window->GTodos->value(), 0);
+    EXPECT_EQ(window->GParte->value(), 0);
+    EXPECT_TRUE(window->lblStatus->text().isEmpty());
+    EXPECT_TRUE(window->btnGeraArq->isEnabled());
+    EXPECT_FALSE(window->btnVisualizar->isHidden());
+    EXPECT_TRUE(window->Memo1->toPlainText().startsWith(QLatin1String(kLogHeaderLine)));
+    EXPECT_TRUE(window->Memo1->toPlainText().contains(
+        QStringLiteral("13. DECRETOS == (16) NUMERO DA LEI INVALIDO")));
+    EXPECT_TRUE(window->Memo1->toPlainText().endsWith(QLatin1String(kEndLine)));
+
+    // The header fields went to MIRAXPARAM.ini.
+    const SagresHeader saved = MiraxParam(dataFolder()).readHeader();
+    EXPECT_EQ(saved.nome, QStringLiteral("José da Silva"));
+    EXPECT_EQ(saved.cpf, QStringLiteral("12345678901"));
+    EXPECT_EQ(saved.tipo, QStringLiteral("2 - Decreto"));
+    EXPECT_EQ(saved.unidade, QStringLiteral("201"));
+
+    // "Visualizar Erros" shows the log in the error report window.
+    QString shownCaption, shownText, shownHeader;
+    QTimer::singleShot(50, [&] {
+        auto *dialog = qobject_cast<TFrmErros *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        shownCaption = dialog->windowTitle();
+        shownText = dialog->Memo1->toPlainText();
+        shownHeader = dialog->lblTitulo->text();
+        dialog->btnSair->click();
+    });
+    window->btnVisualizar->click();
+    EXPECT_EQ(shownCaption, QStringLiteral("Relatório de Inconsistência"));
+    EXPECT_EQ(shownHeader, QStringLiteral("Relação de Erros da Exportação"));
+    EXPECT_EQ(shownText, window->Memo1->toPlainText());
+}
+
+TEST_F(SagresPage, RefusalGivesTheFocusToItsField)
+{
+    chooseMonth(window->cboMesSAGRES, QStringLiteral("03"));
+    window->edEmpresa->clear();
+    window->show();
+    window->btnGeraArq->click();
+    page->waitForRun();
+    EXPECT_EQ(page->lastResult().outcome, RunOutcome::Refused);
+    EXPECT_EQ(messenger.lastText(), QStringLiteral("Entidade Contábil,\rNão Pode Ficar Vázio!"));
+    EXPECT_EQ(window->focusWidget(), window->edEmpresa);
+    EXPECT_EQ(window->lstStatus->topLevelItemCount(), 0);
+    EXPECT_TRUE(window->btnGeraArq->isEnabled());
+    EXPECT_TRUE(window->btnVisualizar->isHidden());
+}
+
+TEST_F(SagresPage, ClosingDuringARunCancelsItThenCloses)
+{
+    chooseMonth(window->cboMesSAGRES, QStringLiteral("03"));
+    window->edEmpresa->setText(QStringLiteral("1"));
+    window->show();
+    window->btnGeraArq->click();
+    ASSERT_TRUE(page->isRunning());
+    window->close();
+    EXPECT_TRUE(window->isVisible()); // still there while the run finishes its file
+    page->waitForRun();
+    QApplication::processEvents();
+    EXPECT_EQ(page->lastResult().outcome, RunOutcome::Cancelled);
+    EXPECT_EQ(messenger.lastText(), QStringLiteral("Operação Cancelada!!"));
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(window->btnGeraArq->isEnabled());
+}
+
+TEST_F(SagresPage, CancelarStopsAfterTheFileInProgress)
+{
+    chooseMonth(window->cboMesSAGRES, QStringLiteral("03"));
+    window->edEmpresa->setText(QStringLiteral("1"));
+    window->btnGeraArq->click();
+    window->BitParar->click();
+    page->waitForRun();
+    EXPECT_EQ(page->lastResult().outcome, RunOutcome::Cancelled);
+    EXPECT_EQ(messenger.lastText(), QStringLiteral("Operação Cancelada!!"));
+    EXPECT_LT(window->lstStatus->topLevelItemCount(), 13);
+    EXPECT_FALSE(QFile::exists(path("Decretos.txt")));
+}
+
+TEST_F(SagresFixture, PrintedErrorReportCarriesHeaderTitleAndTheWholeLog)
+{
+    QStringList logLines{QLatin1String(kLogHeaderLine), QString()};
+    for (int i = 1; i <= 120; ++i) {
+        logLines << QLatin1String(kProblemLine)
+                 << QStringLiteral("7. CADASTRO DE CONTA BANCARIA == (%1) NUMERO DA AGENCIA "
+                                   "INVALIDO")
+                        .arg(i, 9, 10, QLatin1Char('0'));
+    }
+    logLines << QStringLiteral("UMA LINHA MUITO LONGA ") + QString(40, QLatin1Char('X'))
+                    + QStringLiteral(" QUE PASSA DA LARGURA DA FOLHA E CONTINUA NA LINHA "
+                                     "SEGUINTE ATE O FIM DO TEXTO FINALZINHO");
+    logLines << QLatin1String(kEndLine);
+    const ErrorReportHeader header = readErrorReportHeader(conn, QStringLiteral("2008"));
+    EXPECT_EQ(header.clientName, QStringLiteral("PREFEITURA MUNICIPAL DE TESTE"));
+    EXPECT_EQ(header.taxNumber, QStringLiteral("06.553.000/0001-00"));
+
+    const QString pdf = out.filePath(QStringLiteral("erros.pdf"));
+    ASSERT_TRUE(writeErrorReportPdf(pdf, header, logLines.join(QLatin1Char('\n'))));
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    EXPECT_TRUE(text.contains(QStringLiteral("PREFEITURA MUNICIPAL DE TESTE")));
+    EXPECT_TRUE(text.contains(QStringLiteral("PRACA DA MATRIZ, 1")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Exercício: 2008")));
+    EXPECT_TRUE(text.contains(QStringLiteral("RELATORIO DE ERROS EXPORTAÇÃO SAGRES")));
+    const int pages = int(text.count(QLatin1Char('\f')));
+    ASSERT_GE(pages, 2);
+    EXPECT_TRUE(text.contains(QStringLiteral("Página 1 de %1").arg(pages)));
+    EXPECT_TRUE(text.contains(QStringLiteral("Página %1 de %1").arg(pages)));
+    // Every line of the log is there, the long one wrapped rather than cut.
+    EXPECT_TRUE(text.contains(QStringLiteral("(000000001) NUMERO")));
+    EXPECT_TRUE(text.contains(QStringLiteral("(000000120) NUMERO")));
+    EXPECT_TRUE(text.contains(QStringLiteral("FINALZINHO")));
+    EXPECT_TRUE(text.contains(QStringLiteral("====================== FIM")));
+
+    // No log at all still gives one page with the header.
+    ASSERT_TRUE(writeErrorReportPdf(pdf, header, QString()));
+    p.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    const QString blank = QString::fromUtf8(p.readAllStandardOutput());
+    EXPECT_TRUE(blank.contains(QStringLiteral("Página 1 de 1")));
+}
