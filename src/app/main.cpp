@@ -9,6 +9,22 @@
 #include <QApplication>
 #include <QLocale>
 
+#include <cstdlib>
+
+namespace {
+
+// The window whose database is detached when the process ends through exit(), as Qt does when
+// the display goes away: the embedded engine cannot shut down under an open attachment.
+TFrmPrincipal *g_window = nullptr;
+
+void detachOnExit()
+{
+    if (g_window)
+        g_window->Conexao().close();
+}
+
+} // namespace
+
 int main(int argc, char **argv)
 {
     mirax::MiraxApplication app(argc, argv);
@@ -43,6 +59,10 @@ int main(int argc, char **argv)
 
     if (!window.FormShow())
         return 1;
+    g_window = &window;
+    std::atexit(detachOnExit);
     window.showMaximized();
-    return app.exec();
+    const int status = app.exec();
+    g_window = nullptr;
+    return status;
 }
