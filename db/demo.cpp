@@ -2,6 +2,7 @@
 
 #include "app/database.h"
 #include "app/ini.h"
+#include "db/demo_expenditure.h"
 #include "db/schema.h"
 
 #include <QDir>
@@ -1739,6 +1740,9 @@ DemoResult createDemoInstallation(const QString &dir, const DemoOptions &options
         const DemoResult books = gen.run();
         result.journalLines = books.journalLines;
         result.commitments = books.commitments;
+        const DemoAdded late = addDemoLateInscriptions(conn, options.year);
+        result.journalLines += late.journalLines;
+        result.commitments += late.commitments;
         conn.close();
     } catch (...) {
         // A half-written database would make the folder look installed: remove it.
@@ -1753,7 +1757,8 @@ DemoResult createDemoInstallation(const QString &dir, const DemoOptions &options
             {QStringLiteral("TIPO"), QStringLiteral("2 - Decreto")},
             {QStringLiteral("CAMINHO"), arq + QStringLiteral("EXPORTA/")},
             {QStringLiteral("UNIDADE"), QStringLiteral("201")},
-            {QStringLiteral("ENTE_TRANS"), QStringLiteral("202")},
+            // No transferring entity yet: file 22 reports it.
+            {QStringLiteral("ENTE_TRANS"), QString()},
             {QStringLiteral("CAM_REC_EXTRA"), QStringLiteral("3236")},
             {QStringLiteral("CAM_DEP_EXTRA"), QStringLiteral("3237")},
             {QStringLiteral("LICITACAO"), QStringLiteral("0")}});

@@ -16,8 +16,9 @@ qint64 nextKey(Transaction &tx, const char *sql)
 
 } // namespace
 
-void addDemoLateInscriptions(Connection &connection, int year)
+DemoAdded addDemoLateInscriptions(Connection &connection, int year)
 {
+    DemoAdded added;
     Transaction tx = connection.begin();
     const auto approp = tx.queryOne(
         QStringLiteral("SELECT FIRST 1 FICHA, VINGRUPO, VINCODIGO FROM DESDIS WHERE BALCO = "
@@ -26,7 +27,7 @@ void addDemoLateInscriptions(Connection &connection, int year)
         QStringLiteral("SELECT FIRST 1 CODIF FROM DESFOR WHERE CHAR_LENGTH(INSMF) = 18 ORDER BY "
                        "CODIF"));
     if (!approp || !supplier)
-        return;
+        return added;
     qint64 pkemp = nextKey(tx, "SELECT MAX(PKEMP) FROM DESPES");
     qint64 nempg = nextKey(tx, "SELECT MAX(NEMPG) FROM DESPES");
     qint64 sequencia = nextKey(tx, "SELECT MAX(SEQUENCIA) FROM CONDIA");
@@ -65,8 +66,11 @@ void addDemoLateInscriptions(Connection &connection, int year)
                          QString::fromLatin1(l.cfpro), catec});
         tx.execute(journal, {sequencia++, QStringLiteral("351101"), inscribed, l.value, 0.0, 1});
         tx.execute(journal, {sequencia++, QStringLiteral("321101"), inscribed, 0.0, l.value, 2});
+        added.commitments += 1;
+        added.journalLines += 2;
     }
     tx.commit();
+    return added;
 }
 
 } // namespace mirax::db

@@ -6,8 +6,15 @@
 
 namespace mirax::db {
 
+struct DemoAdded
+{
+    qint64 journalLines = 0;
+    qint64 commitments = 0;
+};
+
 // Adds to the demo database of `year` two commitments of the year before inscribed late, on
-// 10 March, as carried-over commitments; one of them lacks the action of its programme code.
-void addDemoLateInscriptions(Connection &connection, int year);
+// 10 March, as carried-over commitments, with their journal entry; one of them lacks the
+// action of its programme code.
+DemoAdded addDemoLateInscriptions(Connection &connection, int year);
 
 } // namespace mirax::db

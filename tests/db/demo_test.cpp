@@ -107,7 +107,8 @@ TEST_F(DemoInstallation, HostFilesDatabaseOfTheProductUserAndClientRecord)
         EXPECT_EQ(param.readString("PCEPI", "CAMINHO"), base + "ARQ2008/EXPORTA/");
         EXPECT_EQ(param.readString("PCEPI", "LICITACAO"), "0");
         EXPECT_FALSE(param.readString("PCEPI", "UNIDADE").isEmpty());
-        EXPECT_FALSE(param.readString("PCEPI", "ENTE_TRANS").isEmpty());
+        // The transferring entity is left for the user to fill in (file 22 reports it).
+        EXPECT_TRUE(param.readString("PCEPI", "ENTE_TRANS").isEmpty());
 
         // Windows-1252 text with CR LF line ends.
         QFile f(s_result.settingsIni);
