@@ -1,0 +1,232 @@
+#include "annexes/anexo_i.h"
+
+#include "annexes/search_filters.h"
+#include "report/annex_frame.h"
+#include "report/formats.h"
+
+namespace mirax::annexes {
+
+using report::Band;
+using report::Element;
+using report::Font;
+
+namespace {
+
+const QString kMoney = QStringLiteral("#,0.00;-#,0.00");
+
+bool feedsBalancesOnly(int grupo)
+{
+    return grupo == 1 || grupo == 6;
+}
+
+} // namespace
+
+QString anexoIDescription(int grupo)
+{
+    switch (grupo) {
+    case 2:
+        return QStringLiteral("Depósitos Contabilizados e não Creditados em Banco");
+    case 3:
+        return QStringLiteral("Cheques Emitidos e ainda não debitados pelo Banco");
+    default:
+        return QString::number(grupo);
+    }
+}
+
+QString anexoICaption(const QString &codEmp)
+{
+    if (codEmp == QLatin1String("00"))
+        return QStringLiteral(" Conciliação Bancária - (Consolidado)");
+    return QStringLiteral(" Conciliação Bancária - (Empresa: %1)").arg(codEmp);
+}
+
+bool bankAccountExists(db::Connection &connection, const QString &conta)
+{
+    db::Transaction tx = connection.begin();
+    return tx.queryOne(QStringLiteral("select saldo from descon where conta=?"), {conta})
+        .has_value();
+}
+
+QStringList anexoIColumns()
+{
+    return {"BANCO", "NOME", "CONTA", "GRUPO", "DATA", "CHEQUE", "CREDIT", "DEBIT", "SALDO",
+        "DESCRICAO", "VALOR", "MOSTRA_CREDITO"};
+}
+
+void applyAnexoIRules(report::DataSet &rows)
+{
+    // The credit column is shown by kind 2 and hidden by kind 3; a line of any other kind
+    // keeps what the line before it set. Kinds 1 and 6 are not printed and change nothing.
+    bool showCredit = true;
+    for (int r = 0; r < rows.rowCount(); ++r) {
+        const int grupo = rows.value(r, QStringLiteral("GRUPO")).toInt();
+        const double credit = rows.value(r, QStringLiteral("CREDIT")).toDouble();
+        const double debit = rows.value(r, QStringLiteral("DEBIT")).toDouble();
+        const bool printed = !feedsBalancesOnly(grupo);
+        if (grupo == 2)
+            showCredit = true;
+        else if (grupo == 3)
+            showCredit = false;
+        const bool shows = printed && showCredit;
+        rows.setValue(r, QStringLiteral("DESCRICAO"), anexoIDescription(grupo));
+        rows.setValue(r, QStringLiteral("VALOR"),
+            printed ? (shows && credit != 0 ? credit : debit) : 0.0);
+        rows.setValue(r, QStringLiteral("MOSTRA_CREDITO"), shows ? 1 : 0);
+    }
+}
+
+AnexoIData computeAnexoI(
+    db::Connection &connection, const AnnexSelection &s, const AnexoIOptions &options)
+{
+    const QString g = s.trimmedGroup();
+    const QString c = s.trimmedCode();
+    // A blank group still matches "%": every account whose group is not null.
+    SqlCondition w;
+    w.append(QStringLiteral(" where DC.VINGRUPO like %1 ").arg(likeParameter(g + QLatin1Char('%'))),
+        {g + QLatin1Char('%')});
+    if (!c.isEmpty())
+        w.append(
+            QStringLiteral(" and DC.VINCODIGO like %1 ").arg(likeParameter(c + QLatin1Char('%'))),
+            {c + QLatin1Char('%')});
+    const QString conta = options.conta.trimmed();
+    if (!conta.isEmpty())
+        w.append(QStringLiteral(" AND DC.CONTA = %1").arg(likeParameter(conta)), {conta});
+    if (!s.consolidated())
+        w.append(QStringLiteral(" AND DC.EMPRESA = ?"), {qint64(s.codEmp.toInt())});
+
+    // The reconciliation is worked out for the last day of the month the month box names.
+    std::vector<db::Param> params {s.period().DtFim};
+    params.insert(params.end(), w.params.begin(), w.params.end());
+    const QString sql = QStringLiteral("SELECT BC.BANCO, BC.NOME, CC.* FROM CONCILIACAO(?) CC "
+                                       "INNER JOIN DESCON DC ON DC.CONTA = CC.CONTA "
+                                       "INNER JOIN BANCOS BC ON DC.BANCO = BC.BANCO ")
+        + w.sql + QStringLiteral(" ORDER BY CC.CONTA, CC.GRUPO, CC.DATA, CC.CHEQUE");
+
+    auto rows = std::make_shared<report::DataSet>(anexoIColumns());
+    db::Transaction tx = connection.begin();
+    db::Cursor cur = tx.query(sql, params);
+    while (cur.next()) {
+        const QDate data = cur.date("DATA");
+        rows->addRow({cur.text("BANCO"), cur.text("NOME"), cur.text("CONTA"),
+            int(cur.integer("GRUPO")), data == db::zeroDate() ? QVariant() : QVariant(data),
+            cur.text("CHEQUE"), cur.amount("CREDIT"), cur.amount("DEBIT"), cur.amount("SALDO")});
+    }
+    applyAnexoIRules(*rows);
+    return {rows};
+}
+
+report::Report layoutAnexoI(const AnexoIData &data, const report::AnnexFrame &frame)
+{
+    report::Report r;
+    r.title = QStringLiteral("Anexo I - ") + frame.title;
+    r.page.paper = QPageSize::Letter;
+    r.page.zoom = report::PreviewZoom::Percent100;
+    const double w = r.page.printableWidth();
+    r.pageHeader = report::annexHeader(frame, w);
+
+    report::Section &sec = r.section();
+    report::Body &body = sec.body();
+    body.data = data.rows;
+
+    // Columns of the items: description, document, date, value.
+    const double xDoc = 95.8, xData = xDoc + 36, xValor = xData + 30;
+    const Font bold = Font::arial(9, true);
+    const Font plain = Font::arial(9);
+
+    // Each account on its own page: its header, opening balance, items and closing balance.
+    report::GroupDef account(QStringLiteral("CONTA"));
+    account.newPage = true;
+    account.header = Band(13);
+    account.header.add(Element::box({0, 1, w, 5.5}, QColor(), 0.2));
+    account.header.add(Element::computed(
+        {1.5, 1, w - 3, 5.5},
+        [](const report::PrintContext &c) {
+            return QStringLiteral("Nº DA CONTA / BANCO: ") + c.text(QStringLiteral("CONTA"))
+                + QStringLiteral(" / ") + c.text(QStringLiteral("NOME"));
+        },
+        bold, Qt::AlignLeft | Qt::AlignVCenter));
+    account.header.add(Element::box({0, 6.5, w, 5.5}, QColor(), 0.2));
+    account.header.add(Element::computed(
+        {1.5, 6.5, w - 3, 5.5},
+        [](const report::PrintContext &c) {
+            return QStringLiteral("SALDO INICIAL: ")
+                + report::formatValue(c.firstValue(QStringLiteral("SALDO")), kMoney);
+        },
+        bold, Qt::AlignLeft | Qt::AlignVCenter));
+    account.footer = Band(8);
+    account.footer.add(Element::box({0, 1.5, w, 5.5}, report::moneyGreen(), 0.2));
+    account.footer.add(Element::computed(
+        {1.5, 1.5, w - 3, 5.5},
+        [](const report::PrintContext &c) {
+            return QStringLiteral("SALDO FINAL: ")
+                + report::formatValue(c.lastValue(QStringLiteral("SALDO")), kMoney);
+        },
+        bold, Qt::AlignLeft | Qt::AlignVCenter));
+    body.groups.push_back(account);
+
+    // The items of one kind kept together; kinds 1 and 6 only feed the balances.
+    report::GroupDef kind(QStringLiteral("GRUPO"));
+    kind.keepTogether = true;
+    kind.visible = [](const report::PrintContext &c) {
+        return !feedsBalancesOnly(int(c.number(QStringLiteral("GRUPO"))));
+    };
+    kind.header = Band(6);
+    kind.header.add(Element::box({0, 0.5, w, 5.5}, report::moneyGreen(), 0.2));
+    kind.header.add(Element::label({0, 0.5, xDoc, 5.5}, QStringLiteral("DESCRIÇÃO"), bold,
+        Qt::AlignHCenter | Qt::AlignVCenter));
+    kind.header.add(Element::label({xDoc, 0.5, xData - xDoc, 5.5}, QStringLiteral("DOCUMENTO"),
+        bold, Qt::AlignHCenter | Qt::AlignVCenter));
+    kind.header.add(Element::label({xData, 0.5, xValor - xData, 5.5}, QStringLiteral("DATA"), bold,
+        Qt::AlignHCenter | Qt::AlignVCenter));
+    kind.header.add(Element::label({xValor, 0.5, w - xValor, 5.5}, QStringLiteral("Valor"), bold,
+        Qt::AlignHCenter | Qt::AlignVCenter));
+    for (double x : {xDoc, xData, xValor})
+        kind.header.add(Element::vline(x, 0.5, 5.5));
+    // The total of the column the group shows (its credits, or its debits).
+    kind.footer = Band(6.5);
+    kind.footer.add(Element::box({0, 0, w, 5.5}, QColor(), 0.2));
+    kind.footer.add(
+        Element::label({1.5, 0, xValor - 3, 5.5}, QStringLiteral("TOTAL"), bold,
+            Qt::AlignLeft | Qt::AlignVCenter));
+    kind.footer.add(Element::vline(xValor, 0, 5.5));
+    kind.footer.add(Element::sum({xValor, 0, w - xValor - 1.5, 5.5}, QStringLiteral("VALOR"), bold,
+        kMoney, Qt::AlignRight | Qt::AlignVCenter));
+    body.groups.push_back(kind);
+
+    body.detail = Band(5);
+    body.detail.add(Element::vline(0, 0, 5).stretched());
+    body.detail.add(Element::field({1.5, 0, xDoc - 3, 5}, QStringLiteral("DESCRICAO"), plain,
+        Qt::AlignLeft | Qt::AlignVCenter));
+    body.detail.add(Element::field({xDoc, 0, xData - xDoc, 5}, QStringLiteral("CHEQUE"), plain,
+        Qt::AlignHCenter | Qt::AlignVCenter));
+    body.detail.add(Element::field({xData, 0, xValor - xData, 5}, QStringLiteral("DATA"), plain,
+        Qt::AlignHCenter | Qt::AlignVCenter, QStringLiteral("dd/mm/yyyy")));
+    body.detail.add(Element::field({xValor, 0, w - xValor - 1.5, 5}, QStringLiteral("VALOR"),
+        plain, Qt::AlignRight | Qt::AlignVCenter, kMoney)
+                        .blankZero());
+    for (double x : {xDoc, xData, xValor, w})
+        body.detail.add(Element::vline(x, 0, 5).stretched());
+
+    sec.summary = report::signatureBlock(frame, w, 20);
+    return r;
+}
+
+AnnexOutput anexoI(db::Connection &connection, const AnnexSelection &s, const AnnexOptions &o)
+{
+    AnexoIOptions options;
+    options.conta = o.value(QStringLiteral("account"));
+    const AnexoIData data = computeAnexoI(connection, s, options);
+    ClientHeader client;
+    {
+        db::Transaction tx = connection.begin();
+        client = readClientHeader(tx);
+    }
+    const report::AnnexFrame frame
+        = standardFrame(s, client, QStringLiteral("CONCILIAÇÃO BANCÁRIA"), s.monthText);
+    AnnexOutput out;
+    out.report = layoutAnexoI(data, frame);
+    out.sheet.push_back({QStringLiteral("CONCILIAÇÃO BANCÁRIA"), data.rows, {}});
+    return out;
+}
+
+} // namespace mirax::annexes

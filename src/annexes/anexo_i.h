@@ -1,0 +1,47 @@
+#pragma once
+// Anexo I, "Conciliação Bancária": for the last day of the chosen month, the reconciliation
+// of every bank account of the chosen entity, as the database's procedure CONCILIACAO works
+// it out, one page per account.
+
+#include "annexes/annex_catalogue.h"
+
+#include <memory>
+
+namespace mirax::annexes {
+
+struct AnexoIOptions
+{
+    QString conta; // edConta: one account; blank means all
+};
+
+struct AnexoIData
+{
+    // In print order (account, kind of line, date, document): BANCO, NOME, CONTA, GRUPO, DATA,
+    // CHEQUE, CREDIT, DEBIT, SALDO as the procedure gives them, then DESCRICAO (the text of the
+    // description column), VALOR (the amount the value column shows) and MOSTRA_CREDITO (1
+    // when the line shows its credit).
+    std::shared_ptr<report::DataSet> rows;
+};
+
+// "Depósitos Contabilizados e não Creditados em Banco" for kind 2, "Cheques Emitidos e ainda
+// não debitados pelo Banco" for kind 3, the number for any other kind.
+QString anexoIDescription(int grupo);
+
+// The columns of AnexoIData::rows.
+QStringList anexoIColumns();
+// Fills DESCRICAO, VALOR and MOSTRA_CREDITO of rows in print order from GRUPO, CREDIT and DEBIT.
+void applyAnexoIRules(report::DataSet &rows);
+
+AnexoIData computeAnexoI(db::Connection &connection, const AnnexSelection &selection,
+    const AnexoIOptions &options);
+report::Report layoutAnexoI(const AnexoIData &data, const report::AnnexFrame &frame);
+AnnexOutput anexoI(db::Connection &connection, const AnnexSelection &selection,
+    const AnnexOptions &options);
+
+// edContaExit: true when DESCON has the account.
+bool bankAccountExists(db::Connection &connection, const QString &conta);
+
+// Caption of the dialog's title bar for an entity code.
+QString anexoICaption(const QString &codEmp);
+
+} // namespace mirax::annexes

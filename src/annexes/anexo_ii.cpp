@@ -1,0 +1,254 @@
+#include "annexes/anexo_ii.h"
+
+#include "annexes/search_filters.h"
+#include "report/annex_frame.h"
+
+#include <QHash>
+
+namespace mirax::annexes {
+
+using report::Band;
+using report::Element;
+using report::Font;
+
+QString anexoIICaption(const QString &codEmp)
+{
+    if (codEmp == QLatin1String("00"))
+        return QStringLiteral("Almoxarifado (Consolidado)");
+    return QStringLiteral("Almoxarifado (Empresa: %1)").arg(codEmp);
+}
+
+std::optional<QString> unitName(db::Connection &connection, const QString &code)
+{
+    const QString k = code.trimmed();
+    if (k.isEmpty() || k.size() > 9)
+        return std::nullopt;
+    db::Transaction tx = connection.begin();
+    const auto row
+        = tx.queryOne(QStringLiteral("select cod, desti from destino where cod = ? "), {k});
+    if (!row)
+        return std::nullopt;
+    return row->text("DESTI");
+}
+
+namespace {
+
+// The unit or entity condition and its values.
+SqlCondition stockFilter(const AnnexSelection &s, const AnexoIIOptions &o)
+{
+    SqlCondition f;
+    const QString k = o.unitCode.trimmed();
+    if (o.filter == AnexoIIOptions::Filter::Unit && !k.isEmpty())
+        f.append(QStringLiteral(" AND (CENTROCUSTO.DESTINO = %1) ").arg(likeParameter(k)), {k});
+    else if (o.filter == AnexoIIOptions::Filter::Entity && !s.consolidated())
+        f.append(QStringLiteral(" AND (DESTINO.EMPRESA = ?) "), {qint64(s.codEmp.toInt())});
+    return f;
+}
+
+QHash<QString, double> quantitiesBefore(
+    db::Transaction &tx, const QString &head, const QDate &first, const SqlCondition &f)
+{
+    const QString sql = head + QStringLiteral("  INNER JOIN REQUI        ON REQUI.REQUI           = "
+                                              "ICADREQ.REQUI   LEFT JOIN CENTROCUSTO  ON "
+                                              "CENTROCUSTO.CODCCUSTO = ICADREQ.CODCCUSTO   LEFT "
+                                              "JOIN DESTINO      ON DESTINO.COD           = "
+                                              "CENTROCUSTO.DESTINO WHERE  ((REQUI.DATAE< ?) OR "
+                                              "(REQUI.DTPAG< ?)) ")
+        + f.sql + QStringLiteral("GROUP BY ICADREQ.CADPRO ORDER BY ICADREQ.CADPRO");
+    std::vector<db::Param> params {first, first};
+    params.insert(params.end(), f.params.begin(), f.params.end());
+    QHash<QString, double> out;
+    db::Cursor c = tx.query(sql, params);
+    while (c.next())
+        out.insert(c.text(0), c.amount(1));
+    return out;
+}
+
+} // namespace
+
+AnexoIIData computeAnexoII(
+    db::Connection &connection, const AnnexSelection &s, const AnexoIIOptions &o)
+{
+    AnexoIIData data;
+    const QString monthText = o.monthText.isEmpty() ? s.monthText : o.monthText;
+    const int m = monthText.left(2).toInt();
+    const int y = s.year.toInt();
+    // From the first of the month, also in January, to its last day.
+    data.first = QDate(y, m, 1);
+    data.last = QDate(y, m, DiasNoMes(m, y));
+    data.rows = std::make_shared<report::DataSet>(QStringList {"GRUPO", "CADPRO", "DISC1", "UNID1",
+        "SALDOANT", "ENTRADAS", "SAIDAS", "SALDO", "CUSTOMEDIO", "CUSTOTOTAL", "DESTINO"});
+
+    const SqlCondition f = stockFilter(s, o);
+    db::Transaction tx = connection.begin(db::TxOptions::snapshotReadOnly());
+    const QHash<QString, double> in = quantitiesBefore(tx,
+        QStringLiteral("SELECT    ICADREQ.CADPRO, SUM(ICADREQ.QUAN1)AS QTDE FROM ICADREQ"),
+        data.first, f);
+    const QHash<QString, double> out = quantitiesBefore(tx,
+        QStringLiteral("SELECT  ICADREQ.CADPRO, SUM(ICADREQ.QUAN2)AS QTDS FROM ICADREQ "),
+        data.first, f);
+
+    // Sorted by description and then by item, so two items with the same description (or none)
+    // never interleave and reset each other's running stock.
+    const QString sql = QStringLiteral(
+        "SELECT    CAST('1' AS INTEGER) GRUPO, ICADREQ.CADPRO, CADEST.DISC1, CADEST.UNID1,    "
+        "CENTROCUSTO.CODCCUSTO DESTINO, CENTROCUSTO.DESCR DESTI, SUM(ICADREQ.QUAN1) AS QUAN1, "
+        "SUM(ICADREQ.QUAN2)QUAN2,SUM(ICADREQ.VATO1) VATO1 FROM ICADREQ   INNER JOIN REQUI       "
+        "ON ICADREQ.REQUI=REQUI.REQUI    LEFT JOIN CENTROCUSTO ON CENTROCUSTO.CODCCUSTO = "
+        "ICADREQ.CODCCUSTO    LEFT JOIN DESTINO     ON CENTROCUSTO.DESTINO = DESTINO.COD    LEFT "
+        "JOIN CADEST      ON ICADREQ.CADPRO=CADEST.CADPRO WHERE     (REQUI.ENTR='S' OR "
+        "REQUI.SAID='S') AND    ((REQUI.DATAE>= ? AND REQUI.DATAE<= ?)  OR (REQUI.DTPAG>= ? AND "
+        "REQUI.DTPAG<= ?)) ")
+        + f.sql
+        + QStringLiteral("GROUP BY ICADREQ.CADPRO, CADEST.DISC1, CADEST.UNID1, "
+                         "CENTROCUSTO.CODCCUSTO, CENTROCUSTO.DESCR ORDER BY 3, 2, 8, 7, 6");
+    std::vector<db::Param> params {data.first, data.last, data.first, data.last};
+    params.insert(params.end(), f.params.begin(), f.params.end());
+
+    QString previous;
+    bool started = false;
+    double stock = 0;
+    db::Cursor c = tx.query(sql, params);
+    while (c.next()) {
+        const QString cadpro = c.text("CADPRO");
+        if (!started || cadpro != previous) {
+            started = true;
+            previous = cadpro;
+            stock = in.value(cadpro, 0.0) - out.value(cadpro, 0.0);
+        }
+        const double entradas = c.amount("QUAN1");
+        const double saidas = c.amount("QUAN2");
+        const double saldo = entradas + stock - saidas;
+        QVariant medio, total;
+        if (entradas > 0) {
+            medio = c.amount("VATO1") / entradas;
+            total = c.amount("VATO1");
+        }
+        data.rows->addRow({int(c.integer("GRUPO")), cadpro, c.text("DISC1"), c.text("UNID1"),
+            stock, entradas, saidas, saldo, medio, total, c.text("DESTI")});
+        stock = saldo;
+    }
+    return data;
+}
+
+report::AnnexFrame anexoIIFrame(
+    const AnnexSelection &s, const ClientHeader &client, const AnexoIIOptions &o)
+{
+    // The header names the month the dialog printed, which may differ from the main window's.
+    const QString monthText = o.monthText.isEmpty() ? s.monthText : o.monthText;
+    report::AnnexFrame f = standardFrame(s, client,
+        QStringLiteral("DEMONSTRATIVO DO FLUXO DE ALMOXARIFADO"), monthText);
+    f.annexNumber = QStringLiteral("ANEXO II");
+    f.fundLink.clear();
+    f.manager.clear();
+    f.managerRole.clear();
+    f.accountant.clear();
+    f.accountantRole.clear();
+    if (o.filter == AnexoIIOptions::Filter::Unit && !o.unitName.trimmed().isEmpty())
+        f.unitLine = QStringLiteral("UNIDADE/SETOR: ") + o.unitName;
+    return f;
+}
+
+report::Report layoutAnexoII(const AnexoIIData &data, const report::AnnexFrame &frame)
+{
+    report::Report r;
+    r.title = QStringLiteral("Anexo II - ") + frame.title;
+    r.page.paper = QPageSize::Letter;
+    r.page.zoom = report::PreviewZoom::PageWidth;
+    const double w = r.page.printableWidth();
+    r.pageHeader = report::annexHeader(frame, w);
+
+    // Column edges: description 50 mm, unit, four quantities, two costs, destination 31 mm.
+    const double q = 18.5;
+    const double xUn = 50, xAnt = xUn + 11, xEnt = xAnt + q, xSai = xEnt + q, xSal = xSai + q,
+                 xMed = xSal + q, xTot = xMed + 20, xDes = w - 31;
+    const std::vector<double> edges {xUn, xAnt, xEnt, xSai, xSal, xMed, xTot, xDes};
+    const Font title = Font::arial(7, true);
+    const Font cell = Font::arial(7);
+
+    report::Section &sec = r.section();
+    sec.header = Band(9);
+    Band &h = sec.header;
+    h.add(Element::box({0, 0.5, w, 8}, report::moneyGreen(), 0.2));
+    const auto centred = Qt::AlignHCenter | Qt::AlignVCenter;
+    h.add(Element::label({0, 0.5, xUn, 8}, QStringLiteral("Descrição do Material"), title, centred));
+    h.add(Element::label({xUn, 0.5, xAnt - xUn, 8}, QStringLiteral("Unidade"), title, centred));
+    // The four quantity columns stand under one upper rule.
+    h.add(Element::hline(xAnt, 2.0, xMed - xAnt));
+    h.add(Element::label({xAnt, 2.3, q, 3}, QStringLiteral("Estoque"), title, centred));
+    h.add(Element::label({xAnt, 5.0, q, 3}, QStringLiteral("Anterior"), title, centred));
+    h.add(Element::label({xEnt, 2.3, q, 6}, QStringLiteral("Entradas"), title, centred));
+    h.add(Element::label({xSai, 2.3, q, 6}, QStringLiteral("Saídas"), title, centred));
+    h.add(Element::label({xSal, 2.3, q, 3}, QStringLiteral("Estoque"), title, centred));
+    h.add(Element::label({xSal, 5.0, q, 3}, QStringLiteral("Atual"), title, centred));
+    h.add(Element::label({xMed, 0.5, xTot - xMed, 8}, QStringLiteral("Custo Médio"), title, centred));
+    h.add(Element::label({xTot, 0.5, xDes - xTot, 8}, QStringLiteral("Custo Total"), title, centred));
+    h.add(Element::label({xDes, 0.5, w - xDes, 8}, QStringLiteral("Destino"), title, centred));
+    for (double x : edges)
+        h.add(Element::vline(x, (x > xAnt && x < xMed) ? 2.0 : 0.5, (x > xAnt && x < xMed) ? 6.5 : 8));
+
+    report::Body &body = sec.body();
+    body.data = data.rows;
+    body.detail = Band(3.8);
+    Band &d = body.detail;
+    // Every other line shaded, counted over the whole report.
+    d.add(Element::box({0, 0, w, 3.8}, report::shadeGrey(), 0)
+              .visibleWhen([](const report::PrintContext &c) { return c.line % 2 == 0; }));
+    const auto left = Qt::AlignLeft | Qt::AlignVCenter;
+    const auto right = Qt::AlignRight | Qt::AlignVCenter;
+    const QString qty = QStringLiteral("#,0.####;-#,0.####");
+    const QString cost = QStringLiteral("#,0.00#;-#,0.00#");
+    d.add(Element::field({1, 0, xUn - 2, 3.8}, QStringLiteral("DISC1"), cell, left));
+    d.add(Element::field({xUn, 0, xAnt - xUn, 3.8}, QStringLiteral("UNID1"), cell, centred));
+    d.add(Element::field({xAnt, 0, q - 1, 3.8}, QStringLiteral("SALDOANT"), cell, right, qty));
+    d.add(Element::field({xEnt, 0, q - 1, 3.8}, QStringLiteral("ENTRADAS"), cell, right, qty));
+    d.add(Element::field({xSai, 0, q - 1, 3.8}, QStringLiteral("SAIDAS"), cell, right, qty));
+    d.add(Element::field({xSal, 0, q - 1, 3.8}, QStringLiteral("SALDO"), cell, right, qty));
+    d.add(Element::field({xMed, 0, xTot - xMed - 1, 3.8}, QStringLiteral("CUSTOMEDIO"), cell,
+        right, cost));
+    d.add(Element::field({xTot, 0, xDes - xTot - 1, 3.8}, QStringLiteral("CUSTOTOTAL"), cell,
+        right, cost));
+    d.add(Element::field({xDes + 1, 0, w - xDes - 2, 3.8}, QStringLiteral("DESTINO"), cell, left));
+    d.add(Element::vline(0, 0, 3.8));
+    for (double x : edges)
+        d.add(Element::vline(x, 0, 3.8));
+    d.add(Element::vline(w, 0, 3.8));
+
+    r.pageFooter = Band(3);
+    r.pageFooter.add(Element::hline(0, 1, w));
+
+    sec.summary = Band(1);
+    sec.summary.add(Element::hline(0, 0, w));
+    report::Band signatures = report::signatureBand(
+        {{QStringLiteral("Gestor"), QString()},
+            {QStringLiteral("Responsável p/ Almoxarifado"), QString()}},
+        w, 20);
+    for (report::Element &e : signatures.elements)
+        sec.summary.add(e);
+    sec.summary.height = signatures.height;
+    return r;
+}
+
+AnnexOutput anexoII(db::Connection &connection, const AnnexSelection &s, const AnnexOptions &o)
+{
+    AnexoIIOptions options;
+    options.monthText = o.value(QStringLiteral("month"));
+    if (o.contains(QStringLiteral("by-entity"))) {
+        options.filter = AnexoIIOptions::Filter::Entity;
+    } else {
+        options.unitCode = o.value(QStringLiteral("unit"));
+        options.unitName = o.value(QStringLiteral("unit-name"));
+    }
+    const AnexoIIData data = computeAnexoII(connection, s, options);
+    ClientHeader client;
+    {
+        db::Transaction tx = connection.begin();
+        client = readClientHeader(tx);
+    }
+    AnnexOutput out;
+    out.report = layoutAnexoII(data, anexoIIFrame(s, client, options));
+    out.sheet.push_back({QStringLiteral("DEMONSTRATIVO DO FLUXO DE ALMOXARIFADO"), data.rows, {}});
+    return out;
+}
+
+} // namespace mirax::annexes

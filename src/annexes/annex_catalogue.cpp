@@ -1,0 +1,123 @@
+#include "annexes/annex_catalogue.h"
+
+#include "annexes/anexo_i.h"
+#include "annexes/anexo_ii.h"
+
+namespace mirax::annexes {
+
+bool AnnexOutput::hasRows() const
+{
+    for (const report::SheetBlock &b : sheet)
+        if (b.data && b.data->rowCount() > 0)
+            return true;
+    return false;
+}
+
+const std::vector<AnnexEntry> &builtAnnexes()
+{
+    static const std::vector<AnnexEntry> entries {
+        {QStringLiteral("I"), QStringLiteral("CONCILIAÇÃO BANCÁRIA"),
+            {{QStringLiteral("account"), QStringLiteral("CONTA  only this bank account")}},
+            anexoI},
+        {QStringLiteral("II"), QStringLiteral("DEMONSTRATIVO DO FLUXO DE ALMOXARIFADO"),
+            {{QStringLiteral("unit"), QStringLiteral("CODE   only this unit/sector")},
+                {QStringLiteral("by-entity"),
+                    QStringLiteral("       the chosen entity's units/sectors instead")}},
+            anexoII},
+    };
+    return entries;
+}
+
+const AnnexEntry *findAnnex(const QString &numeral)
+{
+    for (const AnnexEntry &e : builtAnnexes())
+        if (e.numeral.compare(numeral.trimmed(), Qt::CaseInsensitive) == 0)
+            return &e;
+    return nullptr;
+}
+
+const std::vector<CatalogueRow> &catalogueRows()
+{
+    using K = CatalogueRow::Kind;
+    const QString contas = QStringLiteral("Emitir Relatório pelo Módulo ::CONTAS::\r\n");
+    const QString m4 = QStringLiteral("EM DESENVOLVIMENTO (DEMONSTRATIVO DE RECOLHIMENTO DAS "
+                                      "CONTRIBUIÇÕES PREVIDENCIARIAS AO RPPS)");
+    static const std::vector<CatalogueRow> rows {
+        {"ANEXO I", "Conciliação Bancária", "I", K::Dialog, true, true, {}},
+        {"ANEXO II", "Demonstrativo do Fluxo de Almoxarifado", "II", K::Dialog, true, false, {}},
+        {"ANEXO III", "Demonstrativo Analítico", "III", K::PrintNow, true, true, {}},
+        {"ANEXO IV", "Demostrativo Financeiro", "IV", K::PrintNow, true, true, {}},
+        {"ANEXO V", "Demonstrativo da Execução da Receita Orçamentária", "V", K::PrintNow, true,
+            true, {}},
+        {"ANEXO VI", "Demonstrativo da Execução da Despesa Orçamentária", "VI", K::PrintNow, true,
+            true, {}},
+        {"ANEXO VII", "Demonstrativo da Conta Caixa", "VII", K::Dialog, true, true, {}},
+        {"ANEXO VIII", "Relação de Empenhos Emitidos", "VIII", K::PrintNow, true, true, {}},
+        {"ANEXO IX", "Relação de Pagamentos Realizados", "IX", K::Dialog, false, true, {}},
+        {"ANEXO X", "Demonstrativos dos Créditos Adicionais", "X", K::PrintNow, true, true, {}},
+        {"ANEXO XI", "Relação dos Contratos e Atos Jurídicos Análogos", "XI", K::PrintNow, true,
+            true, {}},
+        {"ANEXO XII", "Demonstrativo dos Adiantamentos Concedidos", "XII", K::Elsewhere, false,
+            false, contas + QStringLiteral("Menu Relatórios> Opção> 16. Relação de Adiantamentos")},
+        {"ANEXO XIII", "Relação de Restos a Pagar", "XIII", K::PrintNow, true, true, {}},
+        {"ANEXO XIV", "Demonstrativo do Auxiílios, Contribuições e Subvenções", "XIV", K::Elsewhere,
+            false, false,
+            contas
+                + QStringLiteral("Menu \"Relatórios\"> Opção> \"18. Relação do Auxílios, "
+                                 "Subvenções ou Contratos\"")},
+        {"ANEXO XV", "Relação de Convênios Firmados", "XV", K::Elsewhere, false, false,
+            contas
+                + QStringLiteral("Menu \"Cadastros Auxiliares\"> Opção> \"8 - Cadastro de "
+                                 "Convênios\"> Botão> \"Imprimir\"")},
+        {"ANEXO XVI", "Demonstrativo Financeiro Mensal dos Recursos do FUNDEB", "XVI", K::Dialog,
+            true, false, {}},
+        {"ANEXO XVII",
+            "Demonstrativo de Recolhimento das Contribuições Previdenciárias ao ...", "XVII",
+            K::NotAvailable, false, false, m4},
+        {"ANEXO XVIII", "Demonstrativo das Transferências Recebidas dos Entes Consorciados",
+            "XVIII", K::NotAvailable, false, false, m4},
+    };
+    return rows;
+}
+
+bool catalogueRowBuilt(int row)
+{
+    const auto &rows = catalogueRows();
+    if (row < 0 || size_t(row) >= rows.size())
+        return false;
+    const CatalogueRow &r = rows[size_t(row)];
+    return (r.kind == CatalogueRow::Kind::Dialog || r.kind == CatalogueRow::Kind::PrintNow)
+        && findAnnex(r.numeral) != nullptr;
+}
+
+int catalogueIcon(int row)
+{
+    const auto &rows = catalogueRows();
+    if (row < 0 || size_t(row) >= rows.size())
+        return 2;
+    if (rows[size_t(row)].kind == CatalogueRow::Kind::Elsewhere)
+        return 3;
+    return catalogueRowBuilt(row) ? 0 : 2;
+}
+
+QString reportsCaption()
+{
+    return QStringLiteral("Relatórios");
+}
+
+QString inDevelopmentText()
+{
+    return QStringLiteral("EM DESENVOLVIMENTO");
+}
+
+QString chooseMonthText()
+{
+    return QStringLiteral("Escolha o Mês de Referência !");
+}
+
+QString consolidatedOnlyText()
+{
+    return QStringLiteral("Este Anexo será Emitido apenas Consolidado!");
+}
+
+} // namespace mirax::annexes

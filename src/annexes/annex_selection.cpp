@@ -1,0 +1,84 @@
+#include "annexes/annex_selection.h"
+
+namespace mirax::annexes {
+
+QStringList monthBoxItems()
+{
+    static const char *const names[] = {"Janeiro", "Fevereiro", "Março", "Abril", "Maio",
+        "Junho", "Julho", "Agosto", "Setembro", "Outubro", "Novembro", "Dezembro"};
+    QStringList items;
+    for (int m = 0; m < 12; ++m)
+        items << QStringLiteral("%1 - %2").arg(m + 1, 2, 10, QLatin1Char('0'))
+                     .arg(QString::fromUtf8(names[m]));
+    return items;
+}
+
+QString monthBoxItem(int month)
+{
+    if (month < 1 || month > 12)
+        return QString();
+    return monthBoxItems().at(month - 1);
+}
+
+int AnnexSelection::month() const
+{
+    bool ok = false;
+    const int m = monthText.left(2).toInt(&ok);
+    return ok && m >= 1 && m <= 12 ? m : 0;
+}
+
+Period AnnexSelection::period() const
+{
+    return month() ? periodFor(month(), year) : Period {};
+}
+
+ClientHeader readClientHeader(db::Transaction &tx)
+{
+    ClientHeader h;
+    db::Cursor c = tx.query(QStringLiteral("select * from cadcli"));
+    if (!c.next())
+        return h;
+    h.clnt1 = c.text("CLNT1");
+    h.mexer = c.text("MEXER");
+    h.autorizn = c.text("AUTORIZN");
+    h.autorizc = c.text("AUTORIZC");
+    h.conn = c.text("CONN");
+    h.con = c.text("CON");
+    h.tesn = c.text("TESN");
+    h.tes = c.text("TES");
+    return h;
+}
+
+report::AnnexFrame standardFrame(const AnnexSelection &s, const ClientHeader &client,
+    const QString &title, const QString &monthText)
+{
+    report::AnnexFrame f;
+    f.resolution = s.tituloAnexos;
+    f.municipality = client.clnt1;
+    f.title = title;
+    f.fundLink = report::fundLinkLine(s.group, s.code);
+    f.entity = report::entityLine(s.codEmp, s.entityText);
+    f.reference = report::referenceLine(monthText, client.mexer);
+    f.manager = client.autorizn.toUpper();
+    f.managerRole = client.autorizc.toUpper();
+    f.accountant = client.conn.toUpper();
+    f.accountantRole = client.con.toUpper();
+    return f;
+}
+
+QString entityBoxText(int empresa, const QString &nome)
+{
+    if (empresa == 0)
+        return QStringLiteral("00 - CONSOLIDADO");
+    return QStringLiteral("%1 - %2").arg(empresa, 2, 10, QLatin1Char('0')).arg(nome);
+}
+
+} // namespace mirax::annexes
+
+namespace mirax::annexes {
+QString tituloAnexos(const QString &mexer)
+{
+    return mexer == QLatin1String("2009") ? QStringLiteral("Anexos - Resolução nº 1.804/2008")
+                                          : QStringLiteral("Anexos - Resolução nº 1.605/2007");
+}
+} // namespace mirax::annexes

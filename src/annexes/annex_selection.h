@@ -1,0 +1,67 @@
+#pragma once
+// What an annex is printed for: the month box's text, the exercise, the entity box, the fund
+// link and the resolution caption, as the annex page holds them when the user clicks. The
+// window and the command-line program fill it the same way; the annexes read nothing else.
+
+#include "app/database.h"
+#include "app/period.h"
+#include "report/annex_frame.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace mirax::annexes {
+
+// "01 - Janeiro" .. "12 - Dezembro": the items of the annexes' month boxes.
+QStringList monthBoxItems();
+// The item of a month 1..12; empty for any other number.
+QString monthBoxItem(int month);
+
+struct AnnexSelection
+{
+    QString monthText; // CBMES: "03 - Março"
+    QString year; // the exercise (CADCLI.MEXER)
+    QString codEmp = QStringLiteral("00"); // CodEmp; "00" is consolidated
+    QString entityText = QStringLiteral("00 - CONSOLIDADO"); // cboEnt's text
+    QString group; // VGRUPO
+    QString code; // VCODIGO
+    QString tituloAnexos; // TituloAnexos
+
+    // The month number from the first two characters of the month text; 0 when there is none.
+    int month() const;
+    bool consolidated() const { return codEmp == QLatin1String("00"); }
+    // The period of the month box's month, worked out now: an annex prints the month it names.
+    Period period() const;
+    QString trimmedGroup() const { return group.trimmed(); }
+    QString trimmedCode() const { return code.trimmed(); }
+};
+
+// The municipality's record (CADCLI) for the header and the signatures.
+struct ClientHeader
+{
+    QString clnt1; // municipality
+    QString mexer; // exercise
+    QString autorizn, autorizc; // manager: name, role
+    QString conn, con; // accountant: name, CRC
+    QString tesn, tes; // treasurer: name, role
+};
+// The first row of "select * from cadcli"; an empty record when the table has none.
+ClientHeader readClientHeader(db::Transaction &tx);
+
+// The standard frame of an annex: title, resolution, municipality, entity line, reference line
+// (month of `monthText`, year of the client record), fund-link line and signatures (upper-cased).
+report::AnnexFrame standardFrame(const AnnexSelection &selection, const ClientHeader &client,
+    const QString &title, const QString &monthText);
+
+// The entity box's item for an entity: "01 - NAME" ("00 - CONSOLIDADO" for 0).
+QString entityBoxText(int empresa, const QString &nome);
+
+} // namespace mirax::annexes
+
+namespace mirax::annexes {
+// The resolution caption of the annexes: "Anexos - Resolução nº 1.804/2008" for 2009,
+// "Anexos - Resolução nº 1.605/2007" for every other exercise.
+QString tituloAnexos(const QString &mexer);
+} // namespace mirax::annexes

@@ -1,0 +1,44 @@
+#pragma once
+// The two small filters the lookups build their searches from: the word filter (a prefix
+// match on the first piece of the typed text, "contains" on the others) and the
+// checked-items filter (one term per checked entry of a check list). What the user typed
+// reaches SQL only as bound parameters.
+
+#include "app/database.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace mirax::annexes {
+
+// A piece of a WHERE clause with the values of its "?" in order.
+struct SqlCondition
+{
+    QString sql;
+    std::vector<db::Param> params;
+
+    bool isEmpty() const { return sql.isEmpty(); }
+    // Appends another condition's text and parameters.
+    void append(const QString &text, const std::vector<db::Param> &values = {});
+    void append(const SqlCondition &other) { append(other.sql, other.params); }
+};
+
+// A LIKE pattern as a bound parameter, wide enough for the pattern ("CAST(? AS VARCHAR(n))"),
+// so a long pattern never fails with "string right truncation".
+QString likeParameter(const QString &pattern);
+
+// The patterns of the word filter for a text: split at every ";"; a piece that ends at a ";"
+// is trimmed, the last piece is taken as typed; the first becomes UPPER + "%", the others
+// "%" + UPPER + "%".
+QStringList wordFilterPatterns(const QString &text);
+
+// The word filter on column expression `column`: " (Upper(C) like ?)" terms joined by " AND ".
+SqlCondition wordFilter(const QString &column, const QString &text);
+
+// The checked-items filter: "( C IS NULL or  C = ?)" over the checked entries in list order;
+// empty when none is checked.
+SqlCondition checkedItemsFilter(const QString &column, const QStringList &checkedEntries);
+
+} // namespace mirax::annexes

@@ -1,0 +1,51 @@
+#pragma once
+// A small accounting database shared by the annex tests of one suite: a municipality, three
+// entities, bank accounts with their movements, and a stores ledger, for March 2008.
+
+#include "annexes/annex_selection.h"
+#include "report/layout.h"
+#include "report/painter.h"
+#include "support/test_database.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace mirax::test {
+
+class AnnexDatabase : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite();
+    static void TearDownTestSuite() { s_db.reset(); }
+
+    static db::Connection &conn() { return s_db->connection(); }
+
+    // March 2008, consolidated, no fund link.
+    static annexes::AnnexSelection march()
+    {
+        annexes::AnnexSelection s;
+        s.monthText = QStringLiteral("03 - Março");
+        s.year = QStringLiteral("2008");
+        s.tituloAnexos = annexes::tituloAnexos(s.year);
+        return s;
+    }
+    static annexes::AnnexSelection entity(annexes::AnnexSelection s, int code)
+    {
+        static const char *names[] = {"", "PREFEITURA MUNICIPAL DE VILA NOVA",
+            "CÂMARA MUNICIPAL DE VILA NOVA"};
+        s.codEmp = QStringLiteral("%1").arg(code, 2, 10, QLatin1Char('0'));
+        s.entityText = annexes::entityBoxText(code, QString::fromUtf8(names[code]));
+        return s;
+    }
+
+    static std::unique_ptr<TempDatabase> s_db;
+};
+
+// The text pdftotext reads from a PDF of the pages (layout kept).
+QString pdfText(const report::RenderedReport &pages);
+
+} // namespace mirax::test

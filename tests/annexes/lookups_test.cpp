@@ -1,0 +1,151 @@
+// The lookups' searches over the test database, and the remembered option of the
+// unit/sector lookup.
+
+#include "annex_fixture.h"
+
+#include "annexes/lookups.h"
+#include "app/ini.h"
+#include "support/orbe_home.h"
+
+#include <QFile>
+
+using namespace mirax;
+using namespace mirax::annexes;
+using mirax::test::AnnexDatabase;
+
+namespace {
+
+QStringList contas(const std::vector<db::Row> &rows)
+{
+    QStringList out;
+    for (const db::Row &r : rows)
+        out << r.text("CONTA");
+    return out;
+}
+
+class Lookups : public AnnexDatabase
+{};
+
+TEST_F(Lookups, BankAccountsOfTheEntityByEquality)
+{
+    BankAccountSearch s;
+    // Blank search: every account, ordered by RECUR.
+    EXPECT_EQ(contas(searchBankAccounts(conn(), s)),
+        (QStringList {"0000-0", "2001-1", "1001-1", "1002-2", "1003-3"}));
+    // Entity 1 is not entity 10.
+    s.codEmp = QStringLiteral("01");
+    EXPECT_EQ(contas(searchBankAccounts(conn(), s)), (QStringList {"0000-0", "1001-1", "1002-2"}));
+    s.codEmp = QStringLiteral("10");
+    EXPECT_EQ(contas(searchBankAccounts(conn(), s)), (QStringList {"1003-3"}));
+}
+
+TEST_F(Lookups, BankAccountSearchFields)
+{
+    BankAccountSearch s;
+    s.conta = QStringLiteral("100");
+    EXPECT_EQ(contas(searchBankAccounts(conn(), s)), (QStringList {"1001-1", "1002-2", "1003-3"}));
+    s.conta.clear();
+    s.recur = QStringLiteral("f;deb"); // starts with F and contains DEB
+    EXPECT_EQ(contas(searchBankAccounts(conn(), s)), (QStringList {"1002-2"}));
+    s.recur.clear();
+    s.checkedTypes = {"02", ""};
+    EXPECT_EQ(contas(searchBankAccounts(conn(), s)), (QStringList {"2001-1", "1002-2"}));
+    s.checkedTypes.clear();
+    s.vingrupo = QStringLiteral("00"); // "00%"
+    s.vincodigo = QStringLiteral("0 "); // the blank is any character
+    EXPECT_EQ(contas(searchBankAccounts(conn(), s)),
+        (QStringList {"0000-0", "2001-1", "1001-1", "1002-2"}));
+    s.vincodigo = QStringLiteral("01");
+    EXPECT_EQ(contas(searchBankAccounts(conn(), s)), (QStringList {"1002-2"}));
+    s = {};
+    s.balco = QStringLiteral("3111");
+    s.banco = QStringLiteral("001");
+    EXPECT_EQ(contas(searchBankAccounts(conn(), s)), (QStringList {"0000-0"}));
+    s.banco = QStringLiteral("1' OR '1'='1");
+    EXPECT_TRUE(searchBankAccounts(conn(), s).empty());
+}
+
+TEST_F(Lookups, AccountTypesAndFundLinkChecks)
+{
+    EXPECT_EQ(bankAccountTypes(conn(), QStringLiteral("00")).size(), 3); // 01, 02 and NULL
+    EXPECT_EQ(bankAccountTypes(conn(), QStringLiteral("02")), (QStringList {""}));
+    EXPECT_TRUE(fundGroupExists(conn(), QStringLiteral("00")));
+    EXPECT_FALSE(fundGroupExists(conn(), QStringLiteral("5")));
+    EXPECT_TRUE(fundCodeExists(conn(), QStringLiteral("002"), QStringLiteral("02")));
+    EXPECT_FALSE(fundCodeExists(conn(), QStringLiteral("001"), QStringLiteral("02")));
+    EXPECT_EQ(missingFundCodeText("001", "02"),
+        QStringLiteral("Não existem vinculos iniciando com grupo \"001\" and subgrupo iniciando "
+                       "com \"02\""));
+}
+
+TEST_F(Lookups, UnitSectorOptions)
+{
+    QString text = QStringLiteral("12");
+    std::vector<DestinoRow> rows = searchDestinos(conn(), DestinoOption::Code, text);
+    EXPECT_EQ(text, QStringLiteral("000000012"));
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].descricao, QStringLiteral("SECRETARIA DE SAÚDE"));
+    EXPECT_EQ(rows[0].nome, QStringLiteral("CÂMARA MUNICIPAL DE VILA NOVA"));
+
+    text = QStringLiteral("secretaria;adm");
+    EXPECT_EQ(searchDestinos(conn(), DestinoOption::StartsWith, text).size(), 1u);
+    text = QStringLiteral("adm");
+    EXPECT_TRUE(searchDestinos(conn(), DestinoOption::StartsWith, text).empty());
+    EXPECT_EQ(searchDestinos(conn(), DestinoOption::Contains, text).size(), 1u);
+    text.clear();
+    EXPECT_EQ(searchDestinos(conn(), DestinoOption::Contains, text).size(), 2u);
+    EXPECT_EQ(searchDestinos(conn(), DestinoOption::Code, text).size(), 2u);
+}
+
+TEST_F(Lookups, FundLinkTree)
+{
+    const std::vector<FundLinkRow> used = loadFundLinks(conn(), true);
+    std::vector<FundLinkGroup> tree = fundLinkTree(used);
+    ASSERT_EQ(tree.size(), 2u);
+    EXPECT_EQ(tree[0].text, QStringLiteral("001   RECURSOS ORDINÁRIOS"));
+    EXPECT_EQ(tree[0].rows.size(), 2u);
+    EXPECT_EQ(fundLinkCodeText(used[size_t(tree[1].rows[0])]),
+        QStringLiteral("002 010   FUNDEB 60%"));
+    EXPECT_EQ(tree[1].rows.size(), 1u); // 002/020 is used by nothing
+
+    tree = fundLinkTree(loadFundLinks(conn(), false));
+    ASSERT_EQ(tree.size(), 3u);
+    EXPECT_EQ(tree[2].text, QStringLiteral("009   ")); // a group missing from VINGRUPO
+}
+
+TEST(RuvirurIni, OptionRememberedInTheProgramFolder)
+{
+    test::TempOrbeHome home;
+    EXPECT_EQ(readDestinoOption(), DestinoOption::StartsWith); // nothing remembered yet
+    EXPECT_TRUE(writeDestinoOption(DestinoOption::Contains));
+    EXPECT_EQ(ruvirurIniPath(), home.folder() + QStringLiteral("Ruvirur.ini"));
+    EXPECT_EQ(IniFile(ruvirurIniPath()).readString("FrmPesqDestino", "OPC"), QStringLiteral("2"));
+    EXPECT_EQ(readDestinoOption(), DestinoOption::Contains);
+    IniFile(ruvirurIniPath()).writeString("FrmPesqDestino", "OPC", "7");
+    EXPECT_EQ(readDestinoOption(), DestinoOption::StartsWith);
+}
+
+TEST(RuvirurIni, FallsBackToTheConfigFolderAndNeverThrows)
+{
+    QTemporaryDir tmp;
+    const QByteArray oldHome = qgetenv("MIRAX_HOME"), oldConfig = qgetenv("XDG_CONFIG_HOME");
+    // A program folder that cannot hold the file: a plain file stands where it should be.
+    QFile blocker(tmp.filePath("program"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    qputenv("MIRAX_HOME", tmp.filePath("program").toUtf8());
+    qputenv("XDG_CONFIG_HOME", tmp.filePath("config").toUtf8());
+    EXPECT_TRUE(writeDestinoOption(DestinoOption::Code));
+    EXPECT_TRUE(ruvirurIniPath().startsWith(tmp.filePath("config")));
+    EXPECT_EQ(readDestinoOption(), DestinoOption::Code);
+    // Nowhere to write: the write fails quietly.
+    qputenv("XDG_CONFIG_HOME", tmp.filePath("program").toUtf8());
+    EXPECT_FALSE(writeDestinoOption(DestinoOption::Contains));
+    qputenv("MIRAX_HOME", oldHome);
+    if (oldConfig.isEmpty())
+        qunsetenv("XDG_CONFIG_HOME");
+    else
+        qputenv("XDG_CONFIG_HOME", oldConfig);
+}
+
+} // namespace
