@@ -2,6 +2,7 @@
 
 #include "annexes/search_filters.h"
 #include "report/annex_frame.h"
+#include "report/layout.h"
 
 #include <QHash>
 
@@ -62,6 +63,18 @@ QHash<QString, double> quantitiesBefore(
     while (c.next())
         out.insert(c.text(0), c.amount(1));
     return out;
+}
+
+// A text column cut to the width of its cell, so it never runs over the next column.
+std::function<QString(const report::PrintContext &)> fitted(
+    const QString &column, const Font &font, double widthMm)
+{
+    return [column, font, widthMm](const report::PrintContext &c) {
+        QString t = c.text(column);
+        while (!t.isEmpty() && report::textWidth(font, t) > widthMm)
+            t.chop(1);
+        return t;
+    };
 }
 
 } // namespace
@@ -198,7 +211,8 @@ report::Report layoutAnexoII(const AnexoIIData &data, const report::AnnexFrame &
     const auto right = Qt::AlignRight | Qt::AlignVCenter;
     const QString qty = QStringLiteral("#,0.####;-#,0.####");
     const QString cost = QStringLiteral("#,0.00#;-#,0.00#");
-    d.add(Element::field({1, 0, xUn - 2, 3.8}, QStringLiteral("DISC1"), cell, left));
+    d.add(Element::computed({1, 0, xUn - 2, 3.8}, fitted(QStringLiteral("DISC1"), cell, xUn - 2),
+        cell, left));
     d.add(Element::field({xUn, 0, xAnt - xUn, 3.8}, QStringLiteral("UNID1"), cell, centred));
     d.add(Element::field({xAnt, 0, q - 1, 3.8}, QStringLiteral("SALDOANT"), cell, right, qty));
     d.add(Element::field({xEnt, 0, q - 1, 3.8}, QStringLiteral("ENTRADAS"), cell, right, qty));
@@ -208,7 +222,8 @@ report::Report layoutAnexoII(const AnexoIIData &data, const report::AnnexFrame &
         right, cost));
     d.add(Element::field({xTot, 0, xDes - xTot - 1, 3.8}, QStringLiteral("CUSTOTOTAL"), cell,
         right, cost));
-    d.add(Element::field({xDes + 1, 0, w - xDes - 2, 3.8}, QStringLiteral("DESTINO"), cell, left));
+    d.add(Element::computed({xDes + 1, 0, w - xDes - 2, 3.8},
+        fitted(QStringLiteral("DESTINO"), cell, w - xDes - 2), cell, left));
     d.add(Element::vline(0, 0, 3.8));
     for (double x : edges)
         d.add(Element::vline(x, 0, 3.8));

@@ -2,7 +2,7 @@
 
 #include "app/messages.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 
 #include <cstdio>
 #include <map>
@@ -46,7 +46,11 @@ static void usage(FILE *to)
 int main(int argc, char **argv)
 {
     using namespace mirax::cli;
-    QCoreApplication app(argc, argv);
+    // Reports lay text out with real fonts, which needs a GUI application; it never opens a
+    // window, so the offscreen platform serves (also without a display).
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("mirax8-cli"));
     QCoreApplication::setApplicationVersion(QStringLiteral(MIRAX_VERSION));
     QStringList args = QCoreApplication::arguments().mid(1);

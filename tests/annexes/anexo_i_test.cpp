@@ -130,7 +130,9 @@ TEST_F(AnexoI, OnePagePerAccountWithBalancesAndTheTotalsOfTheShownColumn)
     EXPECT_TRUE(p1.contains("05/03/2008"));
     // The cheques' total is the sum of their debits, not an overprinted 0,00.
     EXPECT_TRUE(p1.contains("1.750,50"));
-    EXPECT_FALSE(p1.contains("0,00\n"));
+    const QStringList texts = p1.split(QLatin1Char('\n'));
+    EXPECT_FALSE(texts.contains(QStringLiteral("0,00")));
+    EXPECT_EQ(texts.count(QStringLiteral("1.234,56")), 2); // the deposit and its total
     EXPECT_TRUE(p2.contains("Nº DA CONTA / BANCO: 1002-2"));
     EXPECT_TRUE(p2.contains("SALDO INICIAL: 500,00"));
     EXPECT_FALSE(p2.contains("DESCRIÇÃO")); // no items: header and footer only

@@ -1,5 +1,6 @@
 #include "app/ui/frm_principal.h"
 
+#include "annexes/ui/annex_page.h"
 #include "app/connection.h"
 #include "app/main_window_state.h"
 #include "app/paths.h"
@@ -200,6 +201,7 @@ TFrmPrincipal::TFrmPrincipal(Options options, QWidget *parent)
     tbEstadual = new QWidget;
     tbEstadual->setObjectName(QStringLiteral("tbEstadual"));
     buildAnnexPage();
+    mirax::annexes::AnnexPage::install(this); // the catalogue and its handlers
     buildSagresPage();
     PageControl1->addWidget(tabPrincipal);
     PageControl1->addWidget(ANEXOS2005);

@@ -1,0 +1,76 @@
+#pragma once
+// The option dialogs of Anexo I (TfrmAnexo_I_Novo) and Anexo II (TFAnexo_II_Novo). Each reads
+// the annex page's selection at the moment it prints.
+
+#include "annexes/annex_selection.h"
+#include "app/database.h"
+
+#include <QDialog>
+
+#include <functional>
+
+class QButtonGroup;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace mirax {
+class Messenger;
+}
+
+using AnnexSelectionSource = std::function<mirax::annexes::AnnexSelection()>;
+
+class TfrmAnexo_I_Novo : public QDialog
+{
+    Q_OBJECT
+public:
+    TfrmAnexo_I_Novo(mirax::db::Connection &connection, mirax::Messenger &messenger,
+        AnnexSelectionSource selection, QWidget *owner = nullptr);
+    void Imprime();
+    void edContaExit();
+    void BitBtn2Click();
+
+    QLabel *Panel10 = nullptr;
+    QLineEdit *edConta = nullptr;
+    QPushButton *BitBtn2 = nullptr;
+    QPushButton *btnOK = nullptr;
+    QPushButton *btncancelar = nullptr;
+
+private:
+    mirax::db::Connection &m_conn;
+    mirax::Messenger &m_messenger;
+    AnnexSelectionSource m_selection;
+};
+
+class TFAnexo_II_Novo : public QDialog
+{
+    Q_OBJECT
+public:
+    TFAnexo_II_Novo(mirax::db::Connection &connection, mirax::Messenger &messenger,
+        AnnexSelectionSource selection, QWidget *owner = nullptr);
+    void Imprime();
+    void EditCodDestinoExit();
+    void BtnCoDestinoClick();
+    void RadioGroup1Click();
+    int filterOption() const; // RadioGroup1's item index
+
+    QLabel *Panel7 = nullptr;
+    QComboBox *cbMes = nullptr;
+    QButtonGroup *RadioGroup1 = nullptr;
+    QGroupBox *GbDestino = nullptr;
+    QLineEdit *EditCodDestino = nullptr;
+    QLineEdit *EditDestino = nullptr;
+    QPushButton *BtnCoDestino = nullptr;
+    QPushButton *BtnImprimir = nullptr;
+    QPushButton *btncancel = nullptr;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    mirax::db::Connection &m_conn;
+    mirax::Messenger &m_messenger;
+    AnnexSelectionSource m_selection;
+};

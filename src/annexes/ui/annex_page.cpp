@@ -1,0 +1,181 @@
+#include "annexes/ui/annex_page.h"
+
+#include "annexes/annex_catalogue.h"
+#include "annexes/ui/annex_dialogs.h"
+#include "annexes/ui/annex_preview.h"
+#include "annexes/ui/frm_aguarde.h"
+#include "annexes/ui/lookup_dialogs.h"
+#include "app/messages.h"
+#include "app/ui/frm_principal.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QToolButton>
+#include <QTreeWidget>
+
+namespace mirax::annexes {
+
+namespace {
+
+QIcon dot(const QColor &fill, const QString &mark)
+{
+    QPixmap pm(16, 16);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(fill);
+    p.setPen(fill.darker(140));
+    p.drawRoundedRect(QRectF(1.5, 1.5, 13, 13), 3, 3);
+    p.setPen(Qt::white);
+    QFont f = p.font();
+    f.setBold(true);
+    f.setPixelSize(10);
+    p.setFont(f);
+    p.drawText(QRectF(0, 0, 16, 16), Qt::AlignCenter, mark);
+    return QIcon(pm);
+}
+
+} // namespace
+
+QIcon catalogueIconImage(int index)
+{
+    switch (index) {
+    case 0:
+        return dot(QColor(0x2E, 0x8B, 0x57), QStringLiteral("R")); // printed here
+    case 3:
+        return dot(QColor(0x33, 0x62, 0x73), QStringLiteral("C")); // module CONTAS
+    default:
+        return dot(QColor(0xA0, 0xA0, 0xA0), QStringLiteral("-")); // not available
+    }
+}
+
+QIcon usedRowImage()
+{
+    return dot(QColor(0xE0, 0x9B, 0x1E), QStringLiteral("\u2713"));
+}
+
+AnnexPage::AnnexPage(TFrmPrincipal *window)
+    : QObject(window)
+    , m_w(window)
+{
+    runAnnex = [this](int row) { runRow(row); };
+}
+
+AnnexPage *AnnexPage::install(TFrmPrincipal *w)
+{
+    auto *page = new AnnexPage(w);
+    QTreeWidget *list = w->lstMunicipais;
+    list->clear();
+    list->setIconSize(QSize(16, 16));
+    const auto &rows = catalogueRows();
+    for (int i = 0; i < int(rows.size()); ++i) {
+        auto *item = new QTreeWidgetItem(list, {rows[size_t(i)].anexo, rows[size_t(i)].demonstrativo});
+        item->setIcon(0, catalogueIconImage(catalogueIcon(i)));
+        item->setData(0, Qt::UserRole, i);
+    }
+    // The fund-link box shows until the first click decides for the annex chosen.
+    w->GVin->setVisible(true);
+    list->viewport()->installEventFilter(page);
+    connect(w->BitBtn2, &QToolButton::clicked, page, &AnnexPage::BitBtn2Click);
+    return page;
+}
+
+bool AnnexPage::eventFilter(QObject *watched, QEvent *event)
+{
+    // Every click on the list counts, also one on empty space (it asks for the month first).
+    if (watched == m_w->lstMunicipais->viewport() && event->type() == QEvent::MouseButtonRelease
+        && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+        QTreeWidgetItem *item
+            = m_w->lstMunicipais->itemAt(static_cast<QMouseEvent *>(event)->position().toPoint());
+        lstMunicipaisClick(item ? item : m_w->lstMunicipais->currentItem());
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+AnnexSelection AnnexPage::selection() const
+{
+    AnnexSelection s;
+    s.monthText = m_w->CBMES->currentIndex() >= 0 ? m_w->CBMES->currentText() : QString();
+    s.year = m_w->mexer();
+    s.codEmp = m_w->CodEmp();
+    s.entityText = m_w->cboEnt->currentText();
+    s.group = m_w->VGRUPO->text();
+    s.code = m_w->VCODIGO->text();
+    s.tituloAnexos = m_w->TituloAnexos();
+    return s;
+}
+
+void AnnexPage::lstMunicipaisClick(QTreeWidgetItem *item)
+{
+    Messenger &msg = m_w->messenger();
+    if (m_w->CBMES->currentIndex() < 0) {
+        msg.info(QStringLiteral("Atenção"), chooseMonthText());
+        m_w->CBMES->setFocus();
+        return;
+    }
+    m_w->GVin->setVisible(false);
+    if (!item)
+        return;
+    const int row = item->data(0, Qt::UserRole).toInt();
+    const CatalogueRow &r = catalogueRows().at(size_t(row));
+    switch (r.kind) {
+    case CatalogueRow::Kind::Elsewhere:
+    case CatalogueRow::Kind::NotAvailable:
+        msg.info(reportsCaption(), r.message);
+        break;
+    default:
+        if (!catalogueRowBuilt(row)) {
+            msg.info(reportsCaption(), inDevelopmentText());
+            break;
+        }
+        if (r.showsFundLink)
+            m_w->GVin->setVisible(true);
+        {
+            std::unique_ptr<Tfrmaguarde> wait;
+            if (r.waitWindow) {
+                wait = std::make_unique<Tfrmaguarde>(m_w);
+                wait->showNow();
+            }
+            try {
+                runAnnex(row);
+            } catch (const db::DbError &e) {
+                msg.error(QStringLiteral("Erro"), e.message());
+            } catch (const std::exception &e) {
+                msg.error(QStringLiteral("Erro"), QString::fromLocal8Bit(e.what()));
+            }
+        }
+        break;
+    }
+    // The rows used since the program started are marked.
+    item->setIcon(1, usedRowImage());
+}
+
+void AnnexPage::runRow(int row)
+{
+    const CatalogueRow &r = catalogueRows().at(size_t(row));
+    const auto source = [this] { return selection(); };
+    if (r.numeral == QLatin1String("I")) {
+        TfrmAnexo_I_Novo dialog(m_w->Conexao(), m_w->messenger(), source, m_w);
+        dialog.exec();
+    } else if (r.numeral == QLatin1String("II")) {
+        TFAnexo_II_Novo dialog(m_w->Conexao(), m_w->messenger(), source, m_w);
+        dialog.exec();
+    } else if (const AnnexEntry *e = findAnnex(r.numeral)) {
+        const AnnexOutput out = e->build(m_w->Conexao(), selection(), {});
+        showAnnexPreview(out, m_w->messenger(), m_w);
+    }
+}
+
+void AnnexPage::BitBtn2Click()
+{
+    TFrmPesquisaVinculo lookup(m_w->Conexao(), m_w->messenger(), m_w);
+    if (lookup.exec() == QDialog::Accepted) {
+        m_w->VGRUPO->setText(lookup.value(QStringLiteral("vingrupo")));
+        m_w->VCODIGO->setText(lookup.value(QStringLiteral("vincodigo")));
+    }
+}
+
+} // namespace mirax::annexes

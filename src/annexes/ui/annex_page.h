@@ -1,0 +1,46 @@
+#pragma once
+// The annex page of the main window: fills the catalogue lstMunicipais and runs its four
+// handlers' share that belongs to the annexes (the catalogue click and the fund-link lookup;
+// the month and entity boxes are the main window's).
+
+#include "annexes/annex_selection.h"
+
+#include <QObject>
+
+#include <functional>
+
+class TFrmPrincipal;
+class QTreeWidgetItem;
+
+namespace mirax::annexes {
+
+class AnnexPage : public QObject
+{
+    Q_OBJECT
+public:
+    // Fills the catalogue of the window and connects its handlers; owned by the window.
+    static AnnexPage *install(TFrmPrincipal *window);
+
+    // The selection the window holds now.
+    AnnexSelection selection() const;
+
+    void lstMunicipaisClick(QTreeWidgetItem *item);
+    void BitBtn2Click();
+
+    // What runs an annex row (dialog or preview); replaceable in tests.
+    std::function<void(int row)> runAnnex;
+
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    explicit AnnexPage(TFrmPrincipal *window);
+    void runRow(int row);
+    TFrmPrincipal *m_w;
+};
+
+// The icons of the catalogue rows (0 printed here, 2 not available, 3 another module) and
+// the state image of the rows used.
+QIcon catalogueIconImage(int index);
+QIcon usedRowImage();
+
+} // namespace mirax::annexes

@@ -1,0 +1,13 @@
+#pragma once
+// The wait window shown while an annex is computed: "Calculando relatório".
+
+#include <QWidget>
+
+class Tfrmaguarde : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit Tfrmaguarde(QWidget *owner = nullptr);
+    // Shows the window and paints it at once, before the work starts.
+    void showNow();
+};

@@ -1,0 +1,191 @@
+// The annex page of the main window: catalogue, period and entity handlers, the catalogue
+// click with its messages, the fund-link box and the dialogs of Anexos I and II.
+
+#include "annex_fixture.h"
+
+#include "annexes/annex_catalogue.h"
+#include "annexes/ui/annex_dialogs.h"
+#include "annexes/ui/annex_page.h"
+#include "app/ui/frm_principal.h"
+#include "support/recording_messenger.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeWidget>
+
+using namespace mirax;
+using namespace mirax::annexes;
+using mirax::test::AnnexDatabase;
+using mirax::test::RecordingMessenger;
+
+namespace {
+
+class AnnexPageTest : public AnnexDatabase
+{
+protected:
+    void SetUp() override
+    {
+        TFrmPrincipal::Options o;
+        o.messenger = &messages;
+        o.user = QStringLiteral("MARIA");
+        o.connector = [](Messenger &) {
+            return std::optional<TFrmPrincipal::Session>(
+                TFrmPrincipal::Session {s_db->openAnother(), QStringLiteral("2008")});
+        };
+        w = std::make_unique<TFrmPrincipal>(o);
+        ASSERT_TRUE(w->FormShow());
+        page = w->findChild<AnnexPage *>();
+        ASSERT_NE(page, nullptr);
+        page->runAnnex = [this](int row) { ran.push_back(row); };
+    }
+    QTreeWidgetItem *row(int i) { return w->lstMunicipais->topLevelItem(i); }
+
+    RecordingMessenger messages;
+    std::unique_ptr<TFrmPrincipal> w;
+    AnnexPage *page = nullptr;
+    std::vector<int> ran;
+};
+
+TEST_F(AnnexPageTest, CatalogueRowsAndIcons)
+{
+    ASSERT_EQ(w->lstMunicipais->topLevelItemCount(), 18);
+    EXPECT_EQ(row(0)->text(0), QStringLiteral("ANEXO I"));
+    EXPECT_EQ(row(1)->text(1), QStringLiteral("Demonstrativo do Fluxo de Almoxarifado"));
+    EXPECT_EQ(row(17)->text(0), QStringLiteral("ANEXO XVIII"));
+    EXPECT_EQ(catalogueIcon(0), 0);
+    EXPECT_EQ(catalogueIcon(1), 0);
+    EXPECT_EQ(catalogueIcon(11), 3);
+    EXPECT_EQ(catalogueIcon(14), 3);
+    EXPECT_EQ(catalogueIcon(16), 2);
+    for (int i = 0; i < 18; ++i) // every annex this program prints is either built or marked
+        if (catalogueRows()[size_t(i)].kind == CatalogueRow::Kind::PrintNow)
+            EXPECT_EQ(catalogueIcon(i), catalogueRowBuilt(i) ? 0 : 2) << i;
+    EXPECT_FALSE(w->GVin->isHidden());
+}
+
+TEST_F(AnnexPageTest, PeriodAndEntityHandlers)
+{
+    w->CBMES->setCurrentIndex(0);
+    EXPECT_EQ(w->DtIni(), QDate(2008, 1, 2));
+    EXPECT_EQ(w->sDtIni(), QStringLiteral("'01.01.2008'"));
+    w->CBMES->setCurrentIndex(1);
+    EXPECT_EQ(w->DtFim(), QDate(2008, 2, 29));
+    EXPECT_EQ(w->sDtFim(), QStringLiteral("'29.02.2008'"));
+    w->CBMES->setCurrentIndex(11);
+    EXPECT_EQ(w->DtFim(), QDate(2008, 12, 31));
+
+    ASSERT_GE(w->cboEnt->count(), 3);
+    EXPECT_EQ(w->cboEnt->itemText(0), QStringLiteral("00 - CONSOLIDADO"));
+    w->cboEnt->setCurrentIndex(2);
+    EXPECT_EQ(w->CodEmp(), QStringLiteral("02"));
+    AnnexSelection s = page->selection();
+    EXPECT_EQ(s.entityText, QStringLiteral("02 - CÂMARA MUNICIPAL DE VILA NOVA"));
+    EXPECT_EQ(report::entityLine(s.codEmp, s.entityText),
+        QStringLiteral("Entidade: CÂMARA MUNICIPAL DE VILA NOVA"));
+    EXPECT_EQ(s.monthText, QStringLiteral("12 - Dezembro"));
+    EXPECT_EQ(report::referenceLine(s.monthText, s.year),
+        QStringLiteral("Referência : DEZEMBRO DE 2008"));
+    w->cboEnt->setCurrentIndex(0);
+    EXPECT_EQ(w->CodEmp(), QStringLiteral("00"));
+    EXPECT_EQ(report::entityLine(w->CodEmp(), w->cboEnt->currentText()),
+        QStringLiteral("Entidade: Consolidado"));
+}
+
+TEST_F(AnnexPageTest, AMonthComesFirstEvenOnEmptySpace)
+{
+    page->lstMunicipaisClick(nullptr);
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_EQ(messages.last().title, QStringLiteral("Atenção"));
+    EXPECT_EQ(messages.last().text, QStringLiteral("Escolha o Mês de Referência !"));
+    EXPECT_EQ(messages.last().icon, MessageIcon::Information);
+    page->lstMunicipaisClick(row(0));
+    EXPECT_TRUE(ran.empty());
+    EXPECT_FALSE(w->GVin->isHidden()); // nothing changed yet
+}
+
+TEST_F(AnnexPageTest, RowsRunTheirAnnexOrTellWhy)
+{
+    w->CBMES->setCurrentIndex(2);
+    page->lstMunicipaisClick(row(0));
+    EXPECT_EQ(ran, std::vector<int> {0});
+    EXPECT_FALSE(w->GVin->isHidden());
+    EXPECT_FALSE(row(0)->icon(1).isNull()); // marked as used
+    EXPECT_TRUE(row(3)->icon(1).isNull());
+
+    page->lstMunicipaisClick(row(1));
+    EXPECT_EQ(ran, (std::vector<int> {0, 1}));
+    EXPECT_TRUE(w->GVin->isHidden()); // Anexo II takes no fund link
+    EXPECT_TRUE(messages.empty());
+
+    page->lstMunicipaisClick(row(11));
+    EXPECT_EQ(messages.last().title, QStringLiteral("Relatórios"));
+    EXPECT_EQ(messages.last().icon, MessageIcon::Information);
+    EXPECT_EQ(messages.last().text,
+        QStringLiteral("Emitir Relatório pelo Módulo ::CONTAS::\r\nMenu Relatórios> Opção> 16. "
+                       "Relação de Adiantamentos"));
+    page->lstMunicipaisClick(row(16));
+    const QString m16 = messages.last().text;
+    page->lstMunicipaisClick(row(17));
+    EXPECT_EQ(messages.last().text, m16);
+    EXPECT_TRUE(m16.startsWith(QStringLiteral("EM DESENVOLVIMENTO (DEMONSTRATIVO")));
+
+    // An annex still to come.
+    messages.clear();
+    page->lstMunicipaisClick(row(9));
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_EQ(messages.last().text, QStringLiteral("EM DESENVOLVIMENTO"));
+    EXPECT_EQ(messages.last().title, QStringLiteral("Relatórios"));
+    EXPECT_EQ(ran.size(), 2u);
+    EXPECT_TRUE(w->GVin->isHidden());
+}
+
+// Presses `button` of the next modal dialog once it shows.
+void pressOnModal(const char *button)
+{
+    auto *timer = new QTimer;
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, [timer, button] {
+        if (QWidget *modal = QApplication::activeModalWidget()) {
+            timer->stop();
+            timer->deleteLater();
+            if (auto *b = modal->findChild<QPushButton *>(QString::fromLatin1(button)))
+                b->click();
+        }
+    });
+    timer->start();
+}
+
+TEST_F(AnnexPageTest, DialogsReadTheSelectionWhenTheyPrint)
+{
+    w->CBMES->setCurrentIndex(2);
+    w->cboEnt->setCurrentIndex(1);
+    TfrmAnexo_I_Novo one(w->Conexao(), messages, [this] { return page->selection(); }, w.get());
+    EXPECT_EQ(one.Panel10->text(), QStringLiteral(" Conciliação Bancária - (Empresa: 01)"));
+    one.edConta->setText(QStringLiteral("1001-1"));
+    one.edContaExit();
+    EXPECT_EQ(one.edConta->text(), QStringLiteral("1001-1"));
+    pressOnModal("btnOK");
+    EXPECT_EQ(one.exec(), QDialog::Accepted);
+
+    TFAnexo_II_Novo two(w->Conexao(), messages, [this] { return page->selection(); }, w.get());
+    EXPECT_EQ(two.windowTitle(), QStringLiteral("Almoxarifado (Empresa: 01)"));
+    EXPECT_EQ(two.cbMes->currentText(), QStringLiteral("03 - Março"));
+    EXPECT_TRUE(two.GbDestino->isVisibleTo(&two));
+    two.RadioGroup1->button(1)->click();
+    EXPECT_FALSE(two.GbDestino->isVisibleTo(&two));
+    two.RadioGroup1->button(0)->click();
+    two.EditCodDestino->setText(QStringLiteral("000000012"));
+    two.EditCodDestinoExit();
+    EXPECT_EQ(two.EditDestino->text(), QStringLiteral("SECRETARIA DE SAÚDE"));
+    two.Imprime(); // headless: computed and laid out, no window
+    EXPECT_TRUE(messages.empty()) << messages.transcript().toStdString();
+}
+
+} // namespace
