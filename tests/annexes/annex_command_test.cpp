@@ -1,0 +1,145 @@
+// mirax8-cli annex over an installation holding the test database.
+
+#include "annex_fixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+
+using mirax::test::AnnexDatabase;
+
+namespace {
+
+class AnnexCommand : public AnnexDatabase
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        AnnexDatabase::SetUpTestSuite();
+        s_home = std::make_unique<QTemporaryDir>();
+        const QString home = s_home->path() + QLatin1Char('/');
+        QDir().mkpath(home + QStringLiteral("ARQ2008"));
+        QFile ini(home + QStringLiteral("Orbe.ini"));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("[ORBE]\r\nAno=2008\r\nCaminho_Base_Dados=" + home.toLocal8Bit() + "\r\n");
+        ini.close();
+        // The program opens the file itself: this process lets it go first.
+        s_db->closeConnection();
+        ASSERT_TRUE(QFile::copy(s_db->path(), home + QStringLiteral("ARQ2008/ORBE2008.FDB")));
+    }
+    static void TearDownTestSuite()
+    {
+        s_home.reset();
+        AnnexDatabase::TearDownTestSuite();
+    }
+
+    struct Run
+    {
+        int code = -1;
+        QString out, err;
+    };
+    static Run cli(const QStringList &args)
+    {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("MIRAX_HOME"), s_home->path());
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(MIRAX_CLI_PATH), QStringList {QStringLiteral("annex")} + args);
+        if (!p.waitForFinished(60000))
+            return {};
+        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
+            QString::fromUtf8(p.readAllStandardError())};
+    }
+    static QString pdfText(const QString &pdf)
+    {
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        p.waitForFinished(30000);
+        return QString::fromUtf8(p.readAllStandardOutput());
+    }
+    QString file(const QString &name) const { return m_out.filePath(name); }
+
+    static std::unique_ptr<QTemporaryDir> s_home;
+    QTemporaryDir m_out;
+};
+
+std::unique_ptr<QTemporaryDir> AnnexCommand::s_home;
+
+TEST_F(AnnexCommand, WritesPdfAndSheet)
+{
+    const Run r = cli({"ii", "--month", "03", "--pdf", file("a2.pdf"), "--csv", file("a2.csv")});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    const QString text = pdfText(file("a2.pdf"));
+    EXPECT_TRUE(text.contains("DEMONSTRATIVO DO FLUXO DE ALMOXARIFADO")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Referência : MARÇO DE 2008"));
+    QFile csv(file("a2.csv"));
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    const QByteArray bytes = csv.readAll();
+    EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF"));
+    EXPECT_TRUE(bytes.contains("1;00000000003;L\xC3\x81PIS;UND;30,00;6,00;5,00;31,00;8,00;48,00;"));
+}
+
+TEST_F(AnnexCommand, SelectionOptions)
+{
+    Run r = cli({"I", "--month=3", "--entity", "1", "--link-group", "001", "--pdf", file("a1.pdf")});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    QString text = pdfText(file("a1.pdf"));
+    EXPECT_TRUE(text.contains("Entidade: PREFEITURA MUNICIPAL DE VILA NOVA")) << text.toStdString();
+    EXPECT_TRUE(text.contains("VINGRUPO = 001 VINCODIGO ="));
+    EXPECT_TRUE(text.contains("1001-1"));
+    EXPECT_FALSE(text.contains("2001-1"));
+
+    r = cli({"i", "--month", "03", "--account", "2001-1", "--pdf", file("b.pdf")});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    text = pdfText(file("b.pdf"));
+    EXPECT_TRUE(text.contains("2001-1"));
+    EXPECT_TRUE(text.contains("2.000,00"));
+
+    r = cli({"II", "--month", "03", "--by-entity", "--entity", "2", "--csv", file("c.csv")});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    r = cli({"II", "--month", "03", "--unit", "12", "--csv", file("d.csv")});
+    EXPECT_EQ(r.code, 2); // codes are looked up as typed: nine digits
+    r = cli({"II", "--month", "03", "--unit", "000000012", "--pdf", file("d.pdf")});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_TRUE(pdfText(file("d.pdf")).contains("UNIDADE/SETOR: SECRETARIA DE SAÚDE"));
+}
+
+TEST_F(AnnexCommand, NoRowsWritesTheNoDataPage)
+{
+    const Run r = cli({"ii", "--month", "07", "--pdf", file("e.pdf")});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_TRUE(pdfText(file("e.pdf")).contains("Nenhum registro"));
+}
+
+TEST_F(AnnexCommand, Refusals)
+{
+    struct Case
+    {
+        QStringList args;
+        const char *err;
+    };
+    const std::vector<Case> cases {
+        {{"IV", "--month", "03"}, "EM DESENVOLVIMENTO"},
+        {{"XIX", "--month", "03"}, "desconhecido"},
+        {{"I"}, "Mês"},
+        {{"I", "--month", "13"}, "Mês"},
+        {{"I", "--month", "03", "--unit", "000000011"}, "não tem a opção --unit"},
+        {{"II", "--month", "03", "--unit", "000000011", "--by-entity"}, "--by-entity"},
+        {{"I", "--month", "03", "--account", "9999"}, "Conta"},
+        {{"I", "--month", "03", "--entity", "7"}, "Entidade"},
+        {{"I", "--month", "03", "--link-group", "1'"}, "vínculo"},
+        {{"I", "--month", "03", "--bogus"}, "inesperado"},
+    };
+    for (const Case &c : cases) {
+        const Run r = cli(c.args);
+        EXPECT_EQ(r.code, 2) << c.args.join(' ').toStdString();
+        EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.err)))
+            << c.args.join(' ').toStdString() << ": " << r.err.toStdString();
+    }
+    const Run help = cli({"--help"});
+    EXPECT_EQ(help.code, 0);
+    EXPECT_TRUE(help.out.contains("--by-entity"));
+}
+
+} // namespace
