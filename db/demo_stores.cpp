@@ -10,13 +10,13 @@ void addDemoStores(Connection &connection, int year)
     static const char *const kinds[] = {"CLIPE NIQUELADO", "GRAMPO 26/6", "LÁPIS PRETO Nº 2",
         "BORRACHA BRANCA", "PASTA SUSPENSA", "ENVELOPE OFÍCIO", "FITA ADESIVA", "COLA BRANCA",
         "TONER IMPRESSORA", "CARTUCHO TINTA", "SABÃO EM PÓ", "ÁGUA SANITÁRIA", "PAPEL HIGIÊNICO",
-        "COPO DESCARTÁVEL", "LUVA DE PROCEDIMENTO", "SERINGA 5ML", "GAZE ESTÉRIL",
-        "ESPARADRAPO", "LEITE EM PÓ", "MACARRÃO", "FARINHA DE MANDIOCA", "SAL REFINADO",
-        "PNEU 175/70", "ÓLEO LUBRIFICANTE", "FILTRO DE AR", "LÂMPADA FLUORESCENTE",
-        "CABO ELÉTRICO 2,5MM", "CIMENTO CP II", "TINTA LÁTEX BRANCA", "VASSOURA"};
-    static const char *const units[] = {"CX", "CX", "UND", "UND", "UND", "PCT", "UND", "UND",
-        "UND", "UND", "KG", "LT", "FD", "PCT", "CX", "UND", "PCT", "UND", "LT", "KG", "KG", "KG",
-        "UND", "LT", "UND", "UND", "M", "SC", "GL", "UND"};
+        "COPO DESCARTÁVEL", "LUVA DE PROCEDIMENTO", "SERINGA 5ML", "GAZE ESTÉRIL", "ESPARADRAPO",
+        "LEITE EM PÓ", "MACARRÃO", "FARINHA DE MANDIOCA", "SAL REFINADO", "PNEU 175/70",
+        "ÓLEO LUBRIFICANTE", "FILTRO DE AR", "LÂMPADA FLUORESCENTE", "CABO ELÉTRICO 2,5MM",
+        "CIMENTO CP II", "TINTA LÁTEX BRANCA", "VASSOURA"};
+    static const char *const units[] = {"CX", "CX", "UND", "UND", "UND", "PCT", "UND", "UND", "UND",
+        "UND", "KG", "LT", "FD", "PCT", "CX", "UND", "PCT", "UND", "LT", "KG", "KG", "KG", "UND",
+        "LT", "UND", "UND", "M", "SC", "GL", "UND"};
     quint64 seed = 20080301ull + quint64(year);
     auto rnd = [&seed](int lo, int hi) {
         seed = seed * 6364136223846793005ull + 1442695040888963407ull;
@@ -24,11 +24,13 @@ void addDemoStores(Connection &connection, int year)
     };
 
     Transaction tx = connection.begin();
-    Statement item = tx.prepare(QStringLiteral("INSERT INTO CADEST (CADPRO, DISC1, UNID1) VALUES (?,?,?)"));
+    Statement item
+        = tx.prepare(QStringLiteral("INSERT INTO CADEST (CADPRO, DISC1, UNID1) VALUES (?,?,?)"));
     Statement req = tx.prepare(
         QStringLiteral("INSERT INTO REQUI (REQUI, DATAE, DTPAG, ENTR, SAID) VALUES (?,?,?,?,?)"));
-    Statement line = tx.prepare(QStringLiteral("INSERT INTO ICADREQ (REQUI, ITEM, CADPRO, "
-                                               "CODCCUSTO, QUAN1, QUAN2, VATO1) VALUES (?,?,?,?,?,?,?)"));
+    Statement line
+        = tx.prepare(QStringLiteral("INSERT INTO ICADREQ (REQUI, ITEM, CADPRO, "
+                                    "CODCCUSTO, QUAN1, QUAN2, VATO1) VALUES (?,?,?,?,?,?,?)"));
     const int items = 60;
     std::vector<double> price(items);
     for (int i = 0; i < items; ++i) {
@@ -51,8 +53,9 @@ void addDemoStores(Connection &connection, int year)
             if (m > 1 && (i + m) % 3 != 0)
                 continue;
             const int q = rnd(40, 400);
-            line.bindAll({r, ++n, QStringLiteral("%1").arg(13 + i, 11, 10, QLatin1Char('0')),
-                             rnd(1, 12), double(q), 0.0, qRound(q * price[size_t(i)] * 100) / 100.0})
+            line.bindAll(
+                    {r, ++n, QStringLiteral("%1").arg(13 + i, 11, 10, QLatin1Char('0')), rnd(1, 12),
+                        double(q), 0.0, qRound(q * price[size_t(i)] * 100) / 100.0})
                 .execute();
         }
         for (int week = 0; week < 3; ++week) {

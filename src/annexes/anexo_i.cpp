@@ -69,8 +69,8 @@ void applyAnexoIRules(report::DataSet &rows)
             showCredit = false;
         const bool shows = printed && showCredit;
         rows.setValue(r, QStringLiteral("DESCRICAO"), anexoIDescription(grupo));
-        rows.setValue(r, QStringLiteral("VALOR"),
-            printed ? (shows && credit != 0 ? credit : debit) : 0.0);
+        rows.setValue(
+            r, QStringLiteral("VALOR"), printed ? (shows && credit != 0 ? credit : debit) : 0.0);
         rows.setValue(r, QStringLiteral("MOSTRA_CREDITO"), shows ? 1 : 0);
     }
 }
@@ -185,9 +185,8 @@ report::Report layoutAnexoI(const AnexoIData &data, const report::AnnexFrame &fr
     // The total of the column the group shows (its credits, or its debits).
     kind.footer = Band(6.5);
     kind.footer.add(Element::box({0, 0, w, 5.5}, QColor(), 0.2));
-    kind.footer.add(
-        Element::label({1.5, 0, xValor - 3, 5.5}, QStringLiteral("TOTAL"), bold,
-            Qt::AlignLeft | Qt::AlignVCenter));
+    kind.footer.add(Element::label({1.5, 0, xValor - 3, 5.5}, QStringLiteral("TOTAL"), bold,
+        Qt::AlignLeft | Qt::AlignVCenter));
     kind.footer.add(Element::vline(xValor, 0, 5.5));
     kind.footer.add(Element::sum({xValor, 0, w - xValor - 1.5, 5.5}, QStringLiteral("VALOR"), bold,
         kMoney, Qt::AlignRight | Qt::AlignVCenter));
@@ -201,8 +200,8 @@ report::Report layoutAnexoI(const AnexoIData &data, const report::AnnexFrame &fr
         Qt::AlignHCenter | Qt::AlignVCenter));
     body.detail.add(Element::field({xData, 0, xValor - xData, 5}, QStringLiteral("DATA"), plain,
         Qt::AlignHCenter | Qt::AlignVCenter, QStringLiteral("dd/mm/yyyy")));
-    body.detail.add(Element::field({xValor, 0, w - xValor - 1.5, 5}, QStringLiteral("VALOR"),
-        plain, Qt::AlignRight | Qt::AlignVCenter, kMoney)
+    body.detail.add(Element::field({xValor, 0, w - xValor - 1.5, 5}, QStringLiteral("VALOR"), plain,
+        Qt::AlignRight | Qt::AlignVCenter, kMoney)
                         .blankZero());
     for (double x : {xDoc, xData, xValor, w})
         body.detail.add(Element::vline(x, 0, 5).stretched());

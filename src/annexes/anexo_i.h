@@ -32,11 +32,11 @@ QStringList anexoIColumns();
 // Fills DESCRICAO, VALOR and MOSTRA_CREDITO of rows in print order from GRUPO, CREDIT and DEBIT.
 void applyAnexoIRules(report::DataSet &rows);
 
-AnexoIData computeAnexoI(db::Connection &connection, const AnnexSelection &selection,
-    const AnexoIOptions &options);
+AnexoIData computeAnexoI(
+    db::Connection &connection, const AnnexSelection &selection, const AnexoIOptions &options);
 report::Report layoutAnexoI(const AnexoIData &data, const report::AnnexFrame &frame);
-AnnexOutput anexoI(db::Connection &connection, const AnnexSelection &selection,
-    const AnnexOptions &options);
+AnnexOutput anexoI(
+    db::Connection &connection, const AnnexSelection &selection, const AnnexOptions &options);
 
 // edContaExit: true when DESCON has the account.
 bool bankAccountExists(db::Connection &connection, const QString &conta);

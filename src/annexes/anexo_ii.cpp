@@ -49,12 +49,13 @@ SqlCondition stockFilter(const AnnexSelection &s, const AnexoIIOptions &o)
 QHash<QString, double> quantitiesBefore(
     db::Transaction &tx, const QString &head, const QDate &first, const SqlCondition &f)
 {
-    const QString sql = head + QStringLiteral("  INNER JOIN REQUI        ON REQUI.REQUI           = "
-                                              "ICADREQ.REQUI   LEFT JOIN CENTROCUSTO  ON "
-                                              "CENTROCUSTO.CODCCUSTO = ICADREQ.CODCCUSTO   LEFT "
-                                              "JOIN DESTINO      ON DESTINO.COD           = "
-                                              "CENTROCUSTO.DESTINO WHERE  ((REQUI.DATAE< ?) OR "
-                                              "(REQUI.DTPAG< ?)) ")
+    const QString sql = head
+        + QStringLiteral("  INNER JOIN REQUI        ON REQUI.REQUI           = "
+                         "ICADREQ.REQUI   LEFT JOIN CENTROCUSTO  ON "
+                         "CENTROCUSTO.CODCCUSTO = ICADREQ.CODCCUSTO   LEFT "
+                         "JOIN DESTINO      ON DESTINO.COD           = "
+                         "CENTROCUSTO.DESTINO WHERE  ((REQUI.DATAE< ?) OR "
+                         "(REQUI.DTPAG< ?)) ")
         + f.sql + QStringLiteral("GROUP BY ICADREQ.CADPRO ORDER BY ICADREQ.CADPRO");
     std::vector<db::Param> params {first, first};
     params.insert(params.end(), f.params.begin(), f.params.end());
@@ -103,15 +104,21 @@ AnexoIIData computeAnexoII(
 
     // Sorted by description and then by item, so two items with the same description (or none)
     // never interleave and reset each other's running stock.
-    const QString sql = QStringLiteral(
-        "SELECT    CAST('1' AS INTEGER) GRUPO, ICADREQ.CADPRO, CADEST.DISC1, CADEST.UNID1,    "
-        "CENTROCUSTO.CODCCUSTO DESTINO, CENTROCUSTO.DESCR DESTI, SUM(ICADREQ.QUAN1) AS QUAN1, "
-        "SUM(ICADREQ.QUAN2)QUAN2,SUM(ICADREQ.VATO1) VATO1 FROM ICADREQ   INNER JOIN REQUI       "
-        "ON ICADREQ.REQUI=REQUI.REQUI    LEFT JOIN CENTROCUSTO ON CENTROCUSTO.CODCCUSTO = "
-        "ICADREQ.CODCCUSTO    LEFT JOIN DESTINO     ON CENTROCUSTO.DESTINO = DESTINO.COD    LEFT "
-        "JOIN CADEST      ON ICADREQ.CADPRO=CADEST.CADPRO WHERE     (REQUI.ENTR='S' OR "
-        "REQUI.SAID='S') AND    ((REQUI.DATAE>= ? AND REQUI.DATAE<= ?)  OR (REQUI.DTPAG>= ? AND "
-        "REQUI.DTPAG<= ?)) ")
+    const QString sql
+        = QStringLiteral(
+              "SELECT    CAST('1' AS INTEGER) GRUPO, ICADREQ.CADPRO, CADEST.DISC1, CADEST.UNID1,   "
+              " "
+              "CENTROCUSTO.CODCCUSTO DESTINO, CENTROCUSTO.DESCR DESTI, SUM(ICADREQ.QUAN1) AS "
+              "QUAN1, "
+              "SUM(ICADREQ.QUAN2)QUAN2,SUM(ICADREQ.VATO1) VATO1 FROM ICADREQ   INNER JOIN REQUI    "
+              "   "
+              "ON ICADREQ.REQUI=REQUI.REQUI    LEFT JOIN CENTROCUSTO ON CENTROCUSTO.CODCCUSTO = "
+              "ICADREQ.CODCCUSTO    LEFT JOIN DESTINO     ON CENTROCUSTO.DESTINO = DESTINO.COD    "
+              "LEFT "
+              "JOIN CADEST      ON ICADREQ.CADPRO=CADEST.CADPRO WHERE     (REQUI.ENTR='S' OR "
+              "REQUI.SAID='S') AND    ((REQUI.DATAE>= ? AND REQUI.DATAE<= ?)  OR (REQUI.DTPAG>= ? "
+              "AND "
+              "REQUI.DTPAG<= ?)) ")
         + f.sql
         + QStringLiteral("GROUP BY ICADREQ.CADPRO, CADEST.DISC1, CADEST.UNID1, "
                          "CENTROCUSTO.CODCCUSTO, CENTROCUSTO.DESCR ORDER BY 3, 2, 8, 7, 6");
@@ -137,8 +144,8 @@ AnexoIIData computeAnexoII(
             medio = c.amount("VATO1") / entradas;
             total = c.amount("VATO1");
         }
-        data.rows->addRow({int(c.integer("GRUPO")), cadpro, c.text("DISC1"), c.text("UNID1"),
-            stock, entradas, saidas, saldo, medio, total, c.text("DESTI")});
+        data.rows->addRow({int(c.integer("GRUPO")), cadpro, c.text("DISC1"), c.text("UNID1"), stock,
+            entradas, saidas, saldo, medio, total, c.text("DESTI")});
         stock = saldo;
     }
     return data;
@@ -149,8 +156,8 @@ report::AnnexFrame anexoIIFrame(
 {
     // The header names the month the dialog printed, which may differ from the main window's.
     const QString monthText = o.monthText.isEmpty() ? s.monthText : o.monthText;
-    report::AnnexFrame f = standardFrame(s, client,
-        QStringLiteral("DEMONSTRATIVO DO FLUXO DE ALMOXARIFADO"), monthText);
+    report::AnnexFrame f = standardFrame(
+        s, client, QStringLiteral("DEMONSTRATIVO DO FLUXO DE ALMOXARIFADO"), monthText);
     f.annexNumber = QStringLiteral("ANEXO II");
     f.fundLink.clear();
     f.manager.clear();
@@ -184,7 +191,8 @@ report::Report layoutAnexoII(const AnexoIIData &data, const report::AnnexFrame &
     Band &h = sec.header;
     h.add(Element::box({0, 0.5, w, 8}, report::moneyGreen(), 0.2));
     const auto centred = Qt::AlignHCenter | Qt::AlignVCenter;
-    h.add(Element::label({0, 0.5, xUn, 8}, QStringLiteral("Descrição do Material"), title, centred));
+    h.add(
+        Element::label({0, 0.5, xUn, 8}, QStringLiteral("Descrição do Material"), title, centred));
     h.add(Element::label({xUn, 0.5, xAnt - xUn, 8}, QStringLiteral("Unidade"), title, centred));
     // The four quantity columns stand under one upper rule.
     h.add(Element::hline(xAnt, 2.0, xMed - xAnt));
@@ -194,11 +202,14 @@ report::Report layoutAnexoII(const AnexoIIData &data, const report::AnnexFrame &
     h.add(Element::label({xSai, 2.3, q, 6}, QStringLiteral("Saídas"), title, centred));
     h.add(Element::label({xSal, 2.3, q, 3}, QStringLiteral("Estoque"), title, centred));
     h.add(Element::label({xSal, 5.0, q, 3}, QStringLiteral("Atual"), title, centred));
-    h.add(Element::label({xMed, 0.5, xTot - xMed, 8}, QStringLiteral("Custo Médio"), title, centred));
-    h.add(Element::label({xTot, 0.5, xDes - xTot, 8}, QStringLiteral("Custo Total"), title, centred));
+    h.add(
+        Element::label({xMed, 0.5, xTot - xMed, 8}, QStringLiteral("Custo Médio"), title, centred));
+    h.add(
+        Element::label({xTot, 0.5, xDes - xTot, 8}, QStringLiteral("Custo Total"), title, centred));
     h.add(Element::label({xDes, 0.5, w - xDes, 8}, QStringLiteral("Destino"), title, centred));
     for (double x : edges)
-        h.add(Element::vline(x, (x > xAnt && x < xMed) ? 2.0 : 0.5, (x > xAnt && x < xMed) ? 6.5 : 8));
+        h.add(Element::vline(
+            x, (x > xAnt && x < xMed) ? 2.0 : 0.5, (x > xAnt && x < xMed) ? 6.5 : 8));
 
     report::Body &body = sec.body();
     body.data = data.rows;
@@ -211,17 +222,17 @@ report::Report layoutAnexoII(const AnexoIIData &data, const report::AnnexFrame &
     const auto right = Qt::AlignRight | Qt::AlignVCenter;
     const QString qty = QStringLiteral("#,0.####;-#,0.####");
     const QString cost = QStringLiteral("#,0.00#;-#,0.00#");
-    d.add(Element::computed({1, 0, xUn - 2, 3.8}, fitted(QStringLiteral("DISC1"), cell, xUn - 2),
-        cell, left));
+    d.add(Element::computed(
+        {1, 0, xUn - 2, 3.8}, fitted(QStringLiteral("DISC1"), cell, xUn - 2), cell, left));
     d.add(Element::field({xUn, 0, xAnt - xUn, 3.8}, QStringLiteral("UNID1"), cell, centred));
     d.add(Element::field({xAnt, 0, q - 1, 3.8}, QStringLiteral("SALDOANT"), cell, right, qty));
     d.add(Element::field({xEnt, 0, q - 1, 3.8}, QStringLiteral("ENTRADAS"), cell, right, qty));
     d.add(Element::field({xSai, 0, q - 1, 3.8}, QStringLiteral("SAIDAS"), cell, right, qty));
     d.add(Element::field({xSal, 0, q - 1, 3.8}, QStringLiteral("SALDO"), cell, right, qty));
-    d.add(Element::field({xMed, 0, xTot - xMed - 1, 3.8}, QStringLiteral("CUSTOMEDIO"), cell,
-        right, cost));
-    d.add(Element::field({xTot, 0, xDes - xTot - 1, 3.8}, QStringLiteral("CUSTOTOTAL"), cell,
-        right, cost));
+    d.add(Element::field(
+        {xMed, 0, xTot - xMed - 1, 3.8}, QStringLiteral("CUSTOMEDIO"), cell, right, cost));
+    d.add(Element::field(
+        {xTot, 0, xDes - xTot - 1, 3.8}, QStringLiteral("CUSTOTOTAL"), cell, right, cost));
     d.add(Element::computed({xDes + 1, 0, w - xDes - 2, 3.8},
         fitted(QStringLiteral("DESTINO"), cell, w - xDes - 2), cell, left));
     d.add(Element::vline(0, 0, 3.8));
@@ -234,10 +245,10 @@ report::Report layoutAnexoII(const AnexoIIData &data, const report::AnnexFrame &
 
     sec.summary = Band(1);
     sec.summary.add(Element::hline(0, 0, w));
-    report::Band signatures = report::signatureBand(
-        {{QStringLiteral("Gestor"), QString()},
-            {QStringLiteral("Responsável p/ Almoxarifado"), QString()}},
-        w, 20);
+    report::Band signatures
+        = report::signatureBand({{QStringLiteral("Gestor"), QString()},
+                                    {QStringLiteral("Responsável p/ Almoxarifado"), QString()}},
+            w, 20);
     for (report::Element &e : signatures.elements)
         sec.summary.add(e);
     sec.summary.height = signatures.height;

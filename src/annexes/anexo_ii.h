@@ -26,14 +26,14 @@ struct AnexoIIData
     QDate last;
 };
 
-AnexoIIData computeAnexoII(db::Connection &connection, const AnnexSelection &selection,
-    const AnexoIIOptions &options);
+AnexoIIData computeAnexoII(
+    db::Connection &connection, const AnnexSelection &selection, const AnexoIIOptions &options);
 report::Report layoutAnexoII(const AnexoIIData &data, const report::AnnexFrame &frame);
 // The frame of Anexo II: no signature captions, the month of its own month box, the unit line.
-report::AnnexFrame anexoIIFrame(const AnnexSelection &selection, const ClientHeader &client,
-    const AnexoIIOptions &options);
-AnnexOutput anexoII(db::Connection &connection, const AnnexSelection &selection,
-    const AnnexOptions &options);
+report::AnnexFrame anexoIIFrame(
+    const AnnexSelection &selection, const ClientHeader &client, const AnexoIIOptions &options);
+AnnexOutput anexoII(
+    db::Connection &connection, const AnnexSelection &selection, const AnnexOptions &options);
 
 // "Almoxarifado (Empresa: 01)" or "Almoxarifado (Consolidado)".
 QString anexoIICaption(const QString &codEmp);

@@ -17,8 +17,7 @@ const std::vector<AnnexEntry> &builtAnnexes()
 {
     static const std::vector<AnnexEntry> entries {
         {QStringLiteral("I"), QStringLiteral("CONCILIAÇÃO BANCÁRIA"),
-            {{QStringLiteral("account"), QStringLiteral("CONTA  only this bank account")}},
-            anexoI},
+            {{QStringLiteral("account"), QStringLiteral("CONTA  only this bank account")}}, anexoI},
         {QStringLiteral("II"), QStringLiteral("DEMONSTRATIVO DO FLUXO DE ALMOXARIFADO"),
             {{QStringLiteral("unit"), QStringLiteral("CODE   only this unit/sector")},
                 {QStringLiteral("by-entity"),
@@ -71,9 +70,8 @@ const std::vector<CatalogueRow> &catalogueRows()
                                  "Convênios\"> Botão> \"Imprimir\"")},
         {"ANEXO XVI", "Demonstrativo Financeiro Mensal dos Recursos do FUNDEB", "XVI", K::Dialog,
             true, false, {}},
-        {"ANEXO XVII",
-            "Demonstrativo de Recolhimento das Contribuições Previdenciárias ao ...", "XVII",
-            K::NotAvailable, false, false, m4},
+        {"ANEXO XVII", "Demonstrativo de Recolhimento das Contribuições Previdenciárias ao ...",
+            "XVII", K::NotAvailable, false, false, m4},
         {"ANEXO XVIII", "Demonstrativo das Transferências Recebidas dos Entes Consorciados",
             "XVIII", K::NotAvailable, false, false, m4},
     };

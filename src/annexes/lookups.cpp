@@ -91,7 +91,8 @@ bool fundGroupExists(db::Connection &connection, const QString &group)
     const QString p = group + QLatin1Char('%');
     db::Transaction tx = connection.begin();
     return tx
-        .queryOne(QStringLiteral("select * FROM VINGRUPO WHERE VINGRUPO LIKE %1").arg(likeParameter(p)),
+        .queryOne(
+            QStringLiteral("select * FROM VINGRUPO WHERE VINGRUPO LIKE %1").arg(likeParameter(p)),
             {p})
         .has_value();
 }
@@ -187,8 +188,7 @@ QString ruvirurIniPath()
     const QString program = programFolder();
     if (folderWritable(program, name))
         return QDir(program).filePath(name);
-    const QString config
-        = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+    const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
         + QStringLiteral("/mirax8");
     return QDir(config).filePath(name);
 }
@@ -246,8 +246,8 @@ std::vector<FundLinkGroup> fundLinkTree(const std::vector<FundLinkRow> &rows)
 {
     std::vector<FundLinkGroup> groups;
     for (int i = 0; i < int(rows.size()); ++i) {
-        const QString text = rows[size_t(i)].vingrupo + QStringLiteral("   ")
-            + rows[size_t(i)].vingruponome;
+        const QString text
+            = rows[size_t(i)].vingrupo + QStringLiteral("   ") + rows[size_t(i)].vingruponome;
         if (groups.empty() || groups.back().text != text)
             groups.push_back({text, {}});
         groups.back().rows.push_back(i);

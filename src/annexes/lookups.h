@@ -43,7 +43,8 @@ SqlCondition bankAccountConditions(const BankAccountSearch &search);
 // "SELECT * FROM DESCON" + " WHERE " + the conditions joined by " AND ".
 SqlCondition bankAccountStatement(const BankAccountSearch &search);
 // Runs the search; the rows come ordered by RECUR (then CONTA).
-std::vector<db::Row> searchBankAccounts(db::Connection &connection, const BankAccountSearch &search);
+std::vector<db::Row> searchBankAccounts(
+    db::Connection &connection, const BankAccountSearch &search);
 
 // The fund-link edits of the account lookup: is there a group starting with `group`, a code
 // starting with `code` in a group starting with `group`?

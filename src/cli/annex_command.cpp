@@ -3,8 +3,8 @@
 
 #include "cli/cli.h"
 
-#include "annexes/anexo_ii.h"
 #include "annexes/anexo_i.h"
+#include "annexes/anexo_ii.h"
 #include "annexes/annex_catalogue.h"
 #include "app/connection.h"
 #include "app/messages.h"
@@ -125,8 +125,7 @@ int runAnnex(const QStringList &args)
         const bool known = std::any_of(entry->options.begin(), entry->options.end(),
             [&](const auto &p) { return p.first == o; });
         if (!known)
-            return refuse(
-                QStringLiteral("O Anexo %1 não tem a opção --%2").arg(entry->numeral, o));
+            return refuse(QStringLiteral("O Anexo %1 não tem a opção --%2").arg(entry->numeral, o));
     }
     if (!unit.isEmpty() && byEntity)
         return refuse(QStringLiteral("Use --unit ou --by-entity, não os dois"));

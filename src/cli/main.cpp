@@ -4,6 +4,8 @@
 
 #include <QGuiApplication>
 
+#include <memory>
+
 #include <cstdio>
 #include <map>
 
@@ -47,10 +49,16 @@ int main(int argc, char **argv)
 {
     using namespace mirax::cli;
     // Reports lay text out with real fonts, which needs a GUI application; it never opens a
-    // window, so the offscreen platform serves (also without a display).
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    // window, so the offscreen platform serves (also without a display). The other commands
+    // stay a plain core application.
+    std::unique_ptr<QCoreApplication> application;
+    if (argc > 1 && qstrcmp(argv[1], "annex") == 0) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        application = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        application = std::make_unique<QCoreApplication>(argc, argv);
+    }
     QCoreApplication::setApplicationName(QStringLiteral("mirax8-cli"));
     QCoreApplication::setApplicationVersion(QStringLiteral(MIRAX_VERSION));
     QStringList args = QCoreApplication::arguments().mid(1);

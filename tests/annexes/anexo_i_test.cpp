@@ -39,7 +39,8 @@ QStringList lines(const AnexoIData &d, const QString &conta)
 }
 
 class AnexoI : public AnnexDatabase
-{};
+{
+};
 
 TEST_F(AnexoI, ConsolidatedBlankLinkListsEveryBankAccountWithAGroup)
 {
@@ -75,8 +76,8 @@ TEST_F(AnexoI, FundLinkAccountAndEntityConditions)
         (QStringList {"1001-1", "1002-2"}));
     EXPECT_EQ(accounts(computeAnexoI(conn(), entity(march(), 2), {})), (QStringList {"2001-1"}));
     // A typed quote is a value, not statement text.
-    EXPECT_TRUE(accounts(computeAnexoI(conn(), march(), {QStringLiteral("x' or '1'='1")}))
-                    .isEmpty());
+    EXPECT_TRUE(
+        accounts(computeAnexoI(conn(), march(), {QStringLiteral("x' or '1'='1")})).isEmpty());
 }
 
 TEST_F(AnexoI, ReconcilesAtTheEndOfTheMonthTheMonthBoxNames)

@@ -17,7 +17,8 @@ QStringList flow(const AnexoIIData &d)
     QStringList out;
     const auto num = [&](int r, const char *c) {
         const QVariant v = d.rows->value(r, QString::fromLatin1(c));
-        return v.isNull() ? QStringLiteral("-") : report::formatFloat(QStringLiteral("0.##"), v.toDouble());
+        return v.isNull() ? QStringLiteral("-")
+                          : report::formatFloat(QStringLiteral("0.##"), v.toDouble());
     };
     for (int r = 0; r < d.rows->rowCount(); ++r)
         out << QStringLiteral("%1/%2: %3 + %4 - %5 = %6 | %7 | %8")
@@ -29,7 +30,8 @@ QStringList flow(const AnexoIIData &d)
 }
 
 class AnexoII : public AnnexDatabase
-{};
+{
+};
 
 TEST_F(AnexoII, RunningStockAcrossCostCentresAndItemsOfOneDescription)
 {
@@ -40,8 +42,7 @@ TEST_F(AnexoII, RunningStockAcrossCostCentresAndItemsOfOneDescription)
     // March (CANETA) is not listed; no quantity in leaves both costs blank.
     EXPECT_EQ(flow(d),
         (QStringList {"2/ADM - POSTO: 50 + 0 - 3 = 47 | - | -",
-            "2/ADM - SEDE: 47 + 0 - 7 = 40 | - | -",
-            "3/SAÚDE - SEDE: 30 + 6 - 5 = 31 | 8 | 48",
+            "2/ADM - SEDE: 47 + 0 - 7 = 40 | - | -", "3/SAÚDE - SEDE: 30 + 6 - 5 = 31 | 8 | 48",
             "1/ADM - POSTO: 30 + 0 - 4 = 26 | - | -",
             "1/ADM - SEDE: 26 + 12 - 8 = 30 | 125 | 1500"}));
 }

@@ -82,7 +82,8 @@ TEST_F(AnnexCommand, WritesPdfAndSheet)
 
 TEST_F(AnnexCommand, SelectionOptions)
 {
-    Run r = cli({"I", "--month=3", "--entity", "1", "--link-group", "001", "--pdf", file("a1.pdf")});
+    Run r
+        = cli({"I", "--month=3", "--entity", "1", "--link-group", "001", "--pdf", file("a1.pdf")});
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
     QString text = pdfText(file("a1.pdf"));
     EXPECT_TRUE(text.contains("Entidade: PREFEITURA MUNICIPAL DE VILA NOVA")) << text.toStdString();

@@ -21,7 +21,8 @@ void AnnexDatabase::SetUpTestSuite()
         "INSERT INTO CADCLI (CLNT1, MEXER, AUTORIZN, AUTORIZC, CONN, CON, TESN, TES) VALUES "
         "('PREFEITURA MUNICIPAL DE VILA NOVA', '2008', 'João da Silva', 'Prefeito Municipal', "
         "'Maria Souza', 'CRC-PI 1234', 'José Lima', 'Tesoureiro')");
-    run(tx, "INSERT INTO TABEMPRESA (EMPRESA, NOME) VALUES (1, 'PREFEITURA MUNICIPAL DE VILA NOVA')");
+    run(tx,
+        "INSERT INTO TABEMPRESA (EMPRESA, NOME) VALUES (1, 'PREFEITURA MUNICIPAL DE VILA NOVA')");
     run(tx, "INSERT INTO TABEMPRESA (EMPRESA, NOME) VALUES (2, 'CÂMARA MUNICIPAL DE VILA NOVA')");
     run(tx, "INSERT INTO TABEMPRESA (EMPRESA, NOME) VALUES (10, 'FUNDO MUNICIPAL DE SAÚDE')");
 
@@ -31,48 +32,61 @@ void AnnexDatabase::SetUpTestSuite()
     const char *acc = "INSERT INTO DESCON (CONTA, BANCO, RECUR, BALCO, EMPRESA, TIPO, VINGRUPO, "
                       "VINCODIGO) VALUES (?,?,?,?,?,?,?,?)";
     using P = std::vector<db::Param>;
-    run(tx, acc, P {QString("1001-1"), QString("001"), QString("FPM"), QString("311201"), 1,
-                     QString("01"), QString("001"), QString("001")});
-    run(tx, acc, P {QString("1002-2"), QString("001"), QString("FUNDEB"), QString("311201"), 1,
-                     QString("02"), QString("002"), QString("010")});
-    run(tx, acc, P {QString("2001-1"), QString("001"), QString("CAMARA"), QString("311201"), 2,
-                     db::Null {}, QString("001"), QString("002")});
-    run(tx, acc, P {QString("1003-3"), QString("001"), QString("SAUDE"), QString("311201"), 10,
-                     QString("01"), db::Null {}, db::Null {}});
-    run(tx, acc, P {QString("0000-0"), QString("001"), QString("CAIXA"), QString("311101"), 1,
-                     QString("01"), QString("001"), QString("001")});
+    run(tx, acc,
+        P {QString("1001-1"), QString("001"), QString("FPM"), QString("311201"), 1, QString("01"),
+            QString("001"), QString("001")});
+    run(tx, acc,
+        P {QString("1002-2"), QString("001"), QString("FUNDEB"), QString("311201"), 1,
+            QString("02"), QString("002"), QString("010")});
+    run(tx, acc,
+        P {QString("2001-1"), QString("001"), QString("CAMARA"), QString("311201"), 2, db::Null {},
+            QString("001"), QString("002")});
+    run(tx, acc,
+        P {QString("1003-3"), QString("001"), QString("SAUDE"), QString("311201"), 10,
+            QString("01"), db::Null {}, db::Null {}});
+    run(tx, acc,
+        P {QString("0000-0"), QString("001"), QString("CAIXA"), QString("311101"), 1, QString("01"),
+            QString("001"), QString("001")});
     const char *mov = "INSERT INTO ORDCAI (ORDCRE, CONTA, DTLAN, CHEQN, CREDI, DEBIT, DTCONC) "
                       "VALUES (?,?,?,?,?,?,?)";
-    run(tx, mov, P {1, QString("1001-1"), QDate(2008, 2, 10), db::Null {}, 10000.0, 0.0,
-                     QDate(2008, 2, 11)});
-    run(tx, mov, P {2, QString("1001-1"), QDate(2008, 3, 5), QString("850001"), 0.0, 1500.0,
-                     db::Null {}});
-    run(tx, mov, P {3, QString("1001-1"), QDate(2008, 3, 20), QString("850002"), 0.0, 250.5,
-                     QDate(2008, 4, 2)});
-    run(tx, mov, P {4, QString("1001-1"), QDate(2008, 3, 30), db::Null {}, 1234.56, 0.0,
-                     db::Null {}});
-    run(tx, mov, P {5, QString("1001-1"), QDate(2008, 4, 5), QString("850003"), 0.0, 99.0,
-                     db::Null {}});
-    run(tx, mov, P {6, QString("1002-2"), QDate(2008, 3, 1), db::Null {}, 500.0, 0.0,
-                     QDate(2008, 3, 2)});
-    run(tx, mov, P {7, QString("2001-1"), QDate(2008, 1, 15), db::Null {}, 2000.0, 0.0,
-                     db::Null {}});
-    run(tx, mov, P {8, QString("1003-3"), QDate(2008, 1, 15), db::Null {}, 700.0, 0.0,
-                     db::Null {}});
+    run(tx, mov,
+        P {1, QString("1001-1"), QDate(2008, 2, 10), db::Null {}, 10000.0, 0.0,
+            QDate(2008, 2, 11)});
+    run(tx, mov,
+        P {2, QString("1001-1"), QDate(2008, 3, 5), QString("850001"), 0.0, 1500.0, db::Null {}});
+    run(tx, mov,
+        P {3, QString("1001-1"), QDate(2008, 3, 20), QString("850002"), 0.0, 250.5,
+            QDate(2008, 4, 2)});
+    run(tx, mov,
+        P {4, QString("1001-1"), QDate(2008, 3, 30), db::Null {}, 1234.56, 0.0, db::Null {}});
+    run(tx, mov,
+        P {5, QString("1001-1"), QDate(2008, 4, 5), QString("850003"), 0.0, 99.0, db::Null {}});
+    run(tx, mov,
+        P {6, QString("1002-2"), QDate(2008, 3, 1), db::Null {}, 500.0, 0.0, QDate(2008, 3, 2)});
+    run(tx, mov,
+        P {7, QString("2001-1"), QDate(2008, 1, 15), db::Null {}, 2000.0, 0.0, db::Null {}});
+    run(tx, mov,
+        P {8, QString("1003-3"), QDate(2008, 1, 15), db::Null {}, 700.0, 0.0, db::Null {}});
 
     // Stores: two units/sectors of two entities, three cost centres, four items (two of them
     // with the same description).
-    run(tx, "INSERT INTO DESTINO (COD, DESTI, RESP, EMPRESA) VALUES ('000000011', "
-            "'SECRETARIA DE ADMINISTRAÇÃO', 'ANA', 1)");
-    run(tx, "INSERT INTO DESTINO (COD, DESTI, RESP, EMPRESA) VALUES ('000000012', "
-            "'SECRETARIA DE SAÚDE', 'RUI', 2)");
-    run(tx, "INSERT INTO CENTROCUSTO (CODCCUSTO, DESCR, DESTINO) VALUES (1, 'ADM - SEDE', "
-            "'000000011')");
-    run(tx, "INSERT INTO CENTROCUSTO (CODCCUSTO, DESCR, DESTINO) VALUES (2, 'ADM - POSTO', "
-            "'000000011')");
-    run(tx, "INSERT INTO CENTROCUSTO (CODCCUSTO, DESCR, DESTINO) VALUES (3, 'SAÚDE - SEDE', "
-            "'000000012')");
-    run(tx, "INSERT INTO CADEST (CADPRO, DISC1, UNID1) VALUES ('00000000001', 'PAPEL A4', 'RESMA')");
+    run(tx,
+        "INSERT INTO DESTINO (COD, DESTI, RESP, EMPRESA) VALUES ('000000011', "
+        "'SECRETARIA DE ADMINISTRAÇÃO', 'ANA', 1)");
+    run(tx,
+        "INSERT INTO DESTINO (COD, DESTI, RESP, EMPRESA) VALUES ('000000012', "
+        "'SECRETARIA DE SAÚDE', 'RUI', 2)");
+    run(tx,
+        "INSERT INTO CENTROCUSTO (CODCCUSTO, DESCR, DESTINO) VALUES (1, 'ADM - SEDE', "
+        "'000000011')");
+    run(tx,
+        "INSERT INTO CENTROCUSTO (CODCCUSTO, DESCR, DESTINO) VALUES (2, 'ADM - POSTO', "
+        "'000000011')");
+    run(tx,
+        "INSERT INTO CENTROCUSTO (CODCCUSTO, DESCR, DESTINO) VALUES (3, 'SAÚDE - SEDE', "
+        "'000000012')");
+    run(tx,
+        "INSERT INTO CADEST (CADPRO, DISC1, UNID1) VALUES ('00000000001', 'PAPEL A4', 'RESMA')");
     run(tx, "INSERT INTO CADEST (CADPRO, DISC1, UNID1) VALUES ('00000000002', 'LÁPIS', 'UND')");
     run(tx, "INSERT INTO CADEST (CADPRO, DISC1, UNID1) VALUES ('00000000003', 'LÁPIS', 'UND')");
     run(tx, "INSERT INTO CADEST (CADPRO, DISC1, UNID1) VALUES ('00000000004', 'CANETA', 'UND')");
@@ -100,16 +114,21 @@ void AnnexDatabase::SetUpTestSuite()
     // Fund links.
     run(tx, "INSERT INTO VINGRUPO (VINGRUPO, VINGRUPONOME) VALUES ('001', 'RECURSOS ORDINÁRIOS')");
     run(tx, "INSERT INTO VINGRUPO (VINGRUPO, VINGRUPONOME) VALUES ('002', 'EDUCAÇÃO')");
-    run(tx, "INSERT INTO VINCODIGO (VINGRUPO, VINCODIGO, VINCODIGONOME) VALUES ('001', '001', "
-            "'LIVRES')");
-    run(tx, "INSERT INTO VINCODIGO (VINGRUPO, VINCODIGO, VINCODIGONOME) VALUES ('001', '002', "
-            "'LEGISLATIVO')");
-    run(tx, "INSERT INTO VINCODIGO (VINGRUPO, VINCODIGO, VINCODIGONOME) VALUES ('002', '010', "
-            "'FUNDEB 60%')");
-    run(tx, "INSERT INTO VINCODIGO (VINGRUPO, VINCODIGO, VINCODIGONOME) VALUES ('002', '020', "
-            "'FUNDEB 40%')");
-    run(tx, "INSERT INTO VINCODIGO (VINGRUPO, VINCODIGO, VINCODIGONOME) VALUES ('009', '001', "
-            "'SEM GRUPO')");
+    run(tx,
+        "INSERT INTO VINCODIGO (VINGRUPO, VINCODIGO, VINCODIGONOME) VALUES ('001', '001', "
+        "'LIVRES')");
+    run(tx,
+        "INSERT INTO VINCODIGO (VINGRUPO, VINCODIGO, VINCODIGONOME) VALUES ('001', '002', "
+        "'LEGISLATIVO')");
+    run(tx,
+        "INSERT INTO VINCODIGO (VINGRUPO, VINCODIGO, VINCODIGONOME) VALUES ('002', '010', "
+        "'FUNDEB 60%')");
+    run(tx,
+        "INSERT INTO VINCODIGO (VINGRUPO, VINCODIGO, VINCODIGONOME) VALUES ('002', '020', "
+        "'FUNDEB 40%')");
+    run(tx,
+        "INSERT INTO VINCODIGO (VINGRUPO, VINCODIGO, VINCODIGONOME) VALUES ('009', '001', "
+        "'SEM GRUPO')");
     tx.commit();
 }
 

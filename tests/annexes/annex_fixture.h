@@ -35,8 +35,8 @@ protected:
     }
     static annexes::AnnexSelection entity(annexes::AnnexSelection s, int code)
     {
-        static const char *names[] = {"", "PREFEITURA MUNICIPAL DE VILA NOVA",
-            "CÂMARA MUNICIPAL DE VILA NOVA"};
+        static const char *names[]
+            = {"", "PREFEITURA MUNICIPAL DE VILA NOVA", "CÂMARA MUNICIPAL DE VILA NOVA"};
         s.codEmp = QStringLiteral("%1").arg(code, 2, 10, QLatin1Char('0'));
         s.entityText = annexes::entityBoxText(code, QString::fromUtf8(names[code]));
         return s;

@@ -166,7 +166,8 @@ TEST_F(AnnexPageTest, DialogsReadTheSelectionWhenTheyPrint)
 {
     w->CBMES->setCurrentIndex(2);
     w->cboEnt->setCurrentIndex(1);
-    TfrmAnexo_I_Novo one(w->Conexao(), messages, [this] { return page->selection(); }, w.get());
+    TfrmAnexo_I_Novo one(
+        w->Conexao(), messages, [this] { return page->selection(); }, w.get());
     EXPECT_EQ(one.Panel10->text(), QStringLiteral(" Conciliação Bancária - (Empresa: 01)"));
     one.edConta->setText(QStringLiteral("1001-1"));
     one.edContaExit();
@@ -174,7 +175,8 @@ TEST_F(AnnexPageTest, DialogsReadTheSelectionWhenTheyPrint)
     pressOnModal("btnOK");
     EXPECT_EQ(one.exec(), QDialog::Accepted);
 
-    TFAnexo_II_Novo two(w->Conexao(), messages, [this] { return page->selection(); }, w.get());
+    TFAnexo_II_Novo two(
+        w->Conexao(), messages, [this] { return page->selection(); }, w.get());
     EXPECT_EQ(two.windowTitle(), QStringLiteral("Almoxarifado (Empresa: 01)"));
     EXPECT_EQ(two.cbMes->currentText(), QStringLiteral("03 - Março"));
     EXPECT_TRUE(two.GbDestino->isVisibleTo(&two));

@@ -15,7 +15,8 @@ TEST(DemoStores, AnexoIIOfMarchRunsOverSeveralPages)
     {
         db::Transaction tx = db.connection().begin();
         tx.execute(QStringLiteral("INSERT INTO CADCLI (CLNT1, MEXER) VALUES ('DEMO', '2008')"));
-        tx.execute(QStringLiteral("INSERT INTO TABEMPRESA (EMPRESA, NOME) VALUES (1, 'PREFEITURA')"));
+        tx.execute(
+            QStringLiteral("INSERT INTO TABEMPRESA (EMPRESA, NOME) VALUES (1, 'PREFEITURA')"));
         tx.execute(QStringLiteral("INSERT INTO DESTINO (COD, DESTI, EMPRESA) VALUES ('000000011', "
                                   "'ADMINISTRAÇÃO', 1)"));
         for (int cc = 1; cc <= 12; ++cc)
@@ -34,7 +35,8 @@ TEST(DemoStores, AnexoIIOfMarchRunsOverSeveralPages)
     for (int r = 0; r < d.rows->rowCount(); ++r) {
         EXPECT_GE(d.rows->value(r, QStringLiteral("SALDO")).toDouble(), 0.0) << r;
         if (r > 0
-            && d.rows->value(r, QStringLiteral("CADPRO")) == d.rows->value(r - 1, QStringLiteral("CADPRO")))
+            && d.rows->value(r, QStringLiteral("CADPRO"))
+                == d.rows->value(r - 1, QStringLiteral("CADPRO")))
             EXPECT_EQ(d.rows->value(r, QStringLiteral("SALDOANT")),
                 d.rows->value(r - 1, QStringLiteral("SALDO")));
     }

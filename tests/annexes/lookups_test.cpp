@@ -24,7 +24,8 @@ QStringList contas(const std::vector<db::Row> &rows)
 }
 
 class Lookups : public AnnexDatabase
-{};
+{
+};
 
 TEST_F(Lookups, BankAccountsOfTheEntityByEquality)
 {
@@ -104,8 +105,8 @@ TEST_F(Lookups, FundLinkTree)
     ASSERT_EQ(tree.size(), 2u);
     EXPECT_EQ(tree[0].text, QStringLiteral("001   RECURSOS ORDINÁRIOS"));
     EXPECT_EQ(tree[0].rows.size(), 2u);
-    EXPECT_EQ(fundLinkCodeText(used[size_t(tree[1].rows[0])]),
-        QStringLiteral("002 010   FUNDEB 60%"));
+    EXPECT_EQ(
+        fundLinkCodeText(used[size_t(tree[1].rows[0])]), QStringLiteral("002 010   FUNDEB 60%"));
     EXPECT_EQ(tree[1].rows.size(), 1u); // 002/020 is used by nothing
 
     tree = fundLinkTree(loadFundLinks(conn(), false));

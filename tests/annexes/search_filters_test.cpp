@@ -24,7 +24,8 @@ struct WordCase
 };
 
 class WordFilterPatterns : public ::testing::TestWithParam<WordCase>
-{};
+{
+};
 
 TEST_P(WordFilterPatterns, PrefixFirstThenContains)
 {
@@ -36,8 +37,7 @@ INSTANTIATE_TEST_SUITE_P(Texts, WordFilterPatterns,
         WordCase {"abc;de", {"ABC%", "%DE%"}},
         WordCase {"  abc ; de;f", {"ABC%", "%DE%", "%F%"}}, // pieces before ";" are trimmed
         WordCase {"a;;b", {"A%", "%%", "%B%"}}, // an empty piece matches anything
-        WordCase {";", {"%", "%%"}},
-        WordCase {"", {"%"}},
+        WordCase {";", {"%", "%%"}}, WordCase {"", {"%"}},
         WordCase {"ab; cd ", {"AB%", "% CD %"}}, // the last piece is taken as typed
         WordCase {"rua ", {"RUA %"}}));
 
@@ -64,10 +64,9 @@ TEST(CheckedItemsFilter, NothingCheckedGivesNoCondition)
 
 TEST(CheckedItemsFilter, EmptyEntryIsNullOthersEqualBound)
 {
-    const SqlCondition c
-        = checkedItemsFilter(QStringLiteral("DESCON.TIPO"), {"01", "", "0'2"});
-    EXPECT_EQ(c.sql,
-        QStringLiteral("( DESCON.TIPO = ? or  DESCON.TIPO IS NULL or  DESCON.TIPO = ?)"));
+    const SqlCondition c = checkedItemsFilter(QStringLiteral("DESCON.TIPO"), {"01", "", "0'2"});
+    EXPECT_EQ(
+        c.sql, QStringLiteral("( DESCON.TIPO = ? or  DESCON.TIPO IS NULL or  DESCON.TIPO = ?)"));
     EXPECT_EQ(paramTexts(c), (QStringList {"01", "0'2"}));
 }
 

@@ -35,8 +35,8 @@ QLabel *titleBar(QWidget *parent, const QString &name, const QString &text)
 
 // ---------------------------------------------------------------- Anexo I
 
-TfrmAnexo_I_Novo::TfrmAnexo_I_Novo(
-    db::Connection &connection, Messenger &messenger, AnnexSelectionSource selection, QWidget *owner)
+TfrmAnexo_I_Novo::TfrmAnexo_I_Novo(db::Connection &connection, Messenger &messenger,
+    AnnexSelectionSource selection, QWidget *owner)
     : QDialog(owner)
     , m_conn(connection)
     , m_messenger(messenger)
@@ -104,8 +104,8 @@ void TfrmAnexo_I_Novo::Imprime()
 
 // ---------------------------------------------------------------- Anexo II
 
-TFAnexo_II_Novo::TFAnexo_II_Novo(
-    db::Connection &connection, Messenger &messenger, AnnexSelectionSource selection, QWidget *owner)
+TFAnexo_II_Novo::TFAnexo_II_Novo(db::Connection &connection, Messenger &messenger,
+    AnnexSelectionSource selection, QWidget *owner)
     : QDialog(owner)
     , m_conn(connection)
     , m_messenger(messenger)
@@ -115,8 +115,8 @@ TFAnexo_II_Novo::TFAnexo_II_Novo(
     const AnnexSelection s = m_selection();
     setWindowTitle(anexoIICaption(s.codEmp));
     auto *layout = new QVBoxLayout(this);
-    Panel7 = titleBar(this, QStringLiteral("Panel7"),
-        QStringLiteral("Demonstivo do Fluxo do Almoxarifado"));
+    Panel7 = titleBar(
+        this, QStringLiteral("Panel7"), QStringLiteral("Demonstivo do Fluxo do Almoxarifado"));
     layout->addWidget(Panel7);
     auto *monthRow = new QHBoxLayout;
     monthRow->addWidget(new QLabel(QStringLiteral("MÊS"), this));
@@ -170,7 +170,8 @@ TFAnexo_II_Novo::TFAnexo_II_Novo(
     setMinimumWidth(480);
 
     connect(RadioGroup1, &QButtonGroup::idClicked, this, &TFAnexo_II_Novo::RadioGroup1Click);
-    connect(EditCodDestino, &QLineEdit::editingFinished, this, &TFAnexo_II_Novo::EditCodDestinoExit);
+    connect(
+        EditCodDestino, &QLineEdit::editingFinished, this, &TFAnexo_II_Novo::EditCodDestinoExit);
     connect(BtnCoDestino, &QPushButton::clicked, this, &TFAnexo_II_Novo::BtnCoDestinoClick);
     connect(BtnImprimir, &QPushButton::clicked, this, &TFAnexo_II_Novo::Imprime);
     connect(btncancel, &QPushButton::clicked, this, &QDialog::reject);

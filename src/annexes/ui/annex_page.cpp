@@ -72,7 +72,8 @@ AnnexPage *AnnexPage::install(TFrmPrincipal *w)
     list->setIconSize(QSize(16, 16));
     const auto &rows = catalogueRows();
     for (int i = 0; i < int(rows.size()); ++i) {
-        auto *item = new QTreeWidgetItem(list, {rows[size_t(i)].anexo, rows[size_t(i)].demonstrativo});
+        auto *item
+            = new QTreeWidgetItem(list, {rows[size_t(i)].anexo, rows[size_t(i)].demonstrativo});
         item->setIcon(0, catalogueIconImage(catalogueIcon(i)));
         item->setData(0, Qt::UserRole, i);
     }
@@ -130,6 +131,12 @@ void AnnexPage::lstMunicipaisClick(QTreeWidgetItem *item)
         if (!catalogueRowBuilt(row)) {
             msg.info(reportsCaption(), inDevelopmentText());
             break;
+        }
+        if (r.numeral == QLatin1String("III") && m_w->cboEnt->currentIndex() != 0) {
+            // Before 2007 the analytic statement exists only for all entities together.
+            db::Transaction tx = m_w->Conexao().begin();
+            if (readClientHeader(tx).mexer.toInt() < 2007)
+                msg.warning(QStringLiteral("Atenção"), consolidatedOnlyText());
         }
         if (r.showsFundLink)
             m_w->GVin->setVisible(true);

@@ -46,7 +46,8 @@ public:
         };
         QPushButton *print = button(QStringLiteral("btnImprimir"), QStringLiteral("&Imprimir"));
         QPushButton *pdf = button(QStringLiteral("btnPdf"), QStringLiteral("Salvar &PDF"));
-        QPushButton *csv = button(QStringLiteral("btnPlanilha"), QStringLiteral("Salvar p&lanilha"));
+        QPushButton *csv
+            = button(QStringLiteral("btnPlanilha"), QStringLiteral("Salvar p&lanilha"));
         bar->addSpacing(20);
         QPushButton *first = button(QStringLiteral("btnPrimeira"), QStringLiteral("|<"));
         QPushButton *prev = button(QStringLiteral("btnAnterior"), QStringLiteral("<"));
@@ -139,9 +140,8 @@ private:
 
     void savePdf()
     {
-        const QString path = QFileDialog::getSaveFileName(
-            this, QStringLiteral("Salvar PDF"), m_pages.title + QStringLiteral(".pdf"),
-            QStringLiteral("PDF (*.pdf)"));
+        const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Salvar PDF"),
+            m_pages.title + QStringLiteral(".pdf"), QStringLiteral("PDF (*.pdf)"));
         if (path.isEmpty())
             return;
         QString error;

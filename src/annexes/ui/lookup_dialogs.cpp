@@ -24,10 +24,22 @@ using namespace mirax;
 using namespace mirax::annexes;
 
 namespace mirax::annexes::lookcolors {
-QColor oddRow() { return QColor(0xEF, 0xEF, 0xE6); }
-QColor evenRow() { return QColor(0xF7, 0xF7, 0xEF); }
-QColor selected() { return QColor(0xF7, 0xDE, 0x9C); }
-QColor title() { return QColor(0x33, 0x62, 0x73); }
+QColor oddRow()
+{
+    return QColor(0xEF, 0xEF, 0xE6);
+}
+QColor evenRow()
+{
+    return QColor(0xF7, 0xF7, 0xEF);
+}
+QColor selected()
+{
+    return QColor(0xF7, 0xDE, 0x9C);
+}
+QColor title()
+{
+    return QColor(0x33, 0x62, 0x73);
+}
 } // namespace mirax::annexes::lookcolors
 
 namespace {
@@ -150,8 +162,8 @@ TFrmPesquisaVinculo::TFrmPesquisaVinculo(
     layout->addLayout(bar);
 
     connect(CHECK, &QCheckBox::clicked, this, &TFrmPesquisaVinculo::load);
-    connect(TreeView1, &QTreeWidget::currentItemChanged, this,
-        &TFrmPesquisaVinculo::selectionChanged);
+    connect(
+        TreeView1, &QTreeWidget::currentItemChanged, this, &TFrmPesquisaVinculo::selectionChanged);
     connect(TreeView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) {
         // A click on a group picks its first code.
         if (item && item->childCount() > 0)
@@ -359,7 +371,8 @@ void TFrmpesqconta::fill()
             const bool isMoney = cols[c] == QLatin1String("DEBIT")
                 || cols[c] == QLatin1String("CREDI") || cols[c] == QLatin1String("SALDO");
             setCell(gridpesquisa, r, c,
-                isMoney ? money(m_rows[size_t(r)].amount(cols[c])) : m_rows[size_t(r)].text(cols[c]),
+                isMoney ? money(m_rows[size_t(r)].amount(cols[c]))
+                        : m_rows[size_t(r)].text(cols[c]),
                 isMoney);
         }
     }
@@ -458,8 +471,8 @@ TFrmPesqDestino::TFrmPesqDestino(db::Connection &connection, Messenger &messenge
     DBGrid1->setColumnWidth(1, 385);
     layout->addWidget(DBGrid1, 1);
     auto *bar = new QHBoxLayout;
-    const QStringList nav {QStringLiteral("|<"), QStringLiteral("<"), QStringLiteral(">"),
-        QStringLiteral(">|")};
+    const QStringList nav {
+        QStringLiteral("|<"), QStringLiteral("<"), QStringLiteral(">"), QStringLiteral(">|")};
     for (int i = 0; i < 4; ++i) {
         auto *b = new QPushButton(nav[i], this);
         b->setFixedWidth(32);
@@ -469,7 +482,10 @@ TFrmPesqDestino::TFrmPesqDestino(db::Connection &connection, Messenger &messenge
             if (n == 0)
                 return;
             const int cur = std::max(0, DBGrid1->currentRow());
-            const int to = i == 0 ? 0 : i == 1 ? std::max(0, cur - 1) : i == 2 ? std::min(n - 1, cur + 1) : n - 1;
+            const int to = i == 0 ? 0
+                : i == 1          ? std::max(0, cur - 1)
+                : i == 2          ? std::min(n - 1, cur + 1)
+                                  : n - 1;
             DBGrid1->selectRow(to);
         });
     }

@@ -35,8 +35,8 @@ class TFrmPesquisaVinculo : public QDialog
 {
     Q_OBJECT
 public:
-    TFrmPesquisaVinculo(mirax::db::Connection &connection, mirax::Messenger &messenger,
-        QWidget *owner = nullptr);
+    TFrmPesquisaVinculo(
+        mirax::db::Connection &connection, mirax::Messenger &messenger, QWidget *owner = nullptr);
     // Columns of the current row: vingrupo, vincodigo, vincodigonome, vingruponome (any case).
     QString value(const QString &column) const;
     void load(); // reads the codes again (CHECK decides which)
@@ -87,8 +87,8 @@ class TFrmPesqDestino : public QDialog
 {
     Q_OBJECT
 public:
-    TFrmPesqDestino(mirax::db::Connection &connection, mirax::Messenger &messenger,
-        QWidget *owner = nullptr);
+    TFrmPesqDestino(
+        mirax::db::Connection &connection, mirax::Messenger &messenger, QWidget *owner = nullptr);
     ~TFrmPesqDestino() override; // remembers the option in Ruvirur.ini
     QString value(const QString &column) const; // "Codigo", "Descricao"
     void Pesquisar();
