@@ -1,5 +1,7 @@
 #include "db/demo.h"
 
+#include "db/demo_stores.h"
+
 #include "app/database.h"
 #include "app/ini.h"
 #include "db/demo_expenditure.h"
@@ -1738,6 +1740,9 @@ DemoResult createDemoInstallation(const QString &dir, const DemoOptions &options
         createSchema(conn);
         Generator gen(conn, options, progress);
         const DemoResult books = gen.run();
+        if (progress)
+            progress(QStringLiteral("almoxarifado"));
+        addDemoStores(conn, options.year);
         result.journalLines = books.journalLines;
         result.commitments = books.commitments;
         const DemoAdded late = addDemoLateInscriptions(conn, options.year);
