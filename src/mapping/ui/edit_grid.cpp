@@ -1,0 +1,236 @@
+#include "mapping/ui/edit_grid.h"
+
+#include <QColor>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
+#include <QTableView>
+
+namespace mirax {
+
+EditTableModel::EditTableModel(EditTable &table, std::vector<GridColumn> columns, QObject *parent)
+    : QAbstractTableModel(parent)
+    , m_table(table)
+    , m_columns(std::move(columns))
+{
+    setter = [this](int row, int field, const QVariant &value) {
+        return m_table.setValue(row, field, value);
+    };
+}
+
+int EditTableModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_table.view().size());
+}
+
+int EditTableModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_columns.size());
+}
+
+int EditTableModel::fieldOfColumn(int column) const
+{
+    if (column < 0 || column >= int(m_columns.size()) || m_columns[column].field.isEmpty())
+        return -1;
+    return m_table.fieldIndex(m_columns[column].field);
+}
+
+int EditTableModel::tableRow(int viewRow) const
+{
+    const auto &view = m_table.view();
+    return viewRow >= 0 && viewRow < int(view.size()) ? view[viewRow] : -1;
+}
+
+int EditTableModel::viewRow(int tableRow) const
+{
+    const auto &view = m_table.view();
+    for (int i = 0; i < int(view.size()); ++i) {
+        if (view[i] == tableRow)
+            return i;
+    }
+    return -1;
+}
+
+QVariant EditTableModel::data(const QModelIndex &index, int role) const
+{
+    const int row = tableRow(index.row());
+    if (!index.isValid() || row < 0)
+        return {};
+    const GridColumn &col = m_columns[index.column()];
+    const int field = fieldOfColumn(index.column());
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+        if (col.checkBox)
+            return {};
+        if (col.computed)
+            return col.computed(row);
+        return field < 0 ? QVariant() : QVariant(displayText(m_table.value(row, field)));
+    case Qt::CheckStateRole:
+        if (!col.checkBox || field < 0)
+            return {};
+        return m_table.value(row, field).toString() == QLatin1String("S") ? Qt::Checked
+                                                                           : Qt::Unchecked;
+    case Qt::BackgroundRole:
+        // Record numbers count from 1: the first row is an odd one.
+        return index.row() % 2 == 0 ? QColor(239, 239, 230) : QColor(247, 247, 239);
+    case Qt::ForegroundRole:
+        return QColor(Qt::black);
+    default:
+        return {};
+    }
+}
+
+QVariant EditTableModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0
+        && section < int(m_columns.size()))
+        return m_columns[section].title;
+    return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+Qt::ItemFlags EditTableModel::flags(const QModelIndex &index) const
+{
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (!index.isValid())
+        return f;
+    const GridColumn &col = m_columns[index.column()];
+    if (col.editable && col.checkBox)
+        f |= Qt::ItemIsUserCheckable;
+    else if (col.editable)
+        f |= Qt::ItemIsEditable;
+    return f;
+}
+
+bool EditTableModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    const int row = tableRow(index.row());
+    const int field = fieldOfColumn(index.column());
+    if (row < 0 || field < 0 || !m_columns[index.column()].editable)
+        return false;
+    const GridColumn &col = m_columns[index.column()];
+    QVariant stored;
+    if (col.checkBox) {
+        if (role != Qt::CheckStateRole)
+            return false;
+        stored = value.toInt() == Qt::Checked ? QStringLiteral("S") : QStringLiteral("N");
+    } else {
+        if (role != Qt::EditRole)
+            return false;
+        if (m_table.fields()[field].kind == FieldKind::Date) {
+            const QString text = value.toString().trimmed();
+            if (!text.isEmpty()) {
+                const QDate d = value.typeId() == QMetaType::QDate ? value.toDate()
+                                                                    : parseTypedDate(text);
+                if (!d.isValid())
+                    return false;
+                stored = d;
+            }
+        } else {
+            stored = value.toString();
+        }
+    }
+    if (!setter(row, field, stored))
+        return false;
+    emit dataChanged(this->index(index.row(), 0), this->index(index.row(), columnCount() - 1));
+    return true;
+}
+
+void EditTableModel::refresh()
+{
+    beginResetModel();
+    endResetModel();
+}
+
+QDate parseTypedDate(const QString &text)
+{
+    static const QRegularExpression form(QStringLiteral("^(\\d{1,2})/(\\d{1,2})/(\\d{4})$"));
+    const QRegularExpressionMatch m = form.match(text.trimmed());
+    if (!m.hasMatch())
+        return {};
+    return QDate(m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt());
+}
+
+QWidget *EditTableDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                                         const QModelIndex &index) const
+{
+    const auto *model = qobject_cast<const EditTableModel *>(index.model());
+    auto *edit = new QLineEdit(parent);
+    edit->setFrame(false);
+    if (!model)
+        return edit;
+    const int field = model->fieldOfColumn(index.column());
+    if (field < 0)
+        return edit;
+    const FieldDef &def = const_cast<EditTableModel *>(model)->table().fields()[field];
+    switch (def.kind) {
+    case FieldKind::Text:
+        if (def.size > 0)
+            edit->setMaxLength(def.size);
+        break;
+    case FieldKind::Integer:
+        edit->setValidator(new QRegularExpressionValidator(
+            QRegularExpression(QStringLiteral("\\d{0,9}")), edit));
+        break;
+    case FieldKind::Date:
+        edit->setValidator(new QRegularExpressionValidator(
+            QRegularExpression(QStringLiteral("[0-9/]{0,10}")), edit));
+        edit->setPlaceholderText(QStringLiteral("dd/mm/aaaa"));
+        break;
+    }
+    Q_UNUSED(option);
+    return edit;
+}
+
+void EditTableDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
+{
+    if (auto *edit = qobject_cast<QLineEdit *>(editor)) {
+        edit->setText(index.data(Qt::EditRole).toString());
+        return;
+    }
+    QStyledItemDelegate::setEditorData(editor, index);
+}
+
+void setupEditGrid(QTableView *grid, EditTableModel *model)
+{
+    grid->setModel(model);
+    grid->setItemDelegate(new EditTableDelegate(grid));
+    grid->setSelectionBehavior(QAbstractItemView::SelectItems);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                          | QAbstractItemView::AnyKeyPressed);
+    grid->verticalHeader()->setVisible(false);
+    grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 4);
+    grid->setStyleSheet(QStringLiteral("QTableView { selection-background-color: #F7DE9C; "
+                                       "selection-color: black; }"));
+    const int charWidth = grid->fontMetrics().averageCharWidth();
+    const auto &columns = model->gridColumns();
+    for (int i = 0; i < int(columns.size()); ++i) {
+        const int width = columns[i].widthPixels > 0 ? columns[i].widthPixels
+                                                     : columns[i].widthChars * charWidth + 10;
+        grid->setColumnWidth(i, std::max(width, 24));
+    }
+}
+
+void postEdit(QTableView *grid)
+{
+    QWidget *editor = grid->indexWidget(grid->currentIndex());
+    if (!editor)
+        return;
+    QMetaObject::invokeMethod(grid, "commitData", Qt::DirectConnection, Q_ARG(QWidget *, editor));
+    QMetaObject::invokeMethod(grid, "closeEditor", Qt::DirectConnection, Q_ARG(QWidget *, editor),
+                              Q_ARG(QAbstractItemDelegate::EndEditHint,
+                                    QAbstractItemDelegate::NoHint));
+}
+
+int currentTableRow(const QTableView *grid)
+{
+    const auto *model = qobject_cast<const EditTableModel *>(grid->model());
+    if (!model)
+        return -1;
+    const QModelIndex current = grid->currentIndex();
+    return current.isValid() ? model->tableRow(current.row()) : -1;
+}
+
+} // namespace mirax

@@ -1,0 +1,85 @@
+#pragma once
+// What the maintenance grids share: a model over an EditTable (only its rows in view), the
+// editors that keep a value within its column, and the look of the grids (alternating row
+// colours, the highlight of the current cell).
+
+#include "mapping/edit_table.h"
+
+#include <QAbstractTableModel>
+#include <QStyledItemDelegate>
+
+#include <functional>
+#include <vector>
+
+class QTableView;
+
+namespace mirax {
+
+struct GridColumn
+{
+    QString field;   // field of the table; empty for a computed column
+    QString title;
+    int widthChars = 0;  // width in characters of the grid's font
+    int widthPixels = 0; // or in pixels
+    bool editable = false;
+    bool checkBox = false; // an "S"/"N" field shown as a check box
+    std::function<QString(int row)> computed; // text of a computed column
+};
+
+class EditTableModel : public QAbstractTableModel
+{
+    Q_OBJECT
+public:
+    EditTableModel(EditTable &table, std::vector<GridColumn> columns, QObject *parent = nullptr);
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role) override;
+
+    // The table changed under the model (loaded, filtered, edited by the window).
+    void refresh();
+
+    const std::vector<GridColumn> &gridColumns() const { return m_columns; }
+    int fieldOfColumn(int column) const; // -1 for a computed column
+    int tableRow(int viewRow) const;     // -1 outside the view
+    int viewRow(int tableRow) const;     // -1 when the row is filtered out
+    EditTable &table() { return m_table; }
+
+    // Edits typed into the grid go through this (the window's core); by default straight to
+    // the table.
+    std::function<bool(int row, int field, const QVariant &value)> setter;
+
+private:
+    EditTable &m_table;
+    std::vector<GridColumn> m_columns;
+};
+
+// Keeps typed values within their field: text up to the column's length, digits for integers,
+// dd/mm/yyyy for dates.
+class EditTableDelegate : public QStyledItemDelegate
+{
+    Q_OBJECT
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                          const QModelIndex &index) const override;
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override;
+};
+
+// A typed date, "dd/mm/yyyy" (one-digit day or month accepted); invalid when the text is
+// not a date.
+QDate parseTypedDate(const QString &text);
+
+// Sets the model, the delegate, the column widths and the look on a grid.
+void setupEditGrid(QTableView *grid, EditTableModel *model);
+
+// A value still being typed into the grid is stored (the row is posted).
+void postEdit(QTableView *grid);
+
+// The current row of a grid as a row of the table, -1 when none.
+int currentTableRow(const QTableView *grid);
+
+} // namespace mirax

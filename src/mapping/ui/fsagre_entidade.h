@@ -1,0 +1,31 @@
+#pragma once
+// The SAGRES managing-unit code (CODAUDESP) of each accounting entity.
+
+#include "mapping/relations.h"
+#include "mapping/ui/relation_dialog.h"
+
+class QTableView;
+
+namespace mirax {
+
+class TFSagreEntidade : public RelationDialog
+{
+    Q_OBJECT
+public:
+    explicit TFSagreEntidade(const MappingContext &context, QWidget *parent = nullptr);
+
+    EntityCodes &relations() { return m_relations; }
+
+    QLabel *pNome = nullptr;
+    QTableView *DBGrid1 = nullptr;
+    QPushButton *btnOK = nullptr;
+    QPushButton *btncancelar = nullptr;
+
+    void FormShow() override;
+    void btnOKClick();
+
+private:
+    EntityCodes m_relations;
+};
+
+} // namespace mirax

@@ -1,0 +1,312 @@
+// The relationship windows, offscreen, over a database made by the test: each one loads,
+// edits, saves and goes back without saving.
+
+#include "mapping/ui/edit_grid.h"
+#include "mapping/ui/frm_conta_pi.h"
+#include "mapping/ui/frm_relacionar_fonte.h"
+#include "mapping/ui/fsagre_entidade.h"
+#include "mapping/ui/tfm9.h"
+#include "relations_fixture.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+
+using namespace mirax;
+using namespace mirax::test;
+using Mode = ExtraRelations::Mode;
+
+namespace {
+
+const QString kSaved = QStringLiteral("Informações Salvas Com Sucesso!");
+
+// Selects the grid row whose column `column` shows value; false when there is none.
+bool selectRow(QTableView *grid, int column, const QString &value)
+{
+    QAbstractItemModel *m = grid->model();
+    for (int r = 0; r < m->rowCount(); ++r) {
+        if (m->index(r, column).data().toString() == value) {
+            grid->setCurrentIndex(m->index(r, column));
+            return true;
+        }
+    }
+    return false;
+}
+
+QStringList headers(QTableView *grid)
+{
+    QStringList out;
+    for (int c = 0; c < grid->model()->columnCount(); ++c)
+        out.append(grid->model()->headerData(c, Qt::Horizontal).toString());
+    return out;
+}
+
+} // namespace
+
+class RelationWindows : public RelationsFixture
+{
+protected:
+    MappingContext context()
+    {
+        MappingContext c;
+        c.connection = &database.connection();
+        c.messenger = &messenger;
+        c.dataFolder = dataFolder();
+        c.picker = [this](QWidget *, const PickRequest &request) -> std::optional<QString> {
+            requests.push_back(request);
+            return pickAnswer;
+        };
+        return c;
+    }
+    std::vector<PickRequest> requests;
+    std::optional<QString> pickAnswer;
+};
+
+TEST_F(RelationWindows, ExtraRevenueWindowPicksAndSaves)
+{
+    TFM9 w(context(), Mode::ReceitaExtra);
+    w.show();
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("9. Relacionamento Receita Extra"));
+    EXPECT_EQ(w.pNome->text(), QStringLiteral("   09 - Relacionamento da Receita Extra"));
+    EXPECT_TRUE(w.PAGE->isTabVisible(w.PAGE->indexOf(w.tReceita)));
+    for (QWidget *hidden : {w.tConta, w.tDespesa, w.tabOrcamentaria})
+        EXPECT_FALSE(w.PAGE->isTabVisible(w.PAGE->indexOf(hidden)));
+    EXPECT_EQ(w.PAGE->tabText(w.PAGE->indexOf(w.tReceita)), QStringLiteral("FICHA DE RECEITA"));
+    EXPECT_EQ(headers(w.wwDBGrid1),
+              (QStringList{"TCE", "PLANO TCE", "BALCO", "FICHA", "NOME RECEITA", "COD RECEITA"}));
+    EXPECT_EQ(w.cboEnt->count(), 4);
+    // Unrelated extra revenue: the opening "save" that stores nothing.
+    EXPECT_EQ(messenger.last().text, kSaved);
+
+    ASSERT_TRUE(selectRow(w.wwDBGrid1, 3, QStringLiteral("10")));
+    EXPECT_EQ(w.wwDBGrid1->model()->index(w.wwDBGrid1->currentIndex().row(), 2).data().toString(),
+              QStringLiteral("21180101"));
+    pickAnswer = QStringLiteral("10000012");
+    QTest::keyClick(w.wwDBGrid1, Qt::Key_F1);
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].lista, QStringLiteral("08"));
+    EXPECT_EQ(requests[0].title, QStringLiteral("08 - Código da Receita Extra"));
+    EXPECT_EQ(requests[0].status, QStringLiteral("2001 - CONSIGNACOES INSS"));
+    EXPECT_EQ(w.wwDBGrid1->model()->index(w.wwDBGrid1->currentIndex().row(), 1).data().toString(),
+              QStringLiteral("10000012"));
+    EXPECT_TRUE(isNull("SELECT BALCO_TCE FROM RECDIS WHERE FICHA = 10"));
+
+    // A cancelled picker changes nothing.
+    pickAnswer.reset();
+    QTest::keyClick(w.wwDBGrid1, Qt::Key_F1);
+    EXPECT_EQ(w.wwDBGrid1->model()->index(w.wwDBGrid1->currentIndex().row(), 1).data().toString(),
+              QStringLiteral("10000012"));
+
+    messenger.clear();
+    QTest::mouseClick(w.btnOK, Qt::LeftButton);
+    EXPECT_EQ(messenger.last().text, kSaved);
+    EXPECT_EQ(text("SELECT BALCO_TCE FROM RECDIS WHERE FICHA = 10"), QStringLiteral("10000012"));
+    EXPECT_TRUE(w.isVisible());
+}
+
+TEST_F(RelationWindows, VoltarStoresNothing)
+{
+    TFM9 w(context(), Mode::DespesaExtra);
+    w.show();
+    EXPECT_EQ(w.pNome->text(), QStringLiteral("   10 - Relacionamento da Despesa Extra"));
+    EXPECT_EQ(headers(w.wwDBGrid2),
+              (QStringList{"TCE", "PLANO TCE", "BALCO", "FICHA", "NOME", "COD DESPESA"}));
+    QAbstractItemModel *m = w.wwDBGrid2->model();
+    ASSERT_EQ(m->rowCount(), 2);
+    ASSERT_TRUE(m->setData(m->index(0, 1), QStringLiteral("20000019"), Qt::EditRole));
+    ASSERT_TRUE(m->setData(m->index(0, 0), Qt::Unchecked, Qt::CheckStateRole));
+    QTest::mouseClick(w.btncancelar, Qt::LeftButton);
+    EXPECT_EQ(w.result(), QDialog::Rejected);
+    EXPECT_FALSE(w.relations().table().hasChanges());
+    EXPECT_TRUE(isNull("SELECT BALCO_TCE FROM DESDIS WHERE FICHA = 20"));
+    EXPECT_EQ(text("SELECT EXP_TCE FROM DESDIS WHERE FICHA = 20"), QStringLiteral("S"));
+}
+
+TEST_F(RelationWindows, AplicarAndThePopUpMarking)
+{
+    TFM9 w(context(), Mode::DespesaExtra);
+    w.show();
+    w.cboEnt->setCurrentIndex(w.cboEnt->findText(QStringLiteral("03 - FUNDO DE SAUDE")));
+    QTest::mouseClick(w.BitAplicar, Qt::LeftButton);
+    ASSERT_EQ(w.wwDBGrid2->model()->rowCount(), 1);
+    EXPECT_EQ(w.wwDBGrid2->model()->index(0, 3).data().toString(), QStringLiteral("21"));
+
+    // The pop-up item marks and saves at once.
+    messenger.clear();
+    w.DesmarcarTodososItens1->trigger();
+    EXPECT_EQ(messenger.last().text, kSaved);
+    EXPECT_EQ(text("SELECT EXP_TCE FROM DESDIS WHERE FICHA = 21"), QStringLiteral("N"));
+    EXPECT_EQ(text("SELECT EXP_TCE FROM DESDIS WHERE FICHA = 20"), QStringLiteral("S"));
+
+    // The buttons only mark.
+    QTest::mouseClick(w.btnMarcar2, Qt::LeftButton);
+    EXPECT_EQ(w.wwDBGrid2->model()->index(0, 0).data(Qt::CheckStateRole).toInt(), Qt::Checked);
+    EXPECT_EQ(text("SELECT EXP_TCE FROM DESDIS WHERE FICHA = 21"), QStringLiteral("N"));
+}
+
+TEST_F(RelationWindows, BudgetRevenueWindowOpensWithItsDefaultsStored)
+{
+    TFM9 w(context(), Mode::ReceitaOrcamentaria);
+    w.show();
+    EXPECT_EQ(w.pNome->text(), QStringLiteral("   11 - Relacionamento da Receita Orçamentária"));
+    EXPECT_EQ(headers(w.wwDBGrid4),
+              (QStringList{"TCE", "PLANO TCE", "COD RECEITA", "FICHA", "NOME RECEITA"}));
+    EXPECT_EQ(messenger.last().text, kSaved);
+    EXPECT_EQ(text("SELECT BALCO_TCE FROM RECDIS WHERE FICHA = 1"), QStringLiteral("1112.02.00"));
+    pickAnswer = QStringLiteral("11120201");
+    ASSERT_TRUE(selectRow(w.wwDBGrid4, 3, QStringLiteral("1")));
+    QTest::keyClick(w.wwDBGrid4, Qt::Key_F1);
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].lista, QStringLiteral("11"));
+    EXPECT_EQ(requests[0].title, QStringLiteral("11 - Código da Receita Orçamentária"));
+    QTest::mouseClick(w.btnOK, Qt::LeftButton);
+    EXPECT_EQ(text("SELECT BALCO_TCE FROM RECDIS WHERE FICHA = 1"), QStringLiteral("11120201"));
+}
+
+TEST_F(RelationWindows, FundSourceWindow)
+{
+    TFrmRelacionarFonte w(context());
+    w.show();
+    EXPECT_EQ(w.windowTitle(),
+              QStringLiteral("Relacionamento dos Vinculos de Aplicação com a Tabelas do SAGRES"));
+    EXPECT_EQ(headers(w.wwDBGrid1), (QStringList{"SAGRES", "CODIGO", "DESCRIÇÃO"}));
+    ASSERT_TRUE(selectRow(w.wwDBGrid1, 1, QStringLiteral("001 002")));
+    pickAnswer = QStringLiteral("05");
+    QTest::keyClick(w.wwDBGrid1, Qt::Key_F1);
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].lista, QStringLiteral("01"));
+    EXPECT_EQ(requests[0].title, QStringLiteral("01 - Relação de Vinculos de Aplicação"));
+    EXPECT_EQ(requests[0].status, QStringLiteral("001 002 - RECURSOS PROPRIOS"));
+    QTest::mouseClick(w.btnOK, Qt::LeftButton);
+    EXPECT_EQ(messenger.last().text, kSaved);
+    EXPECT_EQ(text("SELECT VINCODIGO_TCE FROM VINCODIGO WHERE VINGRUPO = '001'"),
+              QStringLiteral("05"));
+}
+
+TEST_F(RelationWindows, AccountWindowFiltersSetsDatesAndSaves)
+{
+    TfrmContaContabilPI w(context());
+    w.show();
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Acerta Elenco Contábil para Exportar para o  SAGRES"));
+    EXPECT_EQ(headers(w.wwDBGrid1), (QStringList{"DATA", "CONTA", "TITCO", "D_C"}));
+    QAbstractItemModel *m = w.wwDBGrid1->model();
+    // The date is the window's business; title and nature stay read-only.
+    EXPECT_TRUE(m->flags(m->index(0, 0)) & Qt::ItemIsEditable);
+    EXPECT_FALSE(m->flags(m->index(0, 2)) & Qt::ItemIsEditable);
+    EXPECT_FALSE(m->flags(m->index(0, 3)) & Qt::ItemIsEditable);
+
+    QTest::keyClicks(w.edConta, QStringLiteral("211801"));
+    QTest::keyClick(w.edConta, Qt::Key_Return);
+    ASSERT_EQ(m->rowCount(), 2);
+
+    messenger.clear();
+    QTest::mouseClick(w.Button2, Qt::LeftButton);
+    EXPECT_EQ(messenger.last().text, QStringLiteral("Data Inválida!"));
+
+    QTest::keyClicks(w.EvDateEdit1, QStringLiteral("01/03/2008"));
+    QTest::mouseClick(w.Button2, Qt::LeftButton);
+    EXPECT_EQ(m->index(0, 0).data().toString(), QStringLiteral("01/03/2008"));
+    EXPECT_EQ(m->index(1, 0).data().toString(), QStringLiteral("01/03/2008"));
+    // A date typed into the grid.
+    w.edConta->clear();
+    QTest::mouseClick(w.Button1, Qt::LeftButton);
+    ASSERT_EQ(m->rowCount(), 4);
+    ASSERT_TRUE(selectRow(w.wwDBGrid1, 1, QStringLiteral("11110101")));
+    const QModelIndex date = m->index(w.wwDBGrid1->currentIndex().row(), 0);
+    EXPECT_FALSE(m->setData(date, QStringLiteral("31/02/2008"), Qt::EditRole));
+    ASSERT_TRUE(m->setData(date, QStringLiteral("15/04/2008"), Qt::EditRole));
+
+    messenger.clear();
+    QTest::mouseClick(w.btnOK, Qt::LeftButton);
+    EXPECT_EQ(messenger.last().text, kSaved);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM CONPLA_ORBE WHERE DT_INSERIR = '2008-03-01'").toInt(),
+              2);
+    EXPECT_EQ(scalar("SELECT DT_INSERIR FROM CONPLA_ORBE WHERE BALCO = '111101'").toDate(),
+              QDate(2008, 4, 15));
+}
+
+TEST_F(RelationWindows, AccountWindowVoltarAfterAlterarTodas)
+{
+    TfrmContaContabilPI w(context());
+    w.show();
+    QTest::keyClicks(w.EvDateEdit1, QStringLiteral("01/03/2008"));
+    QTest::mouseClick(w.Button2, Qt::LeftButton);
+    QTest::mouseClick(w.btncancelar, Qt::LeftButton);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM CONPLA_ORBE WHERE DT_INSERIR = '2008-03-01'").toInt(),
+              0);
+    EXPECT_TRUE(isNull("SELECT DT_INSERIR FROM CONPLA_ORBE WHERE BALCO = '211802'"));
+}
+
+TEST_F(RelationWindows, BankAccountWindow)
+{
+    TfrmContaCorrentePI w(context());
+    w.show();
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Acerta Conta Corrente para Exportar para o  SAGRES"));
+    EXPECT_EQ(w.pNome->text(), QStringLiteral("   Relação de Contas Corrente"));
+    EXPECT_EQ(headers(w.wwDBGrid1),
+              (QStringList{"DATA", "CONTA", "BC", "AG", "TITULO", "PLANO", "EP", "ENTIDADE"}));
+    EXPECT_EQ(w.cboEnt->itemText(0), QStringLiteral("00 - CONSOLIDADO"));
+    EXPECT_EQ(w.wwDBGrid1->model()->rowCount(), 3);
+    w.cboEnt->setCurrentIndex(w.cboEnt->findText(QStringLiteral("02 - CAMARA")));
+    QTest::mouseClick(w.BitAplicar, Qt::LeftButton);
+    ASSERT_EQ(w.wwDBGrid1->model()->rowCount(), 1);
+    QTest::keyClicks(w.EvDateEdit1, QStringLiteral("01/03/2008"));
+    QTest::mouseClick(w.Button2, Qt::LeftButton);
+    QTest::mouseClick(w.btnOK, Qt::LeftButton);
+    EXPECT_EQ(messenger.last().text, kSaved);
+    EXPECT_EQ(scalar("SELECT DT_INSERIR FROM DESCON WHERE CONTA = '0002'").toDate(),
+              QDate(2008, 3, 1));
+    EXPECT_EQ(scalar("SELECT DT_INSERIR FROM DESCON WHERE CONTA = '0001'").toDate(),
+              QDate(2008, 1, 2));
+}
+
+TEST_F(RelationWindows, EntityWindowTypedCodeAndLockedRow)
+{
+    TFSagreEntidade w(context());
+    w.show();
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Relacionamento das Entidades Contábeis (ORBE - SAGRES)"));
+    EXPECT_EQ(w.pNome->text(),
+              QStringLiteral("  Relacionamento do Códigos da Entidade com os Códigos SAGRES"));
+    EXPECT_EQ(headers(w.DBGrid1), (QStringList{"Empresa", "Descrição da Unidade", "Código SAGRES"}));
+    QAbstractItemModel *m = w.DBGrid1->model();
+    EXPECT_FALSE(m->flags(m->index(0, 0)) & Qt::ItemIsEditable);
+    EXPECT_FALSE(m->flags(m->index(0, 1)) & Qt::ItemIsEditable);
+
+    // Typed into the grid: letters do not get in.
+    ASSERT_TRUE(selectRow(w.DBGrid1, 0, QStringLiteral("1")));
+    const QModelIndex code = m->index(w.DBGrid1->currentIndex().row(), 2);
+    w.DBGrid1->setCurrentIndex(code);
+    w.DBGrid1->edit(code);
+    QWidget *editor = w.DBGrid1->indexWidget(code);
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, QStringLiteral("2a01"));
+
+    // The accounting product holds entity 1 meanwhile: the save ends with the failure, stores
+    // nothing and keeps the typed code.
+    db::Connection product = database.openAnother();
+    db::Transaction held = product.begin();
+    held.execute(QStringLiteral("UPDATE TABEMPRESA SET NOME = 'PREFEITURA MUNICIPAL' WHERE "
+                                "EMPRESA = 1"));
+    messenger.clear();
+    QElapsedTimer clock;
+    clock.start();
+    QTest::mouseClick(w.btnOK, Qt::LeftButton);
+    EXPECT_LT(clock.elapsed(), 30000);
+    EXPECT_EQ(messenger.last().icon, MessageIcon::Warning);
+    EXPECT_TRUE(messenger.last().text.contains(QStringLiteral("Entidade 1 - PREFEITURA")))
+        << messenger.last().text.toStdString();
+    held.rollback();
+    EXPECT_TRUE(isNull("SELECT CODAUDESP FROM TABEMPRESA WHERE EMPRESA = 1"));
+    EXPECT_EQ(m->index(code.row(), 2).data().toString(), QStringLiteral("201"));
+
+    messenger.clear();
+    QTest::mouseClick(w.btnOK, Qt::LeftButton);
+    EXPECT_EQ(messenger.last().text, QStringLiteral("Alteração Salva Com Sucesso!"));
+    EXPECT_EQ(scalar("SELECT CODAUDESP FROM TABEMPRESA WHERE EMPRESA = 1").toLongLong(), 201);
+}
