@@ -9,6 +9,11 @@
 #include "app/ui/frm_pesquisa_empresa.h"
 #include "app/ui/gui_messenger.h"
 #include "export/ui/sagres_page_controller.h"
+#include "mapping/ui/frm_conta_pi.h"
+#include "mapping/ui/frm_relacionar_fonte.h"
+#include "mapping/ui/fsagre_entidade.h"
+#include "mapping/ui/tfm9.h"
+#include "tools/ui/frm_acerto.h"
 
 #include <QAction>
 #include <QApplication>
@@ -614,11 +619,12 @@ void TFrmPrincipal::buildMenus()
     connect(mnuRecExtra, &QAction::triggered, this, &TFrmPrincipal::mnuRecExtraClick);
     connect(mnuDespExtra, &QAction::triggered, this, &TFrmPrincipal::mnuDespExtraClick);
     connect(mnuDuplicados, &QAction::triggered, this, &TFrmPrincipal::mnuDuplicadosClick);
-
-    // The windows of these items come with the mapping tables and the data-fix utility.
-    for (QAction *later : {mnuContaCorrente, mnuElenco, mnuEntidades, mnuRecExtra, mnuDespExtra,
-             mnuRecOrc, mnuFonte, mnuAcerto})
-        later->setEnabled(false);
+    connect(mnuContaCorrente, &QAction::triggered, this, &TFrmPrincipal::mnuContaCorrenteClick);
+    connect(mnuElenco, &QAction::triggered, this, &TFrmPrincipal::mnuElencoClick);
+    connect(mnuEntidades, &QAction::triggered, this, &TFrmPrincipal::mnuEntidadesClick);
+    connect(mnuRecOrc, &QAction::triggered, this, &TFrmPrincipal::mnuRecOrcClick);
+    connect(mnuFonte, &QAction::triggered, this, &TFrmPrincipal::mnuFonteClick);
+    connect(mnuAcerto, &QAction::triggered, this, &TFrmPrincipal::mnuAcertoClick);
 }
 
 void TFrmPrincipal::buildStatusBar()
@@ -881,6 +887,8 @@ void TFrmPrincipal::mnuRecExtraClick()
     } catch (const std::exception &e) {
         m_messenger->warning(QStringLiteral("Atenção"), QString::fromLocal8Bit(e.what()));
     }
+    // The window opens all the same.
+    openModal([this] { return relationWindow<TFM9>(TFM9::Mode::ReceitaExtra); });
 }
 
 void TFrmPrincipal::mnuDespExtraClick()
@@ -891,6 +899,62 @@ void TFrmPrincipal::mnuDespExtraClick()
     } catch (const std::exception &e) {
         m_messenger->warning(QStringLiteral("Atenção"), QString::fromLocal8Bit(e.what()));
     }
+    openModal([this] { return relationWindow<TFM9>(TFM9::Mode::DespesaExtra); });
+}
+
+void TFrmPrincipal::mnuRecOrcClick()
+{
+    openModal([this] { return relationWindow<TFM9>(TFM9::Mode::ReceitaOrcamentaria); });
+}
+
+void TFrmPrincipal::mnuFonteClick()
+{
+    openModal([this] { return relationWindow<TFrmRelacionarFonte>(); });
+}
+
+void TFrmPrincipal::mnuContaCorrenteClick()
+{
+    openModal([this] { return relationWindow<TfrmContaCorrentePI>(); });
+}
+
+void TFrmPrincipal::mnuElencoClick()
+{
+    openModal([this] { return relationWindow<TfrmContaContabilPI>(); });
+}
+
+void TFrmPrincipal::mnuEntidadesClick()
+{
+    openModal([this] { return relationWindow<TFSagreEntidade>(); });
+}
+
+void TFrmPrincipal::mnuAcertoClick()
+{
+    openModal([this] { return std::make_unique<TfrmAcerto>(m_conexao, *m_messenger, this); });
+}
+
+void TFrmPrincipal::openModal(const std::function<std::unique_ptr<QDialog>()> &make)
+{
+    // The windows work on the shared connection, which the first showing opened.
+    if (!isConnected())
+        return;
+    try {
+        std::unique_ptr<QDialog> dialog = make();
+        dialog->exec();
+    } catch (const std::exception &e) {
+        m_messenger->warning(QStringLiteral("Atenção"), QString::fromLocal8Bit(e.what()));
+    }
+}
+
+template<typename Window, typename... Args>
+std::unique_ptr<QDialog> TFrmPrincipal::relationWindow(Args... args)
+{
+    MappingContext context;
+    context.connection = &m_conexao;
+    context.messenger = m_messenger;
+    context.dataFolder = dataFolder();
+    context.tabdefFolder = CaminhoSistema(orbeIniPath(), QStringLiteral("TD"));
+    context.listDataFolder = context.dataFolder;
+    return std::make_unique<Window>(context, args..., this);
 }
 
 void TFrmPrincipal::mnuDuplicadosClick()

@@ -17,6 +17,7 @@
 class QAction;
 class QCheckBox;
 class QComboBox;
+class QDialog;
 class QFrame;
 class QGroupBox;
 class QLabel;
@@ -105,6 +106,12 @@ public:
     void mnuRecExtraClick(); // 09. Relacionamento Receita Extra
     void mnuDespExtraClick(); // 10. Relacionamento Despesa Extra
     void mnuDuplicadosClick();
+    void mnuContaCorrenteClick(); // Acertar Envio das Contas Correntes
+    void mnuElencoClick();        // Acertar Envio do Elenco Contábil
+    void mnuEntidadesClick();     // Relacionamento das Entidades Contábeis (ORBE - SAGRES)
+    void mnuRecOrcClick();        // 11. Relacionamento Receita Orçamentária
+    void mnuFonteClick();         // 01. Relacionamento dos Vinculos de Aplicação
+    void mnuAcertoClick();        // Acerta Informações Gerais para Importação
 
     // --- controls, by the names the other parts use ---
     QFrame *pnlTopo = nullptr;
@@ -183,6 +190,11 @@ private:
     void buildSagresPage();
     void buildMenus();
     void buildStatusBar();
+    // Creates one of the maintenance windows over the open connection, shows it modally and
+    // destroys it.
+    void openModal(const std::function<std::unique_ptr<QDialog>()> &make);
+    template<typename Window, typename... Args>
+    std::unique_ptr<QDialog> relationWindow(Args... args);
     static std::optional<Session> standardConnection(
         mirax::Messenger &messenger, const QString &orbeIniPath);
 
