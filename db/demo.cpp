@@ -872,13 +872,13 @@ private:
 
     void bankAccounts()
     {
-        struct Spec
+        struct Entry
         {
             int emp;
             QString banco, agencia, recur, balco, tipo, vg, vc;
             qint64 saldo;
         };
-        const std::vector<Spec> specs {
+        const std::vector<Entry> entries {
             {1, "000", "", "CAIXA PREFEITURA", "311101", "CX", "001", "001", 3500},
             {1, "001", "1234-5", "BB MOVIMENTO", "311201", "MO", "001", "001", 280000},
             {1, "001", "1234-5", "BB FPM", "311201", "MO", "001", "002", 150000},
@@ -899,7 +899,7 @@ private:
             {3, "104", "0789", "CEF FMS PRÓPRIO", "311201", "MO", "003", "001", 25000},
         };
         int n = 0;
-        for (const Spec &s : specs) {
+        for (const Entry &s : entries) {
             Account a;
             a.empresa = s.emp;
             a.cash = s.balco.startsWith(QLatin1String("3111"));

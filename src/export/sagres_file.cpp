@@ -65,19 +65,19 @@ void FileContext::eachRow(const std::vector<db::Row> &rows,
     }
 }
 
-void FileTable::add(FileSpec spec)
+void FileTable::add(FileEntry entry)
 {
     auto it = std::find_if(m_files.begin(), m_files.end(),
-                           [&](const FileSpec &f) { return f.number >= spec.number; });
-    if (it != m_files.end() && it->number == spec.number)
-        *it = std::move(spec);
+                           [&](const FileEntry &f) { return f.number >= entry.number; });
+    if (it != m_files.end() && it->number == entry.number)
+        *it = std::move(entry);
     else
-        m_files.insert(it, std::move(spec));
+        m_files.insert(it, std::move(entry));
 }
 
-const FileSpec *FileTable::find(int number) const
+const FileEntry *FileTable::find(int number) const
 {
-    for (const FileSpec &f : m_files) {
+    for (const FileEntry &f : m_files) {
         if (f.number == number)
             return &f;
     }

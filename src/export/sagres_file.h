@@ -160,7 +160,7 @@ enum class LineEnd { CrLf, None };
 
 using FileWriter = std::function<void(FileContext &)>;
 
-struct FileSpec
+struct FileEntry
 {
     int number = 0;   // 1..32, 42
     QString fileName; // "Orcamento.txt"
@@ -174,13 +174,13 @@ struct FileSpec
 class FileTable
 {
 public:
-    void add(FileSpec spec); // a number already present is replaced
-    const std::vector<FileSpec> &files() const { return m_files; }
-    const FileSpec *find(int number) const;
+    void add(FileEntry entry); // a number already present is replaced
+    const std::vector<FileEntry> &files() const { return m_files; }
+    const FileEntry *find(int number) const;
     int size() const { return int(m_files.size()); }
 
 private:
-    std::vector<FileSpec> m_files;
+    std::vector<FileEntry> m_files;
 };
 
 // Every file of the monthly submission, from all writer units.

@@ -100,9 +100,9 @@ qint64 ContaLinhas(const QString &path)
 class RunFileContext : public FileContext
 {
 public:
-    RunFileContext(SagresRun &run, db::Transaction &tx, const FileSpec &spec, QFile &file,
+    RunFileContext(SagresRun &run, db::Transaction &tx, const FileEntry &entry, QFile &file,
                    RunObserver &observer)
-        : m_run(run), m_tx(tx), m_spec(spec), m_file(file), m_observer(observer)
+        : m_run(run), m_tx(tx), m_spec(entry), m_file(file), m_observer(observer)
     {}
 
     const RunValues &run() const override { return m_run.m_values; }
@@ -151,7 +151,7 @@ public:
 private:
     SagresRun &m_run;
     db::Transaction &m_tx;
-    const FileSpec &m_spec;
+    const FileEntry &m_spec;
     QFile &m_file;
     RunObserver &m_observer;
     int m_done = 0;
@@ -392,13 +392,13 @@ RunResult SagresRun::run(const RunInput &input)
 
         // Step 14: the files.
         int filesDone = 0;
-        for (const FileSpec &spec : m_table.files()) {
+        for (const FileEntry &entry : m_table.files()) {
             FileResult fr;
-            fr.number = spec.number;
-            fr.listName = v.filePrefix + spec.fileName;
-            fr.path = v.pathPrefix + spec.fileName;
+            fr.number = entry.number;
+            fr.listName = v.filePrefix + entry.fileName;
+            fr.path = v.pathPrefix + entry.fileName;
             result.files.push_back(fr);
-            obs.fileStarted(spec.number, fr.listName, spec.caption);
+            obs.fileStarted(entry.number, fr.listName, entry.caption);
 
             QFile file(fr.path);
             if (file.exists() && !file.remove())
@@ -406,13 +406,13 @@ RunResult SagresRun::run(const RunInput &input)
             if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
                 throw std::runtime_error(fileError(file).toStdString());
 
-            RunFileContext ctx(*this, *tx, spec, file, obs);
-            const bool skipped = spec.skip == SkipRule::InitialFiles && v.skipInitial;
+            RunFileContext ctx(*this, *tx, entry, file, obs);
+            const bool skipped = entry.skip == SkipRule::InitialFiles && v.skipInitial;
             try {
                 if (skipped)
                     ctx.status = FileStatus::NoData;
-                else if (spec.write)
-                    spec.write(ctx);
+                else if (entry.write)
+                    entry.write(ctx);
                 else
                     ctx.setRowCount(0);
             } catch (const RelationshipStop &stop) {

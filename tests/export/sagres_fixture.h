@@ -136,9 +136,9 @@ protected:
     {
         sagres::FileTable table;
         const sagres::FileTable all = sagres::standardFileTable();
-        for (const sagres::FileSpec &spec : all.files()) {
-            if (spec.number <= 13)
-                table.add(spec);
+        for (const sagres::FileEntry &entry : all.files()) {
+            if (entry.number <= 13)
+                table.add(entry);
         }
         return table;
     }

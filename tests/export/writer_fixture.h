@@ -131,12 +131,12 @@ protected:
     RecordingContext write(int file, const sagres::RunValues &values)
     {
         const sagres::FileTable table = sagres::standardFileTable();
-        const sagres::FileSpec *spec = table.find(file);
-        EXPECT_NE(spec, nullptr) << file;
+        const sagres::FileEntry *entry = table.find(file);
+        EXPECT_NE(entry, nullptr) << file;
         db::Transaction tx = m_db.connection().begin(db::TxOptions::snapshotReadOnly());
         RecordingContext ctx(values, tx);
-        if (spec)
-            spec->write(ctx);
+        if (entry)
+            entry->write(ctx);
         tx.rollback();
         for (const QByteArray &record : ctx.records) {
             EXPECT_EQ(record.size(), layoutWidth(file)) << "file " << file << ": " << record.constData();
