@@ -5,6 +5,8 @@
 #include "app/ui/gui_messenger.h"
 
 #include "app/database.h"
+#include "app/qt_messages.h"
+#include "app/ui/translations.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -27,7 +29,9 @@ void detachOnExit()
 
 int main(int argc, char **argv)
 {
+    mirax::installQtMessageFilter();
     mirax::MiraxApplication app(argc, argv);
+    mirax::installQtTranslations(app);
     QApplication::setApplicationName(QStringLiteral("TCE-PI"));
     // Dates as "dd/mm/yyyy" and the decimal comma of Brazilian settings.
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));

@@ -1,6 +1,7 @@
 #include "cli/cli.h"
 
 #include "app/messages.h"
+#include "app/qt_messages.h"
 
 #include <QGuiApplication>
 
@@ -51,6 +52,7 @@ int main(int argc, char **argv)
     // Reports lay text out with real fonts, which needs a GUI application; it never opens a
     // window, so the offscreen platform serves (also without a display). The other commands
     // stay a plain core application.
+    mirax::installQtMessageFilter();
     std::unique_ptr<QCoreApplication> application;
     if (argc > 1 && qstrcmp(argv[1], "annex") == 0) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
