@@ -117,9 +117,8 @@ AnexoIData computeAnexoI(
 
 std::shared_ptr<report::DataSet> anexoITotals(const report::DataSet &rows)
 {
-    auto totals = std::make_shared<report::DataSet>(
-        QStringList {QStringLiteral("CONTA"), QStringLiteral("NOME"), QStringLiteral("LINHA"),
-            QStringLiteral("VALOR")});
+    auto totals = std::make_shared<report::DataSet>(QStringList {QStringLiteral("CONTA"),
+        QStringLiteral("NOME"), QStringLiteral("LINHA"), QStringLiteral("VALOR")});
     const auto cents = [](const QVariant &v) { return qRound64(v.toDouble() * 100); };
     const auto money = [](qint64 c) { return double(c) / 100.0; };
     int r = 0;
@@ -127,7 +126,8 @@ std::shared_ptr<report::DataSet> anexoITotals(const report::DataSet &rows)
         const QString conta = rows.value(r, QStringLiteral("CONTA")).toString();
         const QString nome = rows.value(r, QStringLiteral("NOME")).toString();
         int end = r;
-        while (end < rows.rowCount() && rows.value(end, QStringLiteral("CONTA")).toString() == conta)
+        while (
+            end < rows.rowCount() && rows.value(end, QStringLiteral("CONTA")).toString() == conta)
             ++end;
         totals->addRow({conta, nome, QStringLiteral("SALDO INICIAL"),
             money(cents(rows.value(r, QStringLiteral("SALDO"))))});
@@ -141,7 +141,8 @@ std::shared_ptr<report::DataSet> anexoITotals(const report::DataSet &rows)
                 sum += cents(rows.value(next++, QStringLiteral("VALOR")));
             if (!feedsBalancesOnly(grupo))
                 totals->addRow({conta, nome,
-                    QStringLiteral("TOTAL - ") + rows.value(k, QStringLiteral("DESCRICAO")).toString(),
+                    QStringLiteral("TOTAL - ")
+                        + rows.value(k, QStringLiteral("DESCRICAO")).toString(),
                     money(sum)});
             k = next;
         }

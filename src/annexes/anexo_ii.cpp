@@ -220,7 +220,8 @@ report::Report layoutAnexoII(const AnexoIIData &data, const report::AnnexFrame &
         {xMed, 0, xTot - xMed - 1, 3.8}, QStringLiteral("CUSTOMEDIO"), cell, right, cost));
     d.add(Element::field(
         {xTot, 0, xDes - xTot - 1, 3.8}, QStringLiteral("CUSTOTOTAL"), cell, right, cost));
-    d.add(report::fittedField({xDes + 1, 0, w - xDes - 2, 3.8}, QStringLiteral("DESTINO"), cell, left));
+    d.add(report::fittedField(
+        {xDes + 1, 0, w - xDes - 2, 3.8}, QStringLiteral("DESTINO"), cell, left));
     d.add(Element::vline(0, 0, 3.8));
     for (double x : edges)
         d.add(Element::vline(x, 0, 3.8));

@@ -52,7 +52,8 @@ QString optionLines(const AnnexEntry &e)
         first = false;
         QString flag = QStringLiteral("--") + o.name;
         if (o.kind == AnnexOption::Kind::Value)
-            flag += QLatin1Char(' ') + (o.valueName.isEmpty() ? QStringLiteral("VALUE") : o.valueName);
+            flag += QLatin1Char(' ')
+                + (o.valueName.isEmpty() ? QStringLiteral("VALUE") : o.valueName);
         QString help = o.help;
         if (!o.allowed.isEmpty())
             help += QStringLiteral(" (%1)").arg(o.allowed.join(QLatin1String(", ")));
@@ -111,10 +112,10 @@ ParsedArguments parseAnnexArguments(const QStringList &args, const std::vector<A
     if (!parser.parse(QStringList {QStringLiteral("annex")} + args)) {
         const QStringList unknown = parser.unknownOptionNames();
         if (!unknown.isEmpty())
-            return refuse(QStringLiteral("Argumento inesperado: %1%2")
-                              .arg(unknown.first().size() > 1 ? QStringLiteral("--")
-                                                              : QStringLiteral("-"),
-                                  unknown.first()));
+            return refuse(
+                QStringLiteral("Argumento inesperado: %1%2")
+                    .arg(unknown.first().size() > 1 ? QStringLiteral("--") : QStringLiteral("-"),
+                        unknown.first()));
         static const QRegularExpression quoted(QStringLiteral("'([^']+)'"));
         const QRegularExpressionMatch m = quoted.match(parser.errorText());
         return refuse(m.hasMatch() ? QStringLiteral("%1 precisa de um valor").arg(m.captured(1))

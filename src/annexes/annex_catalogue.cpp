@@ -62,8 +62,8 @@ const std::vector<AnnexEntry> &builtAnnexes()
     static const std::vector<AnnexEntry> entries {
         {QStringLiteral("I"), QStringLiteral("CONCILIAÇÃO BANCÁRIA"),
             {{QStringLiteral("account"), K::Value, QStringLiteral("CONTA"),
-                QStringLiteral("only this bank account"), QStringLiteral("edConta"), {}, {}, 12,
-                {}, {}}},
+                QStringLiteral("only this bank account"), QStringLiteral("edConta"), {}, {}, 12, {},
+                {}}},
             anexoI, prepareAnexoI},
         {QStringLiteral("II"), QStringLiteral("DEMONSTRATIVO DO FLUXO DE ALMOXARIFADO"),
             {{QStringLiteral("unit"), K::Value, QStringLiteral("CODE"),

@@ -4,11 +4,17 @@ namespace mirax {
 
 namespace {
 
-// A column the database may lack (older client records) reads as empty.
+// A column the database may lack (older client records) reads as empty; right-trimmed.
 QString field(const db::Row &row, const char *name)
 {
     const int i = row.indexOf(QString::fromLatin1(name));
-    return i < 0 ? QString() : row.text(i);
+    if (i < 0)
+        return QString();
+    // Blanks typed after a name would push a centred header line off centre.
+    QString t = row.text(i);
+    while (!t.isEmpty() && t.back().isSpace())
+        t.chop(1);
+    return t;
 }
 
 } // namespace

@@ -43,8 +43,8 @@ Band annexHeader(const AnnexFrame &f, double w, const AnnexHeaderOptions &o)
     if (!o.pageNumberBesideTitle)
         b.add(Element::pageNumber({0, 0, w / 3, 5}, QStringLiteral("Página %1 de %2"), pageFont)
                   .named(QStringLiteral("ppPagina")));
-    b.add(Element::label({w / 3, 0, w * 2 / 3, 5}, f.resolution, headerFont(family, 10, false, true),
-        Qt::AlignRight)
+    b.add(Element::label(
+        {w / 3, 0, w * 2 / 3, 5}, f.resolution, headerFont(family, 10, false, true), Qt::AlignRight)
               .named(QStringLiteral("ppresolucao")));
     b.add(Element::hline(0, 5.5, w, 0.3));
     double y = 6.5;
@@ -82,15 +82,17 @@ Band annexHeader(const AnnexFrame &f, double w, const AnnexHeaderOptions &o)
         const double right = w - std::min(textWidth(line, f.reference), w * 0.4) - gap;
         if (right > left) {
             lineHeight = 6;
-            b.add(Element::label({left, y, right - left, 6}, fitText(title, f.fundLink, right - left),
-                title, Qt::AlignHCenter | Qt::AlignVCenter)
-                      .named(QStringLiteral("ppVinc")));
+            b.add(
+                Element::label({left, y, right - left, 6}, fitText(title, f.fundLink, right - left),
+                    title, Qt::AlignHCenter | Qt::AlignVCenter)
+                    .named(QStringLiteral("ppVinc")));
         }
     }
-    b.add(Element::label({0, y, w * 0.6, lineHeight}, f.entity, line, Qt::AlignLeft | Qt::AlignVCenter)
+    b.add(Element::label(
+        {0, y, w * 0.6, lineHeight}, f.entity, line, Qt::AlignLeft | Qt::AlignVCenter)
               .named(QStringLiteral("ppEntidade")));
-    b.add(Element::label({w * 0.6, y, w * 0.4, lineHeight}, f.reference, line,
-        Qt::AlignRight | Qt::AlignVCenter)
+    b.add(Element::label(
+        {w * 0.6, y, w * 0.4, lineHeight}, f.reference, line, Qt::AlignRight | Qt::AlignVCenter)
               .named(QStringLiteral("LReferencia")));
     y += lineHeight;
     if (!f.unitLine.isEmpty()) {
@@ -112,26 +114,28 @@ Band ownAnnexHeader(const OwnHeader &h, double w)
     if (!h.logo.isNull() && h.logo.width() > 0 && h.logo.height() > 0) {
         QSizeF size(h.logo.width(), h.logo.height());
         size.scale(box, Qt::KeepAspectRatio);
-        b.add(Element::picture(
-            {(box.width() - size.width()) / 2, (box.height() - size.height()) / 2, size.width(),
-                size.height()},
+        b.add(Element::picture({(box.width() - size.width()) / 2,
+                                   (box.height() - size.height()) / 2, size.width(), size.height()},
             h.logo)
                   .named(QStringLiteral("imgLogo")));
     }
     const double x = box.width() + 2;
     const double textWidthMm = w * 0.7 - x;
-    b.add(Element::label({x, 0, textWidthMm, 6}, fitText(headerFont(family, 12, true), h.name, textWidthMm),
-        headerFont(family, 12, true), Qt::AlignLeft | Qt::AlignVCenter)
+    b.add(Element::label({x, 0, textWidthMm, 6},
+        fitText(headerFont(family, 12, true), h.name, textWidthMm), headerFont(family, 12, true),
+        Qt::AlignLeft | Qt::AlignVCenter)
               .named(QStringLiteral("NOME_ENTIDADE")));
     b.add(Element::label({x, 6, textWidthMm, 4}, fitText(small, h.address, textWidthMm), small,
         Qt::AlignLeft | Qt::AlignVCenter)
               .named(QStringLiteral("ENDERECO_ENTIDADE")));
-    b.add(Element::label({x, 10, textWidthMm, 4}, h.taxNumber, small, Qt::AlignLeft | Qt::AlignVCenter)
+    b.add(Element::label(
+        {x, 10, textWidthMm, 4}, h.taxNumber, small, Qt::AlignLeft | Qt::AlignVCenter)
               .named(QStringLiteral("CNPJ_ENTIDADE")));
     b.add(Element::label({x, 14, textWidthMm, 4}, QStringLiteral("EXERCÍCIO: ") + h.year, smallBold,
         Qt::AlignLeft | Qt::AlignVCenter)
               .named(QStringLiteral("EXERCICIO")));
-    b.add(Element::label({w * 0.7, 0, w * 0.3, 4}, h.resolution, small, Qt::AlignRight | Qt::AlignVCenter)
+    b.add(Element::label(
+        {w * 0.7, 0, w * 0.3, 4}, h.resolution, small, Qt::AlignRight | Qt::AlignVCenter)
               .named(QStringLiteral("titResolucao")));
     b.add(Element::pageNumber({w * 0.7, 4, w * 0.3, 4}, QStringLiteral("Página %1 de %2"), small,
         Qt::AlignRight | Qt::AlignVCenter)
@@ -139,14 +143,15 @@ Band ownAnnexHeader(const OwnHeader &h, double w)
     double y = box.height() + 1;
     b.add(Element::hline(0, y, w, 0.3));
     y += 1;
-    b.add(Element::label({0, y, w, 6}, h.annexNumber, headerFont(family, 12, true), Qt::AlignHCenter));
+    b.add(Element::label(
+        {0, y, w, 6}, h.annexNumber, headerFont(family, 12, true), Qt::AlignHCenter));
     y += 6;
     b.add(Element::label({0, y, w, 5}, h.title, headerFont(family, 10, true), Qt::AlignHCenter));
     y += 6;
     b.add(Element::label({0, y, w * 0.6, 4}, h.entity, smallBold, Qt::AlignLeft | Qt::AlignVCenter)
               .named(QStringLiteral("ppEntidade")));
-    b.add(Element::label({w * 0.6, y, w * 0.4, 4}, periodLine(h.periodStart, h.periodEnd), smallBold,
-        Qt::AlignRight | Qt::AlignVCenter)
+    b.add(Element::label({w * 0.6, y, w * 0.4, 4}, periodLine(h.periodStart, h.periodEnd),
+        smallBold, Qt::AlignRight | Qt::AlignVCenter)
               .named(QStringLiteral("ppPERIODO")));
     y += 4;
     b.height = y + 1;

@@ -49,8 +49,8 @@ QMarginsF annexMargins();
 // preview zoom and margins) and the standard header as its page header. Anexo XVI passes
 // QMarginsF(6.35, 2.54, 6.35, 5.08) and a header font of "Times New Roman".
 Report annexReport(const AnnexFrame &frame, QPageSize::PageSizeId paper,
-    QPageLayout::Orientation orientation, PreviewZoom zoom,
-    const AnnexHeaderOptions &options = {}, const QMarginsF &margins = annexMargins());
+    QPageLayout::Orientation orientation, PreviewZoom zoom, const AnnexHeaderOptions &options = {},
+    const QMarginsF &margins = annexMargins());
 
 // The standard header as a band as wide as `width` (the printable width).
 Band annexHeader(const AnnexFrame &frame, double width, const AnnexHeaderOptions &options = {});

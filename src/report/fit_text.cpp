@@ -23,8 +23,8 @@ QString fitText(const Font &font, const QString &text, double widthMm)
     return t.left(lo);
 }
 
-Element fittedField(const QRectF &mm, const QString &column, const Font &font,
-    Qt::Alignment align, Overflow overflow)
+Element fittedField(const QRectF &mm, const QString &column, const Font &font, Qt::Alignment align,
+    Overflow overflow)
 {
     if (overflow == Overflow::Wrap)
         return Element::field(mm, column, font, align).wrapped();
