@@ -147,15 +147,13 @@ ParsedArguments parseAnnexArguments(const QStringList &args, const std::vector<A
         return result;
 
     const AnnexEntry &entry = *a.entry;
+    a.options = entry.defaultOptions();
     for (const QString &o : declared)
         if (parser.isSet(o) && !entry.option(o))
             return refuse(QStringLiteral("O Anexo %1 não tem a opção --%2").arg(entry.numeral, o));
     for (const AnnexOption &o : entry.options) {
-        if (!parser.isSet(o.name)) {
-            if (!o.defaultValue.isEmpty())
-                a.options.insert(o.name, o.defaultValue);
+        if (!parser.isSet(o.name))
             continue;
-        }
         for (const QString &other : o.excludes)
             if (parser.isSet(other))
                 return refuse(QStringLiteral("Use --%1 ou --%2, não os dois").arg(o.name, other));

@@ -28,6 +28,15 @@ const AnnexOption *AnnexEntry::option(const QString &name) const
     return nullptr;
 }
 
+AnnexOptions AnnexEntry::defaultOptions() const
+{
+    AnnexOptions o;
+    for (const AnnexOption &opt : options)
+        if (!opt.defaultValue.isEmpty())
+            o.insert(opt.name, opt.defaultValue);
+    return o;
+}
+
 namespace {
 
 QString prepareAnexoI(db::Connection &connection, AnnexOptions &o)

@@ -109,6 +109,8 @@ struct AnnexEntry
     std::function<QString(db::Connection &, AnnexOptions &)> prepare;
 
     const AnnexOption *option(const QString &name) const;
+    // The declared defaults: what an annex printed at once (no dialog) receives.
+    AnnexOptions defaultOptions() const;
 };
 
 // The annexes built so far, in catalogue order.

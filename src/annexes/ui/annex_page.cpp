@@ -188,7 +188,8 @@ void AnnexPage::runRow(int row)
         TFAnexo_II_Novo dialog(m_w->Conexao(), m_w->messenger(), source, m_w);
         dialog.exec();
     } else if (const AnnexEntry *e = findAnnex(r.numeral)) {
-        const AnnexOutput out = e->build(m_w->Conexao(), selection(), {}, m_w->messenger());
+        const AnnexOutput out
+            = e->build(m_w->Conexao(), selection(), e->defaultOptions(), m_w->messenger());
         showAnnex(out, m_w->messenger(), m_w);
     }
 }
