@@ -14,7 +14,8 @@
 //   parses them (--name / --name VALUE), refuses another annex's option or a value outside
 //   `allowed` (exit 2), fills `defaultValue` when not given, and lists them under
 //   `mirax8-cli annex NAME --help`. The dialog puts the same names in AnnexOptions. Checks
-//   that need the database (does the account exist?) go in AnnexEntry::prepare.
+//   that need the database (does the account exist?) go in AnnexEntry::prepare (the CLI's
+//   share of the dialog's lookups). A PrintNow row's build receives defaultOptions().
 // * "No report": return AnnexOutput::nothing(title, text, icon), e.g.
 //   nothing("Atenção", "Não existe movimentação no periodo especificado", MessageIcon::Warning).
 //   The window shows the message with that icon and no preview; the CLI prints it on stderr,
