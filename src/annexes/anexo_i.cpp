@@ -112,7 +112,45 @@ AnexoIData computeAnexoI(
             cur.text("CHEQUE"), cur.amount("CREDIT"), cur.amount("DEBIT"), cur.amount("SALDO")});
     }
     applyAnexoIRules(*rows);
-    return {rows};
+    return {rows, anexoITotals(*rows)};
+}
+
+std::shared_ptr<report::DataSet> anexoITotals(const report::DataSet &rows)
+{
+    auto totals = std::make_shared<report::DataSet>(QStringList {QStringLiteral("CONTA"),
+        QStringLiteral("NOME"), QStringLiteral("LINHA"), QStringLiteral("VALOR")});
+    const auto cents = [](const QVariant &v) { return qRound64(v.toDouble() * 100); };
+    const auto money = [](qint64 c) { return double(c) / 100.0; };
+    int r = 0;
+    while (r < rows.rowCount()) {
+        const QString conta = rows.value(r, QStringLiteral("CONTA")).toString();
+        const QString nome = rows.value(r, QStringLiteral("NOME")).toString();
+        int end = r;
+        while (
+            end < rows.rowCount() && rows.value(end, QStringLiteral("CONTA")).toString() == conta)
+            ++end;
+        totals->addRow({conta, nome, QStringLiteral("SALDO INICIAL"),
+            money(cents(rows.value(r, QStringLiteral("SALDO"))))});
+        // One total per printed kind, in print order: the sum of the value column.
+        int k = r;
+        while (k < end) {
+            const int grupo = rows.value(k, QStringLiteral("GRUPO")).toInt();
+            qint64 sum = 0;
+            int next = k;
+            while (next < end && rows.value(next, QStringLiteral("GRUPO")).toInt() == grupo)
+                sum += cents(rows.value(next++, QStringLiteral("VALOR")));
+            if (!feedsBalancesOnly(grupo))
+                totals->addRow({conta, nome,
+                    QStringLiteral("TOTAL - ")
+                        + rows.value(k, QStringLiteral("DESCRICAO")).toString(),
+                    money(sum)});
+            k = next;
+        }
+        totals->addRow({conta, nome, QStringLiteral("SALDO FINAL"),
+            money(cents(rows.value(end - 1, QStringLiteral("SALDO"))))});
+        r = end;
+    }
+    return totals;
 }
 
 report::Report layoutAnexoI(const AnexoIData &data, const report::AnnexFrame &frame)
@@ -210,21 +248,19 @@ report::Report layoutAnexoI(const AnexoIData &data, const report::AnnexFrame &fr
     return r;
 }
 
-AnnexOutput anexoI(db::Connection &connection, const AnnexSelection &s, const AnnexOptions &o)
+AnnexOutput anexoI(
+    db::Connection &connection, const AnnexSelection &s, const AnnexOptions &o, Messenger &)
 {
     AnexoIOptions options;
     options.conta = o.value(QStringLiteral("account"));
     const AnexoIData data = computeAnexoI(connection, s, options);
-    ClientHeader client;
-    {
-        db::Transaction tx = connection.begin();
-        client = readClientHeader(tx);
-    }
+    const ClientRecord client = readClientRecord(connection).value_or(ClientRecord {});
     const report::AnnexFrame frame
         = standardFrame(s, client, QStringLiteral("CONCILIAÇÃO BANCÁRIA"), s.monthText);
     AnnexOutput out;
     out.report = layoutAnexoI(data, frame);
     out.sheet.push_back({QStringLiteral("CONCILIAÇÃO BANCÁRIA"), data.rows, {}});
+    out.sheet.push_back({QStringLiteral("TOTAIS"), data.totals, {}});
     return out;
 }
 

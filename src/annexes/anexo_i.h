@@ -21,6 +21,7 @@ struct AnexoIData
     // description column), VALOR (the amount the value column shows) and MOSTRA_CREDITO (1
     // when the line shows its credit).
     std::shared_ptr<report::DataSet> rows;
+    std::shared_ptr<report::DataSet> totals; // anexoITotals(rows): what the report totals
 };
 
 // "Depósitos Contabilizados e não Creditados em Banco" for kind 2, "Cheques Emitidos e ainda
@@ -32,11 +33,16 @@ QStringList anexoIColumns();
 // Fills DESCRICAO, VALOR and MOSTRA_CREDITO of rows in print order from GRUPO, CREDIT and DEBIT.
 void applyAnexoIRules(report::DataSet &rows);
 
+// The lines the report totals, per account in print order: "SALDO INICIAL", "TOTAL - " +
+// the kind's description for every printed kind (the sum of VALOR), "SALDO FINAL"; columns
+// CONTA, NOME, LINHA, VALOR.
+std::shared_ptr<report::DataSet> anexoITotals(const report::DataSet &rows);
+
 AnexoIData computeAnexoI(
     db::Connection &connection, const AnnexSelection &selection, const AnexoIOptions &options);
 report::Report layoutAnexoI(const AnexoIData &data, const report::AnnexFrame &frame);
-AnnexOutput anexoI(
-    db::Connection &connection, const AnnexSelection &selection, const AnnexOptions &options);
+AnnexOutput anexoI(db::Connection &connection, const AnnexSelection &selection,
+    const AnnexOptions &options, Messenger &messenger);
 
 // edContaExit: true when DESCON has the account.
 bool bankAccountExists(db::Connection &connection, const QString &conta);

@@ -2,7 +2,7 @@
 
 #include "annexes/search_filters.h"
 #include "report/annex_frame.h"
-#include "report/layout.h"
+#include "report/fit_text.h"
 
 #include <QHash>
 
@@ -64,18 +64,6 @@ QHash<QString, double> quantitiesBefore(
     while (c.next())
         out.insert(c.text(0), c.amount(1));
     return out;
-}
-
-// A text column cut to the width of its cell, so it never runs over the next column.
-std::function<QString(const report::PrintContext &)> fitted(
-    const QString &column, const Font &font, double widthMm)
-{
-    return [column, font, widthMm](const report::PrintContext &c) {
-        QString t = c.text(column);
-        while (!t.isEmpty() && report::textWidth(font, t) > widthMm)
-            t.chop(1);
-        return t;
-    };
 }
 
 } // namespace
@@ -152,7 +140,7 @@ AnexoIIData computeAnexoII(
 }
 
 report::AnnexFrame anexoIIFrame(
-    const AnnexSelection &s, const ClientHeader &client, const AnexoIIOptions &o)
+    const AnnexSelection &s, const ClientRecord &client, const AnexoIIOptions &o)
 {
     // The header names the month the dialog printed, which may differ from the main window's.
     const QString monthText = o.monthText.isEmpty() ? s.monthText : o.monthText;
@@ -222,8 +210,7 @@ report::Report layoutAnexoII(const AnexoIIData &data, const report::AnnexFrame &
     const auto right = Qt::AlignRight | Qt::AlignVCenter;
     const QString qty = QStringLiteral("#,0.####;-#,0.####");
     const QString cost = QStringLiteral("#,0.00#;-#,0.00#");
-    d.add(Element::computed(
-        {1, 0, xUn - 2, 3.8}, fitted(QStringLiteral("DISC1"), cell, xUn - 2), cell, left));
+    d.add(report::fittedField({1, 0, xUn - 2, 3.8}, QStringLiteral("DISC1"), cell, left));
     d.add(Element::field({xUn, 0, xAnt - xUn, 3.8}, QStringLiteral("UNID1"), cell, centred));
     d.add(Element::field({xAnt, 0, q - 1, 3.8}, QStringLiteral("SALDOANT"), cell, right, qty));
     d.add(Element::field({xEnt, 0, q - 1, 3.8}, QStringLiteral("ENTRADAS"), cell, right, qty));
@@ -233,8 +220,8 @@ report::Report layoutAnexoII(const AnexoIIData &data, const report::AnnexFrame &
         {xMed, 0, xTot - xMed - 1, 3.8}, QStringLiteral("CUSTOMEDIO"), cell, right, cost));
     d.add(Element::field(
         {xTot, 0, xDes - xTot - 1, 3.8}, QStringLiteral("CUSTOTOTAL"), cell, right, cost));
-    d.add(Element::computed({xDes + 1, 0, w - xDes - 2, 3.8},
-        fitted(QStringLiteral("DESTINO"), cell, w - xDes - 2), cell, left));
+    d.add(report::fittedField(
+        {xDes + 1, 0, w - xDes - 2, 3.8}, QStringLiteral("DESTINO"), cell, left));
     d.add(Element::vline(0, 0, 3.8));
     for (double x : edges)
         d.add(Element::vline(x, 0, 3.8));
@@ -255,7 +242,8 @@ report::Report layoutAnexoII(const AnexoIIData &data, const report::AnnexFrame &
     return r;
 }
 
-AnnexOutput anexoII(db::Connection &connection, const AnnexSelection &s, const AnnexOptions &o)
+AnnexOutput anexoII(
+    db::Connection &connection, const AnnexSelection &s, const AnnexOptions &o, Messenger &)
 {
     AnexoIIOptions options;
     options.monthText = o.value(QStringLiteral("month"));
@@ -266,11 +254,7 @@ AnnexOutput anexoII(db::Connection &connection, const AnnexSelection &s, const A
         options.unitName = o.value(QStringLiteral("unit-name"));
     }
     const AnexoIIData data = computeAnexoII(connection, s, options);
-    ClientHeader client;
-    {
-        db::Transaction tx = connection.begin();
-        client = readClientHeader(tx);
-    }
+    const ClientRecord client = readClientRecord(connection).value_or(ClientRecord {});
     AnnexOutput out;
     out.report = layoutAnexoII(data, anexoIIFrame(s, client, options));
     out.sheet.push_back({QStringLiteral("DEMONSTRATIVO DO FLUXO DE ALMOXARIFADO"), data.rows, {}});

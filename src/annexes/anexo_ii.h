@@ -31,9 +31,9 @@ AnexoIIData computeAnexoII(
 report::Report layoutAnexoII(const AnexoIIData &data, const report::AnnexFrame &frame);
 // The frame of Anexo II: no signature captions, the month of its own month box, the unit line.
 report::AnnexFrame anexoIIFrame(
-    const AnnexSelection &selection, const ClientHeader &client, const AnexoIIOptions &options);
-AnnexOutput anexoII(
-    db::Connection &connection, const AnnexSelection &selection, const AnnexOptions &options);
+    const AnnexSelection &selection, const ClientRecord &client, const AnexoIIOptions &options);
+AnnexOutput anexoII(db::Connection &connection, const AnnexSelection &selection,
+    const AnnexOptions &options, Messenger &messenger);
 
 // "Almoxarifado (Empresa: 01)" or "Almoxarifado (Consolidado)".
 QString anexoIICaption(const QString &codEmp);

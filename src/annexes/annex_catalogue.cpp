@@ -5,6 +5,13 @@
 
 namespace mirax::annexes {
 
+AnnexOutput AnnexOutput::nothing(const QString &title, const QString &text, MessageIcon icon)
+{
+    AnnexOutput out;
+    out.noReport = NoReport {title, text, icon};
+    return out;
+}
+
 bool AnnexOutput::hasRows() const
 {
     for (const report::SheetBlock &b : sheet)
@@ -13,16 +20,68 @@ bool AnnexOutput::hasRows() const
     return false;
 }
 
+const AnnexOption *AnnexEntry::option(const QString &name) const
+{
+    for (const AnnexOption &o : options)
+        if (o.name == name)
+            return &o;
+    return nullptr;
+}
+
+AnnexOptions AnnexEntry::defaultOptions() const
+{
+    AnnexOptions o;
+    for (const AnnexOption &opt : options)
+        if (!opt.defaultValue.isEmpty())
+            o.insert(opt.name, opt.defaultValue);
+    return o;
+}
+
+namespace {
+
+QString prepareAnexoI(db::Connection &connection, AnnexOptions &o)
+{
+    const QString conta = o.value(QStringLiteral("account")).trimmed();
+    if (conta.isEmpty())
+        return {};
+    if (!bankAccountExists(connection, conta))
+        return QStringLiteral("Conta bancária não encontrada: %1").arg(conta);
+    o.insert(QStringLiteral("account"), conta);
+    return {};
+}
+
+QString prepareAnexoII(db::Connection &connection, AnnexOptions &o)
+{
+    const QString unit = o.value(QStringLiteral("unit")).trimmed();
+    if (unit.isEmpty())
+        return {};
+    const std::optional<QString> nome = unitName(connection, unit);
+    if (!nome)
+        return QStringLiteral("Unidade/setor não encontrada: %1").arg(unit);
+    o.insert(QStringLiteral("unit"), unit);
+    o.insert(QStringLiteral("unit-name"), *nome);
+    return {};
+}
+
+} // namespace
+
 const std::vector<AnnexEntry> &builtAnnexes()
 {
+    using K = AnnexOption::Kind;
     static const std::vector<AnnexEntry> entries {
         {QStringLiteral("I"), QStringLiteral("CONCILIAÇÃO BANCÁRIA"),
-            {{QStringLiteral("account"), QStringLiteral("CONTA  only this bank account")}}, anexoI},
+            {{QStringLiteral("account"), K::Value, QStringLiteral("CONTA"),
+                QStringLiteral("only this bank account"), QStringLiteral("edConta"), {}, {}, 12, {},
+                {}}},
+            anexoI, prepareAnexoI},
         {QStringLiteral("II"), QStringLiteral("DEMONSTRATIVO DO FLUXO DE ALMOXARIFADO"),
-            {{QStringLiteral("unit"), QStringLiteral("CODE   only this unit/sector")},
-                {QStringLiteral("by-entity"),
-                    QStringLiteral("       the chosen entity's units/sectors instead")}},
-            anexoII},
+            {{QStringLiteral("unit"), K::Value, QStringLiteral("CODE"),
+                 QStringLiteral("only this unit/sector (nine digits, as typed)"),
+                 QStringLiteral("EditCodDestino"), {}, {}, 9, {QStringLiteral("by-entity")}, {}},
+                {QStringLiteral("by-entity"), K::Flag, {},
+                    QStringLiteral("the chosen entity's units/sectors instead"),
+                    QStringLiteral("RadioGroup1"), {}, {}, 0, {QStringLiteral("unit")}, {}}},
+            anexoII, prepareAnexoII},
     };
     return entries;
 }

@@ -2,14 +2,52 @@
 // The annex catalogue of the annex page: its 18 fixed rows, what a click on each does, the
 // messages of the rows printed elsewhere, and the annexes this program builds, each as a
 // computation (selection -> row lists) plus a layout (row lists -> pages).
+//
+// Writing an annex
+// ----------------
+// * Register it: add an AnnexEntry to builtAnnexes() (annex_catalogue.cpp). Its numeral
+//   matches the catalogue row, so the row's icon becomes 0, a click runs it (PrintNow rows at
+//   once; Dialog rows open the dialog AnnexPage::runRow names) and `mirax8-cli annex NAME`
+//   knows it. `build` computes, lays out and returns an AnnexOutput; the window shows it in
+//   the report layer's preview (report/ui/report_preview.h), the CLI writes PDF and CSV.
+// * Declare its options: AnnexEntry::options, one AnnexOption per dialog control. The CLI
+//   parses them (--name / --name VALUE), refuses another annex's option or a value outside
+//   `allowed` (exit 2), fills `defaultValue` when not given, and lists them under
+//   `mirax8-cli annex NAME --help`. The dialog puts the same names in AnnexOptions. Checks
+//   that need the database (does the account exist?) go in AnnexEntry::prepare (the CLI's
+//   share of the dialog's lookups). A PrintNow row's build receives defaultOptions().
+// * "No report": return AnnexOutput::nothing(title, text, icon), e.g.
+//   nothing("Atenção", "Não existe movimentação no periodo especificado", MessageIcon::Warning).
+//   The window shows the message with that icon and no preview; the CLI prints it on stderr,
+//   writes no file and exits 0. (A Report whose NoDataMode is NoReport and has no rows is
+//   handled the same way, with the "Atenção" warning.)
+// * Questions and messages: use the Messenger `build` receives, never a dialog:
+//   `if (messenger.ask("Atenção", text)) ...`, `messenger.info(title, text)`. The window asks
+//   with a message box; tests queue answers on test::RecordingMessenger; the CLI answers from
+//   the option whose AnnexOption::question equals the question's text (a flag: given = yes;
+//   a value: "S"/"SIM" = yes) and prints information messages on stderr.
+// * Fitting text: report/fit_text.h — fittedField(rect, column, font) cuts a column's text to
+//   its width; Overflow::Wrap wraps it and lets the band grow; fitText() for one string.
+// * Header: report::annexHeader(frame, width, AnnexHeaderOptions) (report/annex_frame.h):
+//   pageNumberBesideTitle, fundLinkOnEntityLine (cut to the space between entity and
+//   reference), fontFamily ("Times New Roman"); per-report margins through annexReport(...,
+//   margins) or Report::page.margins. standardFrame() (annex_selection.h) fills the frame from
+//   the selection and the ClientRecord.
+// * Anexos X and XI: report::ownAnnexHeader(OwnHeader, width) with the logo from
+//   mirax::readLogo(tx) and the texts from mirax::readClientRecord(tx) (app/client_record.h:
+//   CLNT1, MEXER, ENDERE, CID, CGC, SECN, AUTORIZN/C, CONN/CON, TESN/TES, PREN/PRE).
+// * Spreadsheet: put every row list in AnnexOutput::sheet in print order, and the rows the
+//   PDF totals as row lists of their own (a "TOTAIS" block), so the CSV carries the totals.
 
 #include "annexes/annex_selection.h"
 #include "app/database.h"
+#include "app/messages.h"
 #include "report/report.h"
 #include "report/spreadsheet.h"
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -17,26 +55,63 @@
 
 namespace mirax::annexes {
 
+// An outcome without pages: a message with its icon instead of the preview or the file.
+struct NoReport
+{
+    QString title;
+    QString text;
+    MessageIcon icon = MessageIcon::Warning;
+};
+
 // An annex ready to show: its pages and the rows behind them, for the spreadsheet.
 struct AnnexOutput
 {
     report::Report report;
     std::vector<report::SheetBlock> sheet; // every row list in print order, all columns
+    std::optional<NoReport> noReport; // set: nothing is printed; the message is shown instead
+
+    static AnnexOutput nothing(
+        const QString &title, const QString &text, MessageIcon icon = MessageIcon::Warning);
     bool hasRows() const;
 };
 
 // The annex's own options by name ("account", "unit", "by-entity"), as the dialogs and the
-// command line give them.
+// command line give them; a flag given holds "1". A dialog may add keys the command line
+// has no option for (Anexo II's "month" and "unit-name").
 using AnnexOptions = QHash<QString, QString>;
+
+// One option of an annex: a control of its dialog, and --name on the command line.
+struct AnnexOption
+{
+    enum class Kind { Flag, Value };
+    QString name; // "account": --account, and the key in AnnexOptions
+    Kind kind = Kind::Value;
+    QString valueName; // "CONTA" in the help
+    QString help; // one line of help
+    QString control; // the dialog control it stands for ("edConta")
+    QStringList allowed; // accepted values, compared without case; empty: any value
+    QString defaultValue; // taken when the option is not given; empty: none
+    int maxLength = 0; // longest value accepted (after trimming); 0: any
+    QStringList excludes; // options that cannot be given with this one
+    QString question; // the Messenger question this option answers (see above)
+};
+
+using AnnexBuild = std::function<AnnexOutput(
+    db::Connection &, const AnnexSelection &, const AnnexOptions &, Messenger &)>;
 
 struct AnnexEntry
 {
     QString numeral; // "I", "II", ...
     QString title; // the title printed on the report
-    // Option names the annex understands, with a line of help each.
-    std::vector<std::pair<QString, QString>> options;
-    std::function<AnnexOutput(db::Connection &, const AnnexSelection &, const AnnexOptions &)>
-        build;
+    std::vector<AnnexOption> options;
+    AnnexBuild build;
+    // Optional: checks the options against the database and completes them before build (the
+    // CLI's share of the dialog's lookups). Returns the refusal text, empty when fine.
+    std::function<QString(db::Connection &, AnnexOptions &)> prepare;
+
+    const AnnexOption *option(const QString &name) const;
+    // The declared defaults: what an annex printed at once (no dialog) receives.
+    AnnexOptions defaultOptions() const;
 };
 
 // The annexes built so far, in catalogue order.

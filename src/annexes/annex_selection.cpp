@@ -33,24 +33,7 @@ Period AnnexSelection::period() const
     return month() ? periodFor(month(), year) : Period {};
 }
 
-ClientHeader readClientHeader(db::Transaction &tx)
-{
-    ClientHeader h;
-    db::Cursor c = tx.query(QStringLiteral("select * from cadcli"));
-    if (!c.next())
-        return h;
-    h.clnt1 = c.text("CLNT1");
-    h.mexer = c.text("MEXER");
-    h.autorizn = c.text("AUTORIZN");
-    h.autorizc = c.text("AUTORIZC");
-    h.conn = c.text("CONN");
-    h.con = c.text("CON");
-    h.tesn = c.text("TESN");
-    h.tes = c.text("TES");
-    return h;
-}
-
-report::AnnexFrame standardFrame(const AnnexSelection &s, const ClientHeader &client,
+report::AnnexFrame standardFrame(const AnnexSelection &s, const ClientRecord &client,
     const QString &title, const QString &monthText)
 {
     report::AnnexFrame f;

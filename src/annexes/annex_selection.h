@@ -3,6 +3,7 @@
 // link and the resolution caption, as the annex page holds them when the user clicks. The
 // window and the command-line program fill it the same way; the annexes read nothing else.
 
+#include "app/client_record.h"
 #include "app/database.h"
 #include "app/period.h"
 #include "report/annex_frame.h"
@@ -38,21 +39,9 @@ struct AnnexSelection
     QString trimmedCode() const { return code.trimmed(); }
 };
 
-// The municipality's record (CADCLI) for the header and the signatures.
-struct ClientHeader
-{
-    QString clnt1; // municipality
-    QString mexer; // exercise
-    QString autorizn, autorizc; // manager: name, role
-    QString conn, con; // accountant: name, CRC
-    QString tesn, tes; // treasurer: name, role
-};
-// The first row of "select * from cadcli"; an empty record when the table has none.
-ClientHeader readClientHeader(db::Transaction &tx);
-
 // The standard frame of an annex: title, resolution, municipality, entity line, reference line
 // (month of `monthText`, year of the client record), fund-link line and signatures (upper-cased).
-report::AnnexFrame standardFrame(const AnnexSelection &selection, const ClientHeader &client,
+report::AnnexFrame standardFrame(const AnnexSelection &selection, const ClientRecord &client,
     const QString &title, const QString &monthText);
 
 // The entity box's item for an entity: "01 - NAME" ("00 - CONSOLIDADO" for 0).

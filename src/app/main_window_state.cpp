@@ -46,20 +46,6 @@ QString resolucaoCaption(const QString &mexer)
                                                     : QStringLiteral("Resolução nº 1.605/2007");
 }
 
-std::optional<ClientRecord> readClientRecord(db::Connection &connection)
-{
-    auto tx = connection.begin();
-    auto row = tx.queryOne(QStringLiteral("SELECT * FROM CADCLI"));
-    tx.commit();
-    if (!row)
-        return std::nullopt;
-    ClientRecord client;
-    client.mexer = row->value(QStringLiteral("MEXER")).toString().trimmed();
-    client.secn = row->text(QStringLiteral("SECN"));
-    client.clnt1 = row->text(QStringLiteral("CLNT1"));
-    return client;
-}
-
 QString entityBoxItem(const QString &empresa, const QString &nome)
 {
     return empresa.trimmed().rightJustified(2, QLatin1Char('0')) + QStringLiteral(" - ") + nome;

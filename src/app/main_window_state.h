@@ -3,6 +3,7 @@
 // resolution titles of the exercise, the client record, the entity list and the external
 // duplicate-supplier tool.
 
+#include "app/client_record.h"
 #include "app/database.h"
 
 #include <QDateTime>
@@ -28,15 +29,7 @@ QString defaultMainWindowCaption();
 QString TituloAnexos(const QString &mexer);
 QString resolucaoCaption(const QString &mexer);
 
-// The client record (CADCLI) as the main window reads it.
-struct ClientRecord
-{
-    QString mexer; // exercise
-    QString secn; // secretary
-    QString clnt1; // municipality
-};
-// The first row of CADCLI; nullopt when the table is empty.
-std::optional<ClientRecord> readClientRecord(db::Connection &connection);
+// The client record (CADCLI): app/client_record.h.
 
 // Items of the annex page's entity box: "00 - CONSOLIDADO", then "%02d - NOME" per entity in
 // ascending code.

@@ -1,5 +1,6 @@
 #include "export/error_report.h"
 
+#include "app/client_record.h"
 #include "app/database.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -36,11 +37,10 @@ ErrorReportHeader readErrorReportHeader(db::Connection &connection, const QStrin
 {
     ErrorReportHeader header;
     header.exercise = exercise;
-    db::Transaction tx = connection.begin(db::TxOptions::snapshotReadOnly());
-    if (const auto row = tx.queryOne(QStringLiteral("SELECT * FROM CADCLI"))) {
-        header.clientName = row->text(QStringLiteral("CLNT1"));
-        header.address = row->text(QStringLiteral("ENDERE"));
-        header.taxNumber = row->text(QStringLiteral("CGC"));
+    if (const auto client = readClientRecord(connection)) {
+        header.clientName = client->clnt1;
+        header.address = client->endere;
+        header.taxNumber = client->cgc;
     }
     return header;
 }

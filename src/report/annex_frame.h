@@ -5,6 +5,9 @@
 
 #include "report/report.h"
 
+#include <QDate>
+#include <QImage>
+
 #include <vector>
 
 namespace mirax::report {
@@ -27,13 +30,56 @@ struct AnnexFrame
     QString accountantRole;
 };
 
-// A report with the shared page settings of the annexes (6.35 mm margins, the given paper,
-// orientation and preview zoom) and the standard header as its page header.
+// Where the standard header puts its movable pieces, and its typeface.
+struct AnnexHeaderOptions
+{
+    // "Página N de M" at the right of the title line instead of the top left corner (Anexo III).
+    bool pageNumberBesideTitle = false;
+    // The fund-link line on the entity/reference line, centred in the free space between the
+    // two and cut to it, instead of a line of its own under the title (Anexo III).
+    bool fundLinkOnEntityLine = false;
+    // Every text of the header in this family ("Times New Roman" for Anexo XVI).
+    QString fontFamily = QStringLiteral("Arial");
+};
+
+// The margins most annexes share: 6.35 mm on every side (left, top, right, bottom).
+QMarginsF annexMargins();
+
+// A report with the shared page settings of the annexes (the given paper, orientation,
+// preview zoom and margins) and the standard header as its page header. Anexo XVI passes
+// QMarginsF(6.35, 2.54, 6.35, 5.08) and a header font of "Times New Roman".
 Report annexReport(const AnnexFrame &frame, QPageSize::PageSizeId paper,
-    QPageLayout::Orientation orientation, PreviewZoom zoom);
+    QPageLayout::Orientation orientation, PreviewZoom zoom, const AnnexHeaderOptions &options = {},
+    const QMarginsF &margins = annexMargins());
 
 // The standard header as a band as wide as `width` (the printable width).
-Band annexHeader(const AnnexFrame &frame, double width);
+Band annexHeader(const AnnexFrame &frame, double width, const AnnexHeaderOptions &options = {});
+
+// The header of Anexos X and XI, which do not use the standard one.
+struct OwnHeader
+{
+    QImage logo; // readLogo(); a null image leaves the logo's place empty
+    QString name; // CADCLI.CLNT1
+    QString address; // CADCLI.ENDERE
+    QString taxNumber; // CADCLI.CGC, as typed
+    QString year; // CADCLI.MEXER, after "EXERCÍCIO: "
+    QString resolution; // TituloAnexos, top right
+    QString annexNumber; // "ANEXO X"
+    QString title; // "DEMOSNTRATIVO DOS CRÉDITOS ADICIONAIS"
+    QString entity; // entityLine(), left
+    QDate periodStart, periodEnd; // periodLine(), right
+    QString fontFamily = QStringLiteral("Arial");
+};
+
+// Logo (18 x 17.5 mm, aspect kept) beside the name (12 pt bold), address and tax number
+// (8 pt) and "EXERCÍCIO: " + year; at the right the resolution over "Página N de M" (8 pt);
+// then the annex number (12 pt bold) and the title (10 pt bold) centred; then the entity
+// (left) and the period (right), 8 pt bold. A band as wide as `width`; the annex adds its own
+// lines under it (Anexo X: the budget law lines).
+Band ownAnnexHeader(const OwnHeader &header, double width);
+
+// "PERIODO: 01/03/2008  até  31/03/2008".
+QString periodLine(const QDate &start, const QDate &end);
 
 struct Signature
 {

@@ -1,5 +1,6 @@
 #include "tools/data_fix.h"
 
+#include "app/client_record.h"
 #include "app/database.h"
 #include "app/messages.h"
 
@@ -114,12 +115,8 @@ std::optional<QDate> referenceDate(const QString &reference)
 
 QString exerciseOf(db::Connection &connection)
 {
-    db::Transaction tx = connection.begin();
-    const std::optional<db::Row> row = tx.queryOne(QStringLiteral("SELECT * FROM CADCLI"));
-    tx.commit();
-    if (!row || row->indexOf(QStringLiteral("MEXER")) < 0)
-        return {};
-    return row->text(QStringLiteral("MEXER")).trimmed();
+    const std::optional<ClientRecord> client = readClientRecord(connection);
+    return client ? client->mexer : QString();
 }
 
 FixOutcome executarAcerto(db::Connection &connection, FixSection section, const QString &code,

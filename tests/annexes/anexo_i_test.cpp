@@ -118,7 +118,7 @@ TEST(AnexoIRules, OtherKindsKeepTheVisibilityOfTheLineBefore)
 
 TEST_F(AnexoI, OnePagePerAccountWithBalancesAndTheTotalsOfTheShownColumn)
 {
-    const AnnexOutput out = anexoI(conn(), march(), {});
+    const AnnexOutput out = anexoI(conn(), march(), {}, messenger);
     const report::RenderedReport pages = report::render(out.report);
     ASSERT_EQ(pages.pageCount(), 3);
     const QString p1 = pages.text(0), p2 = pages.text(1), p3 = pages.text(2);
@@ -147,7 +147,7 @@ TEST_F(AnexoI, PdfCarriesTitleReferenceEntityAndBrazilianAmounts)
 {
     AnnexSelection s = entity(march(), 1);
     s.group = QStringLiteral("001");
-    const AnnexOutput out = anexoI(conn(), s, {});
+    const AnnexOutput out = anexoI(conn(), s, {}, messenger);
     const QString text = test::pdfText(report::render(out.report));
     EXPECT_TRUE(text.contains("CONCILIAÇÃO BANCÁRIA")) << text.toStdString();
     EXPECT_TRUE(text.contains("Referência : MARÇO DE 2008"));
@@ -163,7 +163,7 @@ TEST_F(AnexoI, NoAccountGivesTheNoDataPageAndAnEmptySheet)
 {
     AnnexSelection s = march();
     s.group = QStringLiteral("777");
-    const AnnexOutput out = anexoI(conn(), s, {});
+    const AnnexOutput out = anexoI(conn(), s, {}, messenger);
     EXPECT_FALSE(out.hasRows());
     const report::RenderedReport pages = report::render(out.report);
     ASSERT_EQ(pages.pageCount(), 1);
@@ -172,7 +172,7 @@ TEST_F(AnexoI, NoAccountGivesTheNoDataPageAndAnEmptySheet)
 
 TEST_F(AnexoI, SheetHoldsEveryLineInPrintOrder)
 {
-    const AnnexOutput out = anexoI(conn(), march(), {});
+    const AnnexOutput out = anexoI(conn(), march(), {}, messenger);
     const QString csv = QString::fromUtf8(report::spreadsheetCsv(out.sheet));
     EXPECT_TRUE(csv.contains(
         "BANCO;NOME;CONTA;GRUPO;DATA;CHEQUE;CREDIT;DEBIT;SALDO;DESCRICAO;VALOR;MOSTRA_CREDITO"));

@@ -86,7 +86,7 @@ TEST_F(AnexoII, TheDialogsMonthDecidesDataAndHeader)
     o.unitCode = QStringLiteral("000000012");
     o.unitName = QStringLiteral("SECRETARIA DE SAÚDE");
     AnnexOptions opts {{"month", o.monthText}, {"unit", o.unitCode}, {"unit-name", o.unitName}};
-    const AnnexOutput out = anexoII(conn(), s, opts);
+    const AnnexOutput out = anexoII(conn(), s, opts, messenger);
     ASSERT_TRUE(out.hasRows());
     const QString text = test::pdfText(report::render(out.report));
     EXPECT_TRUE(text.contains("DEMONSTRATIVO DO FLUXO DE ALMOXARIFADO")) << text.toStdString();
@@ -102,7 +102,7 @@ TEST_F(AnexoII, TheDialogsMonthDecidesDataAndHeader)
 
 TEST_F(AnexoII, PdfAmountsBrazilianAndShading)
 {
-    const AnnexOutput out = anexoII(conn(), entity(march(), 1), {});
+    const AnnexOutput out = anexoII(conn(), entity(march(), 1), {}, messenger);
     const report::RenderedReport pages = report::render(out.report);
     const QString text = test::pdfText(pages);
     EXPECT_TRUE(text.contains("1.500,00")) << text.toStdString();
@@ -117,7 +117,7 @@ TEST_F(AnexoII, PdfAmountsBrazilianAndShading)
 
 TEST_F(AnexoII, SheetLeavesMissingCostsBlank)
 {
-    const AnnexOutput out = anexoII(conn(), march(), {});
+    const AnnexOutput out = anexoII(conn(), march(), {}, messenger);
     const QString csv = QString::fromUtf8(report::spreadsheetCsv(out.sheet));
     EXPECT_TRUE(csv.contains("1;00000000002;LÁPIS;UND;50,00;0,00;3,00;47,00;;;ADM - POSTO\r\n"))
         << csv.toStdString();
@@ -129,7 +129,7 @@ TEST_F(AnexoII, NoMovementGivesTheNoDataPage)
 {
     AnnexSelection s = march();
     s.monthText = QStringLiteral("07 - Julho");
-    const AnnexOutput out = anexoII(conn(), s, {});
+    const AnnexOutput out = anexoII(conn(), s, {}, messenger);
     EXPECT_FALSE(out.hasRows());
     const report::RenderedReport pages = report::render(out.report);
     ASSERT_EQ(pages.pageCount(), 1);

@@ -131,6 +131,9 @@ TEST_F(AnnexCommand, Refusals)
         {{"I", "--month", "03", "--entity", "7"}, "Entidade"},
         {{"I", "--month", "03", "--link-group", "1'"}, "vínculo"},
         {{"I", "--month", "03", "--bogus"}, "inesperado"},
+        {{"II", "--month", "03", "--account", "1001-1"}, "não tem a opção --account"},
+        {{"II", "--month", "03", "--unit", "0000000012"}, "Valor inválido para --unit"},
+        {{"II", "--month", "03", "--unit"}, "--unit precisa de um valor"},
     };
     for (const Case &c : cases) {
         const Run r = cli(c.args);
@@ -141,6 +144,52 @@ TEST_F(AnnexCommand, Refusals)
     const Run help = cli({"--help"});
     EXPECT_EQ(help.code, 0);
     EXPECT_TRUE(help.out.contains("--by-entity"));
+    EXPECT_TRUE(help.out.contains("--account"));
+}
+
+TEST_F(AnnexCommand, HelpPerAnnexListsTheSharedOptionsAndItsOwn)
+{
+    const Run two = cli({"ii", "--help"});
+    EXPECT_EQ(two.code, 0) << two.err.toStdString();
+    for (const char *s : {"--month MM", "--entity N", "--link-group", "--pdf FILE", "--csv FILE",
+             "--unit CODE", "--by-entity"})
+        EXPECT_TRUE(two.out.contains(QString::fromUtf8(s))) << s;
+    EXPECT_FALSE(two.out.contains("--account"));
+    const Run one = cli({"I", "-h"});
+    EXPECT_EQ(one.code, 0);
+    EXPECT_TRUE(one.out.contains("--account CONTA"));
+    EXPECT_FALSE(one.out.contains("--unit"));
+}
+
+TEST_F(AnnexCommand, SpreadsheetCarriesTheTotalsOfThePdf)
+{
+    const Run r = cli({"I", "--month", "03", "--account", "2001-1", "--csv", file("t.csv"), "--pdf",
+        file("t.pdf")});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    QFile csv(file("t.csv"));
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    const QString sheet = QString::fromUtf8(csv.readAll());
+    const QString pdf = pdfText(file("t.pdf"));
+    ASSERT_TRUE(sheet.contains("TOTAIS\r\nCONTA;NOME;LINHA;VALOR\r\n")) << sheet.toStdString();
+    // Every total of the sheet is printed on the PDF, with the same amount.
+    int lines = 0;
+    for (const QString &line :
+        sheet.mid(sheet.indexOf("CONTA;NOME;LINHA;VALOR")).split("\r\n").mid(1)) {
+        const QStringList f = line.split(';');
+        if (f.size() < 4)
+            continue;
+        ++lines;
+        QString amount = f[3];
+        const bool negative = amount.startsWith('-');
+        amount.remove('-');
+        const int comma = amount.indexOf(',');
+        QString whole = amount.left(comma);
+        for (int i = whole.size() - 3; i > 0; i -= 3)
+            whole.insert(i, '.');
+        const QString printed = (negative ? "-" : "") + whole + amount.mid(comma);
+        EXPECT_TRUE(pdf.contains(printed)) << line.toStdString() << " / " << printed.toStdString();
+    }
+    EXPECT_GE(lines, 3); // opening balance, a kind's total, closing balance
 }
 
 } // namespace

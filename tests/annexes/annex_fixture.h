@@ -5,6 +5,7 @@
 #include "annexes/annex_selection.h"
 #include "report/layout.h"
 #include "report/painter.h"
+#include "support/recording_messenger.h"
 #include "support/test_database.h"
 
 #include <QProcess>
@@ -23,6 +24,8 @@ protected:
     static void TearDownTestSuite() { s_db.reset(); }
 
     static db::Connection &conn() { return s_db->connection(); }
+    // The messenger an annex's build receives; questions answer no unless queued.
+    RecordingMessenger messenger;
 
     // March 2008, consolidated, no fund link.
     static annexes::AnnexSelection march()

@@ -3,6 +3,7 @@
 #include "annexes/anexo_ii.h"
 #include "db/demo_stores.h"
 #include "report/layout.h"
+#include "support/recording_messenger.h"
 #include "support/test_database.h"
 
 #include <gtest/gtest.h>
@@ -40,6 +41,7 @@ TEST(DemoStores, AnexoIIOfMarchRunsOverSeveralPages)
             EXPECT_EQ(d.rows->value(r, QStringLiteral("SALDOANT")),
                 d.rows->value(r - 1, QStringLiteral("SALDO")));
     }
-    const annexes::AnnexOutput out = annexes::anexoII(db.connection(), s, {});
+    test::RecordingMessenger messenger;
+    const annexes::AnnexOutput out = annexes::anexoII(db.connection(), s, {}, messenger);
     EXPECT_GE(report::render(out.report).pageCount(), 2);
 }

@@ -2,7 +2,7 @@
 
 #include "annexes/anexo_i.h"
 #include "annexes/anexo_ii.h"
-#include "annexes/ui/annex_preview.h"
+#include "annexes/ui/annex_page.h"
 #include "annexes/ui/lookup_dialogs.h"
 #include "app/messages.h"
 
@@ -98,8 +98,8 @@ void TfrmAnexo_I_Novo::Imprime()
 {
     AnnexOptions o;
     o.insert(QStringLiteral("account"), edConta->text().trimmed());
-    const AnnexOutput out = anexoI(m_conn, m_selection(), o);
-    showAnnexPreview(out, m_messenger, this);
+    const AnnexOutput out = anexoI(m_conn, m_selection(), o, m_messenger);
+    showAnnex(out, m_messenger, this);
 }
 
 // ---------------------------------------------------------------- Anexo II
@@ -241,6 +241,6 @@ void TFAnexo_II_Novo::Imprime()
         o.insert(QStringLiteral("unit"), EditCodDestino->text().trimmed());
         o.insert(QStringLiteral("unit-name"), EditDestino->text());
     }
-    const AnnexOutput out = anexoII(m_conn, m_selection(), o);
-    showAnnexPreview(out, m_messenger, this);
+    const AnnexOutput out = anexoII(m_conn, m_selection(), o, m_messenger);
+    showAnnex(out, m_messenger, this);
 }

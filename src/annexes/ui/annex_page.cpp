@@ -2,11 +2,13 @@
 
 #include "annexes/annex_catalogue.h"
 #include "annexes/ui/annex_dialogs.h"
-#include "annexes/ui/annex_preview.h"
 #include "annexes/ui/frm_aguarde.h"
 #include "annexes/ui/lookup_dialogs.h"
 #include "app/messages.h"
 #include "app/ui/frm_principal.h"
+#include "app/ui/gui_messenger.h"
+#include "report/layout.h"
+#include "report/ui/report_preview.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -39,6 +41,21 @@ QIcon dot(const QColor &fill, const QString &mark)
 }
 
 } // namespace
+
+void showAnnex(const AnnexOutput &annex, Messenger &messenger, QWidget *parent)
+{
+    if (annex.noReport) {
+        messenger.show(annex.noReport->title, annex.noReport->text, annex.noReport->icon);
+        return;
+    }
+    if (GuiMessenger::headless()) {
+        const report::RenderedReport pages = report::render(annex.report);
+        if (pages.noReport)
+            messenger.warning(QStringLiteral("Atenção"), pages.message);
+        return;
+    }
+    report::previewReport(annex.report, parent, annex.sheet, annex.report.title, &messenger);
+}
 
 QIcon catalogueIconImage(int index)
 {
@@ -135,7 +152,7 @@ void AnnexPage::lstMunicipaisClick(QTreeWidgetItem *item)
         if (r.numeral == QLatin1String("III") && m_w->cboEnt->currentIndex() != 0) {
             // Before 2007 the analytic statement exists only for all entities together.
             db::Transaction tx = m_w->Conexao().begin();
-            if (readClientHeader(tx).mexer.toInt() < 2007)
+            if (readClientRecord(tx).value_or(ClientRecord {}).mexer.toInt() < 2007)
                 msg.warning(QStringLiteral("Atenção"), consolidatedOnlyText());
         }
         if (r.showsFundLink)
@@ -171,8 +188,9 @@ void AnnexPage::runRow(int row)
         TFAnexo_II_Novo dialog(m_w->Conexao(), m_w->messenger(), source, m_w);
         dialog.exec();
     } else if (const AnnexEntry *e = findAnnex(r.numeral)) {
-        const AnnexOutput out = e->build(m_w->Conexao(), selection(), {});
-        showAnnexPreview(out, m_w->messenger(), m_w);
+        const AnnexOutput out
+            = e->build(m_w->Conexao(), selection(), e->defaultOptions(), m_w->messenger());
+        showAnnex(out, m_w->messenger(), m_w);
     }
 }
 

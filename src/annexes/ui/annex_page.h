@@ -3,6 +3,7 @@
 // handlers' share that belongs to the annexes (the catalogue click and the fund-link lookup;
 // the month and entity boxes are the main window's).
 
+#include "annexes/annex_catalogue.h"
 #include "annexes/annex_selection.h"
 
 #include <QObject>
@@ -11,6 +12,11 @@
 
 class TFrmPrincipal;
 class QTreeWidgetItem;
+class QWidget;
+
+namespace mirax {
+class Messenger;
+}
 
 namespace mirax::annexes {
 
@@ -37,6 +43,12 @@ private:
     void runRow(int row);
     TFrmPrincipal *m_w;
 };
+
+// Shows an annex's outcome: its "no report" message with the annex's icon, or the report
+// layer's preview (report::previewReport) with the pages and the spreadsheet rows. Without a
+// screen (GuiMessenger::headless) the pages are only laid out, and a message still goes to
+// the messenger.
+void showAnnex(const AnnexOutput &annex, Messenger &messenger, QWidget *parent);
 
 // The icons of the catalogue rows (0 printed here, 2 not available, 3 another module) and
 // the state image of the rows used.
