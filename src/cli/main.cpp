@@ -1,5 +1,6 @@
 #include "cli/cli.h"
 
+#include "app/interrupts.h"
 #include "app/messages.h"
 
 #include <QGuiApplication>
@@ -48,6 +49,9 @@ static void usage(FILE *to)
 int main(int argc, char **argv)
 {
     using namespace mirax::cli;
+    // Ctrl-C and SIGTERM stop a command (exit 4), from the first instant on; a closed output
+    // pipe does not.
+    mirax::interrupts::install();
     // Reports lay text out with real fonts, which needs a GUI application; it never opens a
     // window, so the offscreen platform serves (also without a display). The other commands
     // stay a plain core application.
@@ -81,10 +85,17 @@ int main(int argc, char **argv)
         usage(stderr);
         return ExitRefused;
     }
+    int status = ExitFailed;
     try {
-        return it->second.run(args);
+        status = it->second.run(args);
     } catch (const std::exception &e) {
         printError(QString::fromUtf8(e.what()));
-        return ExitFailed;
     }
+    // A command that an interrupt kept from finishing ends as cancelled, whatever failed on the
+    // way; one that finished (a published set) says so.
+    if (mirax::interrupts::requested() && status != ExitOk && status != ExitLogged) {
+        printError(QStringLiteral("Interrompido."));
+        return ExitCancelled;
+    }
+    return status;
 }

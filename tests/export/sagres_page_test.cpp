@@ -174,7 +174,9 @@ TEST_F(SagresPage, ClosingDuringARunCancelsItThenCloses)
     page->waitForRun();
     QApplication::processEvents();
     EXPECT_EQ(page->lastResult().outcome, RunOutcome::Cancelled);
-    EXPECT_EQ(messenger.lastText(), QStringLiteral("Operação Cancelada!!"));
+    EXPECT_EQ(messenger.lastText(),
+        QStringLiteral("Operação Cancelada!!\rNenhum arquivo foi alterado na pasta de "
+                       "destino."));
     EXPECT_FALSE(window->isVisible());
     EXPECT_TRUE(window->btnGeraArq->isEnabled());
 }
@@ -187,7 +189,9 @@ TEST_F(SagresPage, CancelarStopsAfterTheFileInProgress)
     window->BitParar->click();
     page->waitForRun();
     EXPECT_EQ(page->lastResult().outcome, RunOutcome::Cancelled);
-    EXPECT_EQ(messenger.lastText(), QStringLiteral("Operação Cancelada!!"));
+    EXPECT_EQ(messenger.lastText(),
+        QStringLiteral("Operação Cancelada!!\rNenhum arquivo foi alterado na pasta de "
+                       "destino."));
     EXPECT_LT(window->lstStatus->topLevelItemCount(), 13);
     EXPECT_FALSE(QFile::exists(path("Decretos.txt")));
 }
