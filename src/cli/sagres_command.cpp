@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace mirax::cli {
@@ -122,6 +123,20 @@ void installTestKill(sagres::SagresRun &run)
         if (p == point && done == n)
             ::kill(::getpid(), SIGKILL);
     });
+}
+
+// A disk that stops growing, for tests: MIRAX8_TEST_FILE_LIMIT=N limits every file written
+// from the start of the run to N bytes (RLIMIT_FSIZE, SIGXFSZ ignored, so a write fails with
+// EFBIG). The database engine's own files are in place by then.
+void applyTestFileLimit()
+{
+    bool ok = false;
+    const qulonglong limit = qgetenv("MIRAX8_TEST_FILE_LIMIT").toULongLong(&ok);
+    if (!ok)
+        return;
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit rl{rlim_t(limit), rlim_t(limit)};
+    ::setrlimit(RLIMIT_FSIZE, &rl);
 }
 
 // One line per file; a progress line on a terminal.
@@ -361,6 +376,7 @@ int runSagres(const QStringList &args)
     CliObserver observer(isatty(fileno(stderr)) != 0);
     sagres::SagresRun run(main.connection, messenger, &observer);
     installTestKill(run);
+    applyTestFileLimit();
     // Ctrl-C or SIGTERM acts as "Cancelar", also when it came before the run began.
     interrupts::onInterrupt([&run] { run.requestCancel(); });
     if (interrupts::requested())

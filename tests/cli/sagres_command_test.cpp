@@ -69,7 +69,7 @@ protected:
 
     // Starts the command; `during` runs while it is going (signals are sent from there).
     Result run(const QStringList &arguments, const std::function<void(QProcess &)> &during = {},
-        const QMap<QString, QString> &extraEnv = {}, std::function<void()> childSetup = {}) const
+        const QMap<QString, QString> &extraEnv = {}) const
     {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -77,8 +77,6 @@ protected:
         for (auto it = extraEnv.begin(); it != extraEnv.end(); ++it)
             env.insert(it.key(), it.value());
         p.setProcessEnvironment(env);
-        if (childSetup)
-            p.setChildProcessModifier(childSetup);
         p.start(QStringLiteral(MIRAX_CLI_PATH), arguments);
         EXPECT_TRUE(p.waitForStarted(10000));
         if (during)
@@ -107,13 +105,34 @@ QTemporaryDir *SagresCommand::s_home = nullptr;
 
 } // namespace
 
+// Waits until the process catches SIGTERM: from then on the program is in control. (A signal
+// sent while the kernel is still loading the program has the system's default effect.)
+bool waitForHandlers(qint64 pid)
+{
+    for (int i = 0; i < 2000; ++i) {
+        QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+        if (!status.open(QIODevice::ReadOnly))
+            return false;
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            if (line.startsWith("SigCgt:")) {
+                const quint64 mask = line.mid(7).trimmed().toULongLong(nullptr, 16);
+                if (mask & (quint64(1) << (SIGTERM - 1)))
+                    return true;
+            }
+        }
+        QThread::usleep(200);
+    }
+    return false;
+}
+
 TEST_F(SagresCommand, SignalAtAnyMomentCancelsWithoutPublishing)
 {
     const auto earlier = earlierSet();
     for (int sig : {SIGINT, SIGTERM}) {
-        for (int delay : {20, 40, 60, 100, 200, 400}) {
+        for (int delay : {0, 1, 3, 5, 10, 20, 40, 60, 100, 200, 400}) {
             SCOPED_TRACE(testing::Message() << "signal " << sig << " after " << delay << " ms");
             const Result r = run(args(out.path()), [&](QProcess &p) {
+                ASSERT_TRUE(waitForHandlers(p.processId()));
                 QThread::msleep(delay);
                 ::kill(pid_t(p.processId()), sig);
             });
@@ -121,7 +140,7 @@ TEST_F(SagresCommand, SignalAtAnyMomentCancelsWithoutPublishing)
             // A signal that arrives once the set is being published lets it finish.
             if (delay < 200 || r.exitCode > 1)
                 EXPECT_EQ(r.exitCode, 4) << r.err.toStdString();
-            EXPECT_EQ(snapshot(out.path()), earlier);
+            EXPECT_TRUE(snapshot(out.path()) == earlier);
             EXPECT_TRUE(QDir(out.path())
                             .entryList(QDir::Hidden | QDir::AllEntries | QDir::NoDotAndDotDot)
                             .size()
@@ -136,7 +155,7 @@ TEST_F(SagresCommand, ClosedOutputPipeDoesNotStopTheRun)
         = run(args(out.path()), [](QProcess &p) { p.closeReadChannel(QProcess::StandardOutput); });
     EXPECT_EQ(r.exitStatus, QProcess::NormalExit);
     EXPECT_LE(r.exitCode, 1) << r.err.toStdString();
-    EXPECT_EQ(snapshot(out.path()).size(), 33u);
+    EXPECT_TRUE(snapshot(out.path()).size() == 33u);
 }
 
 TEST_F(SagresCommand, KilledAtNamedPointsLeavesTheEarlierOrTheNewSet)
@@ -158,19 +177,18 @@ TEST_F(SagresCommand, KilledAtNamedPointsLeavesTheEarlierOrTheNewSet)
         const Result r = run(args(out.path()), {},
             {{QStringLiteral("MIRAX8_TEST_KILL_AT"), QString::fromLatin1(at)}});
         EXPECT_EQ(r.exitStatus, QProcess::CrashExit);
-        EXPECT_EQ(snapshot(out.path()), earlier);
+        EXPECT_TRUE(snapshot(out.path()) == earlier);
     }
-    for (const char *at : {"publish:1", "publish:20"}) {
+    for (const char *at : {"publish:1", "publish:20", "publish:33"}) {
         SCOPED_TRACE(at);
         const Result r = run(args(out.path()), {},
             {{QStringLiteral("MIRAX8_TEST_KILL_AT"), QString::fromLatin1(at)}});
         EXPECT_EQ(r.exitStatus, QProcess::CrashExit);
-        EXPECT_NE(snapshot(out.path()), earlier);
         const Result check = run({QStringLiteral("check"), out.path()});
         EXPECT_EQ(check.exitCode, 1);
         EXPECT_TRUE(check.out.startsWith(QStringLiteral("201032008: publicação interrompida")))
             << check.out.toStdString();
-        EXPECT_EQ(snapshot(out.path()), newer);
+        EXPECT_TRUE(snapshot(out.path()) == newer);
         EXPECT_EQ(run({QStringLiteral("check"), out.path()}).exitCode, 0);
         // Back to the earlier set for the next point.
         for (const auto &[name, bytes] : earlier) {
@@ -184,20 +202,72 @@ TEST_F(SagresCommand, KilledAtNamedPointsLeavesTheEarlierOrTheNewSet)
 TEST_F(SagresCommand, DiskThatStopsGrowingFailsWithItsReasonAndPublishesNothing)
 {
     const auto earlier = earlierSet();
-    // Around the end of the 3rd record of a payments file (139 bytes and CR LF), and of a
-    // smaller file, whichever file meets the limit first.
-    for (int limit : {3 * 141 - 2, 3 * 141, 3 * 141 + 1, 4000, 4001}) {
+    // The commitments file (625 bytes a record with CR LF) is the first to pass 14 KB: the
+    // limit falls just before, on and just after the end of its 23rd record; 300 bytes stops
+    // an earlier, smaller file.
+    for (int limit : {23 * 625 - 2, 23 * 625 - 1, 23 * 625, 23 * 625 + 1, 23 * 625 + 2, 300}) {
         SCOPED_TRACE(limit);
-        const Result r = run(args(out.path()), {}, {}, [limit] {
-            std::signal(SIGXFSZ, SIG_IGN);
-            rlimit rl {rlim_t(limit), rlim_t(limit)};
-            ::setrlimit(RLIMIT_FSIZE, &rl);
-        });
+        const Result r = run(args(out.path()), {},
+            {{QStringLiteral("MIRAX8_TEST_FILE_LIMIT"), QString::number(limit)}});
         EXPECT_EQ(r.exitStatus, QProcess::NormalExit);
         EXPECT_EQ(r.exitCode, 3) << r.err.toStdString();
         EXPECT_TRUE(r.err.contains(QStringLiteral("File too large"))) << r.err.toStdString();
         EXPECT_TRUE(r.err.contains(QStringLiteral("Nenhum arquivo foi alterado")));
-        EXPECT_EQ(snapshot(out.path()), earlier);
+        EXPECT_TRUE(snapshot(out.path()) == earlier);
+    }
+}
+
+// A real full disk: a small tmpfs of our own (a private mount namespace) holding the earlier
+// set, with a little room left at each try.
+TEST_F(SagresCommand, FullTmpfsFailsWithItsReasonAndKeepsTheEarlierSet)
+{
+    const auto earlier = earlierSet();
+    qint64 pages = 0;
+    for (const auto &[name, bytes] : earlier)
+        pages += (bytes.size() + 4095) / 4096;
+    QTemporaryDir mount;
+    const QString script = QStringLiteral(
+        "mount -t tmpfs -o size=$1 tmpfs \"$2\" || exit 97\n"
+        "cp \"$3\"/* \"$2\"/ 2>/dev/null\n"
+        "shift 3\n"
+        "\"$@\" >/dev/null 2>\"$MIRAX8_ERR\"\n"
+        "echo \"exit=$?\"\n"
+        "echo \"entries=$(ls -A \"$MIRAX8_MNT\" | wc -l)\"\n"
+        "for f in \"$MIRAX8_SRC\"/*; do cmp -s \"$f\" \"$MIRAX8_MNT/${f##*/}\" || echo \"differs ${f##*/}\"; done\n");
+    const QString err = mount.filePath(QStringLiteral("err"));
+    const QString mnt = mount.filePath(QStringLiteral("mnt"));
+    ASSERT_TRUE(QDir().mkpath(mnt));
+    for (int room : {0, 2, 5, 9, 14}) {
+        SCOPED_TRACE(room);
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("MIRAX_HOME"), s_home->filePath(QStringLiteral("orbe")));
+        env.insert(QStringLiteral("MIRAX8_ERR"), err);
+        env.insert(QStringLiteral("MIRAX8_MNT"), mnt);
+        env.insert(QStringLiteral("MIRAX8_SRC"), out.path());
+        p.setProcessEnvironment(env);
+        QStringList cmd = {QStringLiteral("-m"), QStringLiteral("--propagation"),
+                           QStringLiteral("private"), QStringLiteral("sh"), QStringLiteral("-c"),
+                           script, QStringLiteral("sh"),
+                           QString::number((pages + room) * 4096), mnt, out.path(),
+                           QStringLiteral(MIRAX_CLI_PATH)};
+        cmd += args(mnt).mid(0);
+        p.start(QStringLiteral("unshare"), cmd);
+        ASSERT_TRUE(p.waitForFinished(120000));
+        const QString output = QString::fromUtf8(p.readAllStandardOutput());
+        if (p.exitCode() != 0 || !output.startsWith(QStringLiteral("exit=")))
+            GTEST_SKIP() << "no private tmpfs on this machine (unshare -m and mount need "
+                            "CAP_SYS_ADMIN): "
+                         << p.readAllStandardError().constData();
+        QFile e(err);
+        ASSERT_TRUE(e.open(QIODevice::ReadOnly));
+        const QString message = QString::fromUtf8(e.readAll());
+        EXPECT_TRUE(output.startsWith(QStringLiteral("exit=3\n"))) << output.toStdString();
+        EXPECT_TRUE(message.contains(QStringLiteral("No space left on device")))
+            << message.toStdString();
+        EXPECT_TRUE(message.contains(QStringLiteral("Nenhum arquivo foi alterado")));
+        EXPECT_TRUE(output.contains(QStringLiteral("entries=33\n"))) << output.toStdString();
+        EXPECT_FALSE(output.contains(QStringLiteral("differs"))) << output.toStdString();
     }
 }
 

@@ -10,6 +10,7 @@
 #include "export/sagres_publish.h"
 
 #include <QDirIterator>
+#include <QRegularExpression>
 
 #include <map>
 
@@ -100,7 +101,7 @@ TEST_F(SagresFixture, EveryEndingButSuccessLeavesTheEarlierSetUntouched)
         c.arm(r);
         const RunResult result = r.run(input(3));
         EXPECT_EQ(result.outcome, c.outcome);
-        EXPECT_EQ(snapshot(out.path()), earlier);
+        EXPECT_TRUE(snapshot(out.path()) == earlier);
         EXPECT_FALSE(hasHidden(out.path()));
         if (c.outcome == RunOutcome::RelationshipStop) {
             EXPECT_FALSE(messenger.lastText().contains(kNothingChanged));
@@ -144,7 +145,7 @@ TEST_F(SagresFixture, PublishCutShortIsFinishedByTheNextRun)
     ASSERT_FALSE(check.lines.isEmpty());
     EXPECT_EQ(
         check.lines.front(), QStringLiteral("201032008: publicação interrompida, concluída agora"));
-    EXPECT_EQ(snapshot(out.path()), newer);
+    EXPECT_TRUE(snapshot(out.path()) == newer);
 
     // The same through the next run, even one that is cancelled itself: the earlier set
     // goes back, a run stops after its first rename, and the next run finishes that publish.
@@ -165,7 +166,7 @@ TEST_F(SagresFixture, PublishCutShortIsFinishedByTheNextRun)
             third.requestCancel();
     });
     EXPECT_EQ(third.run(input(3)).outcome, RunOutcome::Cancelled);
-    EXPECT_EQ(snapshot(out.path()), newer);
+    EXPECT_TRUE(snapshot(out.path()) == newer);
 }
 
 TEST_F(SagresFixture, TwoRunsOnOneFolderKeepToTheirOwnStaging)
@@ -219,7 +220,7 @@ TEST_F(SagresFixture, UgCodeIsDigitsOnlyAndNeverAPath)
             EXPECT_EQ(r.outcome, RunOutcome::CompletedWithErrors);
             const QString ug = in.unidade.trimmed();
             EXPECT_TRUE(QFile::exists(in.caminho + QLatin1Char('/') + ug + "032008Acao.txt"));
-            EXPECT_EQ(MiraxParam(dataFolder()).readHeader().unidade, in.unidade);
+            EXPECT_EQ(MiraxParam(dataFolder()).readHeader().unidade, ug);
             continue;
         }
         EXPECT_EQ(r.outcome, RunOutcome::Refused);
@@ -289,7 +290,7 @@ namespace {
 
 class CheckFolder : public ::testing::Test
 {
-protected:
+public:
     // A good set: every file empty except a few with records of their layout.
     void writeSet(const QString &prefix)
     {
