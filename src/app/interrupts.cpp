@@ -3,13 +3,10 @@
 #include <ibase.h>
 
 #include <atomic>
-#include <cerrno>
 #include <csignal>
-#include <cstring>
-#include <fcntl.h>
 #include <mutex>
+#include <pthread.h>
 #include <thread>
-#include <unistd.h>
 
 namespace mirax::interrupts {
 
@@ -19,7 +16,7 @@ std::atomic<bool> g_requested {false};
 std::atomic<int> g_signal {0};
 std::atomic<int> g_own {0};
 std::atomic<int> g_firebird {0};
-int g_pipe[2] = {-1, -1};
+std::atomic<bool> g_installed {false};
 
 std::mutex &handlerMutex()
 {
@@ -44,25 +41,13 @@ void raiseStop()
         fn();
 }
 
-extern "C" void onSignal(int sig)
-{
-    // Only what a signal handler may do: atomics and write(2).
-    const int saved = errno;
-    g_signal.store(sig);
-    g_own.fetch_add(1);
-    const char byte = char(sig);
-    if (g_pipe[1] >= 0)
-        (void)!::write(g_pipe[1], &byte, 1);
-    errno = saved;
-}
-
 // The Firebird client asks before it shuts the engine down; a shutdown for a signal is
 // refused (a non-zero answer) and becomes our stop request.
 int firebirdShutdown(const int reason, const int mask, void *)
 {
     // A process that never installed our handler (a test program) keeps the client's own
     // answer.
-    if ((mask & fb_shut_confirmation) && reason == fb_shutrsn_signal && g_pipe[1] >= 0) {
+    if ((mask & fb_shut_confirmation) && reason == fb_shutrsn_signal && g_installed.load()) {
         g_firebird.fetch_add(1);
         if (g_signal.load() == 0)
             g_signal.store(SIGTERM);
@@ -72,36 +57,48 @@ int firebirdShutdown(const int reason, const int mask, void *)
     return 0;
 }
 
-void watch()
+extern "C" void inChild()
 {
-    for (;;) {
-        char byte = 0;
-        const ssize_t n = ::read(g_pipe[0], &byte, 1);
-        if (n == 1)
-            raiseStop();
-        else if (n < 0 && errno == EINTR)
-            continue;
-        else
-            return;
-    }
+    restoreInChild();
 }
 
 } // namespace
+
+void restoreInChild()
+{
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGINT);
+    sigaddset(&set, SIGTERM);
+    pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+    std::signal(SIGPIPE, SIG_DFL);
+}
 
 void install()
 {
     static std::once_flag once;
     std::call_once(once, [] {
         std::signal(SIGPIPE, SIG_IGN);
-        if (::pipe2(g_pipe, O_CLOEXEC) == 0)
-            std::thread(watch).detach();
-        struct sigaction sa;
-        std::memset(&sa, 0, sizeof sa);
-        sa.sa_handler = onSignal;
-        sigemptyset(&sa.sa_mask);
-        sa.sa_flags = SA_RESTART;
-        ::sigaction(SIGINT, &sa, nullptr);
-        ::sigaction(SIGTERM, &sa, nullptr);
+        // Every thread (the database engine's included, all started later from this one)
+        // keeps SIGINT and SIGTERM blocked; one thread of ours takes them with sigwait(). No
+        // handler runs in signal context, and no engine wait is cut short by a signal.
+        sigset_t set;
+        sigemptyset(&set);
+        sigaddset(&set, SIGINT);
+        sigaddset(&set, SIGTERM);
+        pthread_sigmask(SIG_BLOCK, &set, nullptr);
+        pthread_atfork(nullptr, nullptr, inChild);
+        g_installed.store(true);
+        std::thread([set] {
+            for (;;) {
+                int sig = 0;
+                if (sigwait(&set, &sig) != 0)
+                    continue;
+                g_signal.store(sig);
+                g_own.fetch_add(1);
+                raiseStop();
+            }
+        }).detach();
     });
 }
 

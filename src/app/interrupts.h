@@ -1,23 +1,27 @@
 #pragma once
 // Ctrl-C and SIGTERM as a request to stop, in the window and in every command.
 //
-// install() puts our own SIGINT/SIGTERM handler in place and ignores SIGPIPE (a closed output
-// pipe must not end a run); it runs at the start of main, before any database is attached.
-// The Firebird client installs handlers of its own at the first attach and answers a signal
-// by shutting the engine down; the database layer therefore registers a shutdown callback
-// first (registerFirebirdCallback()), which refuses a shutdown caused by a signal and turns it
-// into our stop request instead.
+// install() runs first in main, before any thread or database exists: it blocks SIGINT and
+// SIGTERM in every thread (the engine's threads inherit the mask, so no engine wait is ever
+// cut short by a signal) and takes them on a thread of its own with sigwait(); SIGPIPE is
+// ignored (a closed output pipe must not end a run). The Firebird client installs handlers of
+// its own at the first attach and would answer a signal by shutting the engine down under the
+// running statement; should one of its handlers ever run, the shutdown callback that the
+// database layer registers before the first attach (registerFirebirdCallback()) refuses a
+// shutdown caused by a signal and turns it into our stop request.
 //
 // Either way the request reaches the program outside signal context: the function given to
-// onInterrupt() runs on a watcher thread (our handler only sets a flag and wakes that thread)
-// or on the Firebird client's shutdown thread.
+// onInterrupt() runs on our signal thread or on the Firebird client's shutdown thread.
 
 #include <functional>
 
 namespace mirax::interrupts {
 
-// Our SIGINT/SIGTERM handler and SIGPIPE ignored. Safe to call more than once.
+// SIGINT/SIGTERM taken by our signal thread, SIGPIPE ignored. Safe to call more than once.
 void install();
+// In a child process before exec: the usual signal dispositions back (fork() does it by
+// itself; a program started through QProcess gets it as its child process modifier).
+void restoreInChild();
 // Registers the Firebird shutdown callback (once per process); before the first attach.
 void registerFirebirdCallback();
 
@@ -28,7 +32,7 @@ bool requested();
 // The signal of the last interrupt (SIGINT or SIGTERM), 0 when none.
 int lastSignal();
 
-// Who saw the interrupts so far: our own handler, and the Firebird shutdown callback.
+// Who saw the interrupts so far: our signal thread, and the Firebird shutdown callback.
 struct Counts
 {
     int ownHandler = 0;

@@ -1,6 +1,7 @@
-// Ctrl-C and SIGTERM once a database is attached: the Firebird client has put its own handler
-// in place by then, and our shutdown callback turns its engine shutdown into our stop request.
-// The connection keeps working and the process lives on to end as it chooses.
+// Ctrl-C and SIGTERM once a database is attached. The Firebird client has put handlers of its
+// own in place by then; ours must still be the one that answers (the engine is not shut down
+// under the connection), the connection keeps working, and the process lives on to end as it
+// chooses.
 #include "app/interrupts.h"
 #include "support/test_database.h"
 
@@ -16,21 +17,20 @@ using namespace mirax;
 
 namespace {
 
-// Exit codes of the child: 10 + 1 (our handler ran) + 2 (the Firebird callback ran) when the
-// stop request arrived and the connection still answered; 1 when it did not arrive; 2 when
-// the connection failed afterwards.
-int signalAfterAttach(int sig, bool installed)
+// Exit codes of the child: 10 + 1 (our signal thread took it) + 2 (the Firebird shutdown
+// callback ran) when the stop request arrived and the connection still answered and
+// detached; 1 when it did not arrive; 2 when the connection failed afterwards.
+int signalAfterAttach(int sig)
 {
     const pid_t pid = ::fork();
     if (pid == 0) {
-        if (installed)
-            interrupts::install();
+        interrupts::install();
         bool stopped = false;
         interrupts::onInterrupt([&stopped] { stopped = true; });
         try {
             test::TempDatabase db;
             (void)db.connection().begin().queryOne(QStringLiteral("SELECT 1 FROM RDB$DATABASE"));
-            ::raise(sig);
+            ::kill(::getpid(), sig); // to the process, as kill(1) and Ctrl-C send it
             for (int i = 0; i < 200 && !interrupts::requested(); ++i)
                 QThread::msleep(10);
             if (!interrupts::requested())
@@ -54,14 +54,12 @@ int signalAfterAttach(int sig, bool installed)
 
 } // namespace
 
-TEST(Interrupts, AfterTheAttachTheFirebirdCallbackTurnsASignalIntoOurStop)
+TEST(Interrupts, AfterTheAttachOurSignalThreadTakesTheSignal)
 {
     for (int sig : {SIGINT, SIGTERM}) {
         SCOPED_TRACE(sig);
-        const int code = signalAfterAttach(sig, true);
-        // The client's handler runs and asks our callback, which refuses the shutdown.
-        EXPECT_TRUE(code == 12 || code == 13) << "exit " << code;
-        std::cout << "signal " << sig << ": exit " << code << " ("
-                  << ((code - 10) & 1 ? "our handler and " : "") << "the Firebird callback)\n";
+        // Every thread keeps the signal blocked, so the client's handler never runs: our
+        // signal thread takes it, and the callback has nothing to refuse.
+        EXPECT_EQ(signalAfterAttach(sig), 11);
     }
 }

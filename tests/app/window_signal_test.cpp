@@ -18,7 +18,8 @@ namespace {
 bool attached(qint64 pid, const QString &database)
 {
     const QDir fds(QStringLiteral("/proc/%1/fd").arg(pid));
-    for (const QString &fd : fds.entryList(QDir::System | QDir::NoDotAndDotDot)) {
+    for (const QString &fd :
+        fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
         if (QFile::symLinkTarget(fds.filePath(fd)) == database)
             return true;
     }

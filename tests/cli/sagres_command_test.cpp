@@ -105,8 +105,9 @@ QTemporaryDir *SagresCommand::s_home = nullptr;
 
 } // namespace
 
-// Waits until the process catches SIGTERM: from then on the program is in control. (A signal
-// sent while the kernel is still loading the program has the system's default effect.)
+// Waits until the process blocks SIGTERM (taken by its signal thread): from then on the
+// program is in control. (A signal sent while the kernel is still loading the program has the
+// system's default effect.)
 bool waitForHandlers(qint64 pid)
 {
     for (int i = 0; i < 2000; ++i) {
@@ -114,7 +115,7 @@ bool waitForHandlers(qint64 pid)
         if (!status.open(QIODevice::ReadOnly))
             return false;
         for (const QByteArray &line : status.readAll().split('\n')) {
-            if (line.startsWith("SigCgt:")) {
+            if (line.startsWith("SigBlk:")) {
                 const quint64 mask = line.mid(7).trimmed().toULongLong(nullptr, 16);
                 if (mask & (quint64(1) << (SIGTERM - 1)))
                     return true;
