@@ -8,6 +8,7 @@
 #include <memory>
 
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 
 namespace mirax::cli {
@@ -52,6 +53,14 @@ int main(int argc, char **argv)
     // Ctrl-C and SIGTERM stop a command (exit 4), from the first instant on; a closed output
     // pipe does not.
     mirax::interrupts::install();
+    // A command that has no cancel point of its own ends at once; its files are written to
+    // temporary names first, so nothing cut short takes a final name. The SAGRES run sets its
+    // own answer ("Cancelar") while it runs.
+    mirax::interrupts::onInterrupt([] {
+        std::fputs("Interrompido.\n", stderr);
+        std::fflush(stderr);
+        std::_Exit(ExitCancelled);
+    });
     // Reports lay text out with real fonts, which needs a GUI application; it never opens a
     // window, so the offscreen platform serves (also without a display). The other commands
     // stay a plain core application.

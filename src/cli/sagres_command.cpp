@@ -382,6 +382,7 @@ int runSagres(const QStringList &args)
     if (interrupts::requested())
         run.requestCancel();
     const sagres::RunResult result = run.run(in);
+    // From here on (the log) an interrupt is noted and the command still ends as the run did.
     interrupts::onInterrupt({});
 
     const QString logText = run.logText();

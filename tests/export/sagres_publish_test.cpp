@@ -266,7 +266,8 @@ TEST_F(SagresFixture, ControlBytesInDatabaseTextBecomeBlanks)
 TEST_F(SagresFixture, RecordOfTheWrongWidthIsOurFaultAndPublishesNothing)
 {
     FileTable table;
-    for (FileEntry e : filesOneToThirteen().files()) {
+    const FileTable files = filesOneToThirteen();
+    for (FileEntry e : files.files()) {
         if (e.number == 4) {
             const FileWriter real = e.write;
             e.write = [real](FileContext &ctx) {
