@@ -5,6 +5,8 @@
 #include "app/interrupts.h"
 #include "support/test_database.h"
 
+#include <ibase.h>
+
 #include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,7 +22,7 @@ namespace {
 // Exit codes of the child: 10 + 1 (our signal thread took it) + 2 (the Firebird shutdown
 // callback ran) when the stop request arrived and the connection still answered and
 // detached; 1 when it did not arrive; 2 when the connection failed afterwards.
-int signalAfterAttach(int sig)
+int signalAfterAttach(int sig, bool asTheClientWould = false)
 {
     const pid_t pid = ::fork();
     if (pid == 0) {
@@ -30,7 +32,14 @@ int signalAfterAttach(int sig)
         try {
             test::TempDatabase db;
             (void)db.connection().begin().queryOne(QStringLiteral("SELECT 1 FROM RDB$DATABASE"));
-            ::kill(::getpid(), sig); // to the process, as kill(1) and Ctrl-C send it
+            if (asTheClientWould) {
+                // What the client's own handler does with a signal: ask for an engine
+                // shutdown. Our callback must refuse it.
+                if (fb_shutdown(0, fb_shutrsn_signal) == 0)
+                    ::_exit(3);
+            } else {
+                ::kill(::getpid(), sig); // to the process, as kill(1) and Ctrl-C send it
+            }
             for (int i = 0; i < 200 && !interrupts::requested(); ++i)
                 QThread::msleep(10);
             if (!interrupts::requested())
@@ -62,4 +71,11 @@ TEST(Interrupts, AfterTheAttachOurSignalThreadTakesTheSignal)
         // signal thread takes it, and the callback has nothing to refuse.
         EXPECT_EQ(signalAfterAttach(sig), 11);
     }
+}
+
+TEST(Interrupts, AnEngineShutdownForASignalIsRefusedAndBecomesOurStop)
+{
+    // Should the client's handler ever run, the shutdown it starts is refused (exit 3 would
+    // mean it went through), our stop request is raised, and the connection still answers.
+    EXPECT_EQ(signalAfterAttach(SIGTERM, true), 12);
 }
