@@ -108,7 +108,7 @@ QTemporaryDir *SagresCommand::s_home = nullptr;
 // Waits until the process blocks SIGTERM (taken by its signal thread): from then on the
 // program is in control. (A signal sent while the kernel is still loading the program has the
 // system's default effect.)
-bool waitForHandlers(qint64 pid)
+bool waitForSignalThread(qint64 pid)
 {
     for (int i = 0; i < 2000; ++i) {
         QFile status(QStringLiteral("/proc/%1/status").arg(pid));
@@ -133,14 +133,15 @@ TEST_F(SagresCommand, SignalAtAnyMomentCancelsWithoutPublishing)
         for (int delay : {0, 1, 3, 5, 10, 20, 40, 60, 100, 200, 400}) {
             SCOPED_TRACE(testing::Message() << "signal " << sig << " after " << delay << " ms");
             const Result r = run(args(out.path()), [&](QProcess &p) {
-                ASSERT_TRUE(waitForHandlers(p.processId()));
+                ASSERT_TRUE(waitForSignalThread(p.processId()));
                 QThread::msleep(delay);
                 ::kill(pid_t(p.processId()), sig);
             });
             ASSERT_EQ(r.exitStatus, QProcess::NormalExit) << r.err.toStdString();
             // A signal that arrives once the set is being published lets it finish.
-            if (delay < 200 || r.exitCode > 1)
+            if (delay < 200 || r.exitCode > 1) {
                 EXPECT_EQ(r.exitCode, 4) << r.err.toStdString();
+            }
             EXPECT_TRUE(snapshot(out.path()) == earlier);
             EXPECT_TRUE(QDir(out.path())
                             .entryList(QDir::Hidden | QDir::AllEntries | QDir::NoDotAndDotDot)
