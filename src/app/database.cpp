@@ -3,6 +3,8 @@
 // statement's output message buffer and converted column by column on demand.
 #include "app/database.h"
 
+#include "app/interrupts.h"
+
 #include <firebird/Interface.h>
 #include <ibase.h>
 
@@ -111,6 +113,9 @@ IMaster *master()
 {
     static IMaster *m = [] {
         ensureLockFolder();
+        // Before the first attach: the client would otherwise answer Ctrl-C and SIGTERM by
+        // shutting the engine down under the running statement.
+        interrupts::registerFirebirdCallback();
         return fb_get_master_interface();
     }();
     return m;
@@ -1517,6 +1522,16 @@ IXpbBuilder *connectBuilder(const ConnectParams &params, Status &st)
 }
 
 } // namespace
+
+void Connection::cancelOperation() const
+{
+    if (!d || !d->att)
+        return;
+    IStatus *status = master()->getStatus();
+    CheckStatusWrapper wrapper(status);
+    d->att->cancelOperation(&wrapper, fb_cancel_raise);
+    status->dispose();
+}
 
 Connection Connection::open(const ConnectParams &params)
 {

@@ -240,6 +240,9 @@ public:
     // Deletes the database file this connection is attached to, and closes the connection.
     void dropDatabase();
     Transaction begin(const TxOptions &options = TxOptions::readCommitted());
+    // Interrupts the statement running on this connection (from another thread); it ends
+    // with an error. Nothing happens when none runs.
+    void cancelOperation() const;
     // Runs a script of statements separated by ";" (SET TERM understood, comments skipped),
     // committing after each statement.
     void executeScript(const QString &script);

@@ -5,8 +5,10 @@
 #include "app/ui/gui_messenger.h"
 
 #include "app/database.h"
+#include "app/interrupts.h"
 #include "app/qt_messages.h"
 #include "app/ui/translations.h"
+#include "export/ui/sagres_page_controller.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -27,11 +29,28 @@ void detachOnExit()
 
 } // namespace
 
+// SIGTERM or Ctrl-C: a SAGRES run in progress drops its staged files and its statement is
+// interrupted, the database is detached, and the program ends within two seconds.
+void endOnInterrupt()
+{
+    if (g_window) {
+        if (auto *sagres = g_window->findChild<mirax::sagres::SagresPageController *>()) {
+            sagres->shutDown();
+            sagres->waitForRun(1500);
+        }
+        g_window->Conexao().close();
+    }
+    QCoreApplication::exit(4);
+}
+
 int main(int argc, char **argv)
 {
+    mirax::interrupts::install();
     mirax::installQtMessageFilter();
     mirax::MiraxApplication app(argc, argv);
     mirax::installQtTranslations(app);
+    mirax::interrupts::onInterrupt(
+        [] { QMetaObject::invokeMethod(qApp, endOnInterrupt, Qt::QueuedConnection); });
     QApplication::setApplicationName(QStringLiteral("TCE-PI"));
     // Dates as "dd/mm/yyyy" and the decimal comma of Brazilian settings.
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
@@ -66,6 +85,10 @@ int main(int argc, char **argv)
     g_window = &window;
     std::atexit(detachOnExit);
     window.showMaximized();
+    if (mirax::interrupts::requested()) { // a signal before the event loop ran
+        window.Conexao().close();
+        return 4;
+    }
     const int status = app.exec();
     g_window = nullptr;
     return status;

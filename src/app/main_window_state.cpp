@@ -1,5 +1,7 @@
 #include "app/main_window_state.h"
 
+#include "app/interrupts.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -117,7 +119,12 @@ QString duplicateSupplierToolFailedText()
 
 bool ExecutaPrograma(const QString &program, const QStringList &arguments)
 {
-    return QProcess::startDetached(program, arguments);
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments(arguments);
+    // The tool starts with the usual signals, not with the ones this program blocks.
+    process.setChildProcessModifier(interrupts::restoreInChild);
+    return process.startDetached();
 }
 
 QString missingDespesaExtraText()

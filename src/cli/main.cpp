@@ -1,5 +1,6 @@
 #include "cli/cli.h"
 
+#include "app/interrupts.h"
 #include "app/messages.h"
 #include "app/qt_messages.h"
 
@@ -8,6 +9,7 @@
 #include <memory>
 
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 
 namespace mirax::cli {
@@ -49,6 +51,17 @@ static void usage(FILE *to)
 int main(int argc, char **argv)
 {
     using namespace mirax::cli;
+    // Ctrl-C and SIGTERM stop a command (exit 4), from the first instant on; a closed output
+    // pipe does not.
+    mirax::interrupts::install();
+    // A command that has no cancel point of its own ends at once; its files are written to
+    // temporary names first, so nothing cut short takes a final name. The SAGRES run sets its
+    // own answer ("Cancelar") while it runs.
+    mirax::interrupts::onInterrupt([] {
+        std::fputs("Interrompido.\n", stderr);
+        std::fflush(stderr);
+        std::_Exit(ExitCancelled);
+    });
     // Reports lay text out with real fonts, which needs a GUI application; it never opens a
     // window, so the offscreen platform serves (also without a display). The other commands
     // stay a plain core application.
@@ -83,10 +96,17 @@ int main(int argc, char **argv)
         usage(stderr);
         return ExitRefused;
     }
+    int status = ExitFailed;
     try {
-        return it->second.run(args);
+        status = it->second.run(args);
     } catch (const std::exception &e) {
         printError(QString::fromUtf8(e.what()));
-        return ExitFailed;
     }
+    // A command that an interrupt kept from finishing ends as cancelled, whatever failed on the
+    // way; one that finished (a published set) says so.
+    if (mirax::interrupts::requested() && status != ExitOk && status != ExitLogged) {
+        printError(QStringLiteral("Interrompido."));
+        return ExitCancelled;
+    }
+    return status;
 }

@@ -4,17 +4,22 @@
 
 #include "app/connection.h"
 #include "app/database.h"
+#include "app/interrupts.h"
 #include "app/messages.h"
 #include "app/paths.h"
+#include "app/posix_file.h"
 #include "app/settings.h"
 #include "export/sagres_run.h"
 
 #include <QFile>
 #include <QFileInfo>
 
-#include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace mirax::cli {
@@ -44,18 +49,94 @@ const char *const helpText
       "  --log FILE        write the error log to FILE (default: print it)\n"
       "\n"
       "MIRAXPARAM.ini is read, never written. One line per file: name, status, lines, size.\n"
-      "Ctrl-C acts as \"Cancelar\": the file in progress is finished first.\n"
+      "The files are written into a staging folder and replace the month's earlier files only\n"
+      "when all of them are written and checked; any other ending leaves the folder as it was.\n"
+      "Ctrl-C or SIGTERM acts as \"Cancelar\": the file in progress is finished first.\n"
       "\n"
       "Exit status: 0 done; 1 done, with inconsistencies logged; 2 refused (bad option, a\n"
       "precondition, a missing relationship); 3 database or file error; 4 cancelled.\n";
 
-std::atomic<sagres::SagresRun *> g_run{nullptr};
-
-extern "C" void onInterrupt(int)
+// The error log's file: refused before the run when it cannot be written, and written whole
+// under its name only at the end (a temporary file beside it, renamed).
+class LogFile
 {
-    if (sagres::SagresRun *run = g_run.load())
-        run->requestCancel();
-    std::signal(SIGINT, SIG_DFL); // a second Ctrl-C ends at once
+public:
+    explicit LogFile(const QString &path)
+        : m_path(QFileInfo(path).absoluteFilePath())
+    {
+    }
+    ~LogFile()
+    {
+        if (!m_temp.isEmpty())
+            QFile::remove(m_temp);
+    }
+
+    // The folder exists, the name is not a folder, and a file can be created beside it.
+    QString prepare()
+    {
+        const QFileInfo info(m_path);
+        if (info.isDir())
+            return QStringLiteral("O log não pode ser gravado em %1: é uma pasta").arg(m_path);
+        QByteArray name = QFile::encodeName(info.absolutePath() + QStringLiteral("/.")
+            + info.fileName() + QStringLiteral(".XXXXXX"));
+        const int fd = ::mkstemp(name.data());
+        if (fd < 0)
+            return QStringLiteral("O log não pode ser gravado em %1: %2")
+                .arg(m_path, systemReason(errno));
+        ::close(fd);
+        m_temp = QFile::decodeName(name);
+        return {};
+    }
+
+    QString write(const QString &text)
+    {
+        PosixFile file(m_temp);
+        if (!file.create() || !file.append(text.toUtf8()) || !file.close())
+            return file.errorMessage();
+        if (::rename(QFile::encodeName(m_temp).constData(), QFile::encodeName(m_path).constData())
+            != 0)
+            return QStringLiteral("Erro ao gravar o arquivo \"%1\": %2")
+                .arg(m_path, systemReason(errno));
+        m_temp.clear();
+        return {};
+    }
+
+private:
+    QString m_path;
+    QString m_temp;
+};
+
+// A stop point for tests: MIRAX8_TEST_KILL_AT=file:N (after file N is staged) or publish:N
+// (after N files are moved into place) ends the process there with SIGKILL.
+void installTestKill(sagres::SagresRun &run)
+{
+    const QByteArray at = qgetenv("MIRAX8_TEST_KILL_AT");
+    if (at.isEmpty())
+        return;
+    const QList<QByteArray> parts = at.split(':');
+    if (parts.size() != 2)
+        return;
+    const auto point = parts[0] == "file" ? sagres::SagresRun::TestPoint::FileWritten
+                                          : sagres::SagresRun::TestPoint::Renamed;
+    const int n = parts[1].toInt();
+    run.setTestHook([point, n](sagres::SagresRun::TestPoint p, int done) {
+        if (p == point && done == n)
+            ::kill(::getpid(), SIGKILL);
+    });
+}
+
+// A disk that stops growing, for tests: MIRAX8_TEST_FILE_LIMIT=N limits every file written
+// from the start of the run to N bytes (RLIMIT_FSIZE, SIGXFSZ ignored, so a write fails with
+// EFBIG). The database engine's own files are in place by then.
+void applyTestFileLimit()
+{
+    bool ok = false;
+    const qulonglong limit = qgetenv("MIRAX8_TEST_FILE_LIMIT").toULongLong(&ok);
+    if (!ok)
+        return;
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit rl{rlim_t(limit), rlim_t(limit)};
+    ::setrlimit(RLIMIT_FSIZE, &rl);
 }
 
 // One line per file; a progress line on a terminal.
@@ -209,6 +290,16 @@ int runSagres(const QStringList &args)
         act = text;
     }
 
+    std::optional<LogFile> log;
+    if (!logFile.isEmpty()) {
+        log.emplace(logFile);
+        const QString problem = log->prepare();
+        if (!problem.isEmpty()) {
+            printError(problem);
+            return ExitRefused;
+        }
+    }
+
     StderrMessenger messenger;
     const QString ini = orbeIniPath();
     const QString problem = orbeIniProblem(ini);
@@ -284,23 +375,25 @@ int runSagres(const QStringList &args)
 
     CliObserver observer(isatty(fileno(stderr)) != 0);
     sagres::SagresRun run(main.connection, messenger, &observer);
-    g_run.store(&run);
-    std::signal(SIGINT, onInterrupt);
+    installTestKill(run);
+    applyTestFileLimit();
+    // Ctrl-C or SIGTERM acts as "Cancelar", also when it came before the run began.
+    interrupts::onInterrupt([&run] { run.requestCancel(); });
+    if (interrupts::requested())
+        run.requestCancel();
     const sagres::RunResult result = run.run(in);
-    std::signal(SIGINT, SIG_DFL);
-    g_run.store(nullptr);
+    // From here on (the log) an interrupt is noted and the command still ends as the run did.
+    interrupts::onInterrupt({});
 
-    const QString log = run.logText();
-    if (!logFile.isEmpty()) {
-        QFile out(logFile);
-        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)
-            || out.write(log.toUtf8() + (log.isEmpty() ? "" : "\n")) < 0) {
-            printError(QStringLiteral("Não foi possível gravar o log em %1: %2")
-                           .arg(logFile, out.errorString()));
+    const QString logText = run.logText();
+    if (log) {
+        const QString problem = log->write(logText + (logText.isEmpty() ? "" : "\n"));
+        if (!problem.isEmpty()) {
+            printError(problem);
             return ExitFailed;
         }
-    } else if (!log.isEmpty()) {
-        printOut(QLatin1Char('\n') + log + QLatin1Char('\n'));
+    } else if (!logText.isEmpty()) {
+        printOut(QLatin1Char('\n') + logText + QLatin1Char('\n'));
     }
 
     switch (result.outcome) {

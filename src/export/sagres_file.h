@@ -37,6 +37,7 @@
 // without caring where the others stand. The run order is the number order: 1..32, then 42.
 
 #include "app/database.h"
+#include "export/sagres_layout.h"
 #include "export/sagres_record.h"
 
 #include <QDate>
@@ -141,7 +142,7 @@ public:
     // ESCREVE_ERRO (problem, "P") and ESCREVE_ERRO (solution, "S"); the file's status is "0".
     virtual void problem(const QString &problemText, const QString &solutionText) = 0;
     // The missing-relationship stop of files 8, 9 and 10: shows the message ("ATENÇÃO",
-    // information icon) and abandons the run; the current file stays on disk, empty.
+    // information icon) and abandons the run; nothing of the run is published.
     [[noreturn]] virtual void stopForMissingRelationship(const QString &message) = 0;
 
     // Helpers over transaction().
@@ -156,8 +157,6 @@ enum class SkipRule {
     InitialFiles, // skipped (empty, status "3", no query) when chINICIAL is checked
 };
 
-enum class LineEnd { CrLf, None };
-
 using FileWriter = std::function<void(FileContext &)>;
 
 struct FileEntry
@@ -168,6 +167,7 @@ struct FileEntry
     FileWriter write;
     SkipRule skip = SkipRule::Never;
     LineEnd lineEnd = LineEnd::CrLf;
+    int recordWidth = 0; // from the layout table; 0: not held to a width
 };
 
 // The files of a run, kept in run order (by number).

@@ -13,7 +13,16 @@ FileTable standardFileTable()
     addCarryoverFiles(table);   // 24-27
     addLedgerFiles(table);      // 28-32, 42
     // Further groups add one line each (the table sorts by number).
-    return table;
+    // Every file is held to its record layout while it is written.
+    FileTable held;
+    for (FileEntry entry : table.files()) {
+        if (const RecordLayout *layout = recordLayout(entry.number)) {
+            entry.lineEnd = layout->lineEnd;
+            entry.recordWidth = layout->width;
+        }
+        held.add(std::move(entry));
+    }
+    return held;
 }
 
 } // namespace mirax::sagres

@@ -39,8 +39,13 @@ Record &Record::field(int width, const QString &text)
 {
     if (width <= 0)
         return *this;
+    // A control character (a NUL, TAB, Ctrl-Z, ESC, DEL...) left in the text would stop or
+    // confuse the court's reader: it becomes a blank, like a line break.
     QString clean = text;
-    clean.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    for (QChar &c : clean) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            c = QLatin1Char(' ');
+    }
     QByteArray bytes = encodeWindows1252(clean);
     if (bytes.size() > width)
         bytes.truncate(width);

@@ -2,8 +2,9 @@
 // One SAGRES record, composed field by field.
 //
 // SAGRES counts widths in bytes of the Windows-1252 file, so every field is
-// 1. cleaned of line breaks: any CR or LF left in the text becomes a blank (a record must stay
-//    one line whatever the accounting product let the user type),
+// 1. cleaned of control characters: any CR, LF, NUL, TAB or other byte below 0x20, and DEL,
+//    left in the text becomes a blank (a record must stay one line of plain text whatever the
+//    accounting product let the user type),
 // 2. encoded to Windows-1252, one "?" for each character the code page lacks,
 // 3. cut to its width or padded with blanks (the rule of CompletaEspaco, applied to the bytes).
 // The text a writer passes is already prepared by the field operation its layout names

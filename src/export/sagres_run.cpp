@@ -1,8 +1,11 @@
 #include "export/sagres_run.h"
 
 #include "app/period.h"
+#include "app/posix_file.h"
 #include "app/settings.h"
 #include "export/field_format.h"
+#include "export/sagres_check.h"
+#include "export/sagres_publish.h"
 
 #include <QDate>
 #include <QDir>
@@ -18,6 +21,8 @@ namespace mirax::sagres {
 namespace {
 
 const QString kAtencao = QStringLiteral("Atenção");
+// Added to the message of every ending that publishes nothing.
+const QString kNothingChanged = QStringLiteral("Nenhum arquivo foi alterado na pasta de destino.");
 
 // Thrown by a writer to abandon the run (missing relationship of files 8, 9, 10).
 struct RelationshipStop
@@ -41,10 +46,16 @@ QString withSeparator(const QString &folder)
     return folder + QLatin1Char('/');
 }
 
-QString fileError(const QFile &file)
+// The UG code is a CODAUDESP, an integer code: 1 to 10 ASCII digits.
+bool isUgCode(const QString &ug)
 {
-    return QStringLiteral("Erro ao gravar o arquivo \"%1\": %2")
-        .arg(QDir::toNativeSeparators(file.fileName()), file.errorString());
+    if (ug.isEmpty() || ug.size() > 10)
+        return false;
+    for (QChar c : ug) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -100,9 +111,13 @@ qint64 ContaLinhas(const QString &path)
 class RunFileContext : public FileContext
 {
 public:
-    RunFileContext(SagresRun &run, db::Transaction &tx, const FileEntry &entry, QFile &file,
-                   RunObserver &observer)
-        : m_run(run), m_tx(tx), m_spec(entry), m_file(file), m_observer(observer)
+    RunFileContext(SagresRun &run, db::Transaction &tx, const FileEntry &entry, PosixFile &file,
+        RunObserver &observer)
+        : m_run(run)
+        , m_tx(tx)
+        , m_spec(entry)
+        , m_file(file)
+        , m_observer(observer)
     {}
 
     const RunValues &run() const override { return m_run.m_values; }
@@ -124,10 +139,19 @@ public:
     void writeRecord(const Record &record) override
     {
         QByteArray bytes = record.bytes();
+        if (m_spec.recordWidth > 0 && bytes.size() != m_spec.recordWidth)
+            throw std::runtime_error(
+                QStringLiteral("Falha interna: o registro %1 do arquivo \"%2\" tem %3 bytes, o "
+                               "leiaute pede %4.")
+                    .arg(records + 1)
+                    .arg(m_spec.fileName)
+                    .arg(bytes.size())
+                    .arg(m_spec.recordWidth)
+                    .toStdString());
         if (m_spec.lineEnd == LineEnd::CrLf)
             bytes.append("\r\n", 2);
-        if (m_file.write(bytes) != bytes.size())
-            throw std::runtime_error(fileError(m_file).toStdString());
+        if (!m_file.append(bytes))
+            throw std::runtime_error(m_file.errorMessage().toStdString());
         ++records;
         m_observer.recordWritten(records);
     }
@@ -152,7 +176,7 @@ private:
     SagresRun &m_run;
     db::Transaction &m_tx;
     const FileEntry &m_spec;
-    QFile &m_file;
+    PosixFile &m_file;
     RunObserver &m_observer;
     int m_done = 0;
 };
@@ -212,6 +236,7 @@ RunResult SagresRun::run(const RunInput &input)
     };
 
     std::optional<db::Transaction> tx;
+    std::optional<StagingFolder> staging;
     try {
         // Step 2.
         if (input.month < 1 || input.month > 12)
@@ -283,6 +308,13 @@ RunResult SagresRun::run(const RunInput &input)
             return refuse({kAtencao, QStringLiteral("Entidade Contábil,\rNão Pode Ficar Vázio!"),
                            MessageIcon::Information, FocusField::Empresa});
 
+        // The UG code begins every file name: it must be a code, never a path.
+        const QString ug = input.unidade.trimmed();
+        if (!isUgCode(ug))
+            return refuse(
+                {kAtencao, QStringLiteral("A Unidade Gestora deve conter apenas números!"),
+                    MessageIcon::Warning, FocusField::Unidade});
+
         // Refusals of our own: a folder the files cannot go to, an entity that does not exist.
         const QString caminho = input.caminho.trimmed();
         if (caminho.isEmpty())
@@ -301,6 +333,22 @@ RunResult SagresRun::run(const RunInput &input)
                            QStringLiteral("Não é Possível Gravar na Pasta \"") + caminho
                                + QStringLiteral("\"!"),
                            MessageIcon::Warning, FocusField::Caminho});
+        // Step 11's prefix, "201" + "032008"; no final path may be a folder.
+        const QString filePrefix = ug + TiraPonto(period.sDtFim.mid(4, 7));
+        if (!isNameComponent(filePrefix))
+            return refuse({kAtencao,
+                QStringLiteral("O Exercício (") + input.exercise
+                    + QStringLiteral(") não é Válido!"),
+                MessageIcon::Information, FocusField::None});
+        for (const FileEntry &entry : m_table.files()) {
+            const QString finalPath = folder + filePrefix + entry.fileName;
+            if (QFileInfo(finalPath).isDir())
+                return refuse({kAtencao,
+                    QStringLiteral("\"") + QDir::toNativeSeparators(finalPath)
+                        + QStringLiteral("\" é uma pasta: o arquivo não pode ser "
+                                         "gravado!"),
+                    MessageIcon::Warning, FocusField::Caminho});
+        }
         int entityNumber = 0;
         {
             bool ok = false;
@@ -345,7 +393,7 @@ RunResult SagresRun::run(const RunInput &input)
         v.exercise = input.exercise;
         v.entity = input.empresa;
         v.entityNumber = entityNumber;
-        v.ug = input.unidade;
+        v.ug = ug;
         v.outputFolder = folder;
         v.secretaryName = input.nome;
         v.cpf = input.cpf;
@@ -362,10 +410,10 @@ RunResult SagresRun::run(const RunInput &input)
         obs.fileCount(m_table.size());
 
         // Step 11: month and year from the period end literal, "'31.03.2008'" -> "032008".
-        v.filePrefix = v.ug + TiraPonto(v.sDtFim.mid(4, 7));
+        v.filePrefix = filePrefix;
         v.pathPrefix = v.outputFolder + v.filePrefix;
         if (m_cancel.load()) {
-            m_messenger.info(kAtencao, QStringLiteral("Operação Cancelada!!"));
+            m_messenger.info(kAtencao, QStringLiteral("Operação Cancelada!!\r") + kNothingChanged);
             return finish(RunOutcome::Cancelled);
         }
 
@@ -390,21 +438,21 @@ RunResult SagresRun::run(const RunInput &input)
         // Step 13: the files go beside the folder the original would create; no empty folder
         // named after the prefix is made.
 
-        // Step 14: the files.
+        // Step 14: the files, into a staging folder of this run; they replace the earlier
+        // set only when every one of them is written and checked.
+        staging.emplace(v.outputFolder, v.filePrefix);
         int filesDone = 0;
         for (const FileEntry &entry : m_table.files()) {
             FileResult fr;
             fr.number = entry.number;
             fr.listName = v.filePrefix + entry.fileName;
-            fr.path = v.pathPrefix + entry.fileName;
+            fr.path = staging->path() + fr.listName;
             result.files.push_back(fr);
             obs.fileStarted(entry.number, fr.listName, entry.caption);
 
-            QFile file(fr.path);
-            if (file.exists() && !file.remove())
-                throw std::runtime_error(fileError(file).toStdString());
-            if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-                throw std::runtime_error(fileError(file).toStdString());
+            PosixFile file(fr.path);
+            if (!file.create())
+                throw std::runtime_error(file.errorMessage().toStdString());
 
             RunFileContext ctx(*this, *tx, entry, file, obs);
             const bool skipped = entry.skip == SkipRule::InitialFiles && v.skipInitial;
@@ -416,21 +464,16 @@ RunResult SagresRun::run(const RunInput &input)
                 else
                     ctx.setRowCount(0);
             } catch (const RelationshipStop &stop) {
-                file.close();
+                staging.reset(); // nothing of this run is published
                 m_messenger.info(QStringLiteral("ATENÇÃO"), stop.message);
                 m_log.clear();
                 m_errorFlag = false;
                 result.files.clear();
                 obs.cleared();
                 return finish(RunOutcome::RelationshipStop);
-            } catch (...) {
-                file.flush();
-                file.close();
-                throw;
             }
-            if (!file.flush())
-                throw std::runtime_error(fileError(file).toStdString());
-            file.close();
+            if (!file.close())
+                throw std::runtime_error(file.errorMessage().toStdString());
 
             // ESCREVE_ESTATUS (name, code).
             FileResult &done = result.files.back();
@@ -452,18 +495,50 @@ RunResult SagresRun::run(const RunInput &input)
             }
             ++filesDone;
             obs.fileFinished(done, filesDone);
+            if (m_testHook)
+                m_testHook(TestPoint::FileWritten, filesDone);
 
             if (m_cancel.load()) {
-                m_messenger.info(kAtencao, QStringLiteral("Operação Cancelada!!"));
+                staging.reset();
+                m_messenger.info(
+                    kAtencao, QStringLiteral("Operação Cancelada!!\r") + kNothingChanged);
                 return finish(RunOutcome::Cancelled);
             }
         }
 
         // End of the run.
         if (m_cancel.load()) {
-            m_messenger.info(kAtencao, QStringLiteral("Operação Cancelada!!"));
+            staging.reset();
+            m_messenger.info(kAtencao, QStringLiteral("Operação Cancelada!!\r") + kNothingChanged);
             return finish(RunOutcome::Cancelled);
         }
+
+        // The staged set read back against the layouts: a file that does not hold is a fault
+        // of ours and goes nowhere.
+        QStringList names;
+        for (const FileEntry &entry : m_table.files()) {
+            const QString name = v.filePrefix + entry.fileName;
+            names << name;
+            if (entry.recordWidth <= 0)
+                continue;
+            RecordLayout layout;
+            layout.number = entry.number;
+            layout.fileName = entry.fileName;
+            layout.width = entry.recordWidth;
+            layout.lineEnd = entry.lineEnd;
+            const FileCheck check = checkFile(staging->path() + name, layout);
+            if (!check.ok)
+                throw std::runtime_error(
+                    QStringLiteral("Falha interna: o arquivo \"%1\" não segue o leiaute (%2).")
+                        .arg(name, check.fault)
+                        .toStdString());
+        }
+        staging->publish(names, [&](int renamed) {
+            if (m_testHook)
+                m_testHook(TestPoint::Renamed, renamed);
+        });
+        for (FileResult &fr : result.files)
+            fr.path = v.pathPrefix + fr.listName.mid(v.filePrefix.size());
         appendLog({QString::fromLatin1(kEndLine)});
         if (m_errorFlag) {
             m_messenger.warning(
@@ -482,7 +557,14 @@ RunResult SagresRun::run(const RunInput &input)
     } catch (const std::exception &e) {
         result.errorMessage = QString::fromUtf8(e.what());
     }
-    m_messenger.error(QStringLiteral("TCE-PI"), result.errorMessage);
+    // A publish stopped half way is finished by the next run; before it, nothing was touched.
+    const bool journaled = staging && staging->journaled();
+    staging.reset();
+    m_messenger.error(QStringLiteral("TCE-PI"),
+        result.errorMessage + QLatin1Char('\r')
+            + (journaled ? QStringLiteral("Os arquivos serão completados na próxima "
+                                          "geração ou pelo comando check.")
+                         : kNothingChanged));
     return finish(RunOutcome::Failed);
 }
 

@@ -4,7 +4,10 @@
 //
 // run() checks the preconditions (messages through the Messenger, in their order), saves the
 // header fields to MIRAXPARAM.ini, writes the log header, checks the journal, and then writes
-// the files of the table one after the other. From the payment check on, every statement
+// the files of the table one after the other into a staging folder of its own; only when all
+// of them are written and read back against their layouts are they moved into place
+// (sagres_publish.h). Every other ending leaves the output folder as it was. From the payment
+// check on, every statement
 // reads one read-only snapshot transaction, rolled back in every ending.
 //
 // The run blocks; a window runs it on a worker thread with a connection of its own and
@@ -20,6 +23,7 @@
 #include <QStringList>
 
 #include <atomic>
+#include <functional>
 #include <vector>
 
 namespace mirax::sagres {
@@ -56,7 +60,7 @@ struct RunInput
 };
 
 // The field a refusal sends the focus to.
-enum class FocusField { None, Month, Nome, Cpf, Ato, Caminho, Empresa };
+enum class FocusField { None, Month, Nome, Cpf, Ato, Caminho, Empresa, Unidade };
 
 enum class RunOutcome {
     Refused,          // a precondition failed; nothing was written
@@ -150,6 +154,13 @@ public:
 
     const FileTable &table() const { return m_table; }
 
+    // Named points of a run, for tests that stop it there (a kill, a failure).
+    enum class TestPoint {
+        FileWritten, // n files written to the staging folder
+        Renamed, // n files moved into place
+    };
+    void setTestHook(std::function<void(TestPoint, int n)> hook) { m_testHook = std::move(hook); }
+
 private:
     friend class RunFileContext;
     void escreveErro(const QString &text, const QString &kind);
@@ -165,6 +176,7 @@ private:
     RunValues m_values;
     bool m_errorFlag = false;
     bool m_dataFound = false;
+    std::function<void(TestPoint, int)> m_testHook;
 };
 
 } // namespace mirax::sagres

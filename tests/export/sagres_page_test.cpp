@@ -17,6 +17,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
+#include <QElapsedTimer>
 #include <QTreeWidget>
 
 using namespace mirax;
@@ -43,6 +44,7 @@ protected:
         MiraxParam(dataFolder()).setValue(QStringLiteral("CAMINHO"), out.path());
         MiraxParam(dataFolder()).setValue(QStringLiteral("TIPO"), QStringLiteral("3 - Portaria"));
         MiraxParam(dataFolder()).setValue(QStringLiteral("CPF"), QStringLiteral("98765432100"));
+        MiraxParam(dataFolder()).setValue(QStringLiteral("UNIDADE"), QStringLiteral("201"));
 
         TFrmPrincipal::Options o;
         o.messenger = &messenger;
@@ -162,6 +164,44 @@ TEST_F(SagresPage, RefusalGivesTheFocusToItsField)
     EXPECT_TRUE(window->btnVisualizar->isHidden());
 }
 
+TEST_F(SagresPage, UgCodeThatIsNotDigitsGetsTheFocus)
+{
+    chooseMonth(window->cboMesSAGRES, QStringLiteral("03"));
+    window->edEmpresa->setText(QStringLiteral("1"));
+    window->edUnidade->setText(QStringLiteral("../x"));
+    window->show();
+    window->btnGeraArq->click();
+    page->waitForRun();
+    EXPECT_EQ(page->lastResult().outcome, RunOutcome::Refused);
+    EXPECT_EQ(messenger.messages.back().title, QStringLiteral("Atenção"));
+    EXPECT_EQ(messenger.lastText(), QStringLiteral("A Unidade Gestora deve conter apenas números!"));
+    EXPECT_EQ(window->focusWidget(), window->edUnidade);
+    EXPECT_EQ(MiraxParam(dataFolder()).readHeader().unidade, QStringLiteral("201"));
+    EXPECT_TRUE(QDir(out.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+}
+
+TEST_F(SagresPage, ShutDownDropsTheRunQuietlyAndQuickly)
+{
+    // What SIGTERM does to the window: the run stops at once, without a message box, and the
+    // folder keeps what it had.
+    writeFile(path("Decretos.txt"), "earlier");
+    chooseMonth(window->cboMesSAGRES, QStringLiteral("03"));
+    window->edEmpresa->setText(QStringLiteral("1"));
+    window->show();
+    messenger.messages.clear();
+    window->btnGeraArq->click();
+    ASSERT_TRUE(page->isRunning());
+    QElapsedTimer timer;
+    timer.start();
+    page->shutDown();
+    EXPECT_TRUE(page->waitForRun(2000));
+    EXPECT_LT(timer.elapsed(), 2000);
+    EXPECT_NE(page->lastResult().outcome, RunOutcome::CompletedWithErrors);
+    EXPECT_TRUE(messenger.messages.empty()) << messenger.lastText().toStdString();
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("201032008Decretos.txt")});
+}
+
 TEST_F(SagresPage, ClosingDuringARunCancelsItThenCloses)
 {
     chooseMonth(window->cboMesSAGRES, QStringLiteral("03"));
@@ -174,7 +214,9 @@ TEST_F(SagresPage, ClosingDuringARunCancelsItThenCloses)
     page->waitForRun();
     QApplication::processEvents();
     EXPECT_EQ(page->lastResult().outcome, RunOutcome::Cancelled);
-    EXPECT_EQ(messenger.lastText(), QStringLiteral("Operação Cancelada!!"));
+    EXPECT_EQ(messenger.lastText(),
+        QStringLiteral("Operação Cancelada!!\rNenhum arquivo foi alterado na pasta de "
+                       "destino."));
     EXPECT_FALSE(window->isVisible());
     EXPECT_TRUE(window->btnGeraArq->isEnabled());
 }
@@ -187,7 +229,9 @@ TEST_F(SagresPage, CancelarStopsAfterTheFileInProgress)
     window->BitParar->click();
     page->waitForRun();
     EXPECT_EQ(page->lastResult().outcome, RunOutcome::Cancelled);
-    EXPECT_EQ(messenger.lastText(), QStringLiteral("Operação Cancelada!!"));
+    EXPECT_EQ(messenger.lastText(),
+        QStringLiteral("Operação Cancelada!!\rNenhum arquivo foi alterado na pasta de "
+                       "destino."));
     EXPECT_LT(window->lstStatus->topLevelItemCount(), 13);
     EXPECT_FALSE(QFile::exists(path("Decretos.txt")));
 }

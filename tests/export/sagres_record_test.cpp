@@ -1,6 +1,7 @@
 // Record composition, status-list figures and the derived codes of files 6 and 12.
 #include "export/account_files.h"
 #include "export/budget_files.h"
+#include "export/field_format.h"
 #include "export/sagres_file.h"
 #include "export/sagres_record.h"
 #include "export/sagres_run.h"
@@ -41,6 +42,19 @@ TEST(SagresRecord, LineBreaksInsideAFieldBecomeBlanks)
     EXPECT_EQ(r.bytes(), QByteArray("000000AB  CD E  000000"));
     EXPECT_FALSE(r.bytes().contains('\r'));
     EXPECT_FALSE(r.bytes().contains('\n'));
+}
+
+TEST(SagresRecord, ControlCharactersInsideAFieldBecomeBlanks)
+{
+    // NUL, TAB, FF, Ctrl-Z, ESC and DEL would stop or confuse the court's reader.
+    const QString text = QStringLiteral("A") + QChar(0) + QStringLiteral("B\tC\fD") + QChar(0x1A)
+        + QStringLiteral("E") + QChar(0x1B) + QStringLiteral("F") + QChar(0x7F)
+        + QStringLiteral("G");
+    Record r;
+    r.field(16, text).field(3, QStringLiteral("Ç\x01"));
+    EXPECT_EQ(r.bytes(), QByteArray("A B C D E F G   ") + "\xC7  ");
+    // The field operations of the layouts stay as they are: the cleaning is the record's.
+    EXPECT_EQ(mirax::LimpaTexto(QStringLiteral("A\tB")), QStringLiteral("A\tB"));
 }
 
 TEST(SagresQuery, OutsideValuesAreBound)

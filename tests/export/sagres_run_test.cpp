@@ -348,15 +348,13 @@ TEST_F(SagresFixture, MissingRelationshipStopsTheRun)
         QStringLiteral("Existem Registro Sem Relacionamento de Receita Orçamentária \r\r")));
     EXPECT_TRUE(messenger.lastText().contains(
         QStringLiteral("\r        11. Relacionamento Receita Orçamentária\r")));
-    // List and log emptied, no end line; files 1 to 7 stay, file 8 is empty, 9 never made.
+    // List and log emptied, no end line; nothing of the run reaches the folder.
     EXPECT_TRUE(r.files.empty());
     EXPECT_TRUE(log.isEmpty());
     EXPECT_FALSE(r.errorFlag);
     EXPECT_EQ(rec.clears, 2);
-    EXPECT_EQ(file("CadastroContas.txt").count("\r\n"), 2);
-    EXPECT_TRUE(exists("Orcamento.txt"));
-    EXPECT_EQ(file("RelacionamentoReceitaOrcamentaria.txt"), QByteArray());
-    EXPECT_FALSE(exists("RelacionamentoReceitaExtra.txt"));
+    EXPECT_EQ(rec.started.back(), 8);
+    EXPECT_TRUE(QDir(out.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
 }
 
 TEST_F(SagresFixture, MissingExtraRelationshipsStopAtTheirFile)
@@ -364,10 +362,11 @@ TEST_F(SagresFixture, MissingExtraRelationshipsStopAtTheirFile)
     // Revenue: a code outside the council prefix without relationship stops file 9.
     exec("INSERT INTO RECDIS (FICHA, CODRE, EXTRA, EMPRESA, BALCO, BALCO_TCE, EXP_TCE) VALUES "
          "(22, '2001', 'S', 1, '211299', NULL, 'S')");
-    run(input(3));
+    Recorder rec;
+    run(input(3), &rec);
     EXPECT_TRUE(messenger.lastText().contains(QStringLiteral("09. Relacionamento Receita Extra")));
-    EXPECT_TRUE(exists("RelacionamentoReceitaExtra.txt"));
-    EXPECT_FALSE(exists("RelacionamentoDespesaExtra.txt"));
+    EXPECT_EQ(rec.started.back(), 9);
+    EXPECT_FALSE(exists("RelacionamentoReceitaExtra.txt"));
 
     exec("UPDATE RECDIS SET BALCO_TCE = '1' WHERE FICHA = 22");
     exec("INSERT INTO DESDIS (FICHA, CODLO, EXTRA, EMPRESA, BALCO, BALCO_TCE, EXP_TCE) VALUES "
@@ -583,12 +582,16 @@ TEST_F(SagresFixture, CancelLetsTheFileInProgressFinish)
     engine = std::make_unique<SagresRun>(conn, messenger, &rec, filesOneToThirteen());
     const RunResult r = engine->run(input(1));
     EXPECT_EQ(r.outcome, RunOutcome::Cancelled);
-    EXPECT_EQ(messenger.lastText(), QStringLiteral("Operação Cancelada!!"));
+    EXPECT_EQ(messenger.lastText(),
+        QStringLiteral("Operação Cancelada!!\rNenhum arquivo foi alterado na pasta de "
+                       "destino."));
+    // File 5 was finished (its row shows its three lines); nothing reached the folder.
     ASSERT_EQ(rec.finished.size(), 5u);
     EXPECT_EQ(rec.finished.back().number, 5);
     EXPECT_EQ(rec.finished.back().lines, 3);
-    EXPECT_EQ(file("Dotacao.txt", "01").count("\r\n"), 3);
-    EXPECT_FALSE(exists("ElencoContaContabil.txt", "01"));
+    EXPECT_EQ(r.files.size(), 5u);
+    EXPECT_FALSE(exists("Dotacao.txt", "01"));
+    EXPECT_TRUE(QDir(out.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
     EXPECT_FALSE(engine->log().contains(QLatin1String(kEndLine)));
 }
 

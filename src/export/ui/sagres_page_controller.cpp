@@ -7,6 +7,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -30,6 +31,8 @@ public:
     // Messenger
     void show(const QString &title, const QString &text, MessageIcon icon) override
     {
+        if (m_c->m_quiet.load()) // the program is ending: no box waits for a click
+            return;
         QPointer<TFrmPrincipal> w = m_window;
         QMetaObject::invokeMethod(
             qApp,
@@ -147,6 +150,9 @@ public:
             case FocusField::Ato: focus = w->cbAto; break;
             case FocusField::Caminho: focus = w->edCaminho; break;
             case FocusField::Empresa: focus = w->edEmpresa; break;
+            case FocusField::Unidade:
+                focus = w->edUnidade;
+                break;
             case FocusField::None: break;
             }
             if (focus)
@@ -260,12 +266,14 @@ void SagresPageController::btnGeraArqClick()
         {
             std::lock_guard lock(m_runMutex);
             m_run = &run;
+            m_runConnection = connection;
             if (m_cancelRequested.load()) // "Cancelar" before the run got going
                 run.requestCancel();
         }
         run.run(in);
         std::lock_guard lock(m_runMutex);
         m_run = nullptr;
+        m_runConnection = nullptr;
     });
     m_thread->setObjectName(QStringLiteral("sagresRun"));
     connect(m_thread, &QThread::finished, this, &SagresPageController::onFinished,
@@ -279,6 +287,28 @@ void SagresPageController::BitPararClick()
     std::lock_guard lock(m_runMutex);
     if (m_run)
         m_run->requestCancel();
+}
+
+void SagresPageController::shutDown()
+{
+    m_quiet.store(true);
+    m_cancelRequested.store(true);
+    std::lock_guard lock(m_runMutex);
+    if (m_run)
+        m_run->requestCancel();
+    if (m_runConnection)
+        m_runConnection->cancelOperation();
+}
+
+bool SagresPageController::waitForRun(int milliseconds)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (m_thread && timer.elapsed() < milliseconds) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+    return m_thread == nullptr;
 }
 
 void SagresPageController::btnVisualizarClick()

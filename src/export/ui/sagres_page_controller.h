@@ -39,6 +39,11 @@ public:
     bool isRunning() const { return m_thread != nullptr; }
     // Blocks (processing events) until the run in progress has ended.
     void waitForRun();
+    // The same for at most `milliseconds`; true when no run is left.
+    bool waitForRun(int milliseconds);
+    // The program is ending (SIGTERM): the run stops without a message, its staged files are
+    // dropped, and the statement it runs is interrupted.
+    void shutDown();
     // The files a run writes (tests narrow it).
     void setFileTable(FileTable table) { m_table = std::move(table); }
     // The result of the last run that ended.
@@ -59,6 +64,8 @@ private:
     QThread *m_thread = nullptr;
     std::mutex m_runMutex;
     SagresRun *m_run = nullptr; // the worker's run, while it exists (guarded by m_runMutex)
+    db::Connection *m_runConnection = nullptr; // its connection (guarded by m_runMutex)
+    std::atomic<bool> m_quiet {false};
     std::atomic<bool> m_cancelRequested{false};
     bool m_closeAfterRun = false;
     RunResult m_lastResult;

@@ -1,0 +1,81 @@
+// Ctrl-C and SIGTERM once a database is attached. The Firebird client has put handlers of its
+// own in place by then; ours must still be the one that answers (the engine is not shut down
+// under the connection), the connection keeps working, and the process lives on to end as it
+// chooses.
+#include "app/interrupts.h"
+#include "support/test_database.h"
+
+#include <ibase.h>
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+using namespace mirax;
+
+namespace {
+
+// Exit codes of the child: 10 + 1 (our signal thread took it) + 2 (the Firebird shutdown
+// callback ran) when the stop request arrived and the connection still answered and
+// detached; 1 when it did not arrive; 2 when the connection failed afterwards.
+int signalAfterAttach(int sig, bool asTheClientWould = false)
+{
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        interrupts::install();
+        bool stopped = false;
+        interrupts::onInterrupt([&stopped] { stopped = true; });
+        try {
+            test::TempDatabase db;
+            (void)db.connection().begin().queryOne(QStringLiteral("SELECT 1 FROM RDB$DATABASE"));
+            if (asTheClientWould) {
+                // What the client's own handler does with a signal: ask for an engine
+                // shutdown. Our callback must refuse it.
+                if (fb_shutdown(0, fb_shutrsn_signal) == 0)
+                    ::_exit(3);
+            } else {
+                ::kill(::getpid(), sig); // to the process, as kill(1) and Ctrl-C send it
+            }
+            for (int i = 0; i < 200 && !interrupts::requested(); ++i)
+                QThread::msleep(10);
+            if (!interrupts::requested())
+                ::_exit(1);
+            auto row = db.connection().begin().queryOne(
+                QStringLiteral("SELECT 2 FROM RDB$DATABASE"));
+            if (!row || row->integer(0) != 2)
+                ::_exit(2);
+        } catch (...) {
+            ::_exit(2);
+        }
+        const interrupts::Counts c = interrupts::counts();
+        ::_exit(10 + (c.ownHandler > 0 ? 1 : 0) + (c.firebirdCallback > 0 ? 2 : 0));
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (WIFSIGNALED(status))
+        return -WTERMSIG(status);
+    return WEXITSTATUS(status);
+}
+
+} // namespace
+
+TEST(Interrupts, AfterTheAttachOurSignalThreadTakesTheSignal)
+{
+    for (int sig : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(sig);
+        // Every thread keeps the signal blocked, so the client's handler never runs: our
+        // signal thread takes it, and the callback has nothing to refuse.
+        EXPECT_EQ(signalAfterAttach(sig), 11);
+    }
+}
+
+TEST(Interrupts, AnEngineShutdownForASignalIsRefusedAndBecomesOurStop)
+{
+    // Should the client's handler ever run, the shutdown it starts is refused (exit 3 would
+    // mean it went through), our stop request is raised, and the connection still answers.
+    EXPECT_EQ(signalAfterAttach(SIGTERM, true), 12);
+}

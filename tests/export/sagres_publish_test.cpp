@@ -1,0 +1,454 @@
+// A run reaches its folder whole or not at all: the earlier set survives every other ending
+// byte for byte, a publish cut short is finished by the next run, the UG code never leaves
+// the folder, control bytes never reach a record, and the check before hand-in reads a folder
+// against the record layouts.
+#include "sagres_fixture.h"
+
+#include "app/posix_file.h"
+#include "export/sagres_check.h"
+#include "export/sagres_layout.h"
+#include "export/sagres_publish.h"
+
+#include <QDirIterator>
+#include <QRegularExpression>
+
+#include <map>
+
+using namespace mirax;
+using namespace mirax::sagres;
+using mirax::test::SagresFixture;
+
+namespace {
+
+const QString kNothingChanged = QStringLiteral("Nenhum arquivo foi alterado na pasta de destino.");
+
+// Every file of a folder, hidden ones included, with its bytes.
+std::map<QString, QByteArray> snapshot(const QString &folder)
+{
+    std::map<QString, QByteArray> files;
+    QDirIterator it(
+        folder, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
+        files[QDir(folder).relativeFilePath(path)] = f.readAll();
+    }
+    return files;
+}
+
+bool hasHidden(const QString &folder)
+{
+    return !QDir(folder)
+                .entryList(QDir::Hidden | QDir::AllEntries | QDir::NoDotAndDotDot)
+                .filter(QRegularExpression(QStringLiteral("^\\.")))
+                .isEmpty();
+}
+
+struct Stop
+{
+};
+
+} // namespace
+
+TEST_F(SagresFixture, EveryEndingButSuccessLeavesTheEarlierSetUntouched)
+{
+    ASSERT_EQ(run(input(3)).outcome, RunOutcome::CompletedWithErrors);
+    const auto earlier = snapshot(out.path());
+    ASSERT_EQ(earlier.size(), 13u);
+    ASSERT_FALSE(hasHidden(out.path()));
+    // The books change: a new run would write other files.
+    exec("INSERT INTO CADDECRETO (DECRETO, LEI, DTLAN) VALUES ('77', '9', '2008-03-20')");
+
+    struct Case
+    {
+        const char *name;
+        RunOutcome outcome;
+        std::function<void(SagresRun &)> arm;
+    };
+    const std::vector<Case> cases = {
+        {"cancelled at file 5", RunOutcome::Cancelled,
+            [](SagresRun &r) {
+                r.setTestHook([&r](SagresRun::TestPoint p, int n) {
+                    if (p == SagresRun::TestPoint::FileWritten && n == 5)
+                        r.requestCancel();
+                });
+            }},
+        {"cancelled after the last file", RunOutcome::Cancelled,
+            [](SagresRun &r) {
+                r.setTestHook([&r](SagresRun::TestPoint p, int n) {
+                    if (p == SagresRun::TestPoint::FileWritten && n == 13)
+                        r.requestCancel();
+                });
+            }},
+        {"failed after file 7", RunOutcome::Failed,
+            [](SagresRun &r) {
+                r.setTestHook([](SagresRun::TestPoint p, int n) {
+                    if (p == SagresRun::TestPoint::FileWritten && n == 7)
+                        throw std::runtime_error("disco removido");
+                });
+            }},
+        {"relationship stop", RunOutcome::RelationshipStop,
+            [this](SagresRun &) {
+                exec("INSERT INTO RECDIS (FICHA, CODRE, EXTRA, EMPRESA, BALCO_TCE, EXP_TCE, TOTOR) "
+                     "VALUES (12, '1112.03.00.00', 'N', 1, NULL, 'S', 10.00)");
+            }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        messenger.messages.clear();
+        SagresRun r(conn, messenger, nullptr, filesOneToThirteen());
+        c.arm(r);
+        const RunResult result = r.run(input(3));
+        EXPECT_EQ(result.outcome, c.outcome);
+        EXPECT_TRUE(snapshot(out.path()) == earlier);
+        EXPECT_FALSE(hasHidden(out.path()));
+        if (c.outcome == RunOutcome::RelationshipStop) {
+            EXPECT_FALSE(messenger.lastText().contains(kNothingChanged));
+            EXPECT_TRUE(result.files.empty());
+            exec("DELETE FROM RECDIS WHERE FICHA = 12");
+        } else {
+            // The rows stay; the message says the folder was left alone.
+            EXPECT_FALSE(result.files.empty());
+            EXPECT_TRUE(messenger.lastText().endsWith(QLatin1Char('\r') + kNothingChanged))
+                << messenger.lastText().toStdString();
+        }
+    }
+    // A run that ends well replaces the set.
+    ASSERT_EQ(run(input(3)).outcome, RunOutcome::CompletedWithErrors);
+    EXPECT_EQ(file("Decretos.txt").count("\r\n"), 3);
+}
+
+TEST_F(SagresFixture, PublishCutShortIsFinishedByTheNextRun)
+{
+    ASSERT_EQ(run(input(3)).outcome, RunOutcome::CompletedWithErrors);
+    exec("INSERT INTO CADDECRETO (DECRETO, LEI, DTLAN) VALUES ('77', '9', '2008-03-20')");
+    // The new set as a run writes it, in another folder.
+    QTemporaryDir other;
+    RunInput elsewhere = input(3);
+    elsewhere.caminho = other.path();
+    ASSERT_EQ(run(elsewhere).outcome, RunOutcome::CompletedWithErrors);
+    const auto newer = snapshot(other.path());
+
+    // Stopped after 6 of the 13 renames, as a kill would stop it.
+    SagresRun r(conn, messenger, nullptr, filesOneToThirteen());
+    r.setTestHook([](SagresRun::TestPoint p, int n) {
+        if (p == SagresRun::TestPoint::Renamed && n == 6)
+            throw Stop {};
+    });
+    EXPECT_THROW(r.run(input(3)), Stop);
+    EXPECT_TRUE(QFile::exists(outFolder() + journalName(QStringLiteral("201032008"))));
+
+    // The check finishes it and says so; the folder then holds the new set, whole.
+    const FolderCheck check = checkFolder(out.path(), QStringLiteral("201032008"));
+    EXPECT_FALSE(check.ok);
+    ASSERT_FALSE(check.lines.isEmpty());
+    EXPECT_EQ(
+        check.lines.front(), QStringLiteral("201032008: publicação interrompida, concluída agora"));
+    EXPECT_TRUE(snapshot(out.path()) == newer);
+
+    // The same through the next run, even one that is cancelled itself: the earlier set
+    // goes back, a run stops after its first rename, and the next run finishes that publish.
+    ASSERT_TRUE(QDir(out.path()).removeRecursively() && QDir().mkpath(out.path()));
+    exec("DELETE FROM CADDECRETO WHERE DECRETO = '77'");
+    ASSERT_EQ(run(input(3)).outcome, RunOutcome::CompletedWithErrors);
+    exec("INSERT INTO CADDECRETO (DECRETO, LEI, DTLAN) VALUES ('77', '9', '2008-03-20')");
+    SagresRun again(conn, messenger, nullptr, filesOneToThirteen());
+    again.setTestHook([](SagresRun::TestPoint p, int n) {
+        if (p == SagresRun::TestPoint::Renamed && n == 1)
+            throw Stop {};
+    });
+    EXPECT_THROW(again.run(input(3)), Stop);
+    exec("DELETE FROM CADDECRETO WHERE DECRETO = '77'");
+    SagresRun third(conn, messenger, nullptr, filesOneToThirteen());
+    third.setTestHook([&third](SagresRun::TestPoint p, int n) {
+        if (p == SagresRun::TestPoint::FileWritten && n == 1)
+            third.requestCancel();
+    });
+    EXPECT_EQ(third.run(input(3)).outcome, RunOutcome::Cancelled);
+    EXPECT_TRUE(snapshot(out.path()) == newer);
+}
+
+TEST_F(SagresFixture, TwoRunsOnOneFolderKeepToTheirOwnStaging)
+{
+    // A staging folder held by a run in progress survives another run on the folder; one
+    // left by a run that ended is removed.
+    StagingFolder held(out.path(), QStringLiteral("201032008"));
+    QFile mine(held.path() + QStringLiteral("201032008Acao.txt"));
+    ASSERT_TRUE(mine.open(QIODevice::WriteOnly));
+    mine.write("in progress");
+    mine.close();
+    ASSERT_TRUE(QDir().mkpath(outFolder() + QStringLiteral(".mirax8-201032008-stale1")));
+
+    ASSERT_EQ(run(input(3)).outcome, RunOutcome::CompletedWithErrors);
+    EXPECT_TRUE(QFile::exists(mine.fileName()));
+    EXPECT_FALSE(QFileInfo::exists(outFolder() + QStringLiteral(".mirax8-201032008-stale1")));
+    EXPECT_EQ(file("Acao.txt").count("\r\n"), 1);
+    held.discard();
+    EXPECT_FALSE(QFileInfo::exists(held.path()));
+}
+
+TEST_F(SagresFixture, UgCodeIsDigitsOnlyAndNeverAPath)
+{
+    struct Case
+    {
+        const char *ug;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"", false},
+        {"   ", false},
+        {" 201 ", true},
+        {"../x", false},
+        {"a/b", false},
+        {"20a", false},
+        {"12345678901", false},
+        {"1234567890", true},
+        {"２０１", false}, // full-width digits
+        {"201\t", true},
+        {"2\n01", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.ug);
+        MiraxParam(dataFolder()).setValue(QStringLiteral("UNIDADE"), QStringLiteral("777"));
+        RunInput in = input(3);
+        in.unidade = QString::fromUtf8(c.ug);
+        in.caminho = out.path() + QStringLiteral("/") + QString::number(qHash(in.unidade));
+        ASSERT_TRUE(QDir().mkpath(in.caminho));
+        const RunResult r = run(in);
+        if (c.accepted) {
+            EXPECT_EQ(r.outcome, RunOutcome::CompletedWithErrors);
+            const QString ug = in.unidade.trimmed();
+            EXPECT_TRUE(QFile::exists(in.caminho + QLatin1Char('/') + ug + "032008Acao.txt"));
+            EXPECT_EQ(MiraxParam(dataFolder()).readHeader().unidade, ug);
+            continue;
+        }
+        EXPECT_EQ(r.outcome, RunOutcome::Refused);
+        EXPECT_EQ(r.focus, FocusField::Unidade);
+        ASSERT_EQ(messenger.messages.size(), 1u);
+        EXPECT_EQ(messenger.messages[0].title, QStringLiteral("Atenção"));
+        EXPECT_EQ(messenger.messages[0].text,
+            QStringLiteral("A Unidade Gestora deve conter apenas números!"));
+        EXPECT_TRUE(
+            QDir(in.caminho).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+        // Refused before MIRAXPARAM.ini is written.
+        EXPECT_EQ(MiraxParam(dataFolder()).readHeader().unidade, QStringLiteral("777"));
+    }
+    // Nothing went beside the run folders.
+    EXPECT_TRUE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+TEST_F(SagresFixture, FinalPathThatIsAFolderIsRefusedBeforeTheRun)
+{
+    ASSERT_TRUE(QDir().mkpath(path("Decretos.txt")));
+    const RunResult r = run(input(3));
+    EXPECT_EQ(r.outcome, RunOutcome::Refused);
+    EXPECT_EQ(r.focus, FocusField::Caminho);
+    EXPECT_TRUE(messenger.lastText().contains(QStringLiteral("é uma pasta")));
+    EXPECT_FALSE(exists("Acao.txt"));
+}
+
+TEST_F(SagresFixture, ControlBytesInDatabaseTextBecomeBlanks)
+{
+    exec("INSERT INTO TABUNIDADE (CODLO, NOME, DT_INSERIR) VALUES ('104001', 'A' || "
+         "ASCII_CHAR(9) || 'B' || ASCII_CHAR(12) || 'C' || ASCII_CHAR(26) || 'D' || "
+         "ASCII_CHAR(27) || 'E' || ASCII_CHAR(127) || 'F' || ASCII_CHAR(1) || 'G', '2008-03-03')");
+    RunInput in = input(3);
+    in.nome = QStringLiteral("JOSE") + QChar(0) + QStringLiteral("SILVA") + QChar(0x1A);
+    ASSERT_EQ(run(in).outcome, RunOutcome::CompletedWithErrors);
+    const QByteArray units = file("UnidadeOrcamentaria.txt");
+    EXPECT_TRUE(units.contains(
+        "000000" + QByteArray("04001") + test::f("A B C D E F G", 50) + test::f("JOSE SILVA", 60)))
+        << units.constData();
+    EXPECT_TRUE(checkFile(path("UnidadeOrcamentaria.txt"), *recordLayout(2)).ok);
+}
+
+TEST_F(SagresFixture, RecordOfTheWrongWidthIsOurFaultAndPublishesNothing)
+{
+    FileTable table;
+    const FileTable files = filesOneToThirteen();
+    for (FileEntry e : files.files()) {
+        if (e.number == 4) {
+            const FileWriter real = e.write;
+            e.write = [real](FileContext &ctx) {
+                real(ctx);
+                ctx.writeRecord(Record().filler().field(10, QStringLiteral("curto")));
+            };
+        }
+        table.add(e);
+    }
+    SagresRun r(conn, messenger, nullptr, table);
+    const RunResult result = r.run(input(3));
+    EXPECT_EQ(result.outcome, RunOutcome::Failed);
+    EXPECT_TRUE(result.errorMessage.contains(QStringLiteral("Acao.txt")));
+    EXPECT_TRUE(result.errorMessage.contains(QStringLiteral("registro 2")));
+    EXPECT_TRUE(QDir(out.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+}
+
+// ---- the check before hand-in ------------------------------------------------------------
+
+namespace {
+
+class CheckFolder : public ::testing::Test
+{
+public:
+    // A good set: every file empty except a few with records of their layout.
+    void writeSet(const QString &prefix)
+    {
+        for (const RecordLayout &l : recordLayouts()) {
+            QByteArray data;
+            if (l.number == 1)
+                data = "000000" + QByteArray(l.width - 12, '1') + "000000";
+            else if (l.number == 4 || l.number == 17)
+                data = record(l.width) + "\r\n" + record(l.width) + "\r\n";
+            put(prefix + l.fileName, data);
+        }
+    }
+    static QByteArray record(int width)
+    {
+        QByteArray r = "000000" + QByteArray(width - 12, 'A') + "000000";
+        r[7] = char(0xC7); // Ç in Windows-1252
+        return r;
+    }
+    void put(const QString &name, const QByteArray &data)
+    {
+        QFile f(dir.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(data);
+    }
+    QByteArray read(const QString &name)
+    {
+        QFile f(dir.filePath(name));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    QString lineOf(const FolderCheck &c, const QString &name)
+    {
+        for (const QString &l : c.lines) {
+            if (l.startsWith(name + QLatin1Char(':')))
+                return l;
+        }
+        return {};
+    }
+    QTemporaryDir dir;
+};
+
+} // namespace
+
+TEST_F(CheckFolder, GoodSetHolds)
+{
+    writeSet(QStringLiteral("201032008"));
+    const FolderCheck c = checkFolder(dir.path());
+    EXPECT_TRUE(c.ok) << c.lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(c.lines.size(), 33);
+    EXPECT_EQ(lineOf(c, QStringLiteral("201032008Acao.txt")),
+        QStringLiteral("201032008Acao.txt: ok, 2 registros"));
+    EXPECT_EQ(lineOf(c, QStringLiteral("201032008Decretos.txt")),
+        QStringLiteral("201032008Decretos.txt: ok, vazio"));
+}
+
+TEST_F(CheckFolder, EachFaultIsNamedWithItsRecord)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(CheckFolder *)> breakIt;
+        const char *file;
+        const char *line;
+    };
+    const std::vector<Case> cases = {
+        {"cut file",
+            [](CheckFolder *t) {
+                QByteArray d = t->read(QStringLiteral("201032008Pagamentos.txt"));
+                d.chop(50);
+                t->put(QStringLiteral("201032008Pagamentos.txt"), d);
+            },
+            "201032008Pagamentos.txt",
+            "201032008Pagamentos.txt: registro 2: sem CR LF no fim (91 bytes)"},
+        {"wrong width",
+            [](CheckFolder *t) {
+                t->put(QStringLiteral("201032008Acao.txt"),
+                    record(87) + "\r\n" + record(480) + "\r\n");
+            },
+            "201032008Acao.txt", "201032008Acao.txt: registro 2: largura 480, esperada 87"},
+        {"missing file",
+            [](CheckFolder *t) {
+                QFile::remove(t->dir.filePath(QStringLiteral("201032008Decretos.txt")));
+            },
+            "201032008Decretos.txt", "201032008Decretos.txt: ausente"},
+        {"control byte",
+            [](CheckFolder *t) {
+                QByteArray r = record(87);
+                r[20] = 0x1A;
+                t->put(QStringLiteral("201032008Acao.txt"), r + "\r\n");
+            },
+            "201032008Acao.txt", "201032008Acao.txt: registro 1: byte 0x1a na posição 21"},
+        {"budget file with a line end",
+            [](CheckFolder *t) {
+                t->put(QStringLiteral("201032008Orcamento.txt"), record(48) + "\r\n");
+            },
+            "201032008Orcamento.txt",
+            "201032008Orcamento.txt: registro 1: largura 50, esperada 48"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        writeSet(QStringLiteral("201032008"));
+        c.breakIt(this);
+        const FolderCheck check = checkFolder(dir.path());
+        EXPECT_FALSE(check.ok);
+        EXPECT_EQ(lineOf(check, QString::fromLatin1(c.file)), QString::fromUtf8(c.line));
+        // Every other file holds.
+        int bad = 0;
+        for (const QString &l : check.lines)
+            bad += l.contains(QStringLiteral(": ok")) ? 0 : 1;
+        EXPECT_EQ(bad, 1);
+    }
+}
+
+TEST_F(CheckFolder, TwoMonthsInOneFolderAndThePrefixOption)
+{
+    writeSet(QStringLiteral("201022008"));
+    writeSet(QStringLiteral("201032008"));
+    put(QStringLiteral("201022008Acao.txt"), record(86) + "\r\n");
+    // Staging folders and other files are not part of any set.
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral(".mirax8-201032008-abcdef")));
+    put(QStringLiteral(".mirax8-201032008-abcdef/201032008Acao.txt"), "junk");
+    put(QStringLiteral("leiame.txt"), "x");
+
+    const FolderCheck both = checkFolder(dir.path());
+    EXPECT_FALSE(both.ok);
+    EXPECT_EQ(both.lines.size(), 66);
+    EXPECT_EQ(lineOf(both, QStringLiteral("201022008Acao.txt")),
+        QStringLiteral("201022008Acao.txt: registro 1: largura 86, esperada 87"));
+
+    const FolderCheck march = checkFolder(dir.path(), QStringLiteral("201032008"));
+    EXPECT_TRUE(march.ok) << march.lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(march.lines.size(), 33);
+
+    const FolderCheck none = checkFolder(dir.path(), QStringLiteral("999032008"));
+    EXPECT_FALSE(none.ok);
+}
+
+TEST_F(CheckFolder, UnfinishedPublishIsFinishedAndReported)
+{
+    writeSet(QStringLiteral("201032008"));
+    // A run that wrote its journal and moved one file before it died.
+    const QString staging = QStringLiteral(".mirax8-201032008-Xy12Zw");
+    ASSERT_TRUE(QDir(dir.path()).mkpath(staging));
+    for (const RecordLayout &l : recordLayouts()) {
+        if (l.number != 1)
+            QFile::copy(dir.filePath(QStringLiteral("201032008") + l.fileName),
+                dir.filePath(staging + QStringLiteral("/201032008") + l.fileName));
+    }
+    put(staging + QStringLiteral("/201032008Acao.txt"), record(87) + "\r\n");
+    put(journalName(QStringLiteral("201032008")), staging.toUtf8() + "\n");
+
+    const FolderCheck c = checkFolder(dir.path());
+    EXPECT_FALSE(c.ok);
+    EXPECT_EQ(
+        c.lines.value(0), QStringLiteral("201032008: publicação interrompida, concluída agora"));
+    EXPECT_EQ(lineOf(c, QStringLiteral("201032008Acao.txt")),
+        QStringLiteral("201032008Acao.txt: ok, 1 registro"));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(staging)));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(journalName(QStringLiteral("201032008")))));
+    EXPECT_TRUE(checkFolder(dir.path()).ok);
+}
