@@ -3,7 +3,32 @@
 #include "app/messages.h"
 #include "app/paths.h"
 
+#include <ibase.h>
+
+#include <QDir>
+
+#include <cerrno>
+
 namespace mirax {
+
+namespace {
+
+// "host:path" (or "host/port:path") goes to a server; a Windows drive letter does not.
+bool isRemoteDatabase(const QString &database)
+{
+    const qsizetype colon = database.indexOf(QLatin1Char(':'));
+    return colon > 1 && !database.startsWith(QLatin1Char('/'));
+}
+
+// The embedded engine of another process has the file: its message has no code of its own
+// in every version, so its wording is the sign.
+bool isHeldByAnotherEngine(const db::DbError &error)
+{
+    return error.message().contains(QLatin1String("engine instance"), Qt::CaseInsensitive)
+        || error.message().contains(QLatin1String("lock manager"), Qt::CaseInsensitive);
+}
+
+} // namespace
 
 db::ConnectParams installationConnectParams(const QString &orbeIniPath, const QString &database)
 {
@@ -17,21 +42,69 @@ db::ConnectParams installationConnectParams(const QString &orbeIniPath, const QS
     return p;
 }
 
-bool TestaBaseDados(const QString &orbeIniPath, const QString &fileName, const QString &code)
+QString databaseOpenProblem(const db::DbError &error, const QString &database)
+{
+    const int sys = error.systemError();
+    const bool remote = isRemoteDatabase(database);
+    QString why;
+    if (error.hasEngineCode(isc_login))
+        why = QStringLiteral("Usuário ou senha da base de dados não aceitos pelo servidor "
+                             "(Usuario_Base_Dados e Senha_Base_Dados do Orbe.ini).");
+    else if (error.hasEngineCode(isc_network_error) || error.hasEngineCode(isc_net_connect_err)
+        || error.hasEngineCode(isc_net_lookup_err) || error.hasEngineCode(isc_net_read_err)
+        || error.hasEngineCode(isc_net_write_err))
+        why = QStringLiteral("O servidor da base de dados não responde: confira o nome do "
+                             "servidor (Servidor do Orbe.ini), a rede e se o Firebird está "
+                             "em execução nele.");
+    else if (error.hasEngineCode(isc_lock_dir_access) || isHeldByAnotherEngine(error))
+        why = QStringLiteral("A base de dados está em uso por outro programa. Neste computador "
+                             "o Firebird embutido abre cada base em um só processo de cada "
+                             "vez; uma instalação com servidor Firebird permite vários.");
+    else if (error.hasEngineCode(isc_bad_db_format)
+        || (error.hasEngineCode(isc_io_error) && sys == 0))
+        // (A file shorter than a database header fails its first read with no system error.)
+        why = QStringLiteral("O arquivo não é uma base de dados Firebird (ou está danificado).");
+    else if (sys == EISDIR)
+        why = QStringLiteral("O caminho é uma pasta, não o arquivo da base de dados.");
+    else if (sys == EACCES || sys == EPERM || sys == EROFS || error.hasEngineCode(isc_no_priv))
+        why = QStringLiteral("Sem permissão para abrir o arquivo da base de dados para "
+                             "leitura e gravação.");
+    else if (sys == ENOENT || sys == ENOTDIR)
+        why = remote ? QStringLiteral("O arquivo da base de dados não existe no servidor.")
+                     : QStringLiteral("O arquivo da base de dados não existe.");
+    QString text = QStringLiteral("Base: %1").arg(QDir::toNativeSeparators(database));
+    if (!why.isEmpty())
+        text += QStringLiteral("\r") + why;
+    text += QStringLiteral("\r(Firebird: %1)").arg(error.message().simplified());
+    return text;
+}
+
+bool TestaBaseDados(
+    const QString &orbeIniPath, const QString &fileName, const QString &code, QString *reason)
 {
     QString folderCode = code;
     const qsizetype d = folderCode.indexOf(QLatin1Char('D'), 0, Qt::CaseInsensitive);
     if (d >= 0)
         folderCode[d] = QLatin1Char('B');
+    QString database = fileName;
     try {
-        const QString folder = CaminhoSistema(orbeIniPath, folderCode);
-        db::Connection c = db::Connection::open(
-            installationConnectParams(orbeIniPath, folder + fileName));
+        database = CaminhoSistema(orbeIniPath, folderCode) + fileName;
+        db::Connection c = db::Connection::open(installationConnectParams(orbeIniPath, database));
         c.close();
         return true;
-    } catch (...) {
-        return false;
+    } catch (const db::DbError &e) {
+        if (reason)
+            *reason = databaseOpenProblem(e, database);
+    } catch (const std::exception &e) {
+        if (reason)
+            *reason = QString::fromLocal8Bit(e.what());
     }
+    return false;
+}
+
+bool TestaBaseDados(const QString &orbeIniPath, const QString &fileName, const QString &code)
+{
+    return TestaBaseDados(orbeIniPath, fileName, code, nullptr);
 }
 
 bool TestaBaseDados(const QString &fileName, const QString &code)
@@ -44,24 +117,34 @@ MainConnection ConexaoBeforeConnect(Messenger &messenger, const QString &orbeIni
     MainConnection result;
     result.ano = OrbeConfig::read(orbeIniPath).ano;
     const QString fileName = QStringLiteral("ORBE") + result.ano + QStringLiteral(".FDB");
-    const auto fail = [&] {
-        messenger.error(QStringLiteral("Erro na Base de Dados"),
-                        QStringLiteral("Base de Dados do sistema não encontrada !!! O Sistema será "
-                                       "finalizado."));
+    // The message of the host product, then what went wrong, so that the user (or whoever
+    // supports them) can act on it.
+    const auto fail = [&](const QString &reason) {
+        QString text = QStringLiteral("Base de Dados do sistema não encontrada !!! O Sistema será "
+                                      "finalizado.");
+        if (!reason.isEmpty())
+            text += QStringLiteral("\r\r") + reason;
+        messenger.error(QStringLiteral("Erro na Base de Dados"), text);
         result.ok = false;
         return std::move(result);
     };
-    if (!TestaBaseDados(orbeIniPath, fileName, QStringLiteral("D")))
-        return fail();
+    QString reason;
+    if (!TestaBaseDados(orbeIniPath, fileName, QStringLiteral("D"), &reason)) {
+        // A broken Orbe.ini explains the failure better than the path it led to.
+        const QString problem = orbeIniProblem(orbeIniPath);
+        return fail(problem.isEmpty() ? reason : problem);
+    }
     try {
         result.params = installationConnectParams(orbeIniPath,
                                                   CaminhoSistema(orbeIniPath, QStringLiteral("B"))
                                                       + fileName);
         result.connection = db::Connection::open(result.params);
-    } catch (...) {
+    } catch (const db::DbError &e) {
         // The test open went through but this one did not (the file went away meanwhile):
         // the same end, with one message rather than a cascade.
-        return fail();
+        return fail(databaseOpenProblem(e, result.params.database));
+    } catch (const std::exception &e) {
+        return fail(QString::fromLocal8Bit(e.what()));
     }
     result.ok = true;
     return result;

@@ -23,6 +23,15 @@ db::ConnectParams installationConnectParams(const QString &orbeIniPath, const QS
 // becomes "B", so "D" tests the database of the exercise's folder.
 bool TestaBaseDados(const QString &fileName, const QString &code);
 bool TestaBaseDados(const QString &orbeIniPath, const QString &fileName, const QString &code);
+// The same; when it fails, *reason (when given) says why, as databaseOpenProblem does.
+bool TestaBaseDados(
+    const QString &orbeIniPath, const QString &fileName, const QString &code, QString *reason);
+
+// Why a database could not be opened, for the user: the database, the cause in plain words
+// when the engine's codes tell it (in use by another program, not a database, a folder, no
+// permission, missing, wrong user or password, server unreachable), and the engine's text.
+// Lines are separated by "\r", as in the program's other messages.
+QString databaseOpenProblem(const db::DbError &error, const QString &database);
 
 struct MainConnection
 {
@@ -34,7 +43,7 @@ struct MainConnection
 
 // ConexaoBeforeConnect: reads the exercise, tests the database and opens it. When the database
 // cannot be opened the user is told "Base de Dados do sistema não encontrada !!! ..." (title
-// "Erro na Base de Dados") and the result says the program must end.
+// "Erro na Base de Dados") followed by the reason, and the result says the program must end.
 MainConnection ConexaoBeforeConnect(Messenger &messenger);
 MainConnection ConexaoBeforeConnect(Messenger &messenger, const QString &orbeIniPath);
 

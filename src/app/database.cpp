@@ -36,6 +36,17 @@ DbError::DbError(const QString &message, int sqlCode)
 {
 }
 
+bool DbError::hasEngineCode(qint64 code) const
+{
+    return std::find(m_engineCodes.begin(), m_engineCodes.end(), code) != m_engineCodes.end();
+}
+
+void DbError::setEngineDetail(std::vector<qint64> codes, int systemError)
+{
+    m_engineCodes = std::move(codes);
+    m_systemError = systemError;
+}
+
 QDate zeroDate()
 {
     return QDate(1899, 12, 30);
@@ -147,6 +158,25 @@ int statusSqlCode(IStatus *status)
     return errors ? int(isc_sqlcode(errors)) : 0;
 }
 
+// The error codes of a status vector and the system error it quotes, so that callers can
+// tell a locked file from a missing one without reading the English text.
+void statusCodes(const ISC_STATUS *v, std::vector<qint64> *codes, int *systemError)
+{
+    for (int i = 0; v && v[i] != isc_arg_end;) {
+        const ISC_STATUS type = v[i++];
+        if (type == isc_arg_gds)
+            codes->push_back(qint64(v[i++]));
+        else if (type == isc_arg_unix) {
+            if (*systemError == 0)
+                *systemError = int(v[i]);
+            ++i;
+        } else if (type == isc_arg_cstring)
+            i += 2;
+        else
+            ++i;
+    }
+}
+
 // A status vector of our own, checked after each call.
 class Status
 {
@@ -164,10 +194,15 @@ public:
             return;
         QString text = statusText(&m_wrapper);
         const int code = statusSqlCode(&m_wrapper);
+        std::vector<qint64> codes;
+        int systemError = 0;
+        statusCodes(m_wrapper.getErrors(), &codes, &systemError);
         m_wrapper.init();
         if (what)
             text = QString::fromLatin1(what) + QLatin1String(": ") + text;
-        throw DbError(text, code);
+        DbError error(text, code);
+        error.setEngineDetail(std::move(codes), systemError);
+        throw error;
     }
     void clear() { m_wrapper.init(); }
 

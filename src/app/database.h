@@ -27,10 +27,18 @@ public:
     explicit DbError(const QString &message, int sqlCode = 0);
     QString message() const { return m_message; }
     int sqlCode() const { return m_sqlCode; }
+    // The engine's error codes (isc_...) in the order it gave them, and the operating
+    // system's error number it quoted (errno), or 0. Empty and 0 for errors of our own.
+    const std::vector<qint64> &engineCodes() const { return m_engineCodes; }
+    int systemError() const { return m_systemError; }
+    bool hasEngineCode(qint64 code) const;
+    void setEngineDetail(std::vector<qint64> codes, int systemError);
 
 private:
     QString m_message;
     int m_sqlCode;
+    std::vector<qint64> m_engineCodes;
+    int m_systemError = 0;
 };
 
 // The zero date: what a NULL date column reads as.

@@ -178,7 +178,9 @@ QString platformSeparator()
 
 OrbeConfig OrbeConfig::read(const QString &orbeIniPath)
 {
-    const IniFile ini(orbeIniPath);
+    // Read once per call: the file is never kept between calls.
+    IniText ini;
+    IniFile(orbeIniPath).read(&ini);
     auto get = [&](const char *key, const QString &def = QString()) {
         return ini.readString(orbeSection, QLatin1String(key), def);
     };
@@ -207,7 +209,15 @@ QString orbeIniProblem(const QString &orbeIniPath)
         return QStringLiteral("Não é possível ler o arquivo de configuração: %1").arg(orbeIniPath);
     if (info.size() == 0)
         return QStringLiteral("O arquivo de configuração está vazio: %1").arg(orbeIniPath);
-    const IniFile ini(orbeIniPath);
+    if (info.size() > kMaxIniFileSize)
+        return QStringLiteral("O arquivo de configuração %1 tem %2 bytes; o limite é 1 MB. "
+                              "Confira se é o Orbe.ini da instalação.")
+            .arg(orbeIniPath)
+            .arg(info.size());
+    IniText ini;
+    QString why;
+    if (!IniFile(orbeIniPath).read(&ini, &why))
+        return QStringLiteral("Não é possível ler o arquivo de configuração %1").arg(why);
     if (!ini.sections().contains(orbeSection, Qt::CaseInsensitive))
         return QStringLiteral("O arquivo de configuração %1 não tem a seção [ORBE].")
             .arg(orbeIniPath);

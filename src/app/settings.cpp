@@ -23,9 +23,9 @@ QString MiraxParam::value(const QString &key) const
     return m_ini.readString(section, key);
 }
 
-bool MiraxParam::setValue(const QString &key, const QString &value) const
+bool MiraxParam::setValue(const QString &key, const QString &value, QString *error) const
 {
-    return m_ini.writeString(section, key, value);
+    return m_ini.writeString(section, key, value, error);
 }
 
 SagresHeader MiraxParam::readHeader() const
@@ -39,15 +39,11 @@ SagresHeader MiraxParam::readHeader() const
     return h;
 }
 
-bool MiraxParam::writeHeader(const SagresHeader &h) const
+bool MiraxParam::writeHeader(const SagresHeader &h, QString *error) const
 {
-    // Every key is tried even when one fails, so a partial save keeps as much as it can.
-    bool ok = setValue(QStringLiteral("NOME"), h.nome);
-    ok = setValue(QStringLiteral("CPF"), h.cpf) && ok;
-    ok = setValue(QStringLiteral("TIPO"), h.tipo) && ok;
-    ok = setValue(QStringLiteral("CAMINHO"), h.caminho) && ok;
-    ok = setValue(QStringLiteral("UNIDADE"), h.unidade) && ok;
-    return ok;
+    return writeAll({{"NOME", h.nome}, {"CPF", h.cpf}, {"TIPO", h.tipo}, {"CAMINHO", h.caminho},
+                        {"UNIDADE", h.unidade}},
+        error);
 }
 
 TransferParams MiraxParam::readTransfer() const
@@ -60,12 +56,27 @@ TransferParams MiraxParam::readTransfer() const
     return t;
 }
 
-bool MiraxParam::writeTransfer(const TransferParams &t) const
+bool MiraxParam::writeTransfer(const TransferParams &t, QString *error) const
 {
-    bool ok = setValue(QStringLiteral("ENTE_TRANS"), t.enteTrans);
-    ok = setValue(QStringLiteral("CAM_REC_EXTRA"), t.camRecExtra) && ok;
-    ok = setValue(QStringLiteral("CAM_DEP_EXTRA"), t.camDepExtra) && ok;
-    ok = setValue(QStringLiteral("LICITACAO"), t.licitacao) && ok;
+    return writeAll({{"ENTE_TRANS", t.enteTrans}, {"CAM_REC_EXTRA", t.camRecExtra},
+                        {"CAM_DEP_EXTRA", t.camDepExtra}, {"LICITACAO", t.licitacao}},
+        error);
+}
+
+bool MiraxParam::writeAll(
+    std::initializer_list<std::pair<const char *, QString>> values, QString *error) const
+{
+    // Every key is tried even when one fails, so a partial save keeps as much as it can; the
+    // first failure is the one told.
+    bool ok = true;
+    for (const auto &[key, value] : values) {
+        QString why;
+        if (!setValue(QLatin1String(key), value, &why)) {
+            if (ok && error)
+                *error = why;
+            ok = false;
+        }
+    }
     return ok;
 }
 

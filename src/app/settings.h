@@ -5,6 +5,9 @@
 
 #include <QString>
 
+#include <initializer_list>
+#include <utility>
+
 namespace mirax {
 
 struct SagresHeader
@@ -36,14 +39,19 @@ public:
     const IniFile &ini() const { return m_ini; }
 
     SagresHeader readHeader() const;
-    bool writeHeader(const SagresHeader &header) const;
+    // The writes below try every key; false when one of them failed, with *error (when
+    // given) naming the file and the system's reason.
+    bool writeHeader(const SagresHeader &header, QString *error = nullptr) const;
     TransferParams readTransfer() const;
-    bool writeTransfer(const TransferParams &params) const;
+    bool writeTransfer(const TransferParams &params, QString *error = nullptr) const;
 
     QString value(const QString &key) const;
-    bool setValue(const QString &key, const QString &value) const;
+    bool setValue(const QString &key, const QString &value, QString *error = nullptr) const;
 
 private:
+    bool writeAll(
+        std::initializer_list<std::pair<const char *, QString>> values, QString *error) const;
+
     IniFile m_ini;
 };
 

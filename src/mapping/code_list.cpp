@@ -1,5 +1,6 @@
 #include "mapping/code_list.h"
 
+#include "app/checked_file.h"
 #include "app/messages.h"
 #include "app/paths.h"
 
@@ -7,7 +8,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
@@ -333,14 +333,10 @@ bool writeCodeListFile(const QString &path, const QList<CodeListRow> &rows, QStr
                          .arg(QDir::toNativeSeparators(info.absolutePath()));
         return false;
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(codeListPacketBytes(rows)) < 0
-        || !file.commit()) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    return true;
+    const FileWriteResult written = writeFileChecked(path, codeListPacketBytes(rows));
+    if (!written && error)
+        *error = written.reason;
+    return written.ok();
 }
 
 const CodeListInfo *codeListInfo(const QString &lista)

@@ -4,22 +4,47 @@ namespace mirax {
 
 namespace {
 
-// The search is the LIKE pattern '%TEXT%' over the upper-cased description. The text is only
+// The search is the LIKE pattern '%TEXT%' over the upper-cased description, matched code
+// point by code point: "%" takes any run of characters, "_" exactly one. The text is only
 // ever a pattern here, never part of an expression, so quotes in it are plain characters.
-QRegularExpression likeExpression(const QString &filterText)
+std::u32string likePattern(const QString &filterText)
 {
-    const QString pattern = QLatin1Char('%') + filterText.toUpper() + QLatin1Char('%');
-    QString re = QStringLiteral("^");
-    for (const QChar c : pattern) {
-        if (c == QLatin1Char('%'))
-            re += QLatin1String(".*");
-        else if (c == QLatin1Char('_'))
-            re += QLatin1Char('.');
-        else
-            re += QRegularExpression::escape(QString(c));
+    const QList<uint> points = filterText.toUpper().toUcs4();
+    std::u32string pattern;
+    pattern.reserve(size_t(points.size()) + 2);
+    pattern += U'%';
+    for (uint c : points)
+        pattern += char32_t(c);
+    pattern += U'%';
+    return pattern;
+}
+
+// Iterative wildcard match: on a mismatch after a "%", that "%" takes one more character.
+// Time is bounded by the lengths' product, with no recursion whatever the text.
+bool likeMatches(const std::u32string &pattern, const QString &description)
+{
+    const QList<uint> text = description.toUpper().toUcs4();
+    size_t p = 0;
+    qsizetype t = 0;
+    size_t starP = std::u32string::npos;
+    qsizetype starT = 0;
+    while (t < text.size()) {
+        if (p < pattern.size() && pattern[p] == U'%') {
+            starP = p++;
+            starT = t;
+        } else if (p < pattern.size() && (pattern[p] == U'_' || pattern[p] == text[t])) {
+            ++p;
+            ++t;
+        } else if (starP != std::u32string::npos) {
+            p = starP + 1;
+            t = ++starT;
+        } else {
+            return false;
+        }
     }
-    re += QLatin1Char('$');
-    return QRegularExpression(re, QRegularExpression::DotMatchesEverythingOption);
+    while (p < pattern.size() && pattern[p] == U'%')
+        ++p;
+    return p == pattern.size();
 }
 
 } // namespace
@@ -28,17 +53,17 @@ bool codeListMatches(const QString &description, const QString &filterText)
 {
     if (filterText.isEmpty())
         return true;
-    return likeExpression(filterText).match(description.toUpper()).hasMatch();
+    return likeMatches(likePattern(filterText), description);
 }
 
 QList<CodeListRow> filterCodeList(const QList<CodeListRow> &rows, const QString &filterText)
 {
     if (filterText.isEmpty())
         return rows;
-    const QRegularExpression re = likeExpression(filterText);
+    const std::u32string pattern = likePattern(filterText);
     QList<CodeListRow> out;
     for (const CodeListRow &row : rows)
-        if (re.match(row.descricao.toUpper()).hasMatch())
+        if (likeMatches(pattern, row.descricao))
             out.append(row);
     return out;
 }
@@ -71,7 +96,7 @@ void CodeListTable::setFilterText(const QString &text)
 {
     beginResetModel();
     m_filterText = text;
-    m_filter = text.isEmpty() ? QRegularExpression() : likeExpression(text);
+    m_filter = text.isEmpty() ? std::u32string() : likePattern(text);
     rebuildVisible();
     endResetModel();
 }
@@ -80,7 +105,7 @@ void CodeListTable::rebuildVisible()
 {
     m_visible.clear();
     for (int i = 0; i < m_rows.size(); ++i)
-        if (m_filterText.isEmpty() || m_filter.match(m_rows[i].descricao.toUpper()).hasMatch())
+        if (m_filterText.isEmpty() || likeMatches(m_filter, m_rows[i].descricao))
             m_visible.append(i);
 }
 

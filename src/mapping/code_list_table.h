@@ -5,9 +5,8 @@
 #include "mapping/code_list.h"
 
 #include <QAbstractTableModel>
-#include <QRegularExpression>
-
 #include <optional>
+#include <string>
 
 namespace mirax {
 
@@ -53,7 +52,7 @@ private:
     QList<CodeListRow> m_rows;
     QList<int> m_visible; // indexes into m_rows
     QString m_filterText;
-    QRegularExpression m_filter;
+    std::u32string m_filter; // the LIKE pattern, one code point per character
     int m_appendLimit = -1;
 };
 

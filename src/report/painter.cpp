@@ -1,5 +1,9 @@
 #include "report/painter.h"
 
+#include "app/checked_file.h"
+
+#include <QBuffer>
+#include <QDir>
 #include <QFileInfo>
 #include <QPainter>
 #include <QPdfWriter>
@@ -99,17 +103,23 @@ bool writePdf(const RenderedReport &report, const QString &path, QString *error)
             *error = report.message;
         return false;
     }
-    QPdfWriter writer(path);
+    // The document is made in memory and written as a whole: the PDF engine reports no write
+    // error of its own, so the bytes on disk are checked by the writer that puts them there.
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
     writer.setResolution(1200);
     writer.setCreator(QStringLiteral("mirax8"));
     writer.setTitle(report.title);
     writer.setPageLayout(QPageLayout(QPageSize(report.page.paper), report.page.orientation,
         QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
+    const QString target = QFileInfo(path).absoluteFilePath();
     QPainter painter;
     if (!painter.begin(&writer)) {
         if (error)
-            *error = QStringLiteral("Não foi possível gravar o arquivo %1.")
-                         .arg(QFileInfo(path).absoluteFilePath());
+            *error = QStringLiteral("Não foi possível gravar o arquivo %1: o documento PDF não "
+                                    "pôde ser iniciado")
+                         .arg(QDir::toNativeSeparators(target));
         return false;
     }
     const double k = writer.resolution() / 25.4;
@@ -118,8 +128,17 @@ bool writePdf(const RenderedReport &report, const QString &path, QString *error)
             writer.newPage();
         paintPage(painter, report.pages[size_t(i)], k);
     }
-    painter.end();
-    return true;
+    if (!painter.end() || !buffer.data().trimmed().endsWith("%%EOF")) {
+        if (error)
+            *error = QStringLiteral("Não foi possível gravar o arquivo %1: o documento PDF ficou "
+                                    "incompleto")
+                         .arg(QDir::toNativeSeparators(target));
+        return false;
+    }
+    const FileWriteResult written = writeFileChecked(target, buffer.data());
+    if (!written && error)
+        *error = written.message();
+    return written.ok();
 }
 
 bool writePdf(const Report &report, const QString &path, QString *error)

@@ -2,16 +2,28 @@
 
 #include "report/formats.h"
 
-#include <QFile>
+#include "app/checked_file.h"
+
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace mirax::report {
 
 namespace {
 
-QString quoted(const QString &text)
+// A spreadsheet program takes a cell that starts with one of these for a formula (or, for TAB
+// and CR, hides the character that would give it away); the apostrophe makes it plain text
+// and is not shown.
+QString plainText(const QString &text)
 {
+    static const QString formulaStarts = QStringLiteral("=+-@\t\r");
+    if (!text.isEmpty() && formulaStarts.contains(text.front()))
+        return QLatin1Char('\'') + text;
+    return text;
+}
+
+QString quoted(const QString &raw)
+{
+    const QString text = plainText(raw);
     if (!text.contains(QLatin1Char(';')) && !text.contains(QLatin1Char('"'))
         && !text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')))
         return text;
@@ -90,15 +102,11 @@ QByteArray spreadsheetCsv(const std::vector<SheetBlock> &blocks)
 
 bool writeSpreadsheet(const QString &path, const std::vector<SheetBlock> &blocks, QString *error)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(spreadsheetCsv(blocks)) < 0
-        || !file.commit()) {
-        if (error)
-            *error = QStringLiteral("Não foi possível gravar o arquivo %1.")
-                         .arg(QFileInfo(path).absoluteFilePath());
-        return false;
-    }
-    return true;
+    const FileWriteResult written
+        = writeFileChecked(QFileInfo(path).absoluteFilePath(), spreadsheetCsv(blocks));
+    if (!written && error)
+        *error = written.message();
+    return written.ok();
 }
 
 } // namespace mirax::report

@@ -1,11 +1,15 @@
 // mirax8-cli annex over an installation holding the test database.
 
 #include "annex_fixture.h"
+#include "support/file_size_limit.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 using mirax::test::AnnexDatabase;
 
@@ -193,3 +197,42 @@ TEST_F(AnnexCommand, SpreadsheetCarriesTheTotalsOfThePdf)
 }
 
 } // namespace
+
+// A disk that fills up under the report: exit 3 and a message naming the file and the
+// system's reason, never a success over an empty or cut file.
+TEST_F(AnnexCommand, AFullDiskIsAFileError)
+{
+    for (const char *option : {"--csv", "--pdf"}) {
+        SCOPED_TRACE(option);
+        const QByteArray folder = QFile::encodeName(m_out.path());
+        const QByteArray filler = folder + "/filler";
+        const QString target = file(
+            QLatin1String(option) == QLatin1String("--csv") ? "anexo.csv" : "anexo.pdf");
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("MIRAX_HOME"), s_home->path());
+        p.setProcessEnvironment(env);
+        // A small disk, full before the command starts.
+        p.setChildProcessModifier([folder, filler] {
+            if (!mirax::test::mountSmallTmpfsInChild(folder.constData(), "size=65536,mode=0777"))
+                ::_exit(97);
+            const int fd = ::open(filler.constData(), O_WRONLY | O_CREAT, 0644);
+            static const char block[512] = {};
+            while (fd >= 0 && ::write(fd, block, sizeof block) > 0) {
+            }
+            while (fd >= 0 && ::write(fd, block, 1) > 0) {
+            }
+            ::close(fd);
+        });
+        p.start(QStringLiteral(MIRAX_CLI_PATH),
+            {QStringLiteral("annex"), QStringLiteral("II"), QStringLiteral("--month"),
+                QStringLiteral("03"), QLatin1String(option), target});
+        ASSERT_TRUE(p.waitForFinished(60000));
+        if (p.exitCode() == 97)
+            GTEST_SKIP() << "no private tmpfs on this machine (unshare/mount refused)";
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        EXPECT_EQ(p.exitCode(), 3) << err.toStdString();
+        EXPECT_TRUE(err.contains(target)) << err.toStdString();
+        EXPECT_TRUE(err.contains(QStringLiteral("No space left on device"))) << err.toStdString();
+    }
+}

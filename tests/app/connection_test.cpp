@@ -6,7 +6,16 @@
 #include "support/recording_messenger.h"
 #include "support/test_database.h"
 
+#include "app/ini.h"
+
 #include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <functional>
+
+#include <unistd.h>
 
 using namespace mirax;
 using mirax::test::RecordingMessenger;
@@ -43,8 +52,10 @@ TEST(Conexao, MissingDatabaseTellsTheUserOnceAndEnds)
     EXPECT_FALSE(main.connection.isOpen());
     ASSERT_EQ(messenger.messages.size(), 1u) << messenger.transcript().toStdString();
     EXPECT_EQ(messenger.last().title, QStringLiteral("Erro na Base de Dados"));
-    EXPECT_EQ(messenger.last().text,
-              QStringLiteral("Base de Dados do sistema não encontrada !!! O Sistema será finalizado."));
+    // The host product's text first; the reason follows.
+    EXPECT_TRUE(messenger.last().text.startsWith(QStringLiteral(
+        "Base de Dados do sistema não encontrada !!! O Sistema será finalizado.\r\r")))
+        << messenger.last().text.toStdString();
     EXPECT_EQ(messenger.last().icon, MessageIcon::Error);
 }
 
@@ -111,4 +122,168 @@ TEST(Conexao, TheConfiguredUserIsTheOneThatConnects)
     ASSERT_TRUE(asOther.ok);
     EXPECT_THROW(asOther.connection.begin().queryOne(QStringLiteral("SELECT MEXER FROM CADCLI")),
                  db::DbError);
+}
+
+namespace {
+
+// A second process with the database open through its own embedded engine, as the accounting
+// product itself would be; ends when the object goes away.
+class OtherProcessHoldingDatabase
+{
+public:
+    explicit OtherProcessHoldingDatabase(const QString &database)
+    {
+        m_isql.setProgram(QStringLiteral("isql-fb"));
+        m_isql.setArguments(
+            {QStringLiteral("-q"), QStringLiteral("-user"), QStringLiteral("ADMORBE8"),
+                QStringLiteral("-password"), QStringLiteral("tavu"), database});
+        m_isql.setProcessChannelMode(QProcess::MergedChannels);
+        m_isql.start();
+        if (!m_isql.waitForStarted(5000))
+            return;
+        m_isql.write("SELECT 'held' FROM RDB$DATABASE;\n");
+        QByteArray out;
+        while (!out.contains("held") && m_isql.waitForReadyRead(10000))
+            out += m_isql.readAll();
+        m_holding = out.contains("held");
+        m_output = out;
+    }
+    ~OtherProcessHoldingDatabase()
+    {
+        m_isql.closeWriteChannel();
+        if (!m_isql.waitForFinished(5000)) {
+            m_isql.kill();
+            m_isql.waitForFinished(2000);
+        }
+    }
+    bool holding() const { return m_holding; }
+    QByteArray output() const { return m_output; }
+
+private:
+    QProcess m_isql;
+    bool m_holding = false;
+    QByteArray m_output;
+};
+
+} // namespace
+
+// The user still reads the host product's message, followed by what actually went wrong.
+TEST(Conexao, TheMessageSaysWhyTheDatabaseDidNotOpen)
+{
+    const QString partText
+        = QStringLiteral("Base de Dados do sistema não encontrada !!! O Sistema será finalizado.");
+    const struct
+    {
+        const char *name;
+        std::function<void(const TempOrbeHome &, const QString &database)> make;
+        const char *reason;
+    } cases[] = {
+        {"missing file", [](const TempOrbeHome &, const QString &) {},
+            "O arquivo da base de dados não existe."},
+        {"a folder",
+            [](const TempOrbeHome &, const QString &database) {
+                ASSERT_TRUE(QDir().mkpath(database));
+            },
+            "O caminho é uma pasta"},
+        {"not a database",
+            [](const TempOrbeHome &, const QString &database) {
+                QFile f(database);
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                f.write(QByteArray(32768, 'x'));
+            },
+            "não é uma base de dados Firebird"},
+        {"an empty file",
+            [](const TempOrbeHome &, const QString &database) {
+                QFile f(database);
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            },
+            "não é uma base de dados Firebird"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TempOrbeHome home;
+        home.setOrbe({{"Ano", QStringLiteral("2008")}, {"Caminho_Base_Dados", home.folder()}});
+        const QString database = home.folder() + QStringLiteral("ARQ2008/ORBE2008.FDB");
+        ASSERT_TRUE(QDir().mkpath(home.folder() + QStringLiteral("ARQ2008")));
+        c.make(home, database);
+        RecordingMessenger messenger;
+        MainConnection main = ConexaoBeforeConnect(messenger);
+        EXPECT_FALSE(main.ok);
+        ASSERT_EQ(messenger.messages.size(), 1u) << messenger.transcript().toStdString();
+        const QString text = messenger.last().text;
+        EXPECT_EQ(messenger.last().title, QStringLiteral("Erro na Base de Dados"));
+        EXPECT_TRUE(text.startsWith(partText + QStringLiteral("\r\r"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QString::fromUtf8(c.reason))) << text.toStdString();
+        EXPECT_TRUE(text.contains(database)) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("(Firebird: "))) << text.toStdString();
+    }
+}
+
+TEST(Conexao, ADatabaseHeldByAnotherProcessIsSaidSo)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("isql-fb")).isEmpty())
+        GTEST_SKIP() << "isql-fb is not installed: no second process to hold the database";
+    TempOrbeHome home;
+    home.setOrbe({{"Ano", QStringLiteral("2008")}, {"Caminho_Base_Dados", home.folder()}});
+    createExerciseDatabase(home, QStringLiteral("2008"), QStringLiteral("ADMORBE8"));
+    const QString database = home.folder() + QStringLiteral("ARQ2008/ORBE2008.FDB");
+    OtherProcessHoldingDatabase other(database);
+    ASSERT_TRUE(other.holding()) << other.output().toStdString();
+
+    RecordingMessenger messenger;
+    MainConnection main = ConexaoBeforeConnect(messenger);
+    if (main.ok)
+        GTEST_SKIP() << "the engine's configuration lets two processes share a file here";
+    ASSERT_EQ(messenger.messages.size(), 1u);
+    const QString text = messenger.last().text;
+    EXPECT_TRUE(text.contains(QStringLiteral("em uso por outro programa"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("servidor Firebird permite vários")));
+}
+
+TEST(Conexao, AReadOnlyDatabaseIsSaidSo)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "running as root: file permissions do not stop root";
+    TempOrbeHome home;
+    home.setOrbe({{"Ano", QStringLiteral("2008")}, {"Caminho_Base_Dados", home.folder()}});
+    createExerciseDatabase(home, QStringLiteral("2008"), QStringLiteral("ADMORBE8"));
+    const QString database = home.folder() + QStringLiteral("ARQ2008/ORBE2008.FDB");
+    ASSERT_TRUE(QFile::setPermissions(database, QFile::ReadOwner));
+    RecordingMessenger messenger;
+    MainConnection main = ConexaoBeforeConnect(messenger);
+    QFile::setPermissions(database, QFile::ReadOwner | QFile::WriteOwner);
+    ASSERT_FALSE(main.ok);
+    EXPECT_TRUE(messenger.last().text.contains(QStringLiteral("Sem permissão")))
+        << messenger.last().text.toStdString();
+}
+
+TEST(Conexao, AServerThatDoesNotAnswerIsSaidSo)
+{
+    TempOrbeHome home;
+    // Port 1 on loopback: nothing listens there.
+    home.setOrbe({{"Ano", QStringLiteral("2008")}, {"Servidor", QStringLiteral("127.0.0.1/1")},
+        {"SO_Servidor", QStringLiteral("LINUX")},
+        {"Caminho_Base_Dados", QStringLiteral("/srv/orbe/")},
+        {"Diretorio_Servidor", home.folder()}});
+    RecordingMessenger messenger;
+    MainConnection main = ConexaoBeforeConnect(messenger);
+    ASSERT_FALSE(main.ok);
+    const QString text = messenger.last().text;
+    EXPECT_TRUE(text.contains(QStringLiteral("O servidor da base de dados não responde")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("127.0.0.1/1:/srv/orbe/ARQ2008/ORBE2008.FDB")));
+}
+
+TEST(Conexao, ABrokenOrbeIniIsTheReason)
+{
+    TempOrbeHome home;
+    home.setOrbe({{"Ano", QStringLiteral("2008")}, {"Caminho_Base_Dados", home.folder()}});
+    QFile f(home.orbeIni());
+    ASSERT_TRUE(f.open(QIODevice::Append));
+    f.write(QByteArray(kMaxIniFileSize, ';'));
+    f.close();
+    RecordingMessenger messenger;
+    EXPECT_FALSE(ConexaoBeforeConnect(messenger).ok);
+    EXPECT_TRUE(messenger.last().text.contains(QStringLiteral("o limite é 1 MB")))
+        << messenger.last().text.toStdString();
 }

@@ -193,3 +193,83 @@ TEST_F(IniTest, FailedWritesKeepTheFile)
     EXPECT_FALSE(ini.writeString(QStringLiteral("S"), QStringLiteral(" "), QStringLiteral("v")));
     EXPECT_EQ(contents(), QByteArray("[S]\r\nK=1\r\n"));
 }
+
+// Every kind of line end, mixed in one file: no value keeps a CR, and a write gives back
+// every other line byte for byte.
+TEST_F(IniTest, EveryLineEndEndsALine)
+{
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+    } cases[] = {
+        {"CR LF", "[ORBE]\r\nAno=2008\r\nCaminho_Base_Dados=/srv/orbe/\r\n"},
+        {"LF", "[ORBE]\nAno=2008\nCaminho_Base_Dados=/srv/orbe/\n"},
+        {"CR", "[ORBE]\rAno=2008\rCaminho_Base_Dados=/srv/orbe/\r"},
+        {"CR CR LF", "[ORBE]\r\r\nAno=2008\r\r\nCaminho_Base_Dados=/srv/orbe/\r\r\n"},
+        {"mixed, no last line end", "[ORBE]\r\r\nAno=2008\rCaminho_Base_Dados=/srv/orbe/"},
+        {"CR CR CR LF", "[ORBE]\r\r\r\nAno=2008\r\n\r\r\nCaminho_Base_Dados=/srv/orbe/\r\r\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        put(c.bytes);
+        const IniFile ini(path());
+        EXPECT_EQ(
+            ini.readString(QStringLiteral("ORBE"), QStringLiteral("Ano")), QStringLiteral("2008"));
+        EXPECT_EQ(ini.readString(QStringLiteral("ORBE"), QStringLiteral("Caminho_Base_Dados")),
+            QStringLiteral("/srv/orbe/"));
+        EXPECT_EQ(ini.keys(QStringLiteral("ORBE")),
+            (QStringList {QStringLiteral("Ano"), QStringLiteral("Caminho_Base_Dados")}));
+
+        ASSERT_TRUE(
+            ini.writeString(QStringLiteral("ORBE"), QStringLiteral("Ano"), QStringLiteral("2009")));
+        QByteArray expected = c.bytes;
+        expected.replace("Ano=2008", "Ano=2009");
+        EXPECT_EQ(contents(), expected);
+        // The same through the bytes' own entry point.
+        EXPECT_EQ(parseIniBytes(c.bytes).toBytes(), c.bytes);
+    }
+}
+
+TEST_F(IniTest, AUtf8ByteOrderMarkMeansUtf8AndStays)
+{
+    put("\xEF\xBB\xBF[ORBE]\r\nAno=2008\r\nCaminho_Base_Dados=/dados/Concei\xC3\xA7\xC3\xA3o/\r\n");
+    const IniFile ini(path());
+    EXPECT_EQ(ini.sections(), QStringList {QStringLiteral("ORBE")});
+    EXPECT_EQ(ini.readString(QStringLiteral("ORBE"), QStringLiteral("Caminho_Base_Dados")),
+        QString::fromUtf8("/dados/Conceição/"));
+    ASSERT_TRUE(ini.writeString(
+        QStringLiteral("ORBE"), QStringLiteral("Servidor"), QString::fromUtf8("São João")));
+    EXPECT_EQ(contents(),
+        QByteArray("\xEF\xBB\xBF[ORBE]\r\nAno=2008\r\nCaminho_Base_Dados=/dados/Concei\xC3\xA7\xC3"
+                   "\xA3o/\r\nServidor=S\xC3\xA3o Jo\xC3\xA3o\r\n"));
+
+    // Without the mark the same bytes are Windows-1252, as Windows reads them.
+    put("[ORBE]\r\nK=Concei\xC3\xA7\xC3\xA3o\r\n");
+    EXPECT_EQ(ini.readString(QStringLiteral("ORBE"), QStringLiteral("K")),
+        QString::fromUtf8("ConceiÃ§Ã£o"));
+}
+
+TEST_F(IniTest, AFileOverOneMegabyteIsNotRead)
+{
+    QByteArray big = "[ORBE]\r\nAno=2008\r\n";
+    big += QByteArray(kMaxIniFileSize, ';');
+    put(big);
+    const IniFile ini(path());
+    EXPECT_EQ(ini.readString(QStringLiteral("ORBE"), QStringLiteral("Ano"), QStringLiteral("-")),
+        QStringLiteral("-"));
+    IniText text;
+    QString error;
+    EXPECT_FALSE(ini.read(&text, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("1 MB"))) << error.toStdString();
+    EXPECT_FALSE(ini.writeString(
+        QStringLiteral("ORBE"), QStringLiteral("Ano"), QStringLiteral("2009"), &error));
+    EXPECT_TRUE(error.contains(path())) << error.toStdString();
+    EXPECT_EQ(contents().size(), big.size());
+
+    // Just under the limit reads.
+    big.chop(big.size() - kMaxIniFileSize);
+    put(big);
+    EXPECT_EQ(
+        ini.readString(QStringLiteral("ORBE"), QStringLiteral("Ano")), QStringLiteral("2008"));
+}

@@ -327,13 +327,15 @@ TEST_F(MainWindowNoDb, BrokenInstallationRefusesToStart)
         const char *name;
         QByteArray orbeIni; // empty name: no file
         bool write;
+        QString reason;
     };
     const Case cases[] = {
-        {"missing", {}, false},
-        {"empty", "", true},
-        {"garbled", "\x01\x02=\xff\xfe[[[\nAno\n=\n", true},
+        {"missing", {}, false, QStringLiteral("Arquivo de configuração não encontrado")},
+        {"empty", "", true, QStringLiteral("está vazio")},
+        {"garbled", "\x01\x02=\xff\xfe[[[\nAno\n=\n", true, QStringLiteral("[ORBE]")},
         {"year without database",
-            "[ORBE]\r\nAno=1999\r\nCaminho_Base_Dados=" + home.toLocal8Bit() + "\r\n", true},
+            "[ORBE]\r\nAno=1999\r\nCaminho_Base_Dados=" + home.toLocal8Bit() + "\r\n", true,
+            QStringLiteral("O arquivo da base de dados não existe.")},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -347,9 +349,12 @@ TEST_F(MainWindowNoDb, BrokenInstallationRefusesToStart)
         ASSERT_FALSE(recorder.messages.empty());
         EXPECT_EQ(recorder.messages.front().icon, mirax::MessageIcon::Error);
         EXPECT_EQ(recorder.messages.front().title, QStringLiteral("Erro na Base de Dados"));
-        EXPECT_EQ(recorder.messages.front().text,
-            QStringLiteral(
-                "Base de Dados do sistema não encontrada !!! O Sistema será finalizado."));
+        // The host product's text, then the reason: the Orbe.ini's fault or the database's.
+        const QString text = recorder.messages.front().text;
+        EXPECT_TRUE(text.startsWith(QStringLiteral(
+            "Base de Dados do sistema não encontrada !!! O Sistema será finalizado.\r\r")))
+            << text.toStdString();
+        EXPECT_TRUE(text.contains(c.reason)) << text.toStdString();
         EXPECT_EQ(recorder.messages.size(), 1u) << "one message, no cascade";
     }
 }

@@ -265,6 +265,9 @@ TEST(OrbeIniProblem, NamesWhatIsWrong)
     EXPECT_TRUE(orbeIniProblem(ini).contains(QStringLiteral("ano válido")));
     writeFile(ini, "[ORBE]\r\nAno=2008\r\n");
     EXPECT_EQ(orbeIniProblem(ini), QString());
+    writeFile(ini, "[ORBE]\r\nAno=2008\r\n" + QByteArray(2 * 1024 * 1024, ';'));
+    EXPECT_TRUE(orbeIniProblem(ini).contains(QStringLiteral("o limite é 1 MB")))
+        << orbeIniProblem(ini).toStdString();
 }
 
 TEST(ProgramFolder, MiraxHomeOrTheExecutablesFolder)
@@ -330,6 +333,19 @@ TEST_F(CaminhoSistemaTest, ReadsOrbeIniOnEveryCall)
 
     HomeGuard home(dir.path());
     EXPECT_EQ(CaminhoSistema(QStringLiteral("d")), base() + QStringLiteral("ARQ2009/"));
+}
+
+// A CR CR LF file once put a CR at both ends of every path, and "codelist" made a folder
+// named "\rARQ2008\r".
+TEST_F(CaminhoSistemaTest, CrCrLfLineEndsGiveCleanPaths)
+{
+    writeFile(ini(), "[ORBE]\r\r\nAno=2008\r\r\nCaminho_Base_Dados=" + base().toUtf8() + "\r\r\n");
+    EXPECT_EQ(orbeIniProblem(ini()), QString());
+    EXPECT_EQ(
+        CaminhoSistema(ini(), QStringLiteral("DE")), base() + QStringLiteral("ARQ2008/EXPORTA/"));
+    EXPECT_TRUE(QFileInfo(base() + QStringLiteral("ARQ2008/EXPORTA")).isDir());
+    EXPECT_EQ(QDir(base()).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
+        QStringList {QStringLiteral("ARQ2008")});
 }
 
 TEST_F(CaminhoSistemaTest, FolderThatCannotBeCreated)

@@ -147,3 +147,15 @@ TEST_F(ServerMode, TheConnectionStepOpensTheDatabaseOnTheServer)
     EXPECT_EQ(messenger.last().icon, MessageIcon::Error);
     EXPECT_FALSE(messenger.last().text.contains(QLatin1String("errada")));
 }
+
+TEST_F(ServerMode, AWrongPasswordIsSaidSo)
+{
+    home->setOrbe({{"Senha_Base_Dados", QStringLiteral("not-the-password")}});
+    RecordingMessenger messenger;
+    MainConnection main = ConexaoBeforeConnect(messenger);
+    ASSERT_FALSE(main.ok);
+    const QString text = messenger.last().text;
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Base de Dados do sistema não encontrada !!!")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Usuário ou senha da base de dados não aceitos")))
+        << text.toStdString();
+}

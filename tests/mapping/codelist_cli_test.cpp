@@ -4,6 +4,7 @@
 
 #include "mapping/code_list.h"
 #include "mapping/code_list_printing.h"
+#include "support/file_size_limit.h"
 
 #include <QDir>
 #include <QFile>
@@ -211,4 +212,44 @@ TEST_F(CodeListCli, NoInstallationNoList)
     EXPECT_EQ(QDir(root()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
         QStringList({QStringLiteral("ARQ2008"), QStringLiteral("TABDEF")}));
     EXPECT_TRUE(QDir(d()).isEmpty());
+}
+
+// A full disk while the default list is written: the list is still printed, the command
+// ends with 3 naming the file and the system's reason, and no empty or cut file is left.
+TEST_F(CodeListCli, ADefaultListCutByAFullDiskIsNotLeftBehind)
+{
+    const QString file = d() + QStringLiteral("MIRAXFONTE2008.XML");
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("MIRAX_HOME"), home.path());
+    p.setProcessEnvironment(env);
+    p.setChildProcessModifier([] { mirax::test::limitFileSizeInChild(100); });
+    p.start(QStringLiteral(MIRAX_CLI_PATH), {QStringLiteral("codelist"), QStringLiteral("01")});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    const QString err = QString::fromUtf8(p.readAllStandardError());
+    EXPECT_EQ(p.exitCode(), 3) << err.toStdString();
+    EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput()),
+        linesOf(codeListInfo(QStringLiteral("01"))->defaults));
+    EXPECT_TRUE(err.contains(QStringLiteral("MIRAXFONTE2008.XML"))) << err.toStdString();
+    EXPECT_TRUE(err.contains(QStringLiteral("File too large"))) << err.toStdString();
+    EXPECT_FALSE(QFile::exists(file));
+    EXPECT_TRUE(QDir(d()).isEmpty());
+
+    // An earlier copy in the data folder stays as it was.
+    {
+        QFile earlier(file);
+        ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+        earlier.write("<earlier/>");
+    }
+    const auto outcome = mirax::test::runWithFileSizeLimit(100, [&] {
+        const CodeListOpen open = openCodeList(QStringLiteral("01"), td(), d());
+        return open.status == CodeListStatus::DefaultsNotWritten ? open.detail
+                                                                 : QStringLiteral("written");
+    });
+    ASSERT_TRUE(outcome.ran) << outcome.text.toStdString();
+    EXPECT_TRUE(outcome.text.contains(QStringLiteral("File too large")))
+        << outcome.text.toStdString();
+    QFile after(file);
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), QByteArray("<earlier/>"));
 }

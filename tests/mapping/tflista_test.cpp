@@ -295,3 +295,55 @@ TEST_F(TFListaTest, HelpTellsWhereTheFilesComeFrom)
                        "Arquivos Auxiliares (Tabdef)\r\rInstale o Aplicativo "));
     EXPECT_EQ(messenger.messages[0].icon, MessageIcon::Information);
 }
+
+// The search matches code point by code point, whatever the text: characters outside the
+// basic plane, wildcards around them, and texts far longer than any description.
+TEST(CodeListSearch, AnyTextIsAPatternOfWholeCharacters)
+{
+    const QList<CodeListRow> rows = {
+        {QStringLiteral("1"), QString::fromUtf8("FUNDO 🏥 SAÚDE")},
+        {QStringLiteral("2"), QString::fromUtf8("FUNDO 🎓 EDUCAÇÃO")},
+        {QStringLiteral("3"), QStringLiteral("50% DO FUNDO")},
+        {QStringLiteral("4"), QStringLiteral("A_B")},
+        {QStringLiteral("5"), QString()},
+    };
+    const QString longText(100000, QLatin1Char('A'));
+    const struct
+    {
+        QString text;
+        QStringList expected;
+    } cases[] = {
+        {QString::fromUtf8("🏥"), {QStringLiteral("1")}},
+        {QString::fromUtf8("fundo 🎓 educação"), {QStringLiteral("2")}},
+        // "_" takes one character, an emoji being one even though it is two UTF-16 units.
+        {QString::fromUtf8("FUNDO _ S"), {QStringLiteral("1")}},
+        {QString::fromUtf8("FUNDO __ S"), {}},
+        {QString::fromUtf8("🏥%saúde"), {QStringLiteral("1")}},
+        {QStringLiteral("%"), {"1", "2", "3", "4", "5"}},
+        {QStringLiteral("_"), {"1", "2", "3", "4"}},
+        // "%" and "_" are always wildcards, as in LIKE without an escape.
+        {QStringLiteral("50%"), {"3"}},
+        {QStringLiteral("a_b"), {"4"}},
+        {QStringLiteral("__b"), {"4"}},
+        {QString::fromUtf8("\xF0\x9F"), {}},
+        {QStringLiteral("[(.*+?"), {}},
+        {longText, {}},
+        {QStringLiteral("%") + longText + QStringLiteral("%"), {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text.left(40).toStdString());
+        EXPECT_EQ(codes(filterCodeList(rows, c.text)), c.expected);
+    }
+    const QList<CodeListRow> longRow = {{QStringLiteral("9"), longText}};
+    EXPECT_EQ(codes(filterCodeList(longRow, QStringLiteral("AAA"))), QStringList {"9"});
+    EXPECT_EQ(codes(filterCodeList(longRow, longText)), QStringList {"9"});
+    EXPECT_EQ(codes(filterCodeList(longRow, longText + QLatin1Char('A'))), QStringList {});
+    EXPECT_EQ(codes(filterCodeList(longRow, QStringLiteral("A%B"))), QStringList {});
+
+    // The picker's table filters the same way.
+    CodeListTable table;
+    table.setRows(rows);
+    table.setFilterText(QString::fromUtf8("🎓"));
+    ASSERT_EQ(table.rowCount(), 1);
+    EXPECT_EQ(table.visibleRow(0)->codigo, QStringLiteral("2"));
+}

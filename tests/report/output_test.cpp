@@ -7,6 +7,7 @@
 #include "report/fonts.h"
 #include "report/painter.h"
 #include "report/spreadsheet.h"
+#include "support/file_size_limit.h"
 
 #include <QDir>
 #include <QFile>
@@ -274,3 +275,138 @@ TEST(Pdf, LandscapeA4AndLetterPaperSizes)
 }
 
 } // namespace
+
+// A cell a spreadsheet program would run as a formula is made plain text with a leading
+// apostrophe; numbers and dates stay numbers and dates, negative amounts included.
+TEST(Spreadsheet, TextThatLooksLikeAFormulaStaysText)
+{
+    const struct
+    {
+        QVariant value;
+        const char *cell;
+    } cases[] = {
+        {QStringLiteral("=HYPERLINK(\"http://x\";\"y\")"),
+            "\"'=HYPERLINK(\"\"http://x\"\";\"\"y\"\")\""},
+        {QStringLiteral("=1+1"), "'=1+1"},
+        {QStringLiteral("+55 86 3222"), "'+55 86 3222"},
+        {QStringLiteral("-2+3"), "'-2+3"},
+        {QStringLiteral("@SUM(A1)"), "'@SUM(A1)"},
+        {QStringLiteral("\t=1"), "'\t=1"},
+        {QStringLiteral("\r=1"), "\"'\r=1\""},
+        {QStringLiteral("SECRETARIA DE SAÚDE"), "SECRETARIA DE SAÚDE"},
+        {QStringLiteral("a=b"), "a=b"},
+        {QStringLiteral(" =1"), " =1"},
+        {QString(), ""},
+        {-1234.56, "-1234,56"},
+        {1234567.5, "1234567,50"},
+        {-7, "-7"},
+        {QDate(2008, 3, 5), "05/03/2008"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.cell);
+        auto d = std::make_shared<DataSet>(QStringList {"X"});
+        d->addRow({c.value});
+        const QByteArray csv = spreadsheetCsv({{QString(), d, {}}});
+        EXPECT_EQ(csv, QByteArray("\xEF\xBB\xBFX\r\n") + QByteArray(c.cell) + "\r\n");
+    }
+    // Titles are cells too.
+    auto d = std::make_shared<DataSet>(QStringList {"=A1"});
+    EXPECT_EQ(spreadsheetCsv({{QStringLiteral("-TITULO"), d, {}}}),
+        QByteArray("\xEF\xBB\xBF'-TITULO\r\n'=A1\r\n"));
+}
+
+// A disk that fills up while the file is written: the earlier file stays, and the message
+// names the file and the system's reason.
+TEST(Spreadsheet, AFullDiskKeepsTheEarlierFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("anexo.csv"));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("earlier\r\n");
+    }
+    auto d = std::make_shared<DataSet>(QStringList {"NOME", "VALOR"});
+    for (int i = 0; i < 5000; ++i)
+        d->addRow({QStringLiteral("Receita %1").arg(i), 10.5 * i});
+    for (const qint64 limit : {qint64(0), qint64(3), qint64(20000)}) {
+        SCOPED_TRACE(limit);
+        const auto outcome = mirax::test::runWithFileSizeLimit(limit, [&] {
+            QString error;
+            return writeSpreadsheet(path, {{QStringLiteral("RECEITA"), d, {}}}, &error)
+                ? QStringLiteral("written")
+                : error;
+        });
+        ASSERT_TRUE(outcome.ran) << outcome.text.toStdString();
+        EXPECT_TRUE(outcome.text.contains(path)) << outcome.text.toStdString();
+        EXPECT_TRUE(outcome.text.contains(QStringLiteral("File too large")));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), QByteArray("earlier\r\n"));
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+    }
+}
+
+TEST(Pdf, AFullDiskKeepsTheEarlierFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("anexo.pdf"));
+    ASSERT_TRUE(writePdf(annexSample(3), path));
+    QFile before(path);
+    ASSERT_TRUE(before.open(QIODevice::ReadOnly));
+    const QByteArray earlier = before.readAll();
+    before.close();
+    const RenderedReport pages = render(annexSample(200));
+
+    for (const qint64 limit : {qint64(0), qint64(1000), qint64(earlier.size())}) {
+        SCOPED_TRACE(limit);
+        const auto outcome = mirax::test::runWithFileSizeLimit(limit, [&] {
+            QString error;
+            return writePdf(pages, path, &error) ? QStringLiteral("written") : error;
+        });
+        ASSERT_TRUE(outcome.ran) << outcome.text.toStdString();
+        EXPECT_TRUE(outcome.text.contains(path)) << outcome.text.toStdString();
+        EXPECT_TRUE(outcome.text.contains(QStringLiteral("File too large")));
+        QFile after(path);
+        ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+        EXPECT_EQ(after.readAll(), earlier);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+    }
+    EXPECT_EQ(pdfPages(path), 1);
+
+    // Without a limit the whole document arrives, trailer included.
+    ASSERT_TRUE(writePdf(pages, path));
+    EXPECT_GT(pdfPages(path), 3);
+}
+
+TEST(Pdf, ANoSpaceDiskKeepsTheEarlierFile)
+{
+    QTemporaryDir dir;
+    const RenderedReport pages = render(annexSample(200));
+    const auto outcome
+        = mirax::test::runOnSmallTmpfs(dir.path(), 512 * 1024, [&](const QString &folder) {
+              const QString path = folder + QStringLiteral("/anexo.pdf");
+              if (!writePdf(render(annexSample(1)), path))
+                  return QStringLiteral("first write failed");
+              QFile f(path);
+              f.open(QIODevice::ReadOnly);
+              const QByteArray earlier = f.readAll();
+              f.close();
+              mirax::test::fillFileSystem(folder);
+              QString error;
+              const bool ok = writePdf(pages, path, &error);
+              f.open(QIODevice::ReadOnly);
+              return QStringLiteral("%1|%2|%3")
+                  .arg(ok ? "written" : "refused", error,
+                      f.readAll() == earlier ? "intact" : "changed");
+          });
+    if (!outcome.ran)
+        GTEST_SKIP() << "no private tmpfs on this machine: " << outcome.text.toStdString();
+    const QStringList parts = outcome.text.split(QLatin1Char('|'));
+    ASSERT_EQ(parts.size(), 3) << outcome.text.toStdString();
+    EXPECT_EQ(parts[0], QStringLiteral("refused"));
+    EXPECT_TRUE(parts[1].contains(QStringLiteral("anexo.pdf")));
+    EXPECT_TRUE(parts[1].contains(QStringLiteral("No space left on device")))
+        << parts[1].toStdString();
+    EXPECT_EQ(parts[2], QStringLiteral("intact"));
+}

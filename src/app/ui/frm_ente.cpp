@@ -134,12 +134,13 @@ void TFrmEnte::btnOKClick()
     t.camRecExtra = edReceita->text();
     t.camDepExtra = edDespesa->text();
     t.licitacao = chLicita->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
-    if (!m_param.writeTransfer(t)) {
+    QString why;
+    if (!m_param.writeTransfer(t, &why)) {
         // Saying "saved" over a file that was not written would lose the user's input silently.
         m_messenger.error(QStringLiteral("ATENÇÃO"),
             QStringLiteral("Não Foi Possível Salvar os Parâmetros!\r\r"
                            "Verifique se o arquivo pode ser gravado:\r")
-                + m_param.ini().path());
+                + m_param.ini().path() + QStringLiteral("\r\r") + why);
         return;
     }
     m_messenger.info(QStringLiteral("ATENÇÃO"), QStringLiteral("Parâmetro Salvo Com Sucesso!"));
