@@ -7,6 +7,7 @@
 #include "mapping/ui/fsagre_entidade.h"
 #include "mapping/ui/tfm9.h"
 #include "relations_fixture.h"
+#include "support/whole_values.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -309,4 +310,95 @@ TEST_F(RelationWindows, EntityWindowTypedCodeAndLockedRow)
     QTest::mouseClick(w.btnOK, Qt::LeftButton);
     EXPECT_EQ(messenger.last().text, QStringLiteral("Alteração Salva Com Sucesso!"));
     EXPECT_EQ(scalar("SELECT CODAUDESP FROM TABEMPRESA WHERE EMPRESA = 1").toLongLong(), 201);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Codes shown whole, and dates typed as the user types them.
+
+namespace {
+
+// The grid's column titled title.
+int columnTitled(QTableView *grid, const QString &title)
+{
+    return int(headers(grid).indexOf(title));
+}
+
+QStringList cutIn(QTableView *grid, const QString &title)
+{
+    const int c = columnTitled(grid, title);
+    return c < 0 ? QStringList {title + QStringLiteral(" missing")}
+                 : cutValues(grid, c, grid->columnWidth(c));
+}
+
+} // namespace
+
+TEST_F(RelationWindows, CodeColumnsShowTheirWholeValues)
+{
+    // Codes as long as their fields allow, in the widest digit.
+    execAll({
+        "INSERT INTO TABEMPRESA (EMPRESA, NOME, CODAUDESP) VALUES (88, 'FUNDO', 888888888)",
+        "INSERT INTO DESCON (CONTA, BANCO, AGENCIA, RECUR, BALCO, EMPRESA, DT_INSERIR) VALUES "
+        "('888888888888', '888', '888888', 'LONGA', '888888', 88, '2008-01-02')",
+        "INSERT INTO RECTAB (CODRE, NOMRE) VALUES ('8888888888888', 'RECEITA LONGA')",
+        "INSERT INTO RECDIS (FICHA, CODRE, EXTRA, EMPRESA, BALCO, BALCO_TCE, EXP_TCE) VALUES "
+        "(88888, '8888888888888', 'S', 88, '888888', '888888888888888888', 'S')",
+        "INSERT INTO RECDIS (FICHA, CODRE, EXTRA, EMPRESA, BALCO, BALCO_TCE, EXP_TCE) VALUES "
+        "(88889, '8888888888888', 'N', 88, '888889', '888888888888888888', 'S')",
+        "INSERT INTO TABUNIDADE (CODLO, NOME) VALUES ('8888888', 'UNIDADE LONGA')",
+        "INSERT INTO DESDIS (FICHA, CODLO, EXTRA, EMPRESA, BALCO, BALCO_TCE, EXP_TCE) VALUES "
+        "(88888, '8888888', 'S', 88, '888888', '888888888888888888', 'S')",
+        "INSERT INTO CONPLA_ORBE (EMPRESA, BALCO, TITCO, D_C, DT_INSERIR) VALUES (88, '888888', "
+        "'CONTA LONGA', 'D', NULL)",
+        "INSERT INTO VINCODIGO (VINGRUPO, VINCODIGO, VINCODIGONOME, VINCODIGO_TCE) VALUES "
+        "('888', '888', 'VINCULO LONGO', '8888')",
+    });
+
+    {
+        TfrmContaCorrentePI w(context());
+        w.show();
+        for (const char *title : {"DATA", "CONTA", "BC", "AG", "PLANO", "EP"})
+            EXPECT_EQ(cutIn(w.wwDBGrid1, QLatin1String(title)), QStringList()) << title;
+        // The window's own width for CONTA (9 characters) would cut this account.
+        const int conta = columnTitled(w.wwDBGrid1, QStringLiteral("CONTA"));
+        EXPECT_FALSE(
+            cutValues(w.wwDBGrid1, conta, 9 * w.wwDBGrid1->fontMetrics().averageCharWidth() + 10)
+                .isEmpty());
+        // The other entity's rows come and go with Aplicar; the codes stay whole.
+        w.cboEnt->setCurrentIndex(w.cboEnt->findText(QStringLiteral("88 - FUNDO")));
+        QTest::mouseClick(w.BitAplicar, Qt::LeftButton);
+        ASSERT_EQ(w.wwDBGrid1->model()->rowCount(), 1);
+        EXPECT_EQ(cutIn(w.wwDBGrid1, QStringLiteral("CONTA")), QStringList());
+    }
+    {
+        TfrmContaContabilPI w(context());
+        w.show();
+        EXPECT_EQ(cutIn(w.wwDBGrid1, QStringLiteral("CONTA")), QStringList());
+    }
+    {
+        TFrmRelacionarFonte w(context());
+        w.show();
+        for (const char *title : {"SAGRES", "CODIGO"})
+            EXPECT_EQ(cutIn(w.wwDBGrid1, QLatin1String(title)), QStringList()) << title;
+    }
+    {
+        TFSagreEntidade w(context());
+        w.show();
+        for (const char *title : {"Empresa", "Código SAGRES"})
+            EXPECT_EQ(cutIn(w.DBGrid1, QString::fromUtf8(title)), QStringList()) << title;
+    }
+    const std::pair<Mode, QStringList> modes[] = {
+        {Mode::ReceitaExtra, {"PLANO TCE", "BALCO", "FICHA", "COD RECEITA"}},
+        {Mode::DespesaExtra, {"PLANO TCE", "BALCO", "FICHA", "COD DESPESA"}},
+        {Mode::ReceitaOrcamentaria, {"PLANO TCE", "COD RECEITA", "FICHA"}},
+    };
+    for (const auto &[mode, titles] : modes) {
+        TFM9 w(context(), mode);
+        w.show();
+        QTableView *grid = mode == Mode::ReceitaExtra ? w.wwDBGrid1
+            : mode == Mode::DespesaExtra              ? w.wwDBGrid2
+                                                      : w.wwDBGrid4;
+        ASSERT_GT(grid->model()->rowCount(), 0);
+        for (const QString &title : titles)
+            EXPECT_EQ(cutIn(grid, title), QStringList()) << title.toStdString();
+    }
 }

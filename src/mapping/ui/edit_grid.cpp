@@ -1,5 +1,7 @@
 #include "mapping/ui/edit_grid.h"
 
+#include "app/ui/column_fit.h"
+
 #include <QColor>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -211,6 +213,38 @@ void setupEditGrid(QTableView *grid, EditTableModel *model)
                                                      : columns[i].widthChars * charWidth + 10;
         grid->setColumnWidth(i, std::max(width, 24));
     }
+
+    // A code column follows the values it holds: after each load, and when a value changes.
+    std::vector<std::pair<int, int>> whole; // column, least width
+    for (int i = 0; i < int(columns.size()); ++i) {
+        if (columns[i].wholeValue)
+            whole.emplace_back(i, grid->columnWidth(i));
+    }
+    if (whole.empty())
+        return;
+    auto fit = [grid, whole] {
+        for (const auto &[column, least] : whole)
+            fitColumnToValues(grid, grid->horizontalHeader(), column, least);
+        growWindowToColumns(grid);
+    };
+    QObject::connect(model, &QAbstractItemModel::modelReset, grid, fit);
+    QObject::connect(model, &QAbstractItemModel::dataChanged, grid,
+        [grid, whole](const QModelIndex &from, const QModelIndex &to) {
+            // Only a value wider than its column makes it grow.
+            for (const auto &[column, least] : whole) {
+                if (column < from.column() || column > to.column())
+                    continue;
+                const QFontMetrics metrics(grid->font());
+                for (int r = from.row(); r <= to.row(); ++r) {
+                    const QString text = grid->model()->index(r, column).data().toString();
+                    if (metrics.horizontalAdvance(text) + 10 > grid->columnWidth(column)) {
+                        fitColumnToValues(grid, grid->horizontalHeader(), column, least);
+                        growWindowToColumns(grid);
+                        break;
+                    }
+                }
+            }
+        });
 }
 
 void postEdit(QTableView *grid)

@@ -24,6 +24,9 @@ struct GridColumn
     bool editable = false;
     bool checkBox = false; // an "S"/"N" field shown as a check box
     std::function<QString(int row)> computed; // text of a computed column
+    // The column identifies the row (a code): it grows to show its widest value whole; the
+    // width above is its least.
+    bool wholeValue = false;
 };
 
 class EditTableModel : public QAbstractTableModel
