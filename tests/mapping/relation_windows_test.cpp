@@ -402,3 +402,140 @@ TEST_F(RelationWindows, CodeColumnsShowTheirWholeValues)
             EXPECT_EQ(cutIn(grid, title), QStringList()) << title.toStdString();
     }
 }
+
+namespace {
+
+// What a typed text becomes: the date stored, or (an invalid date) "Data Inválida!".
+struct TypedDateCase
+{
+    const char *typed;
+    QDate stored;
+};
+
+const TypedDateCase kTypedDates[] = {
+    {"01/03/2008", QDate(2008, 3, 1)},
+    {"01032008", QDate(2008, 3, 1)},
+    {"1/3/2008", QDate(2008, 3, 1)},
+    {"29022008", QDate(2008, 2, 29)},
+    {"31/12/2008", QDate(2008, 12, 31)},
+    {"31/02/2008", QDate()},
+    {"31022008", QDate()},
+    {"29/02/2009", QDate()},
+    {"13/13/2008", QDate()},
+    {"0103208", QDate()},
+    {"01/03/08", QDate()},
+    {"010/3/2008", QDate()},
+};
+
+QStringList dates(QAbstractItemModel *m)
+{
+    QStringList out;
+    for (int r = 0; r < m->rowCount(); ++r)
+        out << m->index(r, 0).data().toString();
+    return out;
+}
+
+} // namespace
+
+TEST_F(RelationWindows, AlterarTodasTakesTheDateAsTyped)
+{
+    TfrmContaCorrentePI w(context());
+    w.show();
+    QAbstractItemModel *m = w.wwDBGrid1->model();
+    ASSERT_EQ(m->rowCount(), 3);
+    for (const TypedDateCase &c : kTypedDates) {
+        SCOPED_TRACE(c.typed);
+        const QStringList before = dates(m);
+        messenger.clear();
+        w.EvDateEdit1->setText(QString::fromLatin1(c.typed));
+        QTest::mouseClick(w.Button2, Qt::LeftButton);
+        if (c.stored.isValid()) {
+            EXPECT_TRUE(messenger.empty());
+            EXPECT_EQ(dates(m), QStringList(3, c.stored.toString(QStringLiteral("dd/MM/yyyy"))));
+        } else {
+            ASSERT_FALSE(messenger.empty());
+            EXPECT_EQ(messenger.last().text, QStringLiteral("Data Inválida!"));
+            EXPECT_EQ(messenger.last().icon, MessageIcon::Warning);
+            EXPECT_EQ(dates(m), before);
+        }
+    }
+}
+
+TEST_F(RelationWindows, DateTypedIntoTheGrid)
+{
+    TfrmContaCorrentePI w(context());
+    w.show();
+    QTableView *grid = w.wwDBGrid1;
+    QAbstractItemModel *m = grid->model();
+    ASSERT_TRUE(selectRow(grid, 1, QStringLiteral("0002")));
+    const QModelIndex cell = m->index(grid->currentIndex().row(), 0);
+    auto type = [&](const QString &text) -> QLineEdit * {
+        grid->setCurrentIndex(cell);
+        grid->edit(cell);
+        auto *editor = qobject_cast<QLineEdit *>(grid->indexWidget(cell));
+        if (!editor)
+            return nullptr;
+        editor->selectAll();
+        QTest::keyClicks(editor, text);
+        return editor;
+    };
+
+    for (const TypedDateCase &c : kTypedDates) {
+        SCOPED_TRACE(c.typed);
+        const QString before = cell.data().toString();
+        messenger.clear();
+        QLineEdit *editor = type(QString::fromLatin1(c.typed));
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(editor->text(), QString::fromLatin1(c.typed));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        if (c.stored.isValid()) {
+            EXPECT_TRUE(messenger.empty());
+            EXPECT_EQ(grid->indexWidget(cell), nullptr);
+            EXPECT_EQ(cell.data().toString(), c.stored.toString(QStringLiteral("dd/MM/yyyy")));
+        } else {
+            ASSERT_FALSE(messenger.empty());
+            EXPECT_EQ(messenger.last().text, QStringLiteral("Data Inválida!"));
+            // Still in edit with what was typed, to be mended or left with Esc.
+            EXPECT_EQ(grid->indexWidget(cell), editor);
+            EXPECT_EQ(editor->text(), QString::fromLatin1(c.typed));
+            QTest::keyClick(editor, Qt::Key_Escape);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(grid->indexWidget(cell), nullptr);
+            EXPECT_EQ(cell.data().toString(), before);
+        }
+    }
+
+    // An emptied cell clears the date.
+    QLineEdit *editor = type(QString());
+    ASSERT_NE(editor, nullptr);
+    editor->clear();
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(cell.data().toString().isEmpty());
+
+    // A date that is not one stops Tab, a click on another row and Salvar alike.
+    editor = type(QStringLiteral("31/02/2008"));
+    ASSERT_NE(editor, nullptr);
+    messenger.clear();
+    QTest::keyClick(editor, Qt::Key_Tab);
+    EXPECT_EQ(messenger.messages.size(), 1u);
+    const QModelIndex other = m->index(cell.row() == 0 ? 1 : 0, 1);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(other).center());
+    EXPECT_EQ(messenger.messages.size(), 2u);
+    EXPECT_EQ(grid->currentIndex(), cell);
+    QTest::mouseClick(w.btnOK, Qt::LeftButton);
+    ASSERT_EQ(messenger.messages.size(), 3u);
+    EXPECT_EQ(messenger.last().text, QStringLiteral("Data Inválida!"));
+    EXPECT_EQ(grid->indexWidget(cell), editor);
+    EXPECT_TRUE(isNull("SELECT DT_INSERIR FROM DESCON WHERE CONTA = '0002'"));
+
+    // Mended, the same Salvar stores it.
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("28022008"));
+    messenger.clear();
+    QTest::mouseClick(w.btnOK, Qt::LeftButton);
+    EXPECT_EQ(messenger.last().text, kSaved);
+    EXPECT_EQ(
+        scalar("SELECT DT_INSERIR FROM DESCON WHERE CONTA = '0002'").toDate(), QDate(2008, 2, 28));
+}

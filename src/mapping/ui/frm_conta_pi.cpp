@@ -1,5 +1,6 @@
 #include "mapping/ui/frm_conta_pi.h"
 
+#include "app/typed_date.h"
 #include "mapping/ui/edit_grid.h"
 
 #include <QComboBox>
@@ -109,7 +110,8 @@ void TfrmContaContabilPI::FormShow()
 
 void TfrmContaContabilPI::Button1Click()
 {
-    postEdit(wwDBGrid1);
+    if (!postEdit(wwDBGrid1))
+        return;
     m_relations.filtrar(edConta->text());
     model()->refresh();
     firstRow();
@@ -117,7 +119,8 @@ void TfrmContaContabilPI::Button1Click()
 
 void TfrmContaContabilPI::Button2Click()
 {
-    postEdit(wwDBGrid1);
+    if (!postEdit(wwDBGrid1))
+        return;
     if (!m_relations.alterarTodas(parseTypedDate(EvDateEdit1->text()), *m_context.messenger)) {
         EvDateEdit1->setFocus();
         return;
@@ -127,7 +130,8 @@ void TfrmContaContabilPI::Button2Click()
 
 void TfrmContaContabilPI::btnOKClick()
 {
-    postEdit(wwDBGrid1);
+    if (!postEdit(wwDBGrid1))
+        return;
     guarded([this] { m_relations.salvar(*m_context.messenger); });
     refreshGrid();
 }
@@ -207,7 +211,8 @@ void TfrmContaCorrentePI::BitAplicarClick()
 
 void TfrmContaCorrentePI::Button2Click()
 {
-    postEdit(wwDBGrid1);
+    if (!postEdit(wwDBGrid1))
+        return;
     if (!m_relations.alterarTodas(parseTypedDate(EvDateEdit1->text()), *m_context.messenger)) {
         EvDateEdit1->setFocus();
         return;
@@ -217,7 +222,8 @@ void TfrmContaCorrentePI::Button2Click()
 
 void TfrmContaCorrentePI::btnOKClick()
 {
-    postEdit(wwDBGrid1);
+    if (!postEdit(wwDBGrid1))
+        return;
     guarded([this] { m_relations.salvar(*m_context.messenger); });
     refreshGrid();
 }

@@ -57,7 +57,8 @@ void TFrmRelacionarFonte::FormShow()
 
 void TFrmRelacionarFonte::btnOKClick()
 {
-    postEdit(wwDBGrid1);
+    if (!postEdit(wwDBGrid1))
+        return;
     guarded([this] { m_relations.salvar(*m_context.messenger); });
     refreshGrid();
 }

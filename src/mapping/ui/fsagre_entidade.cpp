@@ -63,7 +63,8 @@ void TFSagreEntidade::FormShow()
 
 void TFSagreEntidade::btnOKClick()
 {
-    postEdit(DBGrid1);
+    if (!postEdit(DBGrid1))
+        return;
     guarded([this] { m_relations.salvar(*m_context.messenger); });
     refreshGrid();
 }

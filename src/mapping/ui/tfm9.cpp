@@ -145,7 +145,7 @@ TFM9::TFM9(const MappingContext &context, Mode mode, QWidget *parent)
 
     m_model = new EditTableModel(m_relations->table(), gridColumns(mode, m_relations->table()),
                                  this);
-    setupEditGrid(currentGrid(), m_model);
+    setupEditGrid(currentGrid(), m_model, m_context.messenger);
 
     connect(BitAplicar, &QPushButton::clicked, this, &TFM9::BitAplicarClick);
     connect(btnOK, &QPushButton::clicked, this, &TFM9::btnOKClick);
@@ -270,7 +270,8 @@ void TFM9::BitAplicarClick()
 
 void TFM9::btnOKClick()
 {
-    postEdit(currentGrid());
+    if (!postEdit(currentGrid()))
+        return;
     guarded([this] { m_relations->salvar(*m_context.messenger); });
     refresh();
 }
