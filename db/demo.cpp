@@ -1542,24 +1542,65 @@ private:
                             cod});
             }
         }
+        // The month's requisitions are drawn first (the draws keep the order the rest of the
+        // books depend on), then written in the order of their dates, receipts of a day before
+        // its issues, so that each issue finds the stock its cost centre holds.
+        struct Line
+        {
+            QString cadpro;
+            int centre;
+            qint64 q;
+            double value;
+        };
+        struct Requisition
+        {
+            int requi;
+            bool entrada;
+            QDate date;
+            std::vector<Line> lines;
+        };
+        std::vector<Requisition> month;
         const int reqs = 3 * m_s;
         for (int k = 0; k < reqs; ++k) {
-            const int requi = ++m_requi;
-            const bool entrada = k % 3 == 0;
-            const QDate date = dayIn(m);
-            exec(QStringLiteral(
-                     "INSERT INTO REQUI (REQUI, DATAE, DTPAG, ENTR, SAID) VALUES (?,?,?,?,?)"),
-                {requi, date, entrada ? Param(date) : Param(Null {}),
-                    entrada ? QStringLiteral("S") : QStringLiteral("N"),
-                    entrada ? QStringLiteral("N") : QStringLiteral("S")});
+            Requisition r {++m_requi, k % 3 == 0, dayIn(m), {}};
             for (int i = 1; i <= 3; ++i) {
                 const qint64 q = m_rnd.range(1, 40);
+                const QString cadpro = pad(m_rnd.range(1, 12), 11);
+                const int centre = int(m_rnd.range(1, 12));
+                const double value = r.entrada ? money(q * 3 * m_rnd.range(150, 5000)) : 0.0;
+                r.lines.push_back({cadpro, centre, q, value});
+            }
+            month.push_back(std::move(r));
+        }
+        std::stable_sort(
+            month.begin(), month.end(), [](const Requisition &a, const Requisition &b) {
+                return a.date != b.date ? a.date < b.date : a.entrada && !b.entrada;
+            });
+        for (const Requisition &r : month) {
+            std::vector<std::vector<Param>> lines;
+            for (const Line &l : r.lines) {
+                if (r.entrada) {
+                    m_stock.receive(l.cadpro, l.centre, double(l.q * 3));
+                    lines.push_back({r.requi, int(lines.size()) + 1, l.cadpro, l.centre,
+                        double(l.q * 3), 0.0, l.value});
+                    continue;
+                }
+                const CostCentreStock::Issue issue = m_stock.issue(l.cadpro, l.centre, double(l.q));
+                if (issue.quantity > 0)
+                    lines.push_back({r.requi, int(lines.size()) + 1, l.cadpro, issue.centre, 0.0,
+                        issue.quantity, 0.0});
+            }
+            if (lines.empty())
+                continue; // nothing in stock to issue: no requisition
+            exec(QStringLiteral(
+                     "INSERT INTO REQUI (REQUI, DATAE, DTPAG, ENTR, SAID) VALUES (?,?,?,?,?)"),
+                {r.requi, r.date, r.entrada ? Param(r.date) : Param(Null {}),
+                    r.entrada ? QStringLiteral("S") : QStringLiteral("N"),
+                    r.entrada ? QStringLiteral("N") : QStringLiteral("S")});
+            for (const std::vector<Param> &line : lines)
                 exec(QStringLiteral("INSERT INTO ICADREQ (REQUI, ITEM, CADPRO, CODCCUSTO, QUAN1, "
                                     "QUAN2, VATO1) VALUES (?,?,?,?,?,?,?)"),
-                    {requi, i, pad(m_rnd.range(1, 12), 11), int(m_rnd.range(1, 12)),
-                        entrada ? double(q * 3) : 0.0, entrada ? 0.0 : double(q),
-                        entrada ? money(q * 3 * m_rnd.range(150, 5000)) : 0.0});
-            }
+                    line);
         }
     }
 
@@ -1671,6 +1712,7 @@ private:
     int m_ordcai = 0, m_receitId = 0, m_pkemp = 0, m_nempg = 0, m_ordpg = 0, m_rateioId = 0;
     int m_cheque = 100000, m_desdisFicha = 0, m_recdisFicha = 0, m_decreto = 0, m_desald = 0;
     int m_contrato = 0, m_licit = 0, m_requi = 0, m_ntransf = 0;
+    CostCentreStock m_stock; // the stores held by each cost centre, month after month
 };
 
 void writeIni(const QString &path, const QString &section,

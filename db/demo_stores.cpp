@@ -3,7 +3,32 @@
 #include <QDate>
 #include <QString>
 
+#include <algorithm>
+
 namespace mirax::db {
+
+void CostCentreStock::receive(const QString &item, int centre, double quantity)
+{
+    m_held[{item, centre}] += quantity;
+}
+
+CostCentreStock::Issue CostCentreStock::issue(const QString &item, int centre, double wanted)
+{
+    auto held = m_held.find({item, centre});
+    if (held == m_held.end() || held->second <= 0) {
+        held = m_held.end();
+        for (auto it = m_held.lower_bound({item, 0}); it != m_held.end() && it->first.first == item;
+             ++it) {
+            if (it->second > 0 && (held == m_held.end() || it->second > held->second))
+                held = it;
+        }
+        if (held == m_held.end())
+            return {};
+    }
+    const double quantity = std::min(wanted, held->second);
+    held->second -= quantity;
+    return {held->first.second, quantity};
+}
 
 void addDemoStores(Connection &connection, int year)
 {
@@ -42,6 +67,7 @@ void addDemoStores(Connection &connection, int year)
             .execute();
         price[size_t(i)] = rnd(80, 9000) / 100.0;
     }
+    CostCentreStock stock;
     int requi = 900000;
     for (int m = 1; m <= 12; ++m) {
         // One receipt a month of every third item (all of them in January), then the issues.
@@ -53,9 +79,11 @@ void addDemoStores(Connection &connection, int year)
             if (m > 1 && (i + m) % 3 != 0)
                 continue;
             const int q = rnd(40, 400);
-            line.bindAll(
-                    {r, ++n, QStringLiteral("%1").arg(13 + i, 11, 10, QLatin1Char('0')), rnd(1, 12),
-                        double(q), 0.0, qRound(q * price[size_t(i)] * 100) / 100.0})
+            const QString cadpro = QStringLiteral("%1").arg(13 + i, 11, 10, QLatin1Char('0'));
+            const int centre = rnd(1, 12);
+            stock.receive(cadpro, centre, q);
+            line.bindAll({r, ++n, cadpro, centre, double(q), 0.0,
+                             qRound(q * price[size_t(i)] * 100) / 100.0})
                 .execute();
         }
         for (int week = 0; week < 3; ++week) {
@@ -66,9 +94,12 @@ void addDemoStores(Connection &connection, int year)
             for (int i = 0; i < items; ++i) {
                 if (rnd(0, 2) != 0)
                     continue;
-                line.bindAll({out, ++k, QStringLiteral("%1").arg(13 + i, 11, 10, QLatin1Char('0')),
-                                 rnd(1, 12), 0.0, double(rnd(1, 12)), 0.0})
-                    .execute();
+                const QString cadpro = QStringLiteral("%1").arg(13 + i, 11, 10, QLatin1Char('0'));
+                const int centre = rnd(1, 12);
+                const CostCentreStock::Issue issue = stock.issue(cadpro, centre, rnd(1, 12));
+                if (issue.quantity <= 0)
+                    continue;
+                line.bindAll({out, ++k, cadpro, issue.centre, 0.0, issue.quantity, 0.0}).execute();
             }
         }
     }

@@ -1,4 +1,5 @@
-// The demo's stores ledger gives the stores flow several pages with stocks that add up.
+// The demo's stores ledger gives the stores flow several pages with stocks that add up and
+// never go below zero.
 
 #include "annexes/anexo_ii.h"
 #include "db/demo_stores.h"
@@ -32,7 +33,8 @@ TEST(DemoStores, AnexoIIOfMarchRunsOverSeveralPages)
     s.monthText = QStringLiteral("03 - Março");
     s.year = QStringLiteral("2008");
     const annexes::AnexoIIData d = annexes::computeAnexoII(db.connection(), s, {});
-    ASSERT_GT(d.rows->rowCount(), 60);
+    // Issues take only what a cost centre holds: some weeks find an item already gone.
+    ASSERT_GT(d.rows->rowCount(), 50);
     for (int r = 0; r < d.rows->rowCount(); ++r) {
         EXPECT_GE(d.rows->value(r, QStringLiteral("SALDO")).toDouble(), 0.0) << r;
         if (r > 0

@@ -1,13 +1,18 @@
-// The lookups' searches over the test database, and the remembered option of the
-// unit/sector lookup.
+// The lookups' searches over the test database, the remembered option of the
+// unit/sector lookup, and their code columns shown whole.
 
 #include "annex_fixture.h"
 
 #include "annexes/lookups.h"
+#include "annexes/ui/lookup_dialogs.h"
 #include "app/ini.h"
 #include "support/orbe_home.h"
+#include "support/recording_messenger.h"
+#include "support/test_database.h"
+#include "support/whole_values.h"
 
 #include <QFile>
+#include <QTableWidget>
 
 using namespace mirax;
 using namespace mirax::annexes;
@@ -150,3 +155,41 @@ TEST(RuvirurIni, FallsBackToTheConfigFolderAndNeverThrows)
 }
 
 } // namespace
+
+// The code columns of the lookups show their whole values, however long the codes.
+TEST(LookupLists, CodeColumnsShowTheirWholeValues)
+{
+    test::TempOrbeHome home; // the unit/sector lookup remembers its option there
+    test::TempDatabase db(test::TempDatabase::Schema::Project);
+    {
+        db::Transaction tx = db.connection().begin();
+        tx.execute(
+            QStringLiteral("INSERT INTO TABEMPRESA (EMPRESA, NOME) VALUES (1, 'PREFEITURA')"));
+        tx.execute(QStringLiteral("INSERT INTO DESCON (CONTA, BANCO, RECUR, BALCO, EMPRESA, TIPO, "
+                                  "VINGRUPO, VINCODIGO) VALUES ('888888888888', '888', "
+                                  "'MOVIMENTO', '888888', 1, '88', '888', '888')"));
+        tx.execute(QStringLiteral("INSERT INTO DESTINO (COD, DESTI, RESP, EMPRESA) VALUES "
+                                  "('888888888', 'ALMOXARIFADO', 'RESPONSÁVEL', 1)"));
+        tx.commit();
+    }
+    test::RecordingMessenger messenger;
+
+    TFrmpesqconta accounts(db.connection(), messenger, QStringLiteral("00"));
+    accounts.show();
+    ASSERT_EQ(accounts.gridpesquisa->rowCount(), 1);
+    const QStringList columns = bankAccountListColumns();
+    for (const char *code : {"BANCO", "CONTA", "BALCO", "TIPO", "VINGRUPO", "VINCODIGO"}) {
+        const int c = int(columns.indexOf(QLatin1String(code)));
+        EXPECT_EQ(test::cutValues(accounts.gridpesquisa, c, accounts.gridpesquisa->columnWidth(c)),
+            QStringList())
+            << code;
+    }
+
+    TFrmPesqDestino units(db.connection(), messenger);
+    units.show();
+    units.setOption(2); // "Contém" with nothing typed: every unit
+    units.Pesquisar();
+    ASSERT_EQ(units.DBGrid1->rowCount(), 1);
+    EXPECT_EQ(test::cutValues(units.DBGrid1, 0, units.DBGrid1->columnWidth(0)), QStringList());
+    EXPECT_GE(units.DBGrid1->columnWidth(0), 70);
+}

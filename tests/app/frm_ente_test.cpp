@@ -160,7 +160,6 @@ TEST_F(FrmEnteTest, CaptionsAndLayout)
 {
     TFrmEnte dlg(param, recorder);
     EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Parâmetros de Configuração ..."));
-    EXPECT_EQ(dlg.size(), QSize(424, 400));
     EXPECT_EQ(child<QPushButton>(dlg, "btnOK")->text(), QStringLiteral("&Salvar"));
     EXPECT_EQ(child<QPushButton>(dlg, "btncancelar")->text(), QStringLiteral("&Voltar"));
     EXPECT_EQ(child<QCheckBox>(dlg, "chLicita")->text(),
@@ -190,4 +189,27 @@ TEST_F(FrmEnteTest, CaptionsAndLayout)
                          "Despesa Extra-Orçamentária.\n\n"
                          "Preencha os Campos abaixo com suas Respectivas Codificações:");
     EXPECT_TRUE(texts.contains(nine));
+}
+
+TEST_F(FrmEnteTest, NotesAndCaptionsReadWhole)
+{
+    TFrmEnte dlg(param, recorder);
+    dlg.show();
+    // Fixed, never smaller than 424 x 400.
+    EXPECT_EQ(dlg.minimumSize(), dlg.maximumSize());
+    EXPECT_GE(dlg.width(), 424);
+    EXPECT_GE(dlg.height(), 400);
+    const QList<QLabel *> labels = dlg.findChildren<QLabel *>();
+    ASSERT_FALSE(labels.isEmpty());
+    for (const QLabel *label : labels) {
+        if (!label->isVisibleTo(&dlg))
+            continue;
+        EXPECT_GE(label->width(), label->sizeHint().width()) << label->text().toStdString();
+        EXPECT_GE(label->height(), label->sizeHint().height()) << label->text().toStdString();
+    }
+    for (const QGroupBox *group : dlg.findChildren<QGroupBox *>()) {
+        if (!group->isVisibleTo(&dlg))
+            continue;
+        EXPECT_GE(group->width(), group->sizeHint().width()) << group->title().toStdString();
+    }
 }

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "annexes/anexo_ii.h"
 #include "app/database.h"
 #include "app/ini.h"
 #include "db/demo.h"
+#include "report/report.h"
 #include "support/statement_files.h"
 #include "support/test_database.h"
 
@@ -294,6 +296,39 @@ TEST_F(DemoInstallation, EveryStatementOfTheModuleRunsOnTheDemoBooks)
             }
         }
     }
+}
+
+// An item leaves a cost centre only after it entered it: no stock of the stores flow goes
+// below zero, in any month, for the whole municipality or any unit/sector.
+TEST_F(DemoInstallation, StoresNeverIssueWhatTheCostCentreDoesNotHold)
+{
+    Connection c = open();
+    QStringList units {QString()};
+    {
+        Transaction tx = c.begin();
+        for (const Row &r : tx.queryAll(QStringLiteral("SELECT COD FROM DESTINO ORDER BY COD")))
+            units << r.text(0);
+    }
+    ASSERT_GT(units.size(), 1);
+    int lines = 0;
+    for (int m = 1; m <= 12; ++m) {
+        for (const QString &unit : units) {
+            annexes::AnnexSelection s;
+            s.monthText = QStringLiteral("%1 - ").arg(m, 2, 10, QLatin1Char('0'));
+            s.year = QStringLiteral("2008");
+            annexes::AnexoIIOptions o;
+            o.unitCode = unit;
+            const annexes::AnexoIIData d = annexes::computeAnexoII(c, s, o);
+            for (int r = 0; r < d.rows->rowCount(); ++r, ++lines) {
+                for (const char *stock : {"SALDOANT", "SALDO"})
+                    EXPECT_GE(d.rows->value(r, QLatin1String(stock)).toDouble(), 0.0)
+                        << "month " << m << " unit " << unit.toStdString() << " item "
+                        << d.rows->value(r, QStringLiteral("DISC1")).toString().toStdString() << " "
+                        << stock;
+            }
+        }
+    }
+    EXPECT_GT(lines, 1000);
 }
 
 TEST(DemoGenerator, TheSameSeedGivesTheSameBooksAndAnotherSeedOthers)

@@ -6,6 +6,7 @@
 #include "export/error_report.h"
 #include "export/ui/frm_erros.h"
 #include "export/ui/sagres_page_controller.h"
+#include "support/whole_values.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -111,6 +112,9 @@ TEST_F(SagresPage, GerarArquivosRunsTheMonthOfThePage)
     QTreeWidgetItem *programas = window->lstStatus->topLevelItem(2);
     EXPECT_TRUE(programas->text(1).isEmpty()); // nothing in March: image 3, no columns
     EXPECT_EQ(window->lstStatus->columnCount(), 4);
+    // Every file name reads whole, the longest ones too.
+    EXPECT_EQ(
+        test::cutValues(window->lstStatus, 0, window->lstStatus->columnWidth(0)), QStringList());
     EXPECT_EQ(file("Decretos.txt").count("\r\n"), 2);
     EXPECT_FALSE(QFile::exists(path("Decretos.txt", QStringLiteral("05"))));
 

@@ -7,6 +7,7 @@
 #include "mapping/ui/fsagre_entidade.h"
 #include "mapping/ui/tfm9.h"
 #include "relations_fixture.h"
+#include "support/whole_values.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -309,4 +310,232 @@ TEST_F(RelationWindows, EntityWindowTypedCodeAndLockedRow)
     QTest::mouseClick(w.btnOK, Qt::LeftButton);
     EXPECT_EQ(messenger.last().text, QStringLiteral("Alteração Salva Com Sucesso!"));
     EXPECT_EQ(scalar("SELECT CODAUDESP FROM TABEMPRESA WHERE EMPRESA = 1").toLongLong(), 201);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Codes shown whole, and dates typed as the user types them.
+
+namespace {
+
+// The grid's column titled title.
+int columnTitled(QTableView *grid, const QString &title)
+{
+    return int(headers(grid).indexOf(title));
+}
+
+QStringList cutIn(QTableView *grid, const QString &title)
+{
+    const int c = columnTitled(grid, title);
+    return c < 0 ? QStringList {title + QStringLiteral(" missing")}
+                 : cutValues(grid, c, grid->columnWidth(c));
+}
+
+} // namespace
+
+TEST_F(RelationWindows, CodeColumnsShowTheirWholeValues)
+{
+    // Codes as long as their fields allow, in the widest digit.
+    execAll({
+        "INSERT INTO TABEMPRESA (EMPRESA, NOME, CODAUDESP) VALUES (88, 'FUNDO', 888888888)",
+        "INSERT INTO DESCON (CONTA, BANCO, AGENCIA, RECUR, BALCO, EMPRESA, DT_INSERIR) VALUES "
+        "('888888888888', '888', '888888', 'LONGA', '888888', 88, '2008-01-02')",
+        "INSERT INTO RECTAB (CODRE, NOMRE) VALUES ('8888888888888', 'RECEITA LONGA')",
+        "INSERT INTO RECDIS (FICHA, CODRE, EXTRA, EMPRESA, BALCO, BALCO_TCE, EXP_TCE) VALUES "
+        "(88888, '8888888888888', 'S', 88, '888888', '888888888888888888', 'S')",
+        "INSERT INTO RECDIS (FICHA, CODRE, EXTRA, EMPRESA, BALCO, BALCO_TCE, EXP_TCE) VALUES "
+        "(88889, '8888888888888', 'N', 88, '888889', '888888888888888888', 'S')",
+        "INSERT INTO TABUNIDADE (CODLO, NOME) VALUES ('8888888', 'UNIDADE LONGA')",
+        "INSERT INTO DESDIS (FICHA, CODLO, EXTRA, EMPRESA, BALCO, BALCO_TCE, EXP_TCE) VALUES "
+        "(88888, '8888888', 'S', 88, '888888', '888888888888888888', 'S')",
+        "INSERT INTO CONPLA_ORBE (EMPRESA, BALCO, TITCO, D_C, DT_INSERIR) VALUES (88, '888888', "
+        "'CONTA LONGA', 'D', NULL)",
+        "INSERT INTO VINCODIGO (VINGRUPO, VINCODIGO, VINCODIGONOME, VINCODIGO_TCE) VALUES "
+        "('888', '888', 'VINCULO LONGO', '8888')",
+    });
+
+    {
+        TfrmContaCorrentePI w(context());
+        w.show();
+        for (const char *title : {"DATA", "CONTA", "BC", "AG", "PLANO", "EP"})
+            EXPECT_EQ(cutIn(w.wwDBGrid1, QLatin1String(title)), QStringList()) << title;
+        // The window's own width for CONTA (9 characters) would cut this account.
+        const int conta = columnTitled(w.wwDBGrid1, QStringLiteral("CONTA"));
+        EXPECT_FALSE(
+            cutValues(w.wwDBGrid1, conta, 9 * w.wwDBGrid1->fontMetrics().averageCharWidth() + 10)
+                .isEmpty());
+        // The other entity's rows come and go with Aplicar; the codes stay whole.
+        w.cboEnt->setCurrentIndex(w.cboEnt->findText(QStringLiteral("88 - FUNDO")));
+        QTest::mouseClick(w.BitAplicar, Qt::LeftButton);
+        ASSERT_EQ(w.wwDBGrid1->model()->rowCount(), 1);
+        EXPECT_EQ(cutIn(w.wwDBGrid1, QStringLiteral("CONTA")), QStringList());
+    }
+    {
+        TfrmContaContabilPI w(context());
+        w.show();
+        EXPECT_EQ(cutIn(w.wwDBGrid1, QStringLiteral("CONTA")), QStringList());
+    }
+    {
+        TFrmRelacionarFonte w(context());
+        w.show();
+        for (const char *title : {"SAGRES", "CODIGO"})
+            EXPECT_EQ(cutIn(w.wwDBGrid1, QLatin1String(title)), QStringList()) << title;
+    }
+    {
+        TFSagreEntidade w(context());
+        w.show();
+        for (const char *title : {"Empresa", "Código SAGRES"})
+            EXPECT_EQ(cutIn(w.DBGrid1, QString::fromUtf8(title)), QStringList()) << title;
+    }
+    const std::pair<Mode, QStringList> modes[] = {
+        {Mode::ReceitaExtra, {"PLANO TCE", "BALCO", "FICHA", "COD RECEITA"}},
+        {Mode::DespesaExtra, {"PLANO TCE", "BALCO", "FICHA", "COD DESPESA"}},
+        {Mode::ReceitaOrcamentaria, {"PLANO TCE", "COD RECEITA", "FICHA"}},
+    };
+    for (const auto &[mode, titles] : modes) {
+        TFM9 w(context(), mode);
+        w.show();
+        QTableView *grid = mode == Mode::ReceitaExtra ? w.wwDBGrid1
+            : mode == Mode::DespesaExtra              ? w.wwDBGrid2
+                                                      : w.wwDBGrid4;
+        ASSERT_GT(grid->model()->rowCount(), 0);
+        for (const QString &title : titles)
+            EXPECT_EQ(cutIn(grid, title), QStringList()) << title.toStdString();
+    }
+}
+
+namespace {
+
+// What a typed text becomes: the date stored, or (an invalid date) "Data Inválida!".
+struct TypedDateCase
+{
+    const char *typed;
+    QDate stored;
+};
+
+const TypedDateCase kTypedDates[] = {
+    {"01/03/2008", QDate(2008, 3, 1)},
+    {"01032008", QDate(2008, 3, 1)},
+    {"1/3/2008", QDate(2008, 3, 1)},
+    {"29022008", QDate(2008, 2, 29)},
+    {"31/12/2008", QDate(2008, 12, 31)},
+    {"31/02/2008", QDate()},
+    {"31022008", QDate()},
+    {"29/02/2009", QDate()},
+    {"13/13/2008", QDate()},
+    {"0103208", QDate()},
+    {"01/03/08", QDate()},
+    {"010/3/2008", QDate()},
+};
+
+QStringList dates(QAbstractItemModel *m)
+{
+    QStringList out;
+    for (int r = 0; r < m->rowCount(); ++r)
+        out << m->index(r, 0).data().toString();
+    return out;
+}
+
+} // namespace
+
+TEST_F(RelationWindows, AlterarTodasTakesTheDateAsTyped)
+{
+    TfrmContaCorrentePI w(context());
+    w.show();
+    QAbstractItemModel *m = w.wwDBGrid1->model();
+    ASSERT_EQ(m->rowCount(), 3);
+    for (const TypedDateCase &c : kTypedDates) {
+        SCOPED_TRACE(c.typed);
+        const QStringList before = dates(m);
+        messenger.clear();
+        w.EvDateEdit1->setText(QString::fromLatin1(c.typed));
+        QTest::mouseClick(w.Button2, Qt::LeftButton);
+        if (c.stored.isValid()) {
+            EXPECT_TRUE(messenger.empty());
+            EXPECT_EQ(dates(m), QStringList(3, c.stored.toString(QStringLiteral("dd/MM/yyyy"))));
+        } else {
+            ASSERT_FALSE(messenger.empty());
+            EXPECT_EQ(messenger.last().text, QStringLiteral("Data Inválida!"));
+            EXPECT_EQ(messenger.last().icon, MessageIcon::Warning);
+            EXPECT_EQ(dates(m), before);
+        }
+    }
+}
+
+TEST_F(RelationWindows, DateTypedIntoTheGrid)
+{
+    TfrmContaCorrentePI w(context());
+    w.show();
+    QTableView *grid = w.wwDBGrid1;
+    QAbstractItemModel *m = grid->model();
+    ASSERT_TRUE(selectRow(grid, 1, QStringLiteral("0002")));
+    const QModelIndex cell = m->index(grid->currentIndex().row(), 0);
+    auto type = [&](const QString &text) -> QLineEdit * {
+        grid->setCurrentIndex(cell);
+        grid->edit(cell);
+        auto *editor = qobject_cast<QLineEdit *>(grid->indexWidget(cell));
+        if (!editor)
+            return nullptr;
+        editor->selectAll();
+        QTest::keyClicks(editor, text);
+        return editor;
+    };
+
+    for (const TypedDateCase &c : kTypedDates) {
+        SCOPED_TRACE(c.typed);
+        const QString before = cell.data().toString();
+        messenger.clear();
+        QLineEdit *editor = type(QString::fromLatin1(c.typed));
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(editor->text(), QString::fromLatin1(c.typed));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        if (c.stored.isValid()) {
+            EXPECT_TRUE(messenger.empty());
+            EXPECT_EQ(grid->indexWidget(cell), nullptr);
+            EXPECT_EQ(cell.data().toString(), c.stored.toString(QStringLiteral("dd/MM/yyyy")));
+        } else {
+            ASSERT_FALSE(messenger.empty());
+            EXPECT_EQ(messenger.last().text, QStringLiteral("Data Inválida!"));
+            // Still in edit with what was typed, to be mended or left with Esc.
+            EXPECT_EQ(grid->indexWidget(cell), editor);
+            EXPECT_EQ(editor->text(), QString::fromLatin1(c.typed));
+            QTest::keyClick(editor, Qt::Key_Escape);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(grid->indexWidget(cell), nullptr);
+            EXPECT_EQ(cell.data().toString(), before);
+        }
+    }
+
+    // An emptied cell clears the date.
+    QLineEdit *editor = type(QString());
+    ASSERT_NE(editor, nullptr);
+    editor->clear();
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(cell.data().toString().isEmpty());
+
+    // A date that is not one stops Tab, a click on another row and Salvar alike.
+    editor = type(QStringLiteral("31/02/2008"));
+    ASSERT_NE(editor, nullptr);
+    messenger.clear();
+    QTest::keyClick(editor, Qt::Key_Tab);
+    EXPECT_EQ(messenger.messages.size(), 1u);
+    const QModelIndex other = m->index(cell.row() == 0 ? 1 : 0, 1);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(other).center());
+    EXPECT_EQ(messenger.messages.size(), 2u);
+    EXPECT_EQ(grid->currentIndex(), cell);
+    QTest::mouseClick(w.btnOK, Qt::LeftButton);
+    ASSERT_EQ(messenger.messages.size(), 3u);
+    EXPECT_EQ(messenger.last().text, QStringLiteral("Data Inválida!"));
+    EXPECT_EQ(grid->indexWidget(cell), editor);
+    EXPECT_TRUE(isNull("SELECT DT_INSERIR FROM DESCON WHERE CONTA = '0002'"));
+
+    // Mended, the same Salvar stores it.
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("28022008"));
+    messenger.clear();
+    QTest::mouseClick(w.btnOK, Qt::LeftButton);
+    EXPECT_EQ(messenger.last().text, kSaved);
+    EXPECT_EQ(
+        scalar("SELECT DT_INSERIR FROM DESCON WHERE CONTA = '0002'").toDate(), QDate(2008, 2, 28));
 }

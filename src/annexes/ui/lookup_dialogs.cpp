@@ -1,6 +1,7 @@
 #include "annexes/ui/lookup_dialogs.h"
 
 #include "app/messages.h"
+#include "app/ui/column_fit.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -376,6 +377,12 @@ void TFrmpesqconta::fill()
                 isMoney);
         }
     }
+    // The code columns show their whole values.
+    for (const char *code : {"BANCO", "CONTA", "BALCO", "TIPO", "VINGRUPO", "VINCODIGO"}) {
+        const int c = int(cols.indexOf(QLatin1String(code)));
+        fitColumnToValues(
+            gridpesquisa, gridpesquisa->horizontalHeader(), c, gridpesquisa->columnWidth(c));
+    }
     if (!m_rows.empty())
         gridpesquisa->selectRow(0);
 }
@@ -545,6 +552,7 @@ void TFrmPesqDestino::Pesquisar()
         setCell(DBGrid1, r, 0, m_rows[size_t(r)].codigo);
         setCell(DBGrid1, r, 1, m_rows[size_t(r)].descricao);
     }
+    fitColumnToValues(DBGrid1, DBGrid1->horizontalHeader(), 0, 70); // the code, whole
     if (!m_rows.empty())
         DBGrid1->selectRow(0);
     moved();

@@ -9,6 +9,8 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace mirax {
 
 namespace {
@@ -31,7 +33,6 @@ TFrmEnte::TFrmEnte(const MiraxParam &param, Messenger &messenger, QWidget *paren
     setWindowTitle(QStringLiteral("Parâmetros de Configuração ..."));
     // A fixed dialog without border icons: it is closed with "&Voltar" or Esc.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    setFixedSize(424, 400);
 
     auto *grpEnte
         = new QGroupBox(QStringLiteral("..:: Código da Unidade Gestora transferidora  ::.."), this);
@@ -109,6 +110,10 @@ TFrmEnte::TFrmEnte(const MiraxParam &param, Messenger &messenger, QWidget *paren
     layout->addWidget(grpLicita);
     layout->addStretch(1);
     layout->addLayout(buttons);
+
+    // Fixed, at 424 x 400 or as much more as the notes need to be read whole.
+    const QSize need = layout->totalSizeHint();
+    setFixedSize(std::max(424, need.width()), std::max(400, need.height()));
 }
 
 void TFrmEnte::showEvent(QShowEvent *event)

@@ -1,5 +1,6 @@
 #include "export/ui/sagres_page_controller.h"
 
+#include "app/ui/column_fit.h"
 #include "app/ui/frm_principal.h"
 #include "export/ui/frm_erros.h"
 
@@ -8,6 +9,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -86,6 +88,9 @@ public:
             // ESCREVE_ESTATUS (name, "2")
             auto *item = new QTreeWidgetItem(w->lstStatus, QStringList{listName});
             item->setIcon(0, TFrmPrincipal::imgStatus(2));
+            // A long file name is shown whole: the column only grows.
+            fitColumnToValues(
+                w->lstStatus, w->lstStatus->header(), 0, w->lstStatus->columnWidth(0));
             c->m_current = item;
             w->lstStatus->scrollToItem(item);
             w->lblStatus->setText(caption);

@@ -1,13 +1,48 @@
 #include "mapping/ui/edit_grid.h"
 
+#include "app/messages.h"
+#include "app/ui/column_fit.h"
+#include "mapping/relations.h"
+
 #include <QColor>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
 #include <QTableView>
+#include <QValidator>
 
 namespace mirax {
+
+namespace {
+
+// A date cell's editor is marked so that the grid finds it among the cell editors.
+const char *const kTypedDate = "miraxTypedDate";
+
+// Lets in what could become a date; the text is acceptable only when empty (the date is
+// cleared) or a date.
+class TypedDateValidator : public QValidator
+{
+public:
+    using QValidator::QValidator;
+    State validate(QString &input, int &) const override
+    {
+        static const QRegularExpression typing(QStringLiteral("^ *[0-9/]{0,10} *$"));
+        if (!typing.match(input).hasMatch())
+            return Invalid;
+        if (input.trimmed().isEmpty() || parseTypedDate(input).isValid())
+            return Acceptable;
+        return Intermediate;
+    }
+};
+
+bool isRefusedDate(const QLineEdit *edit)
+{
+    return edit && edit->property(kTypedDate).toBool() && !edit->hasAcceptableInput();
+}
+
+} // namespace
 
 EditTableModel::EditTableModel(EditTable &table, std::vector<GridColumn> columns, QObject *parent)
     : QAbstractTableModel(parent)
@@ -143,13 +178,10 @@ void EditTableModel::refresh()
     endResetModel();
 }
 
-QDate parseTypedDate(const QString &text)
+EditTableDelegate::EditTableDelegate(Messenger *messenger, QObject *parent)
+    : QStyledItemDelegate(parent)
+    , m_messenger(messenger)
 {
-    static const QRegularExpression form(QStringLiteral("^(\\d{1,2})/(\\d{1,2})/(\\d{4})$"));
-    const QRegularExpressionMatch m = form.match(text.trimmed());
-    if (!m.hasMatch())
-        return {};
-    return QDate(m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt());
 }
 
 QWidget *EditTableDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &option,
@@ -174,13 +206,76 @@ QWidget *EditTableDelegate::createEditor(QWidget *parent, const QStyleOptionView
             QRegularExpression(QStringLiteral("\\d{0,9}")), edit));
         break;
     case FieldKind::Date:
-        edit->setValidator(new QRegularExpressionValidator(
-            QRegularExpression(QStringLiteral("[0-9/]{0,10}")), edit));
+        edit->setValidator(new TypedDateValidator(edit));
         edit->setPlaceholderText(QStringLiteral("dd/mm/aaaa"));
+        edit->setProperty(kTypedDate, true);
+        // A click on another cell would take the refused date away: the grid asks first.
+        parent->removeEventFilter(const_cast<EditTableDelegate *>(this));
+        parent->installEventFilter(const_cast<EditTableDelegate *>(this));
         break;
     }
     Q_UNUSED(option);
     return edit;
+}
+
+QLineEdit *EditTableDelegate::refusedDateEditor(const QTableView *grid)
+{
+    const QModelIndex current = grid->currentIndex();
+    auto *edit = qobject_cast<QLineEdit *>(grid->indexWidget(current));
+    if (isRefusedDate(edit))
+        return edit;
+    for (QLineEdit *other : grid->viewport()->findChildren<QLineEdit *>()) {
+        if (isRefusedDate(other) && other->isVisible())
+            return other;
+    }
+    return nullptr;
+}
+
+void EditTableDelegate::refuse(QLineEdit *editor) const
+{
+    if (m_messenger)
+        m_messenger->warning(QStringLiteral("Atenção"), QString::fromUtf8(kDataInvalida));
+    editor->setFocus();
+    editor->selectAll();
+}
+
+bool EditTableDelegate::eventFilter(QObject *object, QEvent *event)
+{
+    auto *edit = qobject_cast<QLineEdit *>(object);
+    if (isRefusedDate(edit)) {
+        if (event->type() == QEvent::KeyPress) {
+            switch (static_cast<QKeyEvent *>(event)->key()) {
+            case Qt::Key_Return:
+            case Qt::Key_Enter:
+            case Qt::Key_Tab:
+            case Qt::Key_Backtab:
+            case Qt::Key_Up:
+            case Qt::Key_Down:
+            case Qt::Key_PageUp:
+            case Qt::Key_PageDown:
+                refuse(edit);
+                return true;
+            default:
+                break;
+            }
+        } else if (event->type() == QEvent::FocusOut) {
+            // The cell stays in edit; whatever took the focus meets the date when it posts.
+            return true;
+        }
+    } else if (!edit && object->isWidgetType()) {
+        // The grid's viewport: a click elsewhere while the cell holds a date that is not one.
+        const QEvent::Type t = event->type();
+        if (t == QEvent::MouseButtonPress || t == QEvent::MouseButtonDblClick) {
+            if (auto *grid = qobject_cast<QTableView *>(static_cast<QWidget *>(object)->parent())) {
+                if (QLineEdit *refused = refusedDateEditor(grid)) {
+                    refuse(refused);
+                    return true;
+                }
+            }
+        }
+        return false; // not an editor: the delegate's own handling is for editors only
+    }
+    return QStyledItemDelegate::eventFilter(object, event);
 }
 
 void EditTableDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
@@ -192,10 +287,10 @@ void EditTableDelegate::setEditorData(QWidget *editor, const QModelIndex &index)
     QStyledItemDelegate::setEditorData(editor, index);
 }
 
-void setupEditGrid(QTableView *grid, EditTableModel *model)
+void setupEditGrid(QTableView *grid, EditTableModel *model, Messenger *messenger)
 {
     grid->setModel(model);
-    grid->setItemDelegate(new EditTableDelegate(grid));
+    grid->setItemDelegate(new EditTableDelegate(messenger, grid));
     grid->setSelectionBehavior(QAbstractItemView::SelectItems);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
@@ -211,17 +306,55 @@ void setupEditGrid(QTableView *grid, EditTableModel *model)
                                                      : columns[i].widthChars * charWidth + 10;
         grid->setColumnWidth(i, std::max(width, 24));
     }
+
+    // A code column follows the values it holds: after each load, and when a value changes.
+    std::vector<std::pair<int, int>> whole; // column, least width
+    for (int i = 0; i < int(columns.size()); ++i) {
+        if (columns[i].wholeValue)
+            whole.emplace_back(i, grid->columnWidth(i));
+    }
+    if (whole.empty())
+        return;
+    auto fit = [grid, whole] {
+        for (const auto &[column, least] : whole)
+            fitColumnToValues(grid, grid->horizontalHeader(), column, least);
+        growWindowToColumns(grid);
+    };
+    QObject::connect(model, &QAbstractItemModel::modelReset, grid, fit);
+    QObject::connect(model, &QAbstractItemModel::dataChanged, grid,
+        [grid, whole](const QModelIndex &from, const QModelIndex &to) {
+            // Only a value wider than its column makes it grow.
+            for (const auto &[column, least] : whole) {
+                if (column < from.column() || column > to.column())
+                    continue;
+                const QFontMetrics metrics(grid->font());
+                for (int r = from.row(); r <= to.row(); ++r) {
+                    const QString text = grid->model()->index(r, column).data().toString();
+                    if (metrics.horizontalAdvance(text) + 10 > grid->columnWidth(column)) {
+                        fitColumnToValues(grid, grid->horizontalHeader(), column, least);
+                        growWindowToColumns(grid);
+                        break;
+                    }
+                }
+            }
+        });
 }
 
-void postEdit(QTableView *grid)
+bool postEdit(QTableView *grid)
 {
+    if (QLineEdit *refused = EditTableDelegate::refusedDateEditor(grid)) {
+        if (auto *delegate = qobject_cast<EditTableDelegate *>(grid->itemDelegate()))
+            delegate->refuse(refused);
+        return false;
+    }
     QWidget *editor = grid->indexWidget(grid->currentIndex());
     if (!editor)
-        return;
+        return true;
     QMetaObject::invokeMethod(grid, "commitData", Qt::DirectConnection, Q_ARG(QWidget *, editor));
     QMetaObject::invokeMethod(grid, "closeEditor", Qt::DirectConnection, Q_ARG(QWidget *, editor),
                               Q_ARG(QAbstractItemDelegate::EndEditHint,
                                     QAbstractItemDelegate::NoHint));
+    return true;
 }
 
 int currentTableRow(const QTableView *grid)

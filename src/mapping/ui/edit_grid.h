@@ -3,6 +3,7 @@
 // editors that keep a value within its column, and the look of the grids (alternating row
 // colours, the highlight of the current cell).
 
+#include "app/typed_date.h"
 #include "mapping/edit_table.h"
 
 #include <QAbstractTableModel>
@@ -11,9 +12,12 @@
 #include <functional>
 #include <vector>
 
+class QLineEdit;
 class QTableView;
 
 namespace mirax {
+
+class Messenger;
 
 struct GridColumn
 {
@@ -24,6 +28,9 @@ struct GridColumn
     bool editable = false;
     bool checkBox = false; // an "S"/"N" field shown as a check box
     std::function<QString(int row)> computed; // text of a computed column
+    // The column identifies the row (a code): it grows to show its widest value whole; the
+    // width above is its least.
+    bool wholeValue = false;
 };
 
 class EditTableModel : public QAbstractTableModel
@@ -58,26 +65,37 @@ private:
 };
 
 // Keeps typed values within their field: text up to the column's length, digits for integers,
-// dd/mm/yyyy for dates.
+// dd/mm/yyyy or ddmmyyyy for dates. A date that is not one says "Data Inválida!" and keeps the
+// cell in edit, where the user can mend it or leave it with Esc.
 class EditTableDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    EditTableDelegate(Messenger *messenger, QObject *parent);
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
                           const QModelIndex &index) const override;
     void setEditorData(QWidget *editor, const QModelIndex &index) const override;
+
+    // The open date editor of the grid that holds a text that is not a date, or null.
+    static QLineEdit *refusedDateEditor(const QTableView *grid);
+    // Says the date is invalid and puts the user back into the cell.
+    void refuse(QLineEdit *editor) const;
+
+protected:
+    bool eventFilter(QObject *object, QEvent *event) override;
+
+private:
+    Messenger *m_messenger;
 };
 
-// A typed date, "dd/mm/yyyy" (one-digit day or month accepted); invalid when the text is
-// not a date.
-QDate parseTypedDate(const QString &text);
+// Sets the model, the delegate, the column widths and the look on a grid; messenger says
+// when a typed date is not one.
+void setupEditGrid(QTableView *grid, EditTableModel *model, Messenger *messenger);
 
-// Sets the model, the delegate, the column widths and the look on a grid.
-void setupEditGrid(QTableView *grid, EditTableModel *model);
-
-// A value still being typed into the grid is stored (the row is posted).
-void postEdit(QTableView *grid);
+// A value still being typed into the grid is stored (the row is posted). False, with the
+// message said and the cell still in edit, when the value is a date that is not one: the
+// caller then does nothing more.
+bool postEdit(QTableView *grid);
 
 // The current row of a grid as a row of the table, -1 when none.
 int currentTableRow(const QTableView *grid);

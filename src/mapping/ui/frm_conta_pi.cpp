@@ -1,5 +1,6 @@
 #include "mapping/ui/frm_conta_pi.h"
 
+#include "app/typed_date.h"
 #include "mapping/ui/edit_grid.h"
 
 #include <QComboBox>
@@ -70,11 +71,11 @@ TfrmContaContabilPI::TfrmContaContabilPI(const MappingContext &context, QWidget 
     AccountDates *r = &m_relations;
     // TITCO and D_C belong to the accounting plan: shown, never edited here.
     attachGrid(wwDBGrid1, t,
-               {{QStringLiteral("DT_INSERIR"), QStringLiteral("DATA"), 12, 0, true, false, {}},
-                {{}, QStringLiteral("CONTA"), 15, 0, false, false,
-                 [r](int row) { return r->conta(row); }},
-                {QStringLiteral("TITCO"), QStringLiteral("TITCO"), 69, 0, false, false, {}},
-                {QStringLiteral("D_C"), QStringLiteral("D_C"), 1, 0, false, false, {}}});
+        {{QStringLiteral("DT_INSERIR"), QStringLiteral("DATA"), 12, 0, true, false, {}, true},
+            {{}, QStringLiteral("CONTA"), 15, 0, false, false,
+                [r](int row) { return r->conta(row); }, true},
+            {QStringLiteral("TITCO"), QStringLiteral("TITCO"), 69, 0, false, false, {}},
+            {QStringLiteral("D_C"), QStringLiteral("D_C"), 1, 0, false, false, {}}});
 
     btnOK = makeButton(QStringLiteral("btnOK"), QStringLiteral("&Salvar"));
     btncancelar = makeButton(QStringLiteral("btncancelar"), QStringLiteral("&Voltar"));
@@ -109,7 +110,8 @@ void TfrmContaContabilPI::FormShow()
 
 void TfrmContaContabilPI::Button1Click()
 {
-    postEdit(wwDBGrid1);
+    if (!postEdit(wwDBGrid1))
+        return;
     m_relations.filtrar(edConta->text());
     model()->refresh();
     firstRow();
@@ -117,7 +119,8 @@ void TfrmContaContabilPI::Button1Click()
 
 void TfrmContaContabilPI::Button2Click()
 {
-    postEdit(wwDBGrid1);
+    if (!postEdit(wwDBGrid1))
+        return;
     if (!m_relations.alterarTodas(parseTypedDate(EvDateEdit1->text()), *m_context.messenger)) {
         EvDateEdit1->setFocus();
         return;
@@ -127,7 +130,8 @@ void TfrmContaContabilPI::Button2Click()
 
 void TfrmContaContabilPI::btnOKClick()
 {
-    postEdit(wwDBGrid1);
+    if (!postEdit(wwDBGrid1))
+        return;
     guarded([this] { m_relations.salvar(*m_context.messenger); });
     refreshGrid();
 }
@@ -158,14 +162,14 @@ TfrmContaCorrentePI::TfrmContaCorrentePI(const MappingContext &context, QWidget 
     wwDBGrid1 = new QTableView(this);
     wwDBGrid1->setObjectName(QStringLiteral("wwDBGrid1"));
     attachGrid(wwDBGrid1, m_relations.table(),
-               {{QStringLiteral("DT_INSERIR"), QStringLiteral("DATA"), 12, 0, true, false, {}},
-                {QStringLiteral("CONTA"), QStringLiteral("CONTA"), 9, 0, false, false, {}},
-                {QStringLiteral("BANCO"), QStringLiteral("BC"), 3, 0, false, false, {}},
-                {QStringLiteral("AGENCIA"), QStringLiteral("AG"), 8, 0, false, false, {}},
-                {QStringLiteral("RECUR"), QStringLiteral("TITULO"), 16, 0, false, false, {}},
-                {QStringLiteral("BALCO"), QStringLiteral("PLANO"), 6, 0, false, false, {}},
-                {QStringLiteral("EMPRESA"), QStringLiteral("EP"), 2, 0, false, false, {}},
-                {QStringLiteral("NOME"), QStringLiteral("ENTIDADE"), 41, 0, false, false, {}}});
+        {{QStringLiteral("DT_INSERIR"), QStringLiteral("DATA"), 12, 0, true, false, {}, true},
+            {QStringLiteral("CONTA"), QStringLiteral("CONTA"), 9, 0, false, false, {}, true},
+            {QStringLiteral("BANCO"), QStringLiteral("BC"), 3, 0, false, false, {}, true},
+            {QStringLiteral("AGENCIA"), QStringLiteral("AG"), 8, 0, false, false, {}, true},
+            {QStringLiteral("RECUR"), QStringLiteral("TITULO"), 16, 0, false, false, {}},
+            {QStringLiteral("BALCO"), QStringLiteral("PLANO"), 6, 0, false, false, {}, true},
+            {QStringLiteral("EMPRESA"), QStringLiteral("EP"), 2, 0, false, false, {}, true},
+            {QStringLiteral("NOME"), QStringLiteral("ENTIDADE"), 41, 0, false, false, {}}});
 
     btnOK = makeButton(QStringLiteral("btnOK"), QStringLiteral("&Salvar"));
     btncancelar = makeButton(QStringLiteral("btncancelar"), QStringLiteral("&Voltar"));
@@ -207,7 +211,8 @@ void TfrmContaCorrentePI::BitAplicarClick()
 
 void TfrmContaCorrentePI::Button2Click()
 {
-    postEdit(wwDBGrid1);
+    if (!postEdit(wwDBGrid1))
+        return;
     if (!m_relations.alterarTodas(parseTypedDate(EvDateEdit1->text()), *m_context.messenger)) {
         EvDateEdit1->setFocus();
         return;
@@ -217,7 +222,8 @@ void TfrmContaCorrentePI::Button2Click()
 
 void TfrmContaCorrentePI::btnOKClick()
 {
-    postEdit(wwDBGrid1);
+    if (!postEdit(wwDBGrid1))
+        return;
     guarded([this] { m_relations.salvar(*m_context.messenger); });
     refreshGrid();
 }

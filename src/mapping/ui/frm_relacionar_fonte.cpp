@@ -24,10 +24,9 @@ TFrmRelacionarFonte::TFrmRelacionarFonte(const MappingContext &context, QWidget 
     wwDBGrid1->setObjectName(QStringLiteral("wwDBGrid1"));
     wwDBGrid1->installEventFilter(this);
     attachGrid(wwDBGrid1, m_relations.table(),
-               {{QStringLiteral("VINCODIGO_TCE"), QStringLiteral("SAGRES"), 10, 0, true, false, {}},
-                {QStringLiteral("CODIGO"), QStringLiteral("CODIGO"), 10, 0, false, false, {}},
-                {QStringLiteral("DESCRICAO"), QStringLiteral("DESCRIÇÃO"), 60, 0, false, false,
-                 {}}});
+        {{QStringLiteral("VINCODIGO_TCE"), QStringLiteral("SAGRES"), 10, 0, true, false, {}, true},
+            {QStringLiteral("CODIGO"), QStringLiteral("CODIGO"), 10, 0, false, false, {}, true},
+            {QStringLiteral("DESCRICAO"), QStringLiteral("DESCRIÇÃO"), 60, 0, false, false, {}}});
 
     auto *hint1 = new QLabel(QStringLiteral("Setas de Direção = Navegação"), this);
     auto *hint2 = new QLabel(QStringLiteral("F1 - para Relacionar PLANO TCE "), this);
@@ -58,7 +57,8 @@ void TFrmRelacionarFonte::FormShow()
 
 void TFrmRelacionarFonte::btnOKClick()
 {
-    postEdit(wwDBGrid1);
+    if (!postEdit(wwDBGrid1))
+        return;
     guarded([this] { m_relations.salvar(*m_context.messenger); });
     refreshGrid();
 }

@@ -28,11 +28,11 @@ TFSagreEntidade::TFSagreEntidade(const MappingContext &context, QWidget *parent)
     EditTable &t = m_relations.table();
     EntityCodes *r = &m_relations;
     attachGrid(DBGrid1, t,
-               {{QStringLiteral("EMPRESA"), QStringLiteral("Empresa"), 0, 58, false, false, {}},
-                {QStringLiteral("NOME"), QStringLiteral("Descrição da Unidade"), 0, 335, false,
-                 false, {}},
-                {QStringLiteral("CODAUDESP"), QStringLiteral("Código SAGRES"), 0, 98, true, false,
-                 {}}});
+        {{QStringLiteral("EMPRESA"), QStringLiteral("Empresa"), 0, 58, false, false, {}, true},
+            {QStringLiteral("NOME"), QStringLiteral("Descrição da Unidade"), 0, 335, false, false,
+                {}},
+            {QStringLiteral("CODAUDESP"), QStringLiteral("Código SAGRES"), 0, 98, true, false, {},
+                true}});
     model()->setter = [r](int row, int, const QVariant &value) {
         return r->setCode(row, value.toString());
     };
@@ -63,7 +63,8 @@ void TFSagreEntidade::FormShow()
 
 void TFSagreEntidade::btnOKClick()
 {
-    postEdit(DBGrid1);
+    if (!postEdit(DBGrid1))
+        return;
     guarded([this] { m_relations.salvar(*m_context.messenger); });
     refreshGrid();
 }

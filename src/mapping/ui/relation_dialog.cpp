@@ -36,7 +36,7 @@ void RelationDialog::attachGrid(QTableView *grid, EditTable &table, std::vector<
     m_grid = grid;
     m_table = &table;
     m_model = new EditTableModel(table, std::move(columns), this);
-    setupEditGrid(grid, m_model);
+    setupEditGrid(grid, m_model, m_context.messenger);
 }
 
 void RelationDialog::refreshGrid()

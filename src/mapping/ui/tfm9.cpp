@@ -28,26 +28,30 @@ std::vector<GridColumn> gridColumns(ExtraRelations::Mode mode, const EditTable &
     switch (mode) {
     case ExtraRelations::Mode::ReceitaExtra:
         return {{QStringLiteral("EXP_TCE"), QStringLiteral("TCE"), 4, 0, true, true, {}},
-                {QStringLiteral("BALCO_TCE"), QStringLiteral("PLANO TCE"), 15, 0, true, false, {}},
-                {{}, QStringLiteral("BALCO"), 9, 0, false, false, balcoEmp},
-                {QStringLiteral("FICHA"), QStringLiteral("FICHA"), 6, 0, false, false, {}},
-                {QStringLiteral("NOMRE"), QStringLiteral("NOME RECEITA"), 50, 0, false, false, {}},
-                {QStringLiteral("CODRE"), QStringLiteral("COD RECEITA"), 13, 0, false, false, {}}};
+            {QStringLiteral("BALCO_TCE"), QStringLiteral("PLANO TCE"), 15, 0, true, false, {},
+                true},
+            {{}, QStringLiteral("BALCO"), 9, 0, false, false, balcoEmp, true},
+            {QStringLiteral("FICHA"), QStringLiteral("FICHA"), 6, 0, false, false, {}, true},
+            {QStringLiteral("NOMRE"), QStringLiteral("NOME RECEITA"), 50, 0, false, false, {}},
+            {QStringLiteral("CODRE"), QStringLiteral("COD RECEITA"), 13, 0, false, false, {},
+                true}};
     case ExtraRelations::Mode::DespesaExtra:
         return {{QStringLiteral("EXP_TCE"), QStringLiteral("TCE"), 4, 0, true, true, {}},
-                {QStringLiteral("BALCO_TCE"), QStringLiteral("PLANO TCE"), 15, 0, true, false, {}},
-                {{}, QStringLiteral("BALCO"), 9, 0, false, false, balcoEmp},
-                {QStringLiteral("FICHA"), QStringLiteral("FICHA"), 6, 0, false, false, {}},
-                {QStringLiteral("NOME"), QStringLiteral("NOME"), 50, 0, false, false, {}},
-                {QStringLiteral("CODLO"), QStringLiteral("COD DESPESA"), 13, 0, false, false, {}}};
+            {QStringLiteral("BALCO_TCE"), QStringLiteral("PLANO TCE"), 15, 0, true, false, {},
+                true},
+            {{}, QStringLiteral("BALCO"), 9, 0, false, false, balcoEmp, true},
+            {QStringLiteral("FICHA"), QStringLiteral("FICHA"), 6, 0, false, false, {}, true},
+            {QStringLiteral("NOME"), QStringLiteral("NOME"), 50, 0, false, false, {}},
+            {QStringLiteral("CODLO"), QStringLiteral("COD DESPESA"), 13, 0, false, false, {},
+                true}};
     case ExtraRelations::Mode::ReceitaOrcamentaria:
         break;
     }
     return {{QStringLiteral("EXP_TCE"), QStringLiteral("TCE"), 4, 0, true, true, {}},
-            {QStringLiteral("BALCO_TCE"), QStringLiteral("PLANO TCE"), 19, 0, true, false, {}},
-            {QStringLiteral("CODRE"), QStringLiteral("COD RECEITA"), 13, 0, false, false, {}},
-            {QStringLiteral("FICHA"), QStringLiteral("FICHA"), 8, 0, false, false, {}},
-            {QStringLiteral("NOMRE"), QStringLiteral("NOME RECEITA"), 53, 0, false, false, {}}};
+        {QStringLiteral("BALCO_TCE"), QStringLiteral("PLANO TCE"), 19, 0, true, false, {}, true},
+        {QStringLiteral("CODRE"), QStringLiteral("COD RECEITA"), 13, 0, false, false, {}, true},
+        {QStringLiteral("FICHA"), QStringLiteral("FICHA"), 8, 0, false, false, {}, true},
+        {QStringLiteral("NOMRE"), QStringLiteral("NOME RECEITA"), 53, 0, false, false, {}}};
 }
 
 } // namespace
@@ -141,7 +145,7 @@ TFM9::TFM9(const MappingContext &context, Mode mode, QWidget *parent)
 
     m_model = new EditTableModel(m_relations->table(), gridColumns(mode, m_relations->table()),
                                  this);
-    setupEditGrid(currentGrid(), m_model);
+    setupEditGrid(currentGrid(), m_model, m_context.messenger);
 
     connect(BitAplicar, &QPushButton::clicked, this, &TFM9::BitAplicarClick);
     connect(btnOK, &QPushButton::clicked, this, &TFM9::btnOKClick);
@@ -266,7 +270,8 @@ void TFM9::BitAplicarClick()
 
 void TFM9::btnOKClick()
 {
-    postEdit(currentGrid());
+    if (!postEdit(currentGrid()))
+        return;
     guarded([this] { m_relations->salvar(*m_context.messenger); });
     refresh();
 }
