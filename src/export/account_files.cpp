@@ -52,6 +52,8 @@ void writeCadastroContas(FileContext &ctx)
                              "AND DESCON.DT_INSERIR<= ?)"),
               {run.start, run.end});
     q.entity(run, QStringLiteral(" AND DESCON.EMPRESA = "));
+    // By account, whatever plan the engine picks.
+    q.add(QStringLiteral(" ORDER BY DESCON.CONTA"));
     const QString solution
         = QStringLiteral("INFORME NO MODULO CONTAS MENU CONTAS CORRENTES, MANUTENCAO");
     ctx.eachRow(ctx.rows(q), [&](const db::Row &row) {
@@ -312,7 +314,7 @@ void writeDecretos(FileContext &ctx)
 {
     const RunValues &run = ctx.run();
     const Query q(QStringLiteral("SELECT DECRETO, LEI FROM CADDECRETO WHERE (DTLAN >= ? AND "
-                                 "DTLAN <= ?)"),
+                                 "DTLAN <= ?) ORDER BY DECRETO"),
                   {run.start, run.end});
     ctx.eachRow(ctx.rows(q), [&](const db::Row &row) {
         const QString decreto = row.text(QStringLiteral("DECRETO"));

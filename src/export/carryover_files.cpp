@@ -27,6 +27,8 @@ void writeRestosInscritos(FileContext &ctx)
     if (!run.january())
         q.add(QStringLiteral(" AND (A.DATAE >= ? AND A.DATAE<= ?) "), {run.start, run.end});
     q.entity(run, QStringLiteral("AND B.EMPRESA = "));
+    // By commitment number, then key, whatever plan the engine picks.
+    q.add(QStringLiteral(" ORDER BY A.NEMPG, A.PKEMP"));
 
     ctx.eachRow(ctx.rows(q), [&](const db::Row &row) {
         const QString nempg = row.text("NEMPG");
@@ -92,6 +94,8 @@ void writeCancelamentoRestos(FileContext &ctx)
             {run.start, run.end});
     q.entity(run, QStringLiteral("AND B.EMPRESA = "));
     q.add(QStringLiteral(" AND B.BALCO LIKE '3211%' "));
+    // By reversal number, then key, whatever plan the engine picks.
+    q.add(QStringLiteral(" ORDER BY A.NEMPG, A.PKEMP"));
 
     ctx.eachRow(ctx.rows(q), [&](const db::Row &row) {
         Record rec;

@@ -27,7 +27,9 @@ void writeEmpenhos(FileContext &ctx)
         "A.VADEM > 0 AND B.EXTRA = 'N'"));
     q.entity(run, QStringLiteral(" AND B.EMPRESA = "));
     q.add(QStringLiteral(" AND (A.DATAE >= ? AND A.DATAE <= ?)"), {run.start, run.end});
-    q.add(QStringLiteral(" ORDER BY A.NEMPG"));
+    // Commitment number, then key: equal numbers (one per entity) keep one order whatever
+    // plan the engine picks.
+    q.add(QStringLiteral(" ORDER BY A.NEMPG, A.PKEMP"));
 
     ctx.eachRow(ctx.rows(q), [&](const db::Row &row) {
         const QString nempg = row.text("NEMPG");
@@ -80,6 +82,9 @@ void writeEstorno(FileContext &ctx)
         "A.CODIF  WHERE  A.VADEM < 0 AND B.EXTRA = 'N' "));
     q.entity(run, QStringLiteral(" AND B.EMPRESA = "));
     q.add(QStringLiteral(" AND (A.DATAE >= ? AND A.DATAE <= ?)"), {run.start, run.end});
+    // Without an order the records would follow the engine's plan, which changes with the
+    // index statistics: by reversal number, then key.
+    q.add(QStringLiteral(" ORDER BY A.NEMPG, A.PKEMP"));
 
     ctx.eachRow(ctx.rows(q), [&](const db::Row &row) {
         Record rec;
@@ -214,6 +219,8 @@ void writeRetencao(FileContext &ctx)
             {run.start, run.end});
     q.entity(run, QStringLiteral(" AND C.EMPRESA = "));
     q.add(QStringLiteral(" AND C.EXTRA = 'N'"));
+    // In entry order, whatever plan the engine picks.
+    q.add(QStringLiteral(" ORDER BY A.ID"));
 
     ctx.eachRow(ctx.rows(q), [&](const db::Row &row) {
         Record rec;

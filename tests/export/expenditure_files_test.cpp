@@ -238,3 +238,42 @@ TEST_F(ExpenditureFiles, RetecaoTakesTheKindFromTheRetentionsOwnRevenueLine)
     EXPECT_EQ(records[2], bytes({"000000", "2008", "02030", "0000015", "0000002",
                                  "0000000000007,00", "2", "000000"}));
 }
+
+// Files without an order of their own would follow the engine's plan, which changes with the
+// index statistics. Rows are inserted against the expected order, so storage order shows.
+TEST_F(ExpenditureFiles, RecordsComeInAFixedOrderWhateverTheInsertionOrder)
+{
+    // Commitments 30 of both entities (one number per entity), inserted highest key first.
+    commitment(9, 30, 20, 5, "OR", kMarch5, 10.0);
+    commitment(8, 30, 10, 5, "OR", kMarch5, 20.0);
+    commitment(7, 12, 10, 5, "OR", kMarch5, 30.0);
+    // Reversals: number 41 before 40, and two numbered 40 with the higher key first.
+    commitment(16, 41, 10, 5, "ES", QDate(2008, 3, 10), -1.0, Null{}, "3", "30", 7);
+    commitment(15, 40, 20, 5, "ES", QDate(2008, 3, 10), -2.0, Null{}, "3", "30", 9);
+    commitment(14, 40, 10, 5, "ES", QDate(2008, 3, 10), -3.0, Null{}, "3", "30", 8);
+    exec("INSERT INTO RECDIS (FICHA, CODRE, EXTRA, EMPRESA) VALUES (50, '1113.05.01', 'S', 1)");
+    const char *insert = "INSERT INTO RECEIT (ID, FICHA, DTLAN, VAREC, PKEMP, NUMSUB) VALUES "
+                         "(?, ?, ?, ?, ?, ?)";
+    exec(insert, {6, 50, QDate(2008, 3, 25), 6.0, 7, Null{}});
+    exec(insert, {5, 50, QDate(2008, 3, 25), 5.0, 8, Null{}});
+
+    struct Case
+    {
+        int file;
+        int from, length; // the field that shows the order
+        std::vector<QByteArray> expected;
+    };
+    const std::vector<Case> cases{
+        {14, 68, 16, {"0000000000030,00", "0000000000020,00", "0000000000010,00"}},
+        {15, 37, 16, {"0000000000003,00", "0000000000002,00", "0000000000001,00"}},
+        {18, 29, 16, {"0000000000005,00", "0000000000006,00"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        const auto ctx = write(c.file, runValues(3));
+        std::vector<QByteArray> got;
+        for (const QByteArray &r : ctx.records)
+            got.push_back(r.mid(c.from, c.length));
+        EXPECT_EQ(got, c.expected);
+    }
+}
