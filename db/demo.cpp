@@ -198,7 +198,11 @@ struct Account
     QString vingrupo, vincodigo;
     qint64 saldoInicial = 0;
     bool cash = false;
+    bool twin = false; // an extra account taking turns with one of the demo's own
 };
+
+// The demo's own bank and cash accounts.
+constexpr int kDemoAccounts = 18;
 
 struct Approp
 {
@@ -914,6 +918,35 @@ private:
             a.saldoInicial = s.saldo * 100 * m_s;
             m_accounts.push_back(a);
         }
+        // Extra accounts, when asked: twins of the bank accounts that receive movements, each
+        // source in turn, opened without balance.
+        std::vector<size_t> sources;
+        for (size_t i = 0; i < m_accounts.size(); ++i)
+            if (!m_accounts[i].cash && m_accounts[i].tipo != QLatin1String("AP"))
+                sources.push_back(i);
+        const int extra = std::max(0, m_opt.bankAccounts - int(m_accounts.size()));
+        for (int i = 0; i < extra; ++i) {
+            const size_t source = sources[size_t(i) % sources.size()];
+            Account a = m_accounts[source];
+            a.conta = pad(100000 + i, 12);
+            const QString suffix = QStringLiteral(" %1").arg(i + 2);
+            a.recur = a.recur.left(16 - suffix.size()) + suffix; // RECUR holds 16
+            a.saldoInicial = 0;
+            a.twin = true;
+            m_twins[source].push_back(m_accounts.size());
+            m_accounts.push_back(a);
+        }
+    }
+
+    // The account itself, or in turn one of its twins.
+    const Account &inTurn(const Account &a)
+    {
+        const size_t i = size_t(&a - m_accounts.data());
+        const auto twins = m_twins.find(i);
+        if (twins == m_twins.end())
+            return a;
+        const size_t turn = m_turn[i]++ % (twins->second.size() + 1);
+        return turn == 0 ? a : m_accounts[twins->second[turn - 1]];
     }
 
     const Account &accountFor(int emp, const QString &vg, const QString &vc, bool cash)
@@ -924,12 +957,14 @@ private:
                 continue;
             if (cash)
                 return a;
+            if (a.twin)
+                continue;
             if (a.vingrupo == vg && a.vincodigo == vc && a.tipo != QLatin1String("AP"))
-                return a;
+                return inTurn(a);
             if (!best && a.tipo == QLatin1String("MO"))
                 best = &a;
         }
-        return best ? *best : m_accounts.front();
+        return best ? inTurn(*best) : m_accounts.front();
     }
 
     void suppliers()
@@ -1016,6 +1051,8 @@ private:
         const QDate jan1(m_y, 1, 1);
         std::map<int, qint64> byEntity;
         for (const Account &a : m_accounts) {
+            if (a.twin)
+                continue;
             cashMove(a, jan1, a.saldoInicial, 0, QString(),
                 QStringLiteral("SALDO INICIAL DO EXERCÍCIO"));
             byEntity[a.empresa] += a.saldoInicial;
@@ -1700,6 +1737,8 @@ private:
     std::vector<int> m_special;
     std::vector<RevApprop> m_revenue;
     std::vector<Account> m_accounts;
+    std::map<size_t, std::vector<size_t>> m_twins; // account -> its twins
+    std::map<size_t, size_t> m_turn;               // account -> movements given so far
     std::vector<std::pair<int, QString>> m_suppliers;
     std::map<int, qint64> m_restos;
     std::map<QString, qint64> m_balance;
@@ -1714,6 +1753,27 @@ private:
     int m_contrato = 0, m_licit = 0, m_requi = 0, m_ntransf = 0;
     CostCentreStock m_stock; // the stores held by each cost centre, month after month
 };
+
+// Recomputes the selectivity of every user index from the data now loaded.
+void computeIndexStatistics(Connection &conn)
+{
+    QStringList names;
+    {
+        Transaction tx = conn.begin();
+        Cursor c = tx.query(QStringLiteral(
+            "SELECT TRIM(RDB$INDEX_NAME) FROM RDB$INDICES WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 "
+            "ORDER BY RDB$INDEX_NAME"));
+        while (c.next())
+            names << c.text(0);
+        tx.commit();
+    }
+    Transaction tx = conn.begin();
+    // Names come from the system table, never from outside; quoted as identifiers all the same.
+    for (const QString &name : names)
+        tx.execute(QStringLiteral("SET STATISTICS INDEX \"%1\"")
+                       .arg(QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\""))));
+    tx.commit();
+}
 
 void writeIni(const QString &path, const QString &section,
     const std::vector<std::pair<QString, QString>> &values)
@@ -1750,6 +1810,10 @@ DemoResult createDemoInstallation(const QString &dir, const DemoOptions &options
         throw DemoRefused(QStringLiteral("Exercício inválido: %1").arg(options.year));
     if (options.scale < 1)
         throw DemoRefused(QStringLiteral("Escala inválida: %1").arg(options.scale));
+    if (options.bankAccounts != 0 && options.bankAccounts < kDemoAccounts)
+        throw DemoRefused(QStringLiteral("Número de contas inválido: %1 (mínimo %2)")
+                              .arg(options.bankAccounts)
+                              .arg(kDemoAccounts));
     if (holdsInstallation(dir))
         throw DemoRefused(QStringLiteral("A pasta %1 já contém uma instalação.")
                               .arg(QDir::toNativeSeparators(dir)));
@@ -1775,6 +1839,9 @@ DemoResult createDemoInstallation(const QString &dir, const DemoOptions &options
     params.database = result.database;
     params.user = QStringLiteral("ADMORBE8");
     params.password = QStringLiteral("tavu");
+    // The load runs with forced writes off (a page is written when the cache needs it, not at
+    // every commit); the finished database gets them back on, as an installation has them.
+    params.forcedWrites = false;
     try {
         Connection conn = Connection::create(params);
         if (progress)
@@ -1790,7 +1857,14 @@ DemoResult createDemoInstallation(const QString &dir, const DemoOptions &options
         const DemoAdded late = addDemoLateInscriptions(conn, options.year);
         result.journalLines += late.journalLines;
         result.commitments += late.commitments;
+        if (options.statistics) {
+            if (progress)
+                progress(QStringLiteral("estatisticas dos indices"));
+            computeIndexStatistics(conn);
+        }
         conn.close();
+        params.forcedWrites = true;
+        Connection::open(params).close();
     } catch (...) {
         // A half-written database would make the folder look installed: remove it.
         QFile::remove(result.database);

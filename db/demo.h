@@ -17,6 +17,12 @@ struct DemoOptions
     int year = 2008;
     int scale = 1;
     quint64 seed = 1;
+    // Index statistics computed at the end, as a maintained database has them; without them
+    // every index keeps the selectivity it was created with.
+    bool statistics = true;
+    // Bank and cash accounts (DESCON rows): 0 keeps the demo's own 18; more spreads the same
+    // movements over that many accounts (each entity's bank accounts take turns).
+    int bankAccounts = 0;
 };
 
 struct DemoResult

@@ -1548,6 +1548,8 @@ IXpbBuilder *connectBuilder(const ConnectParams &params, Status &st)
         dpb->insertString(&st, isc_dpb_sql_role_name, role.constData());
     dpb->insertString(&st, isc_dpb_lc_ctype, "WIN1252");
     dpb->insertInt(&st, isc_dpb_sql_dialect, 3);
+    if (params.forcedWrites)
+        dpb->insertInt(&st, isc_dpb_force_write, *params.forcedWrites ? 1 : 0);
     if (st.failed()) {
         Status other;
         dpb->dispose();

@@ -78,6 +78,9 @@ struct ConnectParams
     QString user;
     QString password;
     QString role;
+    // When set, the attachment (or creation) switches the database's forced writes on or off;
+    // only the owner may. A bulk load runs faster with them off and switches them back on.
+    std::optional<bool> forcedWrites;
 };
 
 enum class Isolation { ReadCommitted, Snapshot };

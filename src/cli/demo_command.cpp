@@ -13,7 +13,8 @@ namespace mirax::cli {
 namespace {
 
 const char *kUsage
-    = "usage: mirax8-cli demo [--year YYYY] [--scale N] [--seed N] DIR\n"
+    = "usage: mirax8-cli demo [--year YYYY] [--scale N] [--seed N] [--no-statistics]\n"
+      "                       [--bank-accounts N] DIR\n"
       "\n"
       "Creates a demo installation in DIR: Orbe.ini (local mode), DIR/ARQ<year>/ORBE<year>.FDB\n"
       "with the accounting schema and one municipality's year of books, DIR/ARQ<year>/\n"
@@ -22,6 +23,12 @@ const char *kUsage
       "  --year YYYY   exercise (default 2008)\n"
       "  --scale N     volume of the books; 100 is a large city (default 1)\n"
       "  --seed N      the same seed gives the same books (default 1)\n"
+      "  --no-statistics\n"
+      "                leave the index statistics uncomputed, as in a database that was\n"
+      "                never maintained (computed by default)\n"
+      "  --bank-accounts N\n"
+      "                spread the same movements over N bank and cash accounts (at least\n"
+      "                18, the demo's own; default 18)\n"
       "\n"
       "Refused (exit 2) when DIR already holds an installation.\n";
 
@@ -45,8 +52,12 @@ int runDemo(const QStringList &args)
             printOut(QString::fromLatin1(kUsage));
             return ExitOk;
         }
+        if (a == QLatin1String("--no-statistics")) {
+            options.statistics = false;
+            continue;
+        }
         if (a == QLatin1String("--year") || a == QLatin1String("--scale")
-            || a == QLatin1String("--seed")) {
+            || a == QLatin1String("--seed") || a == QLatin1String("--bank-accounts")) {
             if (i + 1 >= args.size()) {
                 printError(QStringLiteral("Falta o valor de %1").arg(a));
                 return ExitRefused;
@@ -56,6 +67,8 @@ int runDemo(const QStringList &args)
             const bool ok = a == QLatin1String("--year") ? number(value, 1900, 9999, &v)
                 : a == QLatin1String("--scale")
                 ? number(value, 1, 100000, &v)
+                : a == QLatin1String("--bank-accounts")
+                ? number(value, 18, 100000, &v)
                 : number(value, 0, std::numeric_limits<qint64>::max(), &v);
             if (!ok) {
                 printError(QStringLiteral("Valor inválido para %1: %2").arg(a, value));
@@ -65,6 +78,8 @@ int runDemo(const QStringList &args)
                 options.year = int(v);
             else if (a == QLatin1String("--scale"))
                 options.scale = int(v);
+            else if (a == QLatin1String("--bank-accounts"))
+                options.bankAccounts = int(v);
             else
                 options.seed = quint64(v);
             continue;

@@ -331,6 +331,53 @@ TEST_F(DemoInstallation, StoresNeverIssueWhatTheCostCentreDoesNotHold)
     EXPECT_GT(lines, 1000);
 }
 
+// The selectivity Firebird keeps for an index of ORDCAI (0 until statistics are computed).
+double ordcaiSelectivity(Connection &c, const char *index)
+{
+    Transaction tx = c.begin();
+    const auto row = tx.queryOne(
+        QStringLiteral("SELECT RDB$STATISTICS FROM RDB$INDICES WHERE RDB$INDEX_NAME = ?"),
+        {QString::fromLatin1(index)});
+    return row ? row->amount(0) : -1;
+}
+
+TEST_F(DemoInstallation, IndexStatisticsAreComputedAndForcedWritesAreOn)
+{
+    Connection c = open();
+    for (const char *index : {"IX_ORDCAI_CONTA_DTLAN", "IX_ORDCAI_DTLAN", "IX_DESCON_BALCO"}) {
+        const double selectivity = ordcaiSelectivity(c, index);
+        EXPECT_GT(selectivity, 0.0) << index;
+        EXPECT_LT(selectivity, 1.0) << index;
+    }
+    EXPECT_EQ(count(c, QStringLiteral("SELECT MON$FORCED_WRITES FROM MON$DATABASE")), 1);
+}
+
+TEST(DemoGenerator, WithoutStatisticsAndWithMoreBankAccounts)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    DemoOptions o;
+    o.statistics = false;
+    o.bankAccounts = 40;
+    const DemoResult r = createDemoInstallation(dir.filePath(QStringLiteral("orbe")), o);
+    Connection c = Connection::open(paramsOf(r.database));
+    EXPECT_EQ(ordcaiSelectivity(c, "IX_ORDCAI_DTLAN"), 0.0);
+    EXPECT_EQ(ordcaiSelectivity(c, "IX_ORDCAI_CONTA_DTLAN"), 0.0);
+    Transaction tx = c.begin();
+    EXPECT_EQ(tx.queryOne(QStringLiteral("SELECT COUNT(*) FROM DESCON"))->integer(0), 40);
+    // The extra accounts (numbered from 100000) take turns with the demo's own: the main
+    // account of the city hall and its two twins share its movements.
+    for (const char *conta : {"000000011007", "000000100000", "000000100014"}) {
+        const auto moves = tx.queryOne(QStringLiteral("SELECT COUNT(*) FROM ORDCAI WHERE CONTA = ?"),
+                                       {QString::fromLatin1(conta)});
+        EXPECT_GT(moves->integer(0), 50) << conta;
+    }
+    const auto cash = tx.queryOne(
+        QStringLiteral("SELECT COUNT(*) FROM DESCON WHERE BALCO LIKE '3111%'"));
+    EXPECT_EQ(cash->integer(0), 3); // twins are bank accounts only
+    tx.commit();
+}
+
 TEST(DemoGenerator, TheSameSeedGivesTheSameBooksAndAnotherSeedOthers)
 {
     QTemporaryDir dir;
@@ -370,4 +417,7 @@ TEST(DemoCommand, HelpAndBadArguments)
     EXPECT_EQ(run({QStringLiteral("--scale"), QStringLiteral("0"), QStringLiteral("/tmp/x")}), 2);
     EXPECT_EQ(run({QStringLiteral("--year"), QStringLiteral("20x8"), QStringLiteral("/tmp/x")}), 2);
     EXPECT_EQ(run({QStringLiteral("--bogus"), QStringLiteral("/tmp/x")}), 2);
+    EXPECT_TRUE(out.contains("--no-statistics"));
+    EXPECT_EQ(run({QStringLiteral("--bank-accounts"), QStringLiteral("17"), QStringLiteral("/tmp/x")}),
+              2);
 }
