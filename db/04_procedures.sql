@@ -89,7 +89,8 @@ END^
      GRUPO 1: deposits booked and not yet credited by the bank (CREDI);
      GRUPO 2: debits booked without a cheque and not yet debited by the bank (DEBIT);
      GRUPO 3: cheques issued and not yet debited by the bank (DEBIT).
-   Within an account the lines come by GRUPO, date and cheque. */
+   Within an account the lines come by GRUPO, date and cheque. An account's movements are
+   read through the account (the plans say so), whatever the index statistics hold. */
 CREATE PROCEDURE CONCILIA (DTFIM DATE)
 RETURNS (
     CONTA VARCHAR(12),
@@ -119,6 +120,7 @@ BEGIN
                                  THEN O.DEBIT ELSE 0 END), 0)
           FROM ORDCAI O
          WHERE O.CONTA = :CONTA AND O.DTLAN <= :DTFIM
+          PLAN (O INDEX (IX_ORDCAI_CONTA_DTLAN))
           INTO :LIVRO, :ABERTO_C, :ABERTO_D;
         GRUPO = 0;
         NOME = 'SALDO DO EXTRATO BANCARIO';
@@ -138,6 +140,7 @@ BEGIN
              WHERE O.CONTA = :CONTA AND O.DTLAN <= :DTFIM
                AND (O.DTCONC IS NULL OR O.DTCONC > :DTFIM)
                AND (O.CREDI > 0 OR O.DEBIT > 0)
+             PLAN SORT (O INDEX (IX_ORDCAI_CONTA_DTLAN))
              ORDER BY 1, O.DTLAN, O.CHEQN, O.ORDCRE
               INTO :GRUPO, :NOME, :DTLAN, :CHEQN, :VCRED, :VDEB
         DO BEGIN
@@ -155,7 +158,8 @@ END^
      GRUPO 2: deposits booked and not credited by the bank, in CREDIT;
      GRUPO 3: payments booked (cheques and others) and not debited by the bank, in DEBIT;
      GRUPO 6: the balance of the bank statement in SALDO: book balance - GRUPO 2 + GRUPO 3.
-   Within an account the lines come by GRUPO, date and cheque. */
+   Within an account the lines come by GRUPO, date and cheque. An account's movements are
+   read through the account (the plans say so), whatever the index statistics hold. */
 CREATE PROCEDURE CONCILIACAO (DTFIM DATE)
 RETURNS (
     CONTA VARCHAR(12),
@@ -184,6 +188,7 @@ BEGIN
                                  THEN O.DEBIT ELSE 0 END), 0)
           FROM ORDCAI O
          WHERE O.CONTA = :CONTA AND O.DTLAN <= :DTFIM
+          PLAN (O INDEX (IX_ORDCAI_CONTA_DTLAN))
           INTO :LIVRO, :ABERTO_C, :ABERTO_D;
         GRUPO = 1;
         DATA = DTFIM;
@@ -198,6 +203,7 @@ BEGIN
              WHERE O.CONTA = :CONTA AND O.DTLAN <= :DTFIM
                AND (O.DTCONC IS NULL OR O.DTCONC > :DTFIM)
                AND (O.CREDI > 0 OR O.DEBIT > 0)
+             PLAN SORT (O INDEX (IX_ORDCAI_CONTA_DTLAN))
              ORDER BY 1, O.DTLAN, O.CHEQN, O.ORDCRE
               INTO :GRUPO, :DATA, :CHEQUE, :VCRED, :VDEB
         DO BEGIN

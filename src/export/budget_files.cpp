@@ -221,16 +221,7 @@ void writeDotacao(FileContext &ctx)
 void writeElencoContaContabil(FileContext &ctx)
 {
     const RunValues &run = ctx.run();
-    Query q(QStringLiteral(
-        "SELECT DISTINCT CONPLA_ORBE.BALCO, CONPLA_ORBE.TITCO, CONPLA_ORBE.D_C,        "
-        "SUBSTRING(CONPLA_ORBE.BALCO FROM 5 FOR 2) AS ESCRITURADA,        "
-        "SUBSTRING(CONPLA_ORBE.BALCO FROM 1 FOR 1) AS CONTABIL,        CONPLA_FUNCAO.FUNCAO, "
-        "CONPLA_FUNCAO.FUNCIONAMENTO , CONPLA_ORBE.EMPRESA        FROM CONPLA_ORBE        LEFT "
-        "JOIN CONDIA ON CONDIA.BALCO = CONPLA_ORBE.BALCO AND CONDIA.EMPRESA = "
-        "CONPLA_ORBE.EMPRESA        LEFT JOIN CONPLA_FUNCAO ON CONPLA_FUNCAO.BALCO = "
-        "CONPLA_ORBE.BALCO "));
-    if (!run.fullChart)
-        registryCondition(q, run, QStringLiteral("CONPLA_ORBE.DT_INSERIR"));
+    const Query q = chartOfAccountsQuery(run);
     const QString solution = QStringLiteral("INFORME NO MODULO DIARIO/RAZAO MENU PLANO DE CONTAS");
     ctx.eachRow(ctx.rows(q), [&](const db::Row &row) {
         const QString balco = row.text(QStringLiteral("BALCO"));
@@ -285,6 +276,21 @@ void writeElencoContaContabil(FileContext &ctx)
 }
 
 } // namespace
+
+// No column comes from the journal: a LEFT JOIN to CONDIA under DISTINCT only multiplied the
+// rows that DISTINCT then removed, reading every journal line of the account for nothing.
+Query chartOfAccountsQuery(const RunValues &run)
+{
+    Query q(QStringLiteral(
+        "SELECT DISTINCT CONPLA_ORBE.BALCO, CONPLA_ORBE.TITCO, CONPLA_ORBE.D_C,        "
+        "SUBSTRING(CONPLA_ORBE.BALCO FROM 5 FOR 2) AS ESCRITURADA,        "
+        "SUBSTRING(CONPLA_ORBE.BALCO FROM 1 FOR 1) AS CONTABIL,        CONPLA_FUNCAO.FUNCAO, "
+        "CONPLA_FUNCAO.FUNCIONAMENTO , CONPLA_ORBE.EMPRESA        FROM CONPLA_ORBE        "
+        "LEFT JOIN CONPLA_FUNCAO ON CONPLA_FUNCAO.BALCO = CONPLA_ORBE.BALCO "));
+    if (!run.fullChart)
+        registryCondition(q, run, QStringLiteral("CONPLA_ORBE.DT_INSERIR"));
+    return q;
+}
 
 void addBudgetFiles(FileTable &table)
 {

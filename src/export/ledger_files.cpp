@@ -88,49 +88,25 @@ void writeSaldoRecord(FileContext &ctx, const QString &account, double balance)
 void writeSaldoMensal(FileContext &ctx)
 {
     const RunValues &run = ctx.run();
-    db::Transaction &tx = ctx.transaction();
-
-    Query banks(QStringLiteral("SELECT DISTINCT A.CONTA, A.BALCO FROM DESCON A    WHERE    "
-                               "A.BALCO NOT LIKE '3111%' "));
-    banks.entity(run, QStringLiteral(" AND A.EMPRESA = "));
-    const std::vector<db::Row> bankAccounts = ctx.rows(banks);
-
-    // Credits minus debits of all movements up to the end of the month, per account; prepared
-    // once and re-bound for every account.
-    db::Statement bankBalance
-        = tx.prepare(QStringLiteral("SELECT (COALESCE(SUM(B.CREDI),0)- COALESCE(SUM(B.DEBIT),0)) "
-                                    "AS VALOR FROM ORDCAI B  WHERE B.DTLAN <= ? AND B.CONTA =?"));
+    const std::vector<db::Row> bankAccounts = ctx.rows(balancesQuery(run, false));
     ctx.eachRow(bankAccounts, [&](const db::Row &row) {
-        const QString conta = row.text("CONTA");
-        double balance = 0;
-        db::Cursor c = bankBalance.bind(0, run.end).bind(1, conta).query();
-        if (c.next())
-            balance = c.amount(0);
-        c.close();
         writeSaldoRecord(ctx,
-                         isCashAccount(row.text("BALCO")) ? kZeroAccount : codeField(conta, 12),
-                         balance);
+                         isCashAccount(row.text("BALCO")) ? kZeroAccount
+                                                          : codeField(row.text("CONTA"), 12),
+                         row.amount("VALOR"));
     });
     // Without any bank account the file says "nothing found", cash accounts or not.
     if (bankAccounts.empty())
         return;
 
-    Query cash(QStringLiteral("SELECT DISTINCT A.CONTA, A.BALCO FROM DESCON A    WHERE    "
-                              "A.BALCO LIKE '3111%' "));
-    cash.entity(run, QStringLiteral(" AND A.EMPRESA = "));
-    const std::vector<db::Row> cashAccounts = ctx.rows(cash);
+    const std::vector<db::Row> cashAccounts = ctx.rows(balancesQuery(run, true));
     if (cashAccounts.empty())
         return;
-    db::Statement cashBalance
-        = tx.prepare(QStringLiteral("SELECT (SUM(B.CREDI)-SUM(B.DEBIT)) AS VALOR FROM ORDCAI B  "
-                                    "WHERE B.DTLAN <= ? AND B.CONTA =?"));
-    double total = 0;
-    for (const db::Row &row : cashAccounts) {
-        db::Cursor c = cashBalance.bind(0, run.end).bind(1, row.text("CONTA")).query();
-        if (c.next())
-            total += c.amount(0);
-    }
-    writeSaldoRecord(ctx, kZeroAccount, total);
+    // All cash accounts in one record, summed in cents; an account whose balance is NULL adds 0.
+    qint64 total = 0;
+    for (const db::Row &row : cashAccounts)
+        total += row.cents("VALOR");
+    writeSaldoRecord(ctx, kZeroAccount, double(total) / 100.0);
 }
 
 // Journal files: all entities together, whatever the consolidation option says.
@@ -243,6 +219,28 @@ void writeFornecedores(FileContext &ctx)
 }
 
 } // namespace
+
+// The accounts as the DISTINCT statement gives them, each joined to its own movements up to
+// the end of the month in one grouped reading (no lookup per account). The date is compared
+// as an expression so that the engine reaches the movements through the account, whatever
+// the index statistics say; the entity applies to the accounts, never to the movements.
+Query balancesQuery(const RunValues &run, bool cash)
+{
+    Query accounts(cash ? QStringLiteral("SELECT DISTINCT A.CONTA, A.BALCO FROM DESCON A    "
+                                         "WHERE    A.BALCO LIKE '3111%' ")
+                        : QStringLiteral("SELECT DISTINCT A.CONTA, A.BALCO FROM DESCON A    "
+                                         "WHERE    A.BALCO NOT LIKE '3111%' "));
+    accounts.entity(run, QStringLiteral(" AND A.EMPRESA = "));
+    Query q(cash ? QStringLiteral("SELECT A.CONTA, A.BALCO, (SUM(B.CREDI)-SUM(B.DEBIT)) AS VALOR "
+                                  "FROM (")
+                 : QStringLiteral("SELECT A.CONTA, A.BALCO, (COALESCE(SUM(B.CREDI),0)- "
+                                  "COALESCE(SUM(B.DEBIT),0)) AS VALOR FROM ("));
+    q.add(accounts);
+    q.add(QStringLiteral(") A LEFT JOIN ORDCAI B ON B.CONTA = A.CONTA AND B.DTLAN + 0 <= ? "
+                         "GROUP BY A.CONTA, A.BALCO ORDER BY A.CONTA, A.BALCO"),
+          {run.end});
+    return q;
+}
 
 void addLedgerFiles(FileTable &table)
 {

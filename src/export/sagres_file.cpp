@@ -11,6 +11,13 @@ Query &Query::add(const QString &text, std::initializer_list<db::Param> params)
     return *this;
 }
 
+Query &Query::add(const Query &other)
+{
+    m_text += other.m_text;
+    m_params.insert(m_params.end(), other.m_params.begin(), other.m_params.end());
+    return *this;
+}
+
 Query &Query::entity(const RunValues &run, const QString &before, const QString &after)
 {
     if (run.consolidated)

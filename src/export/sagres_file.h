@@ -94,6 +94,8 @@ public:
 
     // Appends text holding as many "?" as params.
     Query &add(const QString &text, std::initializer_list<db::Param> params = {});
+    // Appends another query's text and bound values.
+    Query &add(const Query &other);
     // When the run is not consolidated: appends before + "?" + after with the entity bound as
     // an integer, e.g. entity(run, " AND R.EMPRESA = ") or entity(run, " AND (C.EMPRESA = ", ")").
     // A consolidated run appends nothing.
@@ -182,6 +184,16 @@ public:
 private:
     std::vector<FileEntry> m_files;
 };
+
+// Readings that give the same rows, in the same order, as longer ones; tests run each against
+// the reading it replaces.
+// File 6: the chart of accounts, DISTINCT rows of CONPLA_ORBE and CONPLA_FUNCAO.
+Query chartOfAccountsQuery(const RunValues &run);
+// File 30: one row per DISTINCT (CONTA, BALCO) of the bank accounts (cash accounts when cash),
+// in that order, with VALOR: the credits minus the debits of the account's movements up to
+// the end of the month. Bank accounts: a missing side counts 0. Cash accounts: VALOR is NULL
+// when the account has no movement or one side is all NULL.
+Query balancesQuery(const RunValues &run, bool cash);
 
 // Every file of the monthly submission, from all writer units.
 FileTable standardFileTable();

@@ -283,7 +283,8 @@ TEST_F(DemoInstallation, EveryStatementOfTheModuleRunsOnTheDemoBooks)
 {
     Connection c = open();
     for (const char *file :
-        {"statements_export.sql", "statements_mapping.sql", "statements_annexes.sql"}) {
+        {"statements_export.sql", "statements_export_as_written.sql", "statements_mapping.sql",
+            "statements_annexes.sql"}) {
         for (const auto &s : test::readStatementFile(QString::fromLatin1(file))) {
             if (!s.sql.trimmed().startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive))
                 continue;

@@ -42,7 +42,8 @@ TEST_P(StatementsPrepare, EveryStatementPrepares)
 }
 
 INSTANTIATE_TEST_SUITE_P(Statements, StatementsPrepare,
-    ::testing::Values("statements_export.sql", "statements_mapping.sql", "statements_annexes.sql"));
+    ::testing::Values("statements_export.sql", "statements_export_as_written.sql",
+        "statements_mapping.sql", "statements_annexes.sql"));
 
 // One database for the suite; each test works in its own transaction, rolled back at the end,
 // so the tests do not see each other's rows.

@@ -1,0 +1,254 @@
+// Readings that replace longer ones give the same rows, in the same order: each runs side by
+// side with the reading it replaces, on small books built to tell them apart (NULL amounts,
+// duplicate rows, an account without movements, two entities, an account under two ledger
+// accounts) and on the demo's books.
+#include "writer_fixture.h"
+
+#include "db/demo.h"
+
+#include <QTemporaryDir>
+
+using namespace mirax;
+using namespace mirax::test::writers;
+using mirax::db::Null;
+
+namespace {
+
+using Rows = std::vector<QStringList>;
+
+QString cell(const db::Cursor &c, int i)
+{
+    return c.isNull(i) ? QStringLiteral("<NULL>") : c.text(i);
+}
+
+Rows readAll(db::Transaction &tx, const sagres::Query &q)
+{
+    Rows out;
+    db::Cursor c = tx.query(q.text(), q.params());
+    while (c.next()) {
+        QStringList row;
+        for (int i = 0; i < c.columnCount(); ++i)
+            row << cell(c, i);
+        out.push_back(row);
+    }
+    return out;
+}
+
+// The chart of accounts as it was read: joined to every journal line of the account.
+sagres::Query chartAsWritten(const sagres::RunValues &run)
+{
+    sagres::Query q(QStringLiteral(
+        "SELECT DISTINCT CONPLA_ORBE.BALCO, CONPLA_ORBE.TITCO, CONPLA_ORBE.D_C,        "
+        "SUBSTRING(CONPLA_ORBE.BALCO FROM 5 FOR 2) AS ESCRITURADA,        "
+        "SUBSTRING(CONPLA_ORBE.BALCO FROM 1 FOR 1) AS CONTABIL,        CONPLA_FUNCAO.FUNCAO, "
+        "CONPLA_FUNCAO.FUNCIONAMENTO , CONPLA_ORBE.EMPRESA        FROM CONPLA_ORBE        LEFT "
+        "JOIN CONDIA ON CONDIA.BALCO = CONPLA_ORBE.BALCO AND CONDIA.EMPRESA = "
+        "CONPLA_ORBE.EMPRESA        LEFT JOIN CONPLA_FUNCAO ON CONPLA_FUNCAO.BALCO = "
+        "CONPLA_ORBE.BALCO "));
+    if (!run.fullChart && !run.january())
+        q.add(QStringLiteral(" WHERE (CONPLA_ORBE.DT_INSERIR >= ? AND CONPLA_ORBE.DT_INSERIR<= ?)"),
+            {run.start, run.end});
+    return q;
+}
+
+// The balances as they were read: the DISTINCT accounts, then one lookup per account.
+Rows balancesAsWritten(db::Transaction &tx, const sagres::RunValues &run, bool cash)
+{
+    sagres::Query accounts(cash
+            ? QStringLiteral("SELECT DISTINCT A.CONTA, A.BALCO FROM DESCON A    "
+                             "WHERE    A.BALCO LIKE '3111%' ")
+            : QStringLiteral("SELECT DISTINCT A.CONTA, A.BALCO FROM DESCON A    "
+                             "WHERE    A.BALCO NOT LIKE '3111%' "));
+    accounts.entity(run, QStringLiteral(" AND A.EMPRESA = "));
+    const QString lookup = cash
+        ? QStringLiteral("SELECT (SUM(B.CREDI)-SUM(B.DEBIT)) AS VALOR FROM ORDCAI B  "
+                         "WHERE B.DTLAN <= ? AND B.CONTA =?")
+        : QStringLiteral("SELECT (COALESCE(SUM(B.CREDI),0)- COALESCE(SUM(B.DEBIT),0)) "
+                         "AS VALOR FROM ORDCAI B  WHERE B.DTLAN <= ? AND B.CONTA =?");
+    Rows out;
+    for (QStringList row : readAll(tx, accounts)) {
+        db::Cursor c = tx.query(
+            lookup, {run.end, row[0] == u"<NULL>" ? db::Param(Null {}) : db::Param(row[0])});
+        row << (c.next() ? cell(c, 0) : QStringLiteral("<NO ROW>"));
+        out.push_back(row);
+    }
+    return out;
+}
+
+std::vector<sagres::RunValues> runsToCompare()
+{
+    std::vector<sagres::RunValues> runs;
+    for (int month : {1, 3, 12})
+        for (std::optional<int> entity :
+            {std::optional<int> {}, std::optional<int> {1}, std::optional<int> {2}}) {
+            runs.push_back(runValues(month, entity));
+            if (month == 3 && !entity) {
+                runs.push_back(runValues(month, entity));
+                runs.back().fullChart = true;
+            }
+        }
+    return runs;
+}
+
+QString describe(const sagres::RunValues &run)
+{
+    return QStringLiteral("month %1 entity %2 fullChart %3")
+        .arg(run.month)
+        .arg(run.consolidated ? QStringLiteral("all") : run.entity)
+        .arg(run.fullChart);
+}
+
+// Compares every replaced reading with the one it replaces, for every run of runsToCompare().
+// Returns how many rows the comparisons saw, so a caller can tell they were not empty.
+size_t compareAll(db::Connection &conn)
+{
+    size_t seen = 0;
+    db::Transaction tx = conn.begin(db::TxOptions::snapshotReadOnly());
+    for (const sagres::RunValues &run : runsToCompare()) {
+        SCOPED_TRACE(describe(run).toStdString());
+        const Rows chart = readAll(tx, sagres::chartOfAccountsQuery(run));
+        EXPECT_EQ(chart, readAll(tx, chartAsWritten(run)));
+        seen += chart.size();
+        for (bool cash : {false, true}) {
+            SCOPED_TRACE(cash ? "cash accounts" : "bank accounts");
+            const Rows ours = readAll(tx, sagres::balancesQuery(run, cash));
+            EXPECT_EQ(ours, balancesAsWritten(tx, run, cash));
+            seen += ours.size();
+        }
+    }
+    tx.rollback();
+    return seen;
+}
+
+class EquivalentStatements : public WriterTest
+{
+protected:
+    // A customer's database may lack the keys the project's schema has.
+    void dropPrimaryKey(const char *table)
+    {
+        QString name;
+        {
+            db::Transaction tx = m_db.connection().begin();
+            const auto row = tx.queryOne(
+                QStringLiteral("SELECT TRIM(RDB$CONSTRAINT_NAME) FROM RDB$RELATION_CONSTRAINTS "
+                               "WHERE RDB$RELATION_NAME = ? AND RDB$CONSTRAINT_TYPE = 'PRIMARY "
+                               "KEY'"),
+                {QString::fromLatin1(table)});
+            ASSERT_TRUE(row.has_value()) << table;
+            name = row->text(0);
+            tx.commit();
+        }
+        exec(QStringLiteral("ALTER TABLE %1 DROP CONSTRAINT %2").arg(QLatin1String(table), name));
+    }
+
+    void account(const char *conta, const char *balco, int empresa)
+    {
+        exec("INSERT INTO DESCON (CONTA, BALCO, EMPRESA) VALUES (?, ?, ?)",
+            {QString::fromLatin1(conta), QString::fromLatin1(balco), empresa});
+    }
+
+    void movement(const char *conta, QDate dtlan, const db::Param &credi, const db::Param &debit)
+    {
+        exec("INSERT INTO ORDCAI (ORDCRE, CONTA, DTLAN, CREDI, DEBIT) VALUES (?, ?, ?, ?, ?)",
+            {++m_ordcre, QString::fromLatin1(conta), dtlan, credi, debit});
+    }
+
+    void chartAccount(
+        int empresa, const char *balco, const db::Param &titco, const db::Param &dc, QDate inserted)
+    {
+        exec("INSERT INTO CONPLA_ORBE (EMPRESA, BALCO, TITCO, D_C, DT_INSERIR) VALUES (?, ?, ?, "
+             "?, ?)",
+            {empresa, QString::fromLatin1(balco), titco, dc, inserted});
+    }
+
+    void journalLine(const char *balco, const db::Param &empresa)
+    {
+        exec("INSERT INTO CONDIA (SEQUENCIA, BALCO, DATAE, DEBIT, CREDI, EMPRESA) VALUES (?, ?, "
+             "'2008-03-10', 1, 0, ?)",
+            {++m_sequencia, QString::fromLatin1(balco), empresa});
+    }
+
+    int m_ordcre = 0;
+    int m_sequencia = 0;
+};
+
+} // namespace
+
+TEST_F(EquivalentStatements, GiveTheRowsOfTheReadingsTheyReplaceOnBooksBuiltToBreakThem)
+{
+    for (const char *table : {"DESCON", "CONPLA_ORBE", "CONPLA_FUNCAO"})
+        dropPrimaryKey(table);
+
+    // Bank accounts: one under two ledger accounts, a duplicate row, one without movements,
+    // one moved only after the year, two entities, NULL sides.
+    account("0000100", "311201", 1);
+    account("0000100", "312101", 1);
+    account("0000200", "311201", 2);
+    account("0000300", "311201", 1);
+    account("0000300", "311201", 1);
+    account("0000400", "312101", 2);
+    movement("0000100", QDate(2008, 1, 2), 1000.10, 0.0);
+    movement("0000100", QDate(2008, 3, 31), Null {}, 250.05);
+    movement("0000100", QDate(2008, 4, 1), 99.0, 0.0);
+    movement("0000300", QDate(2009, 1, 1), 5.0, 0.0);
+    movement("0000400", QDate(2008, 2, 1), Null {}, Null {});
+    movement("0000400", QDate(2008, 12, 31), 0.01, Null {});
+    movement("0000999", QDate(2008, 2, 1), 7.0, 0.0); // no account of its own
+    // Cash accounts: both sides, a whole NULL side, no movement, a duplicate row.
+    account("0000001", "311101", 1);
+    account("0000001", "311101", 1);
+    account("0000002", "311101", 2);
+    account("0000003", "311101", 2);
+    movement("0000001", QDate(2008, 1, 1), 35.0, 10.0);
+    movement("0000001", QDate(2008, 3, 5), Null {}, 5.0);
+    movement("0000002", QDate(2008, 1, 1), 12.0, Null {});
+    movement("0000002", QDate(2008, 6, 1), 3.0, Null {});
+
+    // Chart: an account with many journal lines, one with none, one whose lines belong to
+    // the other entity, a line without entity, duplicate rows, NULL title and nature, a
+    // function row duplicated and one different.
+    chartAccount(1, "111101", QString("CAIXA"), QString("D"), QDate(2008, 3, 2));
+    chartAccount(1, "111101", QString("CAIXA"), QString("D"), QDate(2008, 3, 2));
+    chartAccount(2, "111101", QString("CAIXA"), QString("D"), QDate(2008, 1, 2));
+    chartAccount(1, "211100", Null {}, Null {}, QDate(2008, 3, 20));
+    chartAccount(2, "521100", QString("RECEITA"), QString("C"), QDate(2008, 12, 1));
+    chartAccount(1, "611100", QString("DESPESA"), QString("D"), QDate(2008, 3, 31));
+    for (int i = 0; i < 3; ++i)
+        journalLine("111101", 1);
+    journalLine("111101", Null {});
+    journalLine("521100", 1);
+    journalLine("611100", 2);
+    exec("INSERT INTO CONPLA_FUNCAO (BALCO, FUNCAO, FUNCIONAMENTO) VALUES ('111101', 'F', 'X')");
+    exec("INSERT INTO CONPLA_FUNCAO (BALCO, FUNCAO, FUNCIONAMENTO) VALUES ('111101', 'F', 'X')");
+    exec("INSERT INTO CONPLA_FUNCAO (BALCO, FUNCAO, FUNCIONAMENTO) VALUES ('111101', 'G', NULL)");
+
+    EXPECT_GT(compareAll(m_db.connection()), 0u);
+
+    // The figures themselves, for one run: a CONTA under two ledger accounts counts twice, an
+    // account without movements gives 0 (banks) or NULL (cash), a whole NULL side gives NULL.
+    db::Transaction tx = m_db.connection().begin(db::TxOptions::snapshotReadOnly());
+    const sagres::RunValues march = runValues(3);
+    EXPECT_EQ(readAll(tx, sagres::balancesQuery(march, false)),
+        (Rows {{"0000100", "311201", "750.05"}, {"0000100", "312101", "750.05"},
+            {"0000200", "311201", "0.00"}, {"0000300", "311201", "0.00"},
+            {"0000400", "312101", "0.00"}}));
+    EXPECT_EQ(readAll(tx, sagres::balancesQuery(march, true)),
+        (Rows {{"0000001", "311101", "20.00"}, {"0000002", "311101", "<NULL>"},
+            {"0000003", "311101", "<NULL>"}}));
+    tx.rollback();
+}
+
+TEST(EquivalentStatementsOnTheDemo, GiveTheRowsOfTheReadingsTheyReplace)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const db::DemoResult demo
+        = db::createDemoInstallation(dir.filePath(QStringLiteral("orbe")), {});
+    db::ConnectParams params;
+    params.database = demo.database;
+    params.user = QStringLiteral("ADMORBE8");
+    params.password = QStringLiteral("tavu");
+    db::Connection conn = db::Connection::open(params);
+    EXPECT_GT(compareAll(conn), 100u);
+    conn.close();
+}
