@@ -153,9 +153,10 @@ public:
         progress(0);
     }
     void rowsFound(int count) override { m_rows = count; }
+    void rowsStreaming() override { m_rows = -1; }
     void rowProgress(int done) override
     {
-        if (m_rows > 0 && (done == m_rows || done % 200 == 0))
+        if ((m_rows > 0 && done == m_rows) || (m_rows != 0 && done % 200 == 0))
             progress(done);
     }
     void fileFinished(const sagres::FileResult &r, int done) override
@@ -179,6 +180,8 @@ private:
         QString text = QStringLiteral("[%1/%2] %3").arg(m_done + 1).arg(m_total).arg(m_caption);
         if (m_rows > 0)
             text += QStringLiteral("  %1/%2").arg(done).arg(m_rows);
+        else if (m_rows < 0)
+            text += QStringLiteral("  %1").arg(done); // streamed: no total
         std::fprintf(stderr, "\r\033[K%s", text.toUtf8().constData());
         std::fflush(stderr);
         m_shown = true;

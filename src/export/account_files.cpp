@@ -56,7 +56,7 @@ void writeCadastroContas(FileContext &ctx)
     q.add(QStringLiteral(" ORDER BY DESCON.CONTA"));
     const QString solution
         = QStringLiteral("INFORME NO MODULO CONTAS MENU CONTAS CORRENTES, MANUTENCAO");
-    ctx.eachRow(ctx.rows(q), [&](const db::Row &row) {
+    ctx.eachRow(q, [&](const db::Row &row) {
         const QString conta = row.text(QStringLiteral("CONTA"));
         const QString agencia = row.text(QStringLiteral("AGENCIA"));
         const QString recur = row.text(QStringLiteral("RECUR"));
@@ -124,7 +124,7 @@ void writeRelacionamentoReceitaOrcamentaria(FileContext &ctx)
         "SELECT DISTINCT N6.NOMRE AS NOME6 FROM RECDIS R LEFT JOIN RECTAB N6 ON "
         "N6.CODRE=SUBSTRING(R.CODRE FROM 1 FOR 10)||'.00'  WHERE SUBSTRING(R.CODRE FROM 1 FOR "
         "10) = ?"));
-    ctx.eachRow(ctx.rows(q), [&](const db::Row &row) {
+    ctx.eachRow(q, [&](const db::Row &row) {
         if (row.text(QStringLiteral("EXP_TCE")) != QLatin1String("S"))
             return;
         const QString n6 = row.text(QStringLiteral("N6"));
@@ -154,7 +154,7 @@ void writeRelacionamentoReceitaOrcamentaria(FileContext &ctx)
 void writeExtraRows(FileContext &ctx, const Query &q, const QString &problemPrefix,
                     const QString &codeProblem, const QString &solution)
 {
-    ctx.eachRow(ctx.rows(q), [&](const db::Row &row) {
+    ctx.eachRow(q, [&](const db::Row &row) {
         if (row.text(QStringLiteral("EXP_TCE")) != QLatin1String("S"))
             return;
         const QString balco = row.text(QStringLiteral("BALCO"));
@@ -246,7 +246,7 @@ void writeReceitaPrevista(FileContext &ctx)
             {run.start, run.end});
     q.entity(run, QStringLiteral(" AND R.EMPRESA = "));
     q.add(QStringLiteral(" AND A.ORCADA_INICIAL <> 0 GROUP BY 1"));
-    ctx.eachRow(ctx.rows(q), [&](const db::Row &row) {
+    ctx.eachRow(q, [&](const db::Row &row) {
         ctx.writeRecord(
             Record()
                 .filler()
@@ -273,7 +273,7 @@ void writeAtualizacaoOrcamentaria(FileContext &ctx)
         "        GROUP BY SUBSTRING(C.CODLO FROM 2 FOR 5), C.FUNCAO, C.SUBFUNCAO, C.PROGRAMA, "
         "C.PROJATIV, C.CREDITO,                  B.DECRETO, B.IE, C.CATEGORIA, C.GRUPO, "
         "C.MODALIDADE, C.ELEMENTO         HAVING (SUM(B.VALOR) <> 0)"));
-    ctx.eachRow(ctx.rows(q), [&](const db::Row &row) {
+    ctx.eachRow(q, [&](const db::Row &row) {
         const QString decreto = row.text(QStringLiteral("DECRETO"));
         const QString ie = row.text(QStringLiteral("IE"));
         QString code = codigoAtualizacao(row.cents(QStringLiteral("DOTAC")), ie,
@@ -316,7 +316,7 @@ void writeDecretos(FileContext &ctx)
     const Query q(QStringLiteral("SELECT DECRETO, LEI FROM CADDECRETO WHERE (DTLAN >= ? AND "
                                  "DTLAN <= ?) ORDER BY DECRETO"),
                   {run.start, run.end});
-    ctx.eachRow(ctx.rows(q), [&](const db::Row &row) {
+    ctx.eachRow(q, [&](const db::Row &row) {
         const QString decreto = row.text(QStringLiteral("DECRETO"));
         const QString lei = row.text(QStringLiteral("LEI"));
         if (lei.isEmpty())

@@ -105,7 +105,7 @@ void writeUnidadeOrcamentaria(FileContext &ctx)
     const QString secretary = LimpaTexto(run.secretaryName);
     const QString cpf = FormataNumero(run.cpf, 11);
     const QString act = run.actText.left(1);
-    ctx.eachRow(ctx.rows(q), [&](const db::Row &row) {
+    ctx.eachRow(q, [&](const db::Row &row) {
         const QString codlo = row.text(QStringLiteral("CODLO"));
         const QString nome = row.text(QStringLiteral("NOME"));
         if (codlo.isEmpty())
@@ -133,7 +133,7 @@ void writeProgramas(FileContext &ctx)
     Query q(QStringLiteral("SELECT DISTINCT A.PROGRAMA, A.NOME, B.OBJETIVOS FROM TABPROGRAMA A "
                            "LEFT JOIN PPATABPROGRAMAS B ON B.PROGRAMA = A.PROGRAMA "));
     registryCondition(q, run, QStringLiteral("A.DT_INSERIR"));
-    ctx.eachRow(ctx.rows(q), [&](const db::Row &row) {
+    ctx.eachRow(q, [&](const db::Row &row) {
         const QString programa = row.text(QStringLiteral("PROGRAMA"));
         const QString nome = row.text(QStringLiteral("NOME"));
         QString objetivos = row.text(QStringLiteral("OBJETIVOS"));
@@ -161,7 +161,7 @@ void writeAcao(FileContext &ctx)
         "FROM 1 FOR 1) AS TIPO  FROM TABPROJATIV  LEFT JOIN DESORC ON DESORC.PROJATIV = "
         "TABPROJATIV.PROJATIV "));
     registryCondition(q, run, QStringLiteral("TABPROJATIV.DT_INSERIR"));
-    ctx.eachRow(ctx.rows(q), [&](const db::Row &row) {
+    ctx.eachRow(q, [&](const db::Row &row) {
         const QString projativ = row.text(QStringLiteral("PROJATIV"));
         const QString nome = row.text(QStringLiteral("NOME"));
         const QString tipo = row.text(QStringLiteral("TIPO"));
@@ -197,7 +197,7 @@ void writeDotacao(FileContext &ctx)
     q.add(QStringLiteral(
         " GROUP BY        SUBSTRING(D.CODLO FROM 2 FOR 5), D.FUNCAO, D.SUBFUNCAO, D.PROGRAMA, "
         "D.PROJATIV,        D.CATEGORIA, D.GRUPO, D.MODALIDADE, D.ELEMENTO"));
-    ctx.eachRow(ctx.rows(q), [&](const db::Row &row) {
+    ctx.eachRow(q, [&](const db::Row &row) {
         ctx.writeRecord(
             Record()
                 .filler()
@@ -223,7 +223,7 @@ void writeElencoContaContabil(FileContext &ctx)
     const RunValues &run = ctx.run();
     const Query q = chartOfAccountsQuery(run);
     const QString solution = QStringLiteral("INFORME NO MODULO DIARIO/RAZAO MENU PLANO DE CONTAS");
-    ctx.eachRow(ctx.rows(q), [&](const db::Row &row) {
+    ctx.eachRow(q, [&](const db::Row &row) {
         const QString balco = row.text(QStringLiteral("BALCO"));
         const QString titco = row.text(QStringLiteral("TITCO"));
         const QString dc = row.text(QStringLiteral("D_C"));

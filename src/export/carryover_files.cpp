@@ -30,7 +30,7 @@ void writeRestosInscritos(FileContext &ctx)
     // By commitment number, then key, whatever plan the engine picks.
     q.add(QStringLiteral(" ORDER BY A.NEMPG, A.PKEMP"));
 
-    ctx.eachRow(ctx.rows(q), [&](const db::Row &row) {
+    ctx.eachRow(q, [&](const db::Row &row) {
         const QString nempg = row.text("NEMPG");
         const QString insmf = row.text("INSMF");
         if (insmf.isEmpty()) {
@@ -97,7 +97,7 @@ void writeCancelamentoRestos(FileContext &ctx)
     // By reversal number, then key, whatever plan the engine picks.
     q.add(QStringLiteral(" ORDER BY A.NEMPG, A.PKEMP"));
 
-    ctx.eachRow(ctx.rows(q), [&](const db::Row &row) {
+    ctx.eachRow(q, [&](const db::Row &row) {
         Record rec;
         rec.filler()
             .field(4, yearOf(row.date("DATAE")))
@@ -154,7 +154,7 @@ void writePagamentosRestos(FileContext &ctx)
                          "       AND D.BALCO LIKE  '3111%' "
                          "ORDER BY 2, 3"));
 
-    ctx.eachRow(ctx.rows(q), [&](const db::Row &row) {
+    ctx.eachRow(q, [&](const db::Row &row) {
         Record rec;
         rec.filler()
             .field(4, yearOf(row.date("DATAE")))
@@ -200,7 +200,7 @@ void writeRetencaoRestos(FileContext &ctx)
         QStringLiteral("SELECT D.CODRE FROM RECEIT A LEFT JOIN RECDIS D ON D.FICHA = A.FICHA "
                        "WHERE A.PKEMP = ? ORDER BY A.ID"));
 
-    ctx.eachRow(ctx.rows(q), [&](const db::Row &row) {
+    ctx.eachRow(q, [&](const db::Row &row) {
         const qint64 pkemp = row.integer("PKEMP");
         QString paymentId;
         {

@@ -31,7 +31,7 @@ void writeEmpenhos(FileContext &ctx)
     // plan the engine picks.
     q.add(QStringLiteral(" ORDER BY A.NEMPG, A.PKEMP"));
 
-    ctx.eachRow(ctx.rows(q), [&](const db::Row &row) {
+    ctx.eachRow(q, [&](const db::Row &row) {
         const QString nempg = row.text("NEMPG");
         const QString insmf = row.text("INSMF");
         if (insmf.isEmpty()) {
@@ -86,7 +86,7 @@ void writeEstorno(FileContext &ctx)
     // index statistics: by reversal number, then key.
     q.add(QStringLiteral(" ORDER BY A.NEMPG, A.PKEMP"));
 
-    ctx.eachRow(ctx.rows(q), [&](const db::Row &row) {
+    ctx.eachRow(q, [&](const db::Row &row) {
         Record rec;
         rec.filler()
             .field(4, run.exercise)
@@ -115,7 +115,7 @@ void writeLiquidacao(FileContext &ctx)
     q.add(QStringLiteral(" AND B.EXTRA = 'N'  AND A.VADEM > 0  AND C.INSMF <> ''  GROUP BY "
                          "SUBSTRING(B.CODLO FROM 2 FOR 5), P.NEMPG, A.DATAE"));
 
-    ctx.eachRow(ctx.rows(q), [&](const db::Row &row) {
+    ctx.eachRow(q, [&](const db::Row &row) {
         Record rec;
         rec.filler()
             .field(4, run.exercise)
@@ -182,7 +182,7 @@ void writePagamentos(FileContext &ctx)
                          " AND E.BALCO LIKE  '3111%' "
                          " ORDER BY 5, 1"));
 
-    ctx.eachRow(ctx.rows(q), [&](const db::Row &row) {
+    ctx.eachRow(q, [&](const db::Row &row) {
         const bool cash = row.text("BALCO").left(4) == u"3111";
         const QString fund = row.text("VINCODIGO_TCE");
         Record rec;
@@ -222,7 +222,7 @@ void writeRetencao(FileContext &ctx)
     // In entry order, whatever plan the engine picks.
     q.add(QStringLiteral(" ORDER BY A.ID"));
 
-    ctx.eachRow(ctx.rows(q), [&](const db::Row &row) {
+    ctx.eachRow(q, [&](const db::Row &row) {
         Record rec;
         rec.filler()
             .field(4, run.exercise)

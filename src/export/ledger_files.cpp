@@ -29,7 +29,7 @@ void writeConciliacaoBancaria(FileContext &ctx)
 
     // The sequence number counts every line read, also the zero lines that are not written.
     int sequence = 0;
-    ctx.eachRow(ctx.rows(q), [&](const db::Row &row) {
+    ctx.eachRow(q, [&](const db::Row &row) {
         ++sequence;
         const qint64 grupo = row.integer("GRUPO");
         const double amount = grupo == 0 ? row.amount("SALDO") : row.amount("VALOR");
@@ -68,7 +68,7 @@ void writeSaldoInicial(FileContext &ctx)
                          "  A.BALCO LIKE '3111%' "));
     q.entity(run, QStringLiteral("     AND A.EMPRESA = "));
 
-    ctx.eachRow(ctx.rows(q), [&](const db::Row &row) {
+    ctx.eachRow(q, [&](const db::Row &row) {
         Record rec;
         rec.filler()
             .field(12, codeField(row.text(0), 12))
@@ -130,7 +130,7 @@ void writeDiarioFinanceiro(FileContext &ctx)
             {run.start, run.end, run.start, run.end});
 
     const QString date = FormataData(run.end);
-    ctx.eachRow(ctx.rows(q), [&](const db::Row &row) {
+    ctx.eachRow(q, [&](const db::Row &row) {
         Record rec;
         rec.filler()
             .field(8, journalEntryNumber(run.mm, row.integer("IMP")))
@@ -153,7 +153,7 @@ void writeLancamentoContabil(FileContext &ctx)
                            "             GROUP BY A.IMP, A.BALCO, A.EMPRESA"),
             {run.start, run.end});
 
-    ctx.eachRow(ctx.rows(q), [&](const db::Row &row) {
+    ctx.eachRow(q, [&](const db::Row &row) {
         const double valor = row.amount("VALOR");
         if (amountIsZero(valor))
             return;
@@ -190,7 +190,7 @@ void writeFornecedores(FileContext &ctx)
 
     const QString solution
         = QStringLiteral("INFORME NO MODULO CONTAS MENU CADASTROS AUXILIARES, 3-FORNECEDORES");
-    ctx.eachRow(ctx.rows(q), [&](const db::Row &row) {
+    ctx.eachRow(q, [&](const db::Row &row) {
         // INSMF is the document as typed, punctuation included.
         const QString insmf = row.text("INSMF");
         const QString nome = row.text("NOME");

@@ -25,7 +25,7 @@ void writeReceitaOrcamentaria(FileContext &ctx)
     q.entity(run, QStringLiteral(" AND R.EMPRESA = "));
     q.add(QStringLiteral(" GROUP BY  SUBSTRING(A.N6 FROM 1 FOR 10) "));
 
-    ctx.eachRow(ctx.rows(q), [&](const db::Row &row) {
+    ctx.eachRow(q, [&](const db::Row &row) {
         const QString codre = row.text("CODRE");
         const double varec = row.amount("VAREC");
         Record rec;
@@ -63,7 +63,7 @@ void writeReceitaExtra(FileContext &ctx)
     q.add(QStringLiteral(" GROUP BY B.BALCO, B.EMPRESA "
                          " HAVING SUM(A.VAREC) <> 0"));
 
-    ctx.eachRow(ctx.rows(q),
+    ctx.eachRow(q,
                 [&](const db::Row &row) { writeExtraRecord(ctx, row, QStringLiteral("VAREC")); });
 }
 
@@ -80,7 +80,7 @@ void writeDespesaExtra(FileContext &ctx)
     q.add(QStringLiteral(" GROUP BY B.BALCO, B.EMPRESA "
                          " HAVING SUM(A.VAPAG) <> 0"));
 
-    ctx.eachRow(ctx.rows(q),
+    ctx.eachRow(q,
                 [&](const db::Row &row) { writeExtraRecord(ctx, row, QStringLiteral("VAPAG")); });
 }
 
@@ -99,7 +99,7 @@ void writeTransfRecebida(FileContext &ctx)
                          "       GROUP BY SUBSTRING(B.BALCO FROM 1 FOR 4)"));
 
     const QString entity = transferringEntity(run.enteTrans);
-    ctx.eachRow(ctx.rows(q), [&](const db::Row &row) {
+    ctx.eachRow(q, [&](const db::Row &row) {
         if (run.enteTrans.isEmpty()) {
             ctx.problem(
                 QStringLiteral(
@@ -130,7 +130,7 @@ void writeTransfConcedida(FileContext &ctx)
     q.add(QStringLiteral("       GROUP BY B.BALCO"));
 
     const QString entity = transferringEntity(run.enteTrans);
-    ctx.eachRow(ctx.rows(q), [&](const db::Row &row) {
+    ctx.eachRow(q, [&](const db::Row &row) {
         Record rec;
         rec.filler()
             .field(6, entity)

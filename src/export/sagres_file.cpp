@@ -72,6 +72,20 @@ void FileContext::eachRow(const std::vector<db::Row> &rows,
     }
 }
 
+void FileContext::eachRow(const Query &query, const std::function<void(const db::Row &)> &fn)
+{
+    rowsStreaming();
+    db::Cursor cursor = transaction().query(query.text(), query.params());
+    int count = 0;
+    while (cursor.next()) {
+        fn(cursor.row());
+        ++count;
+        rowDone();
+    }
+    cursor.close();
+    rowsEnded(count);
+}
+
 void FileTable::add(FileEntry entry)
 {
     auto it = std::find_if(m_files.begin(), m_files.end(),

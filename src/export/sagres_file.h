@@ -10,7 +10,7 @@
 //         const RunValues &run = ctx.run();
 //         Query q("SELECT DECRETO, LEI FROM CADDECRETO WHERE (DTLAN >= ? AND DTLAN <= ?)",
 //                 {run.start, run.end});
-//         ctx.eachRow(ctx.rows(q), [&](const db::Row &row) {
+//         ctx.eachRow(q, [&](const db::Row &row) {
 //             if (row.text("LEI").isEmpty())
 //                 ctx.problem("13. DECRETOS == (" + row.text("DECRETO") + ") NUMERO DA LEI INVALIDO",
 //                             "INFORME NO MODULO ...");
@@ -26,7 +26,8 @@
 //   (Query::likePrefix). Fixed statement text stays as it is.
 // - eachRow() (or setRowCount() + rowDone()) must be used on the file's main result: it sets
 //   the status "3" for an empty result, the run's data-found flag otherwise, and moves the
-//   part progress bar.
+//   part progress bar. eachRow(query, fn) streams the rows; eachRow(rows, fn) walks rows
+//   already read, for a writer that must know the result before writing.
 // - problem(P, S) logs a problem/solution pair and marks the file "0"; the record is written
 //   all the same unless the file's layout says otherwise.
 // - stopForMissingRelationship(message) abandons the whole run (files 8, 9 and 10).
@@ -152,6 +153,16 @@ public:
     std::optional<db::Row> firstRow(const Query &query);
     // setRowCount(rows.size()), then fn for each row followed by rowDone().
     void eachRow(const std::vector<db::Row> &rows, const std::function<void(const db::Row &)> &fn);
+    // Streams the query's rows: fn for each row as it arrives, followed by rowDone(), so a
+    // month's rows are never held all at once. The total is not known beforehand (counting
+    // would double the engine's work): rowsStreaming() first, rowsEnded(count) at the end,
+    // which sets the status "3" for an empty result.
+    void eachRow(const Query &query, const std::function<void(const db::Row &)> &fn);
+
+    // The main result is being streamed: its row count is unknown until it ends.
+    virtual void rowsStreaming() {}
+    // The streamed main result ended after count rows; by default as setRowCount(count).
+    virtual void rowsEnded(int count) { setRowCount(count); }
 };
 
 enum class SkipRule {

@@ -126,12 +126,23 @@ public:
     void setRowCount(int count) override
     {
         m_done = 0;
-        if (count <= 0) {
-            status = FileStatus::NoData;
-        } else {
-            m_run.m_dataFound = true;
-        }
+        rowsEnded(count);
         m_observer.rowsFound(std::max(count, 0));
+    }
+
+    void rowsStreaming() override
+    {
+        m_done = 0;
+        m_observer.rowsStreaming();
+    }
+
+    // "No data" is known once the result has been read to its end.
+    void rowsEnded(int count) override
+    {
+        if (count <= 0)
+            status = FileStatus::NoData;
+        else
+            m_run.m_dataFound = true;
     }
 
     void rowDone() override { m_observer.rowProgress(++m_done); }

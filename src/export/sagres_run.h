@@ -112,6 +112,8 @@ public:
     virtual void fileStarted(int number, const QString &listName, const QString &caption) {}
     // GParte gets this many parts (position 0).
     virtual void rowsFound(int count) {}
+    // GParte shows progress without a total: the file's rows are streamed.
+    virtual void rowsStreaming() {}
     // GParte position after a row.
     virtual void rowProgress(int done) {}
     // A record was written (its index in the file, from 1).

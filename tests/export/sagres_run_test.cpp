@@ -8,6 +8,7 @@
 #include <QFileInfo>
 
 #include <map>
+#include <set>
 
 using namespace mirax;
 using namespace mirax::sagres;
@@ -68,7 +69,13 @@ public:
     std::vector<int> started;
     std::vector<FileResult> finished;
     int clears = 0;
+    std::map<int, int> totals;               // file -> the total rowsFound gave
+    std::set<int> streamed;                  // files whose rows came without a total
+    std::map<int, std::vector<int>> progress; // file -> rowProgress positions
     void cleared() override { ++clears; }
+    void rowsFound(int count) override { totals[started.back()] = count; }
+    void rowsStreaming() override { streamed.insert(started.back()); }
+    void rowProgress(int done) override { progress[started.back()].push_back(done); }
     void fileStarted(int number, const QString &, const QString &) override
     {
         started.push_back(number);
@@ -633,6 +640,26 @@ TEST_F(SagresFixture, RunReadsOneSnapshot)
     ASSERT_EQ(run(input(3)).outcome, RunOutcome::CompletedWithErrors);
     EXPECT_TRUE(file("Decretos.txt").contains("000000" + QByteArray("2008") + "00182008"
                                               + "01402008" + "000000"));
+}
+
+// A file's rows are streamed: the part bar gets no total, moves row by row, and a file whose
+// stream ends empty says "nothing found".
+TEST_F(SagresFixture, RowsAreStreamedWithoutATotal)
+{
+    Recorder rec;
+    ASSERT_EQ(run(input(3), &rec).outcome, RunOutcome::CompletedWithErrors);
+    EXPECT_TRUE(rec.streamed.count(13));
+    EXPECT_FALSE(rec.totals.count(13));
+    EXPECT_EQ(rec.progress[13], (std::vector<int>{1, 2}));
+    // "Nothing found" exactly when the stream gave no row.
+    int empty = 0;
+    for (const FileResult &fr : rec.finished) {
+        if (!rec.streamed.count(fr.number))
+            continue;
+        EXPECT_EQ(fr.image == 3, rec.progress[fr.number].empty()) << fr.number;
+        empty += rec.progress[fr.number].empty() ? 1 : 0;
+    }
+    EXPECT_GT(empty, 0);
 }
 
 TEST_F(SagresFixture, RunTakesItsPeriodFromItsMonth)

@@ -105,8 +105,20 @@ public:
             w->GParte->setValue(0);
         });
     }
+    void rowsStreaming() override
+    {
+        m_rows = -1;
+        m_sent = 0;
+        // No total: the bar shows that work goes on.
+        post([](SagresPageController *, TFrmPrincipal *w) {
+            w->GParte->setRange(0, 0);
+            w->GParte->setValue(0);
+        });
+    }
     void rowProgress(int done) override
     {
+        if (m_rows < 0)
+            return;
         // A bar has only so many pixels: a hundred steps per file are plenty.
         const int step = std::max(1, m_rows / 100);
         if (done != m_rows && done - m_sent < step)
@@ -125,6 +137,11 @@ public:
                     item->setText(2, r.date);
                     item->setText(3, r.size);
                 }
+            }
+            // A streamed file's bar had no total: it ends full.
+            if (w->GParte->maximum() == 0) {
+                w->GParte->setRange(0, 1);
+                w->GParte->setValue(1);
             }
             w->GTodos->setValue(filesDone);
         });
