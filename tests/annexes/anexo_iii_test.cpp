@@ -10,6 +10,11 @@
 
 #include "annex_fixture.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -483,6 +488,51 @@ TEST_F(AnexoIII, PagesAndSpreadsheet)
     EXPECT_EQ(out.sheet[1].title, QStringLiteral("TOTAL DO SISTEMA"));
     EXPECT_EQ(out.sheet[1].data->rowCount(), 4);
     EXPECT_EQ(out.sheet[1].data->value(0, QStringLiteral("DEVANT")).toDouble(), -10.0);
+}
+
+TEST_F(AnexoIII, CommandLineWarnsBeforeTwoThousandSevenAndStillWrites)
+{
+    // The same books in an installation of 2006.
+    QTemporaryDir home;
+    const QString base = home.path() + QLatin1Char('/');
+    QDir().mkpath(base + QStringLiteral("ARQ2006"));
+    QFile ini(base + QStringLiteral("Orbe.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[ORBE]\r\nAno=2006\r\nCaminho_Base_Dados=" + base.toLocal8Bit() + "\r\n");
+    ini.close();
+    s_db->closeConnection();
+    const QString copy = base + QStringLiteral("ARQ2006/ORBE2006.FDB");
+    ASSERT_TRUE(QFile::copy(s_db->path(), copy));
+    {
+        db::ConnectParams params = s_db->params();
+        params.database = copy;
+        db::Connection c = db::Connection::open(params);
+        db::Transaction tx = c.begin();
+        tx.execute(QStringLiteral("UPDATE CADCLI SET MEXER = '2006'"));
+        tx.commit();
+    }
+    const auto run = [&](const QStringList &args) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("MIRAX_HOME"), home.path());
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(MIRAX_CLI_PATH), QStringList {QStringLiteral("annex")} + args);
+        EXPECT_TRUE(p.waitForFinished(60000));
+        return std::pair {p.exitCode(), QString::fromUtf8(p.readAllStandardError())};
+    };
+    const QString pdf = base + QStringLiteral("iii.pdf");
+    const auto [code, err] = run({"iii", "--month", "03", "--entity", "2", "--pdf", pdf});
+    EXPECT_EQ(code, 0) << err.toStdString();
+    EXPECT_TRUE(err.contains(consolidatedOnlyText())) << err.toStdString();
+    ASSERT_TRUE(QFileInfo::exists(pdf));
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    text.waitForFinished(30000);
+    const QString t = QString::fromUtf8(text.readAllStandardOutput());
+    EXPECT_TRUE(t.contains(QStringLiteral("Entidade: Consolidado"))) << t.toStdString();
+    EXPECT_TRUE(t.contains(QStringLiteral("Referência : MARÇO DE 2006")));
+    // No options of its own.
+    EXPECT_EQ(run({"iii", "--month", "03", "--account", "1001-1"}).first, 2);
 }
 
 // ---- the demo ---------------------------------------------------------------------------
