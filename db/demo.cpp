@@ -4,6 +4,7 @@
 
 #include "app/database.h"
 #include "app/ini.h"
+#include "db/demo_analytic.h"
 #include "db/demo_expenditure.h"
 #include "db/schema.h"
 
@@ -1790,6 +1791,7 @@ DemoResult createDemoInstallation(const QString &dir, const DemoOptions &options
         const DemoAdded late = addDemoLateInscriptions(conn, options.year);
         result.journalLines += late.journalLines;
         result.commitments += late.commitments;
+        result.journalLines += addDemoAnalytic(conn, options.year).journalLines;
         conn.close();
     } catch (...) {
         // A half-written database would make the folder look installed: remove it.

@@ -149,12 +149,7 @@ void AnnexPage::lstMunicipaisClick(QTreeWidgetItem *item)
             msg.info(reportsCaption(), inDevelopmentText());
             break;
         }
-        if (r.numeral == QLatin1String("III") && m_w->cboEnt->currentIndex() != 0) {
-            // Before 2007 the analytic statement exists only for all entities together.
-            db::Transaction tx = m_w->Conexao().begin();
-            if (readClientRecord(tx).value_or(ClientRecord {}).mexer.toInt() < 2007)
-                msg.warning(QStringLiteral("Atenção"), consolidatedOnlyText());
-        }
+        // Anexo III warns by itself when an entity is chosen before 2007 (anexoIII()).
         if (r.showsFundLink)
             m_w->GVin->setVisible(true);
         {
