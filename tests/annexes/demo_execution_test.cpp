@@ -2,6 +2,7 @@
 // annexes, consolidated, and every revenue level has its name.
 
 #include "annexes/anexo_v.h"
+#include "annexes/anexo_vi.h"
 #include "db/demo.h"
 #include "report/layout.h"
 #include "support/recording_messenger.h"
@@ -64,6 +65,18 @@ TEST_F(DemoExecution, AnexoVOfMarchRunsOverSeveralPagesAndNamesEveryLevel)
     }
     const report::RenderedReport pages
         = report::render(annexes::anexoV(c, march(), {}, messenger).report);
+    ASSERT_GT(pages.pageCount(), 1);
+    EXPECT_TRUE(pages.text(0).contains(QStringLiteral("Página 1 de %1").arg(pages.pageCount())));
+}
+
+TEST_F(DemoExecution, AnexoVIOfMarchRunsOverSeveralPagesInSeveralUnits)
+{
+    db::Connection c = open();
+    const annexes::AnexoVIData d = annexes::computeAnexoVI(c, march());
+    EXPECT_GT(d.rows->rowCount(), 60);
+    EXPECT_GT(d.unitTotals->rowCount(), 5);
+    const report::RenderedReport pages
+        = report::render(annexes::anexoVI(c, march(), {}, messenger).report);
     ASSERT_GT(pages.pageCount(), 1);
     EXPECT_TRUE(pages.text(0).contains(QStringLiteral("Página 1 de %1").arg(pages.pageCount())));
 }
