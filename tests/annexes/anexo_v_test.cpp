@@ -13,6 +13,8 @@
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 using namespace mirax;
 using namespace mirax::annexes;
 using mirax::test::AnnexDatabase;
@@ -112,6 +114,43 @@ TEST_F(AnexoV, ConsolidatedLevelsInCodeOrderWithoutBlankRows)
     EXPECT_EQ(d.rows->value(0, "NOME").toString(), QStringLiteral("RECEITAS CORRENTES"));
     EXPECT_EQ(d.rows->value(4, "NOME").toString(), QStringLiteral("IPTU"));
     EXPECT_EQ(d.rows->value(6, "NOME").toString(), QStringLiteral("IPTU"));
+}
+
+// Without a fund link the levels statement as first written differs from ours only by the
+// rows without a code: levels 6 and 7 of the short code 1112.04 (item 504) come out as a blank
+// row (one, as the union removes the copy), which our null test on every level leaves out.
+TEST_F(AnexoV, OnlyTheBlankRowOfTheShortCodeTellsTheNullTestApart)
+{
+    const QString from = QStringLiteral("FROM RECEITA_NIVEL('01.03.2008','31.03.2008') INNER "
+                                        "JOIN RECDIS ON RECDIS.FICHA = RECEITA_NIVEL.FICHA \n");
+    const QString sums
+        = QStringLiteral(", SUM(ORCADA_ATUAL), SUM(MES), SUM(ATUAL),sum(dif_mais),sum(dif_menos) ");
+    QStringList levels;
+    levels << QStringLiteral("SELECT N1 NIVEL, NOME1 NOME, SUM(ORCADA_ATUAL) PREVISTO, SUM(MES) "
+                             "MES, SUM(ATUAL) ATUAL,sum(dif_mais) DIF_MAIS,sum(dif_menos) "
+                             "DIF_MENOS ")
+            + from + QStringLiteral(" GROUP BY N1,NOME1\n");
+    for (int n = 2; n <= 7; ++n) {
+        const bool tested = n >= 3 && n <= 5;
+        levels << QStringLiteral("SELECT N%1,NOME%1").arg(n) + sums + from
+                + (tested ? QStringLiteral("WHERE NOT N%1 IS NULL\n").arg(n) : QString())
+                + QStringLiteral(" GROUP BY N%1,NOME%1").arg(n)
+                + (n < 7 ? QStringLiteral("\n") : QString());
+    }
+    QStringList old;
+    db::Transaction tx = conn().begin(db::TxOptions::snapshotReadOnly());
+    for (const db::Row &r : tx.queryAll(levels.join(QStringLiteral("UNION\n")))) {
+        QStringList v;
+        for (int i = 2; i < 7; ++i)
+            v << report::formatFloat(QStringLiteral("0.00"), r.amount(i));
+        old << (r.isNull(0) ? QStringLiteral("<null>") : r.text(0)) + QLatin1Char(' ')
+                + v.join('/');
+    }
+    std::sort(old.begin(), old.end());
+    QStringList ours = ::levels(computeAnexoV(conn(), march()));
+    ours << QStringLiteral("<null> 200,00/40,00/40,00/0,00/160,00");
+    std::sort(ours.begin(), ours.end());
+    EXPECT_EQ(old, ours);
 }
 
 // The fund-link and entity choices and the items each one selects, seen in level 1 and the

@@ -14,6 +14,8 @@
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 
+#include <map>
+
 using namespace mirax;
 using namespace mirax::annexes;
 using mirax::test::AnnexDatabase;
@@ -181,6 +183,100 @@ TEST_F(AnexoVI, SumsAndFormulasOfOneAppropriationMonthByMonth)
         QStringLiteral("0,00/0,00/0,00/0,00/0,00/0,00/0,00/0,00/0,00/0,00/0,00/0,00"));
     EXPECT_EQ(amounts(*d.rows, r, anexoVICalculated()),
         QStringLiteral("5000,00/0,00/5000,00/0,00/0,00/0,00"));
+}
+
+// Dates are compared within the exercise instead of by month number. Against the month-number
+// statements run on the same books, only last year's credit change (9.999,00, 10 March 2007)
+// and commitment (800,00 committed 15 March 2007, paid 20 March 2007) make a difference.
+TEST_F(AnexoVI, DatesWithinTheExerciseDifferOnlyByLastYearsRows)
+{
+    struct Month
+    {
+        const char *head, *middle, *tail;
+    };
+    const QString x = QStringLiteral(" x.vingrupo like '%' ");
+    const std::vector<std::pair<QString, Month>> byMonth {
+        {"SuplePosAnt",
+            {"select desald.ficha, sum(valor) as SuplePosAnt from desald inner join desdis x on "
+             "x.ficha=desald.ficha where valor>0 and extract(month from dtlan)< ",
+                " and ", " group by desald.ficha  order by desald.ficha "}},
+        {"SupleNegAnt",
+            {"select desald.ficha, sum(valor) as SupleNegAnt from desald inner join desdis x on "
+             "x.ficha=desald.ficha where valor<0 and extract(month from dtlan)< ",
+                " and ", " group by desald.ficha  order by desald.ficha "}},
+        {"SuplePosMes",
+            {"select desald.ficha, sum(valor) as SuplePosMes from desald inner join desdis x on "
+             "x.ficha=desald.ficha  where valor>0 and extract(month from dtlan)= ",
+                " and ", " group by desald.ficha  order by desald.ficha "}},
+        {"SupleNegMes",
+            {"select desald.ficha, sum(valor) as SupleNegMes from desald inner join desdis x on "
+             "x.ficha=desald.ficha where valor<0 and extract(month from dtlan)= ",
+                " and ", " group by desald.ficha  order by desald.ficha "}},
+        {"EmpMes",
+            {"select despes.ficha, sum(despes.vadem) as EmpMes from despes inner join desdis x on "
+             "x.ficha = despes.ficha where extract(month from despes.datae)= ",
+                " and despes.vadem>0 and ", " group by despes.ficha"}},
+        {"EmpAcu",
+            {"select despes.ficha, sum(despes.vadem) as EmpAcu from despes inner join desdis x on "
+             "x.ficha = despes.ficha where extract(month from despes.datae)<= ",
+                " and despes.vadem>0 and ", " group by despes.ficha"}},
+        {"EmpAnuMes",
+            {"select despes.ficha, sum(despes.vadem) as EmpAnuMes from despes inner join desdis x "
+             "on x.ficha = despes.ficha where extract(month from despes.datae)= ",
+                " and despes.vadem<0 and ", " group by despes.ficha "}},
+        {"EmpAnuAcu",
+            {"select despes.ficha, sum(despes.vadem) as EmpAnuAcu from despes inner join desdis x "
+             "on x.ficha = despes.ficha where extract(month from despes.datae)<= ",
+                " and despes.vadem<0 and ", " group by despes.ficha"}},
+        {"EmpPagMes",
+            {"select despes.ficha, sum(despes.vapag) as EmpPagMes from despes inner join desdis x "
+             "on x.ficha=despes.ficha where extract(month from despes.dtpag)= ",
+                " and despes.subem=0 and x.orgao<>'99' and ", " group by despes.ficha "}},
+        {"EmpPagAcu",
+            {"select despes.ficha, sum(despes.vapag) as EmpPagAcu from despes  inner join desdis "
+             "x on x.ficha=despes.ficha where extract(month from despes.dtpag)<= ",
+                " and despes.subem=0 and x.orgao<>'99' and ", " group by despes.ficha "}},
+        {"SubPagMes",
+            {"select despes.ficha, sum(dessub.vapag) as SubPagMes from dessub left join despes on "
+             "despes.pkemp=dessub.pkemp left join desdis x on despes.ficha=x.ficha where "
+             "extract(month from dessub.dtpag)= ",
+                " and x.orgao<>'99' and ", " group by despes.ficha"}},
+        {"SubPagAcu",
+            {"select despes.ficha, sum(dessub.vapag) as SubPagAcu from dessub left join despes on "
+             "despes.pkemp=dessub.pkemp left join desdis x on despes.ficha=x.ficha where "
+             "extract(month from dessub.dtpag)<= ",
+                " and x.orgao<>'99' and ", " group by despes.ficha"}},
+    };
+    ASSERT_EQ(int(byMonth.size()), anexoVILookups().size());
+    // month -> "column:amount" the month-number statements add for appropriation 601.
+    const std::map<int, QStringList> lastYear {{1, {}}, {2, {}},
+        {3,
+            {"SuplePosMes:9999,00", "EmpMes:800,00", "EmpAcu:800,00", "EmpPagMes:800,00",
+                "EmpPagAcu:800,00"}},
+        {4, {"SuplePosAnt:9999,00", "EmpAcu:800,00", "EmpPagAcu:800,00"}}};
+    for (const auto &[m, expected] : lastYear) {
+        const AnexoVIData d = computeAnexoVI(conn(), month(m));
+        QStringList differences;
+        db::Transaction tx = conn().begin(db::TxOptions::snapshotReadOnly());
+        for (const auto &[column, q] : byMonth) {
+            const QString sql = QString::fromUtf8(q.head) + QString::number(m)
+                + QString::fromUtf8(q.middle) + x + QStringLiteral(" ") + QString::fromUtf8(q.tail);
+            QHash<int, qint64> old;
+            for (const db::Row &row : tx.queryAll(sql))
+                old.insert(int(row.integer(0)), row.cents(1));
+            for (int r = 0; r < d.rows->rowCount(); ++r) {
+                const int ficha = d.rows->value(r, "FICHA").toInt();
+                const qint64 diff
+                    = old.value(ficha, 0) - report::toCents(d.rows->value(r, column).toDouble());
+                if (diff != 0) {
+                    EXPECT_EQ(ficha, 601) << column.toStdString();
+                    differences << column + QLatin1Char(':')
+                            + report::formatCents(QStringLiteral("0.00"), diff);
+                }
+            }
+        }
+        EXPECT_EQ(differences, expected) << m;
+    }
 }
 
 TEST_F(AnexoVI, OrganNinetyNineKeepsItsCommitmentsButNotItsPayments)
