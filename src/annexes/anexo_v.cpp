@@ -115,7 +115,7 @@ report::Report layoutAnexoV(const AnexoVData &data, const report::AnnexFrame &fr
     const auto right = Qt::AlignRight | Qt::AlignVCenter;
 
     report::Section &sec = r.section();
-    sec.header = Band(13);
+    sec.header = Band(12.5);
     Band &h = sec.header;
     const double top = 0.5, bottom = 12.5, mid = 5;
     h.add(Element::box({0, top, w, bottom - top}, report::moneyGreen(), 0.2));

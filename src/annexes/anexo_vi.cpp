@@ -290,7 +290,7 @@ report::Report layoutAnexoVI(
     report::GroupDef unit(QStringLiteral("CODLO"));
     unit.keepTogether = true;
     Band &h = unit.header;
-    h.height = 24;
+    h.height = 23.5;
     h.add(Element::label({0, 0.5, 20, 4}, QStringLiteral("Código"), bold, left));
     h.add(Element::label({22, 0.5, 150, 4}, QStringLiteral("Unidade Orçamentária"), bold, left));
     h.add(Element::field({0, 4.5, 20, 4}, QStringLiteral("CODLO"), title, left));
