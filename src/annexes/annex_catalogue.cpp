@@ -84,8 +84,10 @@ const std::vector<AnnexEntry> &builtAnnexes()
                     QStringLiteral("the chosen entity's units/sectors instead"),
                     QStringLiteral("RadioGroup1"), {}, {}, 0, {QStringLiteral("unit")}, {}}},
             anexoII, prepareAnexoII},
-        {QStringLiteral("V"), QStringLiteral("DEMONSTRATIVO DA EXECUÇÃO DA RECEITA ORÇAMENTÁRIA"), {}, anexoV, {}},
-        {QStringLiteral("VI"), QStringLiteral("DEMONSTRATIVO DA EXECUÇÃO DA DESPESA ORÇAMENTÁRIA"), {}, anexoVI, {}},
+        {QStringLiteral("V"), QStringLiteral("DEMONSTRATIVO DA EXECUÇÃO DA RECEITA ORÇAMENTÁRIA"),
+            {}, anexoV, {}},
+        {QStringLiteral("VI"), QStringLiteral("DEMONSTRATIVO DA EXECUÇÃO DA DESPESA ORÇAMENTÁRIA"),
+            {}, anexoVI, {}},
     };
     return entries;
 }
