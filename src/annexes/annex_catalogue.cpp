@@ -3,6 +3,8 @@
 #include "annexes/anexo_i.h"
 #include "annexes/anexo_ii.h"
 #include "annexes/anexo_iii.h"
+#include "annexes/anexo_v.h"
+#include "annexes/anexo_vi.h"
 
 namespace mirax::annexes {
 
@@ -84,6 +86,10 @@ const std::vector<AnnexEntry> &builtAnnexes()
                     QStringLiteral("RadioGroup1"), {}, {}, 0, {QStringLiteral("unit")}, {}}},
             anexoII, prepareAnexoII},
         {QStringLiteral("III"), QStringLiteral("DEMONSTRATIVO ANALÍTICO"), {}, anexoIII, {}},
+        {QStringLiteral("V"), QStringLiteral("DEMONSTRATIVO DA EXECUÇÃO DA RECEITA ORÇAMENTÁRIA"),
+            {}, anexoV, {}},
+        {QStringLiteral("VI"), QStringLiteral("DEMONSTRATIVO DA EXECUÇÃO DA DESPESA ORÇAMENTÁRIA"),
+            {}, anexoVI, {}},
     };
     return entries;
 }

@@ -61,6 +61,8 @@ TEST_F(AnnexPageTest, CatalogueRowsAndIcons)
     EXPECT_EQ(row(17)->text(0), QStringLiteral("ANEXO XVIII"));
     EXPECT_EQ(catalogueIcon(0), 0);
     EXPECT_EQ(catalogueIcon(1), 0);
+    EXPECT_EQ(catalogueIcon(4), 0); // Anexo V prints at once
+    EXPECT_EQ(catalogueIcon(5), 0); // Anexo VI prints at once
     EXPECT_EQ(catalogueIcon(11), 3);
     EXPECT_EQ(catalogueIcon(14), 3);
     EXPECT_EQ(catalogueIcon(16), 2);
