@@ -2,6 +2,7 @@
 
 #include "annexes/anexo_i.h"
 #include "annexes/anexo_ii.h"
+#include "annexes/anexo_iv.h"
 
 namespace mirax::annexes {
 
@@ -82,6 +83,7 @@ const std::vector<AnnexEntry> &builtAnnexes()
                     QStringLiteral("the chosen entity's units/sectors instead"),
                     QStringLiteral("RadioGroup1"), {}, {}, 0, {QStringLiteral("unit")}, {}}},
             anexoII, prepareAnexoII},
+        {QStringLiteral("IV"), QStringLiteral("DEMONSTRATIVO FINANCEIRO"), {}, anexoIV, {}},
     };
     return entries;
 }
