@@ -5,6 +5,7 @@
 #include "app/database.h"
 #include "app/ini.h"
 #include "db/demo_expenditure.h"
+#include "db/demo_financial.h"
 #include "db/schema.h"
 
 #include <QDir>
@@ -1748,6 +1749,7 @@ DemoResult createDemoInstallation(const QString &dir, const DemoOptions &options
         const DemoAdded late = addDemoLateInscriptions(conn, options.year);
         result.journalLines += late.journalLines;
         result.commitments += late.commitments;
+        result.journalLines += addDemoFinancialBooks(conn, options.year, options.seed).journalLines;
         conn.close();
     } catch (...) {
         // A half-written database would make the folder look installed: remove it.
