@@ -444,4 +444,17 @@ TEST_F(AnexoIV, CatalogueRowPrintsAtOnce)
     EXPECT_TRUE(findAnnex(QStringLiteral("IV"))->options.empty());
 }
 
+TEST(AnexoIVFailure, AMissingViewIsADatabaseErrorAndNoStatement)
+{
+    // The tables without the views and procedures: the payment readings fail.
+    test::TempDatabase db;
+    db.loadSqlFile("01_tables.sql");
+    AnnexSelection s;
+    s.monthText = monthBoxItem(3);
+    s.year = QStringLiteral("2008");
+    test::RecordingMessenger messenger;
+    EXPECT_THROW(
+        findAnnex(QStringLiteral("IV"))->build(db.connection(), s, {}, messenger), db::DbError);
+}
+
 } // namespace
