@@ -163,10 +163,10 @@ struct Amounts
 
 enum class Side { Revenue, Expenditure };
 
-class Statement
+class Reader
 {
 public:
-    Statement(db::Transaction &tx, const AnnexSelection &s)
+    Reader(db::Transaction &tx, const AnnexSelection &s)
         : m_tx(tx)
         , m_period(s.period())
         , m_m(s.month())
@@ -506,9 +506,8 @@ QVariant reais(qint64 cents)
 
 // Builds one side: the kept rows, the extra-budget heading overwritten with the sum of its
 // block, and the side's totals over the heading rows.
-std::shared_ptr<report::DataSet> side(Statement &st, Side which,
-    const std::vector<AnexoIVLine> &lines, const QString &extraHeading, qint64 &totalMonth,
-    qint64 &totalYear)
+std::shared_ptr<report::DataSet> side(Reader &st, Side which, const std::vector<AnexoIVLine> &lines,
+    const QString &extraHeading, qint64 &totalMonth, qint64 &totalYear)
 {
     struct Kept
     {
@@ -554,7 +553,7 @@ AnexoIVData computeAnexoIV(db::Connection &connection, const AnnexSelection &sel
 {
     AnexoIVData d;
     db::Transaction tx = connection.begin(db::TxOptions::snapshotReadOnly());
-    Statement st(tx, selection);
+    Reader st(tx, selection);
     d.receita = side(st, Side::Revenue, anexoIVRevenueLines(), QStringLiteral("24"), d.revenueMonth,
         d.revenueYear);
     d.despesa = side(st, Side::Expenditure, anexoIVExpenditureLines(), QStringLiteral("23"),

@@ -444,6 +444,99 @@ TEST_F(AnexoIV, CatalogueRowPrintsAtOnce)
     EXPECT_TRUE(findAnnex(QStringLiteral("IV"))->options.empty());
 }
 
+// The statements name every column with its table; the same statements with the columns
+// left to the database (as the accounting product's own screens send them, dates and entity in
+// the text) read the same values, consolidated and for one entity.
+TEST_F(AnexoIV, ColumnsNamedWithTheirTableReadTheSameAsUnqualified)
+{
+    const auto value = [](const QString &sql) {
+        db::Transaction tx = conn().begin();
+        const auto row = tx.queryOne(sql);
+        return row ? row->cents(0) : 0;
+    };
+    const QString start = QStringLiteral("03/01/2008"), end = QStringLiteral("03/31/2008");
+    const QString vx = QStringLiteral(" AND (X.VINGRUPO LIKE '%' AND X.VINCODIGO LIKE '%')");
+    const QString vd = QStringLiteral(" (DESPES.VINGRUPO LIKE '%' AND DESPES.VINCODIGO LIKE '%')");
+    for (const bool one : {false, true}) {
+        const AnexoIVData d = computeAnexoIV(conn(), one ? entityOne(month(3)) : month(3));
+        const QString e6 = one ? QStringLiteral(" AND (X.EMPRESA = 01) ") : QString();
+        const QString e3 = one ? QStringLiteral(" AND DESDIS.EMPRESA = '01'") : QString();
+        const auto row = [](const report::DataSet &rows, const QString &balco, int nth = 0) {
+            for (int r = 0; r < rows.rowCount(); ++r)
+                if (rows.value(r, QStringLiteral("balco")).toString() == balco && nth-- == 0)
+                    return std::pair {
+                        report::toCents(rows.value(r, QStringLiteral("Valor2")).toDouble()),
+                        report::toCents(rows.value(r, QStringLiteral("Valor3")).toDouble())};
+            ADD_FAILURE() << balco.toStdString();
+            return std::pair {qint64(0), qint64(0)};
+        };
+
+        const QString revenue
+            = QStringLiteral("1%' or codre like '2%' or codre like '97%' or codre like '95%");
+        const QString head = QStringLiteral("SELECT CAST(SUM(RECEIT.VAREC) AS NUMERIC(14,2)) AS "
+                                            "VALOR FROM RECEIT INNER JOIN RECDIS X ON "
+                                            "X.FICHA=RECEIT.FICHA WHERE ");
+        EXPECT_EQ(row(*d.receita, QStringLiteral("10")),
+            std::pair(value(head + "RECEIT.DTLAN>='" + start + "' AND RECEIT.DTLAN<='" + end
+                          + "' AND (X.CODRE LIKE '" + revenue + "')" + vx + " " + e6),
+                value(head + "RECEIT.DTLAN<='" + end + "' AND (X.CODRE LIKE '" + revenue + "')" + vx
+                    + " " + e6)));
+
+        const QString functions = QStringLiteral("0%' or cfpro like '1%' or cfpro like '2%");
+        const QString vda = QStringLiteral(" AND") + vd;
+        EXPECT_EQ(row(*d.despesa, QStringLiteral("21")),
+            std::pair(value("SELECT CAST(SUM(VADEM) AS NUMERIC(14,2)) AS VALOR FROM DESPES INNER "
+                            "JOIN DESDIS X ON X.FICHA = DESPES.FICHA WHERE DESPES.DATAE>='"
+                          + start + "' AND  DESPES.DATAE<='" + end + "' AND (X.CFPRO LIKE '"
+                          + functions + "')" + vda + " " + e6),
+                value("SELECT CAST(SUM(DESPES.VADEM) AS NUMERIC(14,2)) AS VALOR FROM DESPES "
+                      "INNER JOIN DESDIS X ON X.FICHA = DESPES.FICHA WHERE (DESPES.VADEM>0 OR "
+                      "(DESPES.VADEM<0 AND DESPES.PKEMPA IN (SELECT D.PKEMP FROM DESPES D WHERE "
+                      "EXTRACT(MONTH FROM D.DATAE)<=3))) AND  DESPES.DATAE<='"
+                    + end + "' AND (X.CFPRO LIKE '" + functions + "')" + vda + " " + e6)));
+
+        const QString carried = QStringLiteral("  AND DESDIS.EXTRA='S' AND BALCO LIKE '3211%' ");
+        EXPECT_EQ(row(*d.despesa, QStringLiteral("2310")),
+            std::pair(value("SELECT CAST(SUM(VAPAG) AS NUMERIC(14,2)) AS VALOR  FROM VIEWVAPAG X "
+                            "INNER JOIN DESDIS ON X.FICHA = DESDIS.FICHA WHERE X.DTPAG>='"
+                          + start + "' AND X.DTPAG<='" + end + "' " + carried + vx + " " + e3),
+                value("SELECT CAST(SUM(VAPAG) AS NUMERIC(14,2)) AS VALOR FROM VIEWVAPAG X INNER "
+                      "JOIN DESDIS ON X.FICHA = DESDIS.FICHA WHERE  X.DTPAG<='"
+                    + end + "' " + carried + vx + " " + e3)));
+
+        const std::pair<const char *, const char *> extras[]
+            = {{"2330", " and (balco like '323%') and (balco not like '3237%') "},
+                {"2330", " and (balco like '3237%') "},
+                {"2340", " and (balco not like '323%') and (balco not like '3211%')"}};
+        int nth = 0;
+        for (const auto &[code, filtro] : extras) {
+            qint64 vm = 0, vy = 0;
+            for (int i = 1; i <= 3; ++i) {
+                const QString f = QString::fromLatin1(filtro);
+                const QString m = QString::number(i);
+                const qint64 w
+                    = value("SELECT SUM(CAST(DESPES.VAPAG AS NUMERIC(14,2))) AS NOMES FROM DESPES "
+                            "INNER JOIN DESDIS ON DESDIS.FICHA=DESPES.FICHA  WHERE "
+                          + vd + " " + f + " " + e3
+                          + " AND DESPES.SUBEM=0 AND  (DESDIS.EXTRA='S') AND  EXTRACT(MONTH FROM "
+                            "DESPES.DTPAG)="
+                          + m)
+                    + value("SELECT SUM(CAST(DESSUB.VAPAG AS NUMERIC(14,2))) AS NOMES FROM DESSUB  "
+                            "LEFT JOIN DESPES ON DESPES.PKEMP=DESSUB.PKEMP  LEFT JOIN DESDIS ON "
+                            "DESDIS.FICHA=DESPES.FICHA  WHERE  "
+                        + vd + " " + f + " " + e3
+                        + " AND  DESDIS.EXTRA='S' AND  EXTRACT(MONTH FROM DESSUB.DTPAG)=" + m);
+                vy += w;
+                if (i == 3)
+                    vm = w;
+            }
+            const QString c = QString::fromLatin1(code);
+            EXPECT_EQ(row(*d.despesa, c, c == QLatin1String("2330") ? nth++ : 0), std::pair(vm, vy))
+                << code << filtro;
+        }
+    }
+}
+
 TEST(AnexoIVFailure, AMissingViewIsADatabaseErrorAndNoStatement)
 {
     // The tables without the views and procedures: the payment readings fail.
