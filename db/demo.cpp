@@ -6,6 +6,7 @@
 #include "app/ini.h"
 #include "db/demo_analytic.h"
 #include "db/demo_expenditure.h"
+#include "db/demo_financial.h"
 #include "db/schema.h"
 
 #include <QDir>
@@ -1794,6 +1795,7 @@ DemoResult createDemoInstallation(const QString &dir, const DemoOptions &options
         result.journalLines += late.journalLines;
         result.commitments += late.commitments;
         result.journalLines += addDemoAnalytic(conn, options.year).journalLines;
+        result.journalLines += addDemoFinancialBooks(conn, options.year, options.seed).journalLines;
         conn.close();
     } catch (...) {
         // A half-written database would make the folder look installed: remove it.

@@ -3,6 +3,7 @@
 #include "annexes/anexo_i.h"
 #include "annexes/anexo_ii.h"
 #include "annexes/anexo_iii.h"
+#include "annexes/anexo_iv.h"
 #include "annexes/anexo_v.h"
 #include "annexes/anexo_vi.h"
 
@@ -86,6 +87,7 @@ const std::vector<AnnexEntry> &builtAnnexes()
                     QStringLiteral("RadioGroup1"), {}, {}, 0, {QStringLiteral("unit")}, {}}},
             anexoII, prepareAnexoII},
         {QStringLiteral("III"), QStringLiteral("DEMONSTRATIVO ANALÍTICO"), {}, anexoIII, {}},
+        {QStringLiteral("IV"), QStringLiteral("DEMONSTRATIVO FINANCEIRO"), {}, anexoIV, {}},
         {QStringLiteral("V"), QStringLiteral("DEMONSTRATIVO DA EXECUÇÃO DA RECEITA ORÇAMENTÁRIA"),
             {}, anexoV, {}},
         {QStringLiteral("VI"), QStringLiteral("DEMONSTRATIVO DA EXECUÇÃO DA DESPESA ORÇAMENTÁRIA"),
