@@ -2,6 +2,7 @@
 
 #include "annexes/anexo_i.h"
 #include "annexes/anexo_ii.h"
+#include "annexes/anexo_vii.h"
 
 namespace mirax::annexes {
 
@@ -82,6 +83,11 @@ const std::vector<AnnexEntry> &builtAnnexes()
                     QStringLiteral("the chosen entity's units/sectors instead"),
                     QStringLiteral("RadioGroup1"), {}, {}, 0, {QStringLiteral("unit")}, {}}},
             anexoII, prepareAnexoII},
+        {QStringLiteral("VII"), QStringLiteral("DEMONSTRATIVO DA CONTA CAIXA"),
+            {{QStringLiteral("cash-only"), K::Flag, {},
+                QStringLiteral("cash accounts only (\"Só caixas\")"), QStringLiteral("RadioGroup1"),
+                {}, {}, 0, {}, {}}},
+            anexoVII, {}},
     };
     return entries;
 }
