@@ -3,6 +3,7 @@
 #include "annexes/anexo_i.h"
 #include "annexes/anexo_ii.h"
 #include "annexes/anexo_vii.h"
+#include "annexes/anexo_viii.h"
 
 namespace mirax::annexes {
 
@@ -88,6 +89,11 @@ const std::vector<AnnexEntry> &builtAnnexes()
                 QStringLiteral("cash accounts only (\"Só caixas\")"), QStringLiteral("RadioGroup1"),
                 {}, {}, 0, {}, {}}},
             anexoVII, {}},
+        {QStringLiteral("VIII"), QStringLiteral("RELAÇÃO DE EMPENHOS EMITIDOS"),
+            {{QStringLiteral("hide-cancellations"), K::Flag, {},
+                QStringLiteral("answer Yes: leave out the cancellation commitments (-)"), {}, {},
+                {}, 0, {}, anexoVIIIQuestion()}},
+            anexoVIII, {}},
     };
     return entries;
 }

@@ -3,6 +3,7 @@
 #include "annex_fixture.h"
 
 #include "annexes/anexo_vii.h"
+#include "annexes/anexo_viii.h"
 #include "db/demo.h"
 
 #include <QRegularExpression>
@@ -67,6 +68,22 @@ TEST_F(DemoMovement, AnexoVIIOfMarchOverSeveralPagesAndCashOnlyNotEmpty)
     ASSERT_GT(d.rows->rowCount(), 100);
     EXPECT_EQ(qRound64(d.rows->value(d.rows->rowCount() - 1, "SALDO").toDouble() * 100),
         qRound64(d.saldoAtual * 100));
+}
+
+TEST_F(DemoMovement, AnexoVIIIOfMarchOverSeveralPages)
+{
+    messenger.queueAnswer(false);
+    EXPECT_GT(pageCountOf(anexoVIII(*s_conn, march(), {}, messenger)), 1);
+    // Each row's rest to pay follows from its value and the month's payments.
+    const AnexoVIIIData d = computeAnexoVIII(*s_conn, march(), false);
+    ASSERT_GT(d.rows->rowCount(), 60);
+    qint64 vadem = 0, apagar = 0;
+    for (int r = 0; r < d.rows->rowCount(); ++r) {
+        vadem += qRound64(d.rows->value(r, "VADEM").toDouble() * 100);
+        apagar += qRound64(d.rows->value(r, "APAGAR").toDouble() * 100);
+    }
+    EXPECT_EQ(vadem, qRound64(d.totals->value(0, "VADEM").toDouble() * 100));
+    EXPECT_EQ(apagar, qRound64(d.totals->value(0, "APAGAR").toDouble() * 100));
 }
 
 } // namespace

@@ -100,3 +100,30 @@ TEST_F(MovementCommand, AnexoVIICashOnlyAndNoMovement)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MovementCommand, AnexoVIIIAnswersTheQuestionFromItsFlag)
+{
+    Run r = cli({"VIII", "--month", "03", "--pdf", file("no.pdf"), "--csv", file("no.csv")});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_TRUE(pdfText(file("no.pdf")).contains("1.650,00"));
+    EXPECT_TRUE(readAll(file("no.csv")).contains("Total Geral;1650,00;650,00;1000,00"));
+    r = cli({"viii", "--month", "03", "--hide-cancellations", "--pdf", file("yes.pdf")});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    const QString yes = pdfText(file("yes.pdf"));
+    EXPECT_TRUE(yes.contains("1.750,00")) << yes.toStdString();
+    EXPECT_FALSE(yes.contains("-100,00"));
+
+    // No rows: the "no data" page, success.
+    r = cli({"VIII", "--month", "06", "--pdf", file("none.pdf")});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_TRUE(QFile::exists(file("none.pdf")));
+
+    EXPECT_EQ(cli({"VIII", "--month", "03", "--cash-only", "--pdf", file("x.pdf")}).code, 2);
+    EXPECT_EQ(cli({"VIII", "--month", "13", "--pdf", file("x.pdf")}).code, 2);
+    EXPECT_FALSE(QFile::exists(file("x.pdf")));
+    EXPECT_TRUE(cli({"VIII", "--help"}).out.contains("--hide-cancellations"));
+}
+
+} // namespace
