@@ -4,6 +4,7 @@
 #include "annexes/anexo_ii.h"
 #include "annexes/anexo_vii.h"
 #include "annexes/anexo_viii.h"
+#include "annexes/anexo_ix.h"
 
 namespace mirax::annexes {
 
@@ -94,6 +95,13 @@ const std::vector<AnnexEntry> &builtAnnexes()
                 QStringLiteral("answer Yes: leave out the cancellation commitments (-)"), {}, {},
                 {}, 0, {}, anexoVIIIQuestion()}},
             anexoVIII, {}},
+        {QStringLiteral("IX"), QStringLiteral("RELAÇÃO DE PAGAMENTOS REALIZADOS"),
+            {{QStringLiteral("kind"), K::Value, QStringLiteral("KIND"),
+                QStringLiteral("budget, extra or both kinds of payment"),
+                QStringLiteral("chkOrcamentaria/chkExtra"),
+                {QStringLiteral("budget"), QStringLiteral("extra"), QStringLiteral("both")},
+                QStringLiteral("budget"), 0, {}, {}}},
+            anexoIX, {}},
     };
     return entries;
 }

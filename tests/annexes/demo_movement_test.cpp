@@ -2,6 +2,7 @@
 
 #include "annex_fixture.h"
 
+#include "annexes/anexo_ix.h"
 #include "annexes/anexo_vii.h"
 #include "annexes/anexo_viii.h"
 #include "db/demo.h"
@@ -84,6 +85,12 @@ TEST_F(DemoMovement, AnexoVIIIOfMarchOverSeveralPages)
     }
     EXPECT_EQ(vadem, qRound64(d.totals->value(0, "VADEM").toDouble() * 100));
     EXPECT_EQ(apagar, qRound64(d.totals->value(0, "APAGAR").toDouble() * 100));
+}
+
+TEST_F(DemoMovement, AnexoIXOfMarchOverSeveralPages)
+{
+    EXPECT_GT(pageCountOf(anexoIX(*s_conn, march(), {}, messenger)), 1);
+    EXPECT_GT(computeAnexoIX(*s_conn, march(), PaymentKind::Extra).rows->rowCount(), 0);
 }
 
 } // namespace

@@ -127,3 +127,36 @@ TEST_F(MovementCommand, AnexoVIIIAnswersTheQuestionFromItsFlag)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MovementCommand, AnexoIXKindsAndItsMessageOnStderr)
+{
+    Run r = cli({"IX", "--month", "03", "--pdf", file("b.pdf"), "--csv", file("b.csv")});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_FALSE(r.err.contains("Foram encontrados"));
+    QString text = pdfText(file("b.pdf"));
+    EXPECT_TRUE(text.contains("ORÇAMENTÁRIA")) << text.toStdString(); // the default: budget
+    EXPECT_TRUE(readAll(file("b.csv")).contains("Total Geral;400,00;31,00"));
+    r = cli({"ix", "--month", "03", "--kind", "BOTH", "--pdf", file("both.pdf")});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_TRUE(pdfText(file("both.pdf")).contains("590,00"));
+    r = cli({"IX", "--month", "03", "--kind", "extra", "--pdf", file("e.pdf")});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_TRUE(pdfText(file("e.pdf")).contains("EXTRA ORÇAMENTÁRIA"));
+
+    // April: the message on stderr, and the report all the same.
+    r = cli({"IX", "--month", "04", "--pdf", file("apr.pdf")});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_TRUE(
+        r.err.contains("Foram encontrados alguns pagamentos sem especificação do empenho!"));
+    EXPECT_TRUE(pdfText(file("apr.pdf")).contains("500,00"));
+
+    EXPECT_EQ(cli({"IX", "--month", "03", "--kind", "none", "--pdf", file("x.pdf")}).code, 2);
+    EXPECT_EQ(cli({"IX", "--month", "03", "--kind", "--pdf", file("x.pdf")}).code, 2);
+    EXPECT_EQ(cli({"IX", "--month", "03", "--hide-cancellations", "--pdf", file("x.pdf")}).code, 2);
+    EXPECT_FALSE(QFile::exists(file("x.pdf")));
+    EXPECT_TRUE(cli({"IX", "--help"}).out.contains("--kind"));
+}
+
+} // namespace

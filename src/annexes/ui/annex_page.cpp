@@ -191,6 +191,9 @@ void AnnexPage::runRow(int row)
     } else if (r.numeral == QLatin1String("VII")) {
         TFrmAnexo_VII_novo dialog(m_w->Conexao(), m_w->messenger(), source, m_w);
         dialog.exec();
+    } else if (r.numeral == QLatin1String("IX")) {
+        TFAnexo_IX dialog(m_w->Conexao(), m_w->messenger(), source, m_w);
+        dialog.exec();
     } else if (const AnnexEntry *e = findAnnex(r.numeral)) {
         const AnnexOutput out
             = e->build(m_w->Conexao(), selection(), e->defaultOptions(), m_w->messenger());

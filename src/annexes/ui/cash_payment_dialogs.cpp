@@ -1,5 +1,6 @@
 #include "annexes/ui/cash_payment_dialogs.h"
 
+#include "annexes/anexo_ix.h"
 #include "annexes/anexo_vii.h"
 #include "annexes/ui/annex_page.h"
 #include "annexes/ui/frm_aguarde.h"
@@ -84,5 +85,73 @@ void TFrmAnexo_VII_novo::BitBtn1Click()
 void TFrmAnexo_VII_novo::Imprime()
 {
     const AnnexOutput out = anexoVII(m_conn, m_selection(), options(), m_messenger);
+    showAnnex(out, m_messenger, this);
+}
+
+// ---------------------------------------------------------------- Anexo IX
+
+TFAnexo_IX::TFAnexo_IX(db::Connection &connection, Messenger &messenger,
+    AnnexSelectionSource selection, QWidget *owner)
+    : QDialog(owner)
+    , m_conn(connection)
+    , m_messenger(messenger)
+    , m_selection(std::move(selection))
+{
+    setObjectName(QStringLiteral("FAnexo_IX"));
+    setWindowTitle(anexoIXCaption(m_selection().codEmp));
+    auto *layout = new QVBoxLayout(this);
+    chkOrcamentaria = new QCheckBox(QStringLiteral("ORÇAMENTÁRIA"), this);
+    chkOrcamentaria->setObjectName(QStringLiteral("chkOrcamentaria"));
+    chkOrcamentaria->setChecked(true);
+    chkExtra = new QCheckBox(QStringLiteral("EXTRA-ORÇAMENTÁRIA"), this);
+    chkExtra->setObjectName(QStringLiteral("chkExtra"));
+    layout->addWidget(chkOrcamentaria);
+    layout->addWidget(chkExtra);
+    auto *bar = new QHBoxLayout;
+    bar->addStretch();
+    btnOk = new QPushButton(QStringLiteral("OK"), this);
+    btnOk->setObjectName(QStringLiteral("btnOk"));
+    btnOk->setDefault(true);
+    btnVoltar = new QPushButton(QStringLiteral("Voltar"), this);
+    btnVoltar->setObjectName(QStringLiteral("btnVoltar"));
+    bar->addWidget(btnOk);
+    bar->addWidget(btnVoltar);
+    layout->addLayout(bar);
+    setMinimumWidth(340);
+
+    connect(btnOk, &QPushButton::clicked, this, &TFAnexo_IX::btnOkClick);
+    connect(btnVoltar, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+AnnexOptions TFAnexo_IX::options() const
+{
+    const bool budget = chkOrcamentaria->isChecked();
+    const bool extra = chkExtra->isChecked();
+    const PaymentKind kind = budget && extra ? PaymentKind::Both
+        : budget                             ? PaymentKind::Budget
+        : extra                              ? PaymentKind::Extra
+                                             : PaymentKind::Neither;
+    AnnexOptions o;
+    o.insert(QStringLiteral("kind"), paymentKindOption(kind));
+    return o;
+}
+
+void TFAnexo_IX::btnOkClick()
+{
+    // The message informs; the report is printed whatever the answer.
+    if (anexoIXHasUnsplitPayments(m_conn, m_selection()))
+        m_messenger.info(anexoIXUnsplitTitle(), anexoIXUnsplitText());
+    {
+        Tfrmaguarde wait(this);
+        wait.showNow();
+        waitWindowShown = true;
+        Imprime();
+    }
+    accept();
+}
+
+void TFAnexo_IX::Imprime()
+{
+    const AnnexOutput out = anexoIXReport(m_conn, m_selection(), options());
     showAnnex(out, m_messenger, this);
 }

@@ -34,3 +34,27 @@ private:
     mirax::Messenger &m_messenger;
     AnnexSelectionSource m_selection;
 };
+
+class TFAnexo_IX : public QDialog
+{
+    Q_OBJECT
+public:
+    TFAnexo_IX(mirax::db::Connection &connection, mirax::Messenger &messenger,
+        AnnexSelectionSource selection, QWidget *owner = nullptr);
+    void btnOkClick();
+    void Imprime();
+    // "kind": budget, extra, both, or none when neither box is checked.
+    mirax::annexes::AnnexOptions options() const;
+
+    QCheckBox *chkOrcamentaria = nullptr;
+    QCheckBox *chkExtra = nullptr;
+    QPushButton *btnOk = nullptr;
+    QPushButton *btnVoltar = nullptr;
+    // Set while Imprime runs: true when the wait window was shown.
+    bool waitWindowShown = false;
+
+private:
+    mirax::db::Connection &m_conn;
+    mirax::Messenger &m_messenger;
+    AnnexSelectionSource m_selection;
+};
