@@ -66,6 +66,10 @@ TEST_F(AnexoVIII, CommitmentsOfTheMonthWithTheirPaymentsInTheMonth)
     EXPECT_EQ(numbers, (QStringList {"10", "11", "15"}));
     EXPECT_EQ(totals(hidden), QStringLiteral("Total Geral 1750,00 650,00 1100,00"));
 
+    // January runs from its first day.
+    EXPECT_EQ(rows(computeAnexoVIII(conn(), month(1), false)),
+        (QStringList {"30 01/01/2008 02.01.001 04 2001 3.3.90.30 10,00 - 10,00|FORNECEDOR ALFA "
+                      "LTDA"}));
     // April: 11 is not April's commitment, so April lists nothing.
     EXPECT_TRUE(computeAnexoVIII(conn(), month(4), false).rows->isEmpty());
 }

@@ -100,6 +100,11 @@ void MovementDatabase::SetUpTestSuite()
         P {9, none, 21, 4, 1, t("OR"), QDate(2008, 2, 11), 70.0, 70.0, QDate(2008, 3, 12), 0,
             t("3.3.90.30"), t("P-021"), t("001"), t("001")});
 
+    // 30: dated 1 January, which belongs to January's list.
+    tx.execute(emp,
+        P {10, none, 30, 1, 1, t("OR"), QDate(2008, 1, 1), 10.0, 0.0, none, 0, t("3.3.90.30"),
+            t("P-030"), t("001"), t("001")});
+
     const QString sub = t("INSERT INTO DESSUB (PKEMP, NUMSUB, VADEM, VAPAG, DTPAG) VALUES "
                           "(?,?,?,?,?)");
     tx.execute(sub, P {1, 1, 200.0, 200.0, QDate(2008, 3, 20)});
