@@ -2,9 +2,9 @@
 
 #include "annexes/anexo_i.h"
 #include "annexes/anexo_ii.h"
+#include "annexes/anexo_ix.h"
 #include "annexes/anexo_vii.h"
 #include "annexes/anexo_viii.h"
-#include "annexes/anexo_ix.h"
 
 namespace mirax::annexes {
 
