@@ -6,6 +6,9 @@
 #include "annexes/anexo_iv.h"
 #include "annexes/anexo_v.h"
 #include "annexes/anexo_vi.h"
+#include "annexes/anexo_ix.h"
+#include "annexes/anexo_vii.h"
+#include "annexes/anexo_viii.h"
 
 namespace mirax::annexes {
 
@@ -92,6 +95,23 @@ const std::vector<AnnexEntry> &builtAnnexes()
             {}, anexoV, {}},
         {QStringLiteral("VI"), QStringLiteral("DEMONSTRATIVO DA EXECUÇÃO DA DESPESA ORÇAMENTÁRIA"),
             {}, anexoVI, {}},
+        {QStringLiteral("VII"), QStringLiteral("DEMONSTRATIVO DA CONTA CAIXA"),
+            {{QStringLiteral("cash-only"), K::Flag, {},
+                QStringLiteral("cash accounts only (\"Só caixas\")"), QStringLiteral("RadioGroup1"),
+                {}, {}, 0, {}, {}}},
+            anexoVII, {}},
+        {QStringLiteral("VIII"), QStringLiteral("RELAÇÃO DE EMPENHOS EMITIDOS"),
+            {{QStringLiteral("hide-cancellations"), K::Flag, {},
+                QStringLiteral("answer Yes: leave out the cancellation commitments (-)"), {}, {},
+                {}, 0, {}, anexoVIIIQuestion()}},
+            anexoVIII, {}},
+        {QStringLiteral("IX"), QStringLiteral("RELAÇÃO DE PAGAMENTOS REALIZADOS"),
+            {{QStringLiteral("kind"), K::Value, QStringLiteral("KIND"),
+                QStringLiteral("budget, extra or both kinds of payment"),
+                QStringLiteral("chkOrcamentaria/chkExtra"),
+                {QStringLiteral("budget"), QStringLiteral("extra"), QStringLiteral("both")},
+                QStringLiteral("budget"), 0, {}, {}}},
+            anexoIX, {}},
     };
     return entries;
 }

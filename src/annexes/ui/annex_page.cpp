@@ -2,6 +2,7 @@
 
 #include "annexes/annex_catalogue.h"
 #include "annexes/ui/annex_dialogs.h"
+#include "annexes/ui/cash_payment_dialogs.h"
 #include "annexes/ui/frm_aguarde.h"
 #include "annexes/ui/lookup_dialogs.h"
 #include "app/messages.h"
@@ -181,6 +182,12 @@ void AnnexPage::runRow(int row)
         dialog.exec();
     } else if (r.numeral == QLatin1String("II")) {
         TFAnexo_II_Novo dialog(m_w->Conexao(), m_w->messenger(), source, m_w);
+        dialog.exec();
+    } else if (r.numeral == QLatin1String("VII")) {
+        TFrmAnexo_VII_novo dialog(m_w->Conexao(), m_w->messenger(), source, m_w);
+        dialog.exec();
+    } else if (r.numeral == QLatin1String("IX")) {
+        TFAnexo_IX dialog(m_w->Conexao(), m_w->messenger(), source, m_w);
         dialog.exec();
     } else if (const AnnexEntry *e = findAnnex(r.numeral)) {
         const AnnexOutput out
