@@ -192,10 +192,19 @@ bool IniFile::writeString(const QString &section, const QString &key, const QStr
         }
     }
 
+    // A line ends here only at LF: a last line that ends in a bare CR (or in nothing) gets a
+    // full line end before anything is added after it, or the new line would join it.
+    const auto endLine = [&eol](RawLine &line) {
+        if (line.eol.isEmpty())
+            line.eol = eol;
+        else if (!line.eol.endsWith('\n'))
+            line.eol += '\n';
+    };
+
     const qsizetype start = findSection(lines, section);
     if (start < 0) {
-        if (!lines.empty() && lines.back().eol.isEmpty())
-            lines.back().eol = eol;
+        if (!lines.empty())
+            endLine(lines.back());
         lines.push_back({encode(QLatin1Char('[') + trimBlanks(section) + QLatin1Char(']')), eol});
         lines.push_back({encode(trimBlanks(key) + QLatin1Char('=') + flat), eol});
     } else {
@@ -214,8 +223,7 @@ bool IniFile::writeString(const QString &section, const QString &key, const QStr
                 insertAt = i + 1;
         }
         if (!replaced) {
-            if (lines[insertAt - 1].eol.isEmpty())
-                lines[insertAt - 1].eol = eol;
+            endLine(lines[insertAt - 1]);
             lines.insert(lines.begin() + qsizetype(insertAt),
                 RawLine {encode(trimBlanks(key) + QLatin1Char('=') + flat), eol});
         }

@@ -193,3 +193,32 @@ TEST_F(IniTest, FailedWritesKeepTheFile)
     EXPECT_FALSE(ini.writeString(QStringLiteral("S"), QStringLiteral(" "), QStringLiteral("v")));
     EXPECT_EQ(contents(), QByteArray("[S]\r\nK=1\r\n"));
 }
+
+// A hand-edited file whose last line ends in a bare CR: what a write adds after that line
+// must not join it (the written value could not be read back, and the last value would take
+// the new lines into it).
+TEST_F(IniTest, WriteAfterALastLineEndingInABareCarriageReturn)
+{
+    const struct
+    {
+        const char *before;
+        const char *section; // of the last line
+        const char *after;
+    } cases[] = {
+        {"[X]\r\nA=1\r", "X", "[X]\r\nA=1\r\n[PCEPI]\r\nNOME=Ana\r\n"},
+        {"[PCEPI]\r\nA=1\r", "PCEPI", "[PCEPI]\r\nA=1\r\nNOME=Ana\r\n"},
+    };
+    for (const auto &c : cases) {
+        put(c.before);
+        const IniFile ini(path());
+        const QString section = QString::fromLatin1(c.section);
+        const QString last = ini.readString(section, QStringLiteral("A"));
+        ASSERT_TRUE(ini.writeString(
+            QStringLiteral("PCEPI"), QStringLiteral("NOME"), QStringLiteral("Ana")));
+        EXPECT_EQ(
+            ini.readString(QStringLiteral("PCEPI"), QStringLiteral("NOME")), QStringLiteral("Ana"))
+            << c.before;
+        EXPECT_EQ(ini.readString(section, QStringLiteral("A")), last) << c.before;
+        EXPECT_EQ(contents(), QByteArray(c.after)) << c.before;
+    }
+}

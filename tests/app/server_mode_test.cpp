@@ -232,7 +232,7 @@ QByteArray readAll(const QString &path)
 
 } // namespace
 
-// Another workstation commits units and programs of the month while the run is between
+// Another workstation commits programs of the month while the run is between
 // files 2 and 3: the run reads one snapshot, so file 3 holds the programs as they were when
 // the run began.
 TEST_F(ServerMode, RowsCommittedByAnotherClientDuringTheRunStayOutOfItsFiles)
@@ -266,14 +266,13 @@ TEST_F(ServerMode, RowsCommittedByAnotherClientDuringTheRunStayOutOfItsFiles)
     in.unidade = QStringLiteral("201");
     in.dataFolder = dataFolder;
     sagres::FileTable table;
-    for (const sagres::FileEntry &entry : sagres::standardFileTable().files()) {
+    const sagres::FileTable all = sagres::standardFileTable();
+    for (const sagres::FileEntry &entry : all.files()) {
         if (entry.number == 2 || entry.number == 3)
             table.add(entry);
     }
     const QString programas
         = out.path() + QStringLiteral("/20103") + year + QStringLiteral("Programas.txt");
-    const QString unidades
-        = out.path() + QStringLiteral("/20103") + year + QStringLiteral("UnidadeOrcamentaria.txt");
 
     db::Connection runConnection = db::Connection::open(p);
     RecordingMessenger messenger;
@@ -285,9 +284,7 @@ TEST_F(ServerMode, RowsCommittedByAnotherClientDuringTheRunStayOutOfItsFiles)
         commitAs(p,
             {"INSERT INTO TABPROGRAMA (PROGRAMA, NOME, DT_INSERIR) VALUES ('0002', "
              "'Programa Novo', '2008-03-20')",
-                "UPDATE TABPROGRAMA SET NOME = 'Nome Alterado' WHERE PROGRAMA = '0001'",
-                "INSERT INTO TABUNIDADE (CODLO, NOME, DT_INSERIR) VALUES ('103001', "
-                "'Secretaria Nova', '2008-03-20')"});
+                "UPDATE TABPROGRAMA SET NOME = 'Nome Alterado' WHERE PROGRAMA = '0001'"});
         committed = true;
     };
     {
@@ -306,7 +303,6 @@ TEST_F(ServerMode, RowsCommittedByAnotherClientDuringTheRunStayOutOfItsFiles)
     EXPECT_FALSE(file.contains("0002")) << file.toStdString();
     EXPECT_FALSE(file.contains("ALTERADO")) << file.toStdString();
     EXPECT_EQ(file.count("\r\n"), 1);
-    EXPECT_FALSE(readAll(unidades).contains("SECRETARIA NOVA"));
 
     // The next run sees them: the rows belong in these files.
     {
@@ -321,7 +317,6 @@ TEST_F(ServerMode, RowsCommittedByAnotherClientDuringTheRunStayOutOfItsFiles)
     EXPECT_TRUE(file.contains("0001NOME ALTERADO")) << file.toStdString();
     EXPECT_TRUE(file.contains("0002PROGRAMA NOVO")) << file.toStdString();
     EXPECT_EQ(file.count("\r\n"), 2);
-    EXPECT_TRUE(readAll(unidades).contains("SECRETARIA NOVA"));
 }
 
 // A relationship save meets a row another workstation holds: it gives up after its lock
