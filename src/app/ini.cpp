@@ -184,9 +184,10 @@ bool IniFile::writeString(const QString &section, const QString &key, const QStr
     flat.replace(QLatin1Char('\r'), QLatin1Char(' '));
     flat.replace(QLatin1Char('\n'), QLatin1Char(' '));
 
+    // New lines end as the file's lines do; a bare CR does not end a line for this reader.
     QByteArray eol = "\r\n";
     for (const RawLine &line : lines) {
-        if (!line.eol.isEmpty()) {
+        if (line.eol.endsWith('\n')) {
             eol = line.eol;
             break;
         }

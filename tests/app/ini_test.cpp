@@ -203,10 +203,11 @@ TEST_F(IniTest, WriteAfterALastLineEndingInABareCarriageReturn)
     {
         const char *before;
         const char *section; // of the last line
-        const char *after;
     } cases[] = {
-        {"[X]\r\nA=1\r", "X", "[X]\r\nA=1\r\n[PCEPI]\r\nNOME=Ana\r\n"},
-        {"[PCEPI]\r\nA=1\r", "PCEPI", "[PCEPI]\r\nA=1\r\nNOME=Ana\r\n"},
+        {"[X]\r\nA=1\r", "X"},
+        {"[X]\rA=1\r", "X"}, // no LF anywhere
+        {"[PCEPI]\r\nA=1\r", "PCEPI"},
+        {"[PCEPI]\r\nA=1\r\r", "PCEPI"},
     };
     for (const auto &c : cases) {
         put(c.before);
@@ -219,6 +220,16 @@ TEST_F(IniTest, WriteAfterALastLineEndingInABareCarriageReturn)
             ini.readString(QStringLiteral("PCEPI"), QStringLiteral("NOME")), QStringLiteral("Ana"))
             << c.before;
         EXPECT_EQ(ini.readString(section, QStringLiteral("A")), last) << c.before;
-        EXPECT_EQ(contents(), QByteArray(c.after)) << c.before;
+        // and the next write finds what the first one wrote
+        ASSERT_TRUE(
+            ini.writeString(QStringLiteral("PCEPI"), QStringLiteral("CPF"), QStringLiteral("1")));
+        EXPECT_EQ(
+            ini.readString(QStringLiteral("PCEPI"), QStringLiteral("NOME")), QStringLiteral("Ana"))
+            << c.before;
+        EXPECT_EQ(
+            ini.readString(QStringLiteral("PCEPI"), QStringLiteral("CPF")), QStringLiteral("1"))
+            << c.before;
+        EXPECT_EQ(ini.readString(section, QStringLiteral("A")), last) << c.before;
+        EXPECT_EQ(contents().count("[PCEPI]"), 1) << contents().toStdString();
     }
 }
