@@ -44,7 +44,7 @@ void text(const QString &t, int width)
     for (QChar c : clean) {
         const char16_t u = c.unicode();
         check(!(u >= u'a' && u <= u'z') && u != u'-' && u != u'\'' && u != u'"' && u != u'\\'
-              && u != u'/' && u != 13);
+            && u != u'/' && u != 13);
     }
     check(TiraAcento(t).size() == t.size());
     const QString number = FormataNumero(t, width);
@@ -68,13 +68,12 @@ void amount(int decimals, double value)
     // A sign only on an amount that is not zero once rounded, and the same digits either way.
     const QString negative = FormataDecimal(decimals, -value);
     const QString magnitude = text.startsWith(QLatin1Char('-')) ? text.mid(1) : text;
-    const QString negMagnitude
-        = negative.startsWith(QLatin1Char('-')) ? negative.mid(1) : negative;
+    const QString negMagnitude = negative.startsWith(QLatin1Char('-')) ? negative.mid(1) : negative;
     check(magnitude == negMagnitude);
     if (std::fabs(value) < 1e15 && d <= 6) {
         const double rounded = Arredonda(decimals, value);
-        check(std::fabs(rounded - value) <= 0.5 * std::pow(10.0, -d) * (1 + 1e-9)
-                                                 + std::fabs(value) * 1e-15);
+        check(std::fabs(rounded - value)
+            <= 0.5 * std::pow(10.0, -d) * (1 + 1e-9) + std::fabs(value) * 1e-15);
     }
 }
 

@@ -1,4 +1,5 @@
-// The INI reader over any bytes (Orbe.ini and MIRAXPARAM.ini are edited by hand): listing the
+// The INI reader over any bytes, through a file (built when ini.h has no entry point over
+// bytes; see fuzz_ini_bytes.cpp). Orbe.ini and MIRAXPARAM.ini are edited by hand: listing the
 // sections and keys and reading every value never crashes, and writing one value changes
 // that value only — every other key of the file reads as before.
 //
@@ -36,7 +37,7 @@ const QString &iniPath()
 {
     static std::unique_ptr<QTemporaryDir> dir = [] {
         const QString base = QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm")
-                                                                        : QDir::tempPath();
+                                                                       : QDir::tempPath();
         return std::make_unique<QTemporaryDir>(base + QStringLiteral("/mirax8-fuzz-ini-XXXXXX"));
     }();
     static const QString path = dir->filePath(QStringLiteral("MIRAXPARAM.ini"));
@@ -67,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         std::abort();
     for (const auto &entry : before) {
         const bool written = entry.first.first.compare(section, Qt::CaseInsensitive) == 0
-                             && entry.first.second.compare(key, Qt::CaseInsensitive) == 0;
+            && entry.first.second.compare(key, Qt::CaseInsensitive) == 0;
         if (!written && ini.readString(entry.first.first, entry.first.second) != entry.second)
             std::abort();
     }
