@@ -105,7 +105,9 @@ AnnexPage *AnnexPage::install(TFrmPrincipal *w)
 bool AnnexPage::eventFilter(QObject *watched, QEvent *event)
 {
     // Every click on the list counts, also one on empty space (it asks for the month first).
-    if (watched == m_w->lstMunicipais->viewport() && event->type() == QEvent::MouseButtonRelease
+    // The event's type first: the filter also sees the list's events while the window is
+    // being destroyed, when its members may no longer be read.
+    if (event->type() == QEvent::MouseButtonRelease && watched == m_w->lstMunicipais->viewport()
         && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
         QTreeWidgetItem *item
             = m_w->lstMunicipais->itemAt(static_cast<QMouseEvent *>(event)->position().toPoint());
