@@ -2,6 +2,7 @@
 
 #include "annexes/anexo_i.h"
 #include "annexes/anexo_ii.h"
+#include "annexes/anexo_xiii.h"
 
 namespace mirax::annexes {
 
@@ -82,6 +83,12 @@ const std::vector<AnnexEntry> &builtAnnexes()
                     QStringLiteral("the chosen entity's units/sectors instead"),
                     QStringLiteral("RadioGroup1"), {}, {}, 0, {QStringLiteral("unit")}, {}}},
             anexoII, prepareAnexoII},
+        {QStringLiteral("XIII"), QStringLiteral("RELAÇÃO DE RESTOS A PAGAR"),
+            {{QStringLiteral("all-years"), K::Flag, {},
+                QStringLiteral("answer \"Sim\": list the commitments of every exercise too "
+                               "(carried over, accounts 3211)"),
+                {}, {}, {}, 0, {}, anexoXIIIQuestion()}},
+            anexoXIII, {}},
     };
     return entries;
 }
