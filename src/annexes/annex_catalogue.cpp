@@ -2,6 +2,7 @@
 
 #include "annexes/anexo_i.h"
 #include "annexes/anexo_ii.h"
+#include "annexes/anexo_xi.h"
 #include "annexes/anexo_xiii.h"
 
 namespace mirax::annexes {
@@ -83,6 +84,8 @@ const std::vector<AnnexEntry> &builtAnnexes()
                     QStringLiteral("the chosen entity's units/sectors instead"),
                     QStringLiteral("RadioGroup1"), {}, {}, 0, {QStringLiteral("unit")}, {}}},
             anexoII, prepareAnexoII},
+        {QStringLiteral("XI"),
+            QStringLiteral("RELAÇÃO DOS CONTRATOS E ATOS JURÍDICOS ANÁLOGOS"), {}, anexoXI, {}},
         {QStringLiteral("XIII"), QStringLiteral("RELAÇÃO DE RESTOS A PAGAR"),
             {{QStringLiteral("all-years"), K::Flag, {},
                 QStringLiteral("answer \"Sim\": list the commitments of every exercise too "
