@@ -2,6 +2,7 @@
 
 #include "annexes/anexo_i.h"
 #include "annexes/anexo_ii.h"
+#include "annexes/anexo_x.h"
 #include "annexes/anexo_xi.h"
 #include "annexes/anexo_xiii.h"
 
@@ -84,6 +85,8 @@ const std::vector<AnnexEntry> &builtAnnexes()
                     QStringLiteral("the chosen entity's units/sectors instead"),
                     QStringLiteral("RadioGroup1"), {}, {}, 0, {QStringLiteral("unit")}, {}}},
             anexoII, prepareAnexoII},
+        {QStringLiteral("X"), QStringLiteral("DEMOSNTRATIVO DOS CRÉDITOS ADICIONAIS"), {}, anexoX,
+            {}, anexoXWaitNote(), anexoXHelpNote()},
         {QStringLiteral("XI"),
             QStringLiteral("RELAÇÃO DOS CONTRATOS E ATOS JURÍDICOS ANÁLOGOS"), {}, anexoXI, {}},
         {QStringLiteral("XIII"), QStringLiteral("RELAÇÃO DE RESTOS A PAGAR"),
