@@ -1,6 +1,7 @@
 #include "db/demo.h"
 
 #include "db/demo_stores.h"
+#include "db/demo_credits_contracts.h"
 
 #include "app/database.h"
 #include "app/ini.h"
@@ -1748,6 +1749,7 @@ DemoResult createDemoInstallation(const QString &dir, const DemoOptions &options
         const DemoAdded late = addDemoLateInscriptions(conn, options.year);
         result.journalLines += late.journalLines;
         result.commitments += late.commitments;
+        addDemoCreditsContracts(conn, options.year);
         conn.close();
     } catch (...) {
         // A half-written database would make the folder look installed: remove it.

@@ -147,7 +147,7 @@ void addRules(Band &detail, const std::vector<Column> &columns, double w)
         if (c.x0 > 0)
             detail.add(Element::vline(c.x0, 0, detail.height).stretched());
     detail.add(Element::vline(w, 0, detail.height).stretched());
-    detail.add(Element::hline(0, detail.height, w).stretched());
+    detail.add(Element::hline(0, 0, w)); // the rule above the row; the summary closes the list
 }
 
 } // namespace
@@ -192,7 +192,7 @@ report::Report layoutAnexoXI(const AnexoXIData &data, const AnnexSelection &s)
             {x1 + 1, 0, x2 - x1 - 2, 4.5}, QStringLiteral("NPROLI"), plain, centre));
         d.add(
             Element::field({x2, 0, x3 - x2, 4.5}, QStringLiteral("DTASSI"), plain, centre, kDate));
-        d.add(report::fittedField({x3 + 1, 0, x4 - x3 - 2, 4.5}, QStringLiteral("OBJETO"), seven,
+        d.add(report::fittedField({x3 + 1, 0.6, x4 - x3 - 2, 3.9}, QStringLiteral("OBJETO"), seven,
             left, report::Overflow::Wrap));
         d.add(Element::field(
             {x4, 0, x5 - x4 - 1.5, 4.5}, QStringLiteral("VALCON"), plain, right, kMoney));
@@ -200,6 +200,8 @@ report::Report layoutAnexoXI(const AnexoXIData &data, const AnnexSelection &s)
             {x5 + 1, 0, x6 - x5 - 2, 4.5}, QStringLiteral("NOME"), seven, left));
         d.add(Element::field({x6, 0, w - x6, 4.5}, QStringLiteral("VIGENF"), plain, centre, kDate));
         addRules(d, cols, w);
+        a.summary = Band(1);
+        a.summary.add(Element::hline(0, 0, w));
     }
 
     // Part B: the payments, from a new page, then the signatures.
@@ -233,6 +235,7 @@ report::Report layoutAnexoXI(const AnexoXIData &data, const AnnexSelection &s)
             {{data.client.pren, data.client.pre}, {data.client.conn, data.client.con},
                 {data.client.tesn, data.client.tes}},
             w, 20, Font::arial(8));
+        b.summary.add(Element::hline(0, 0, w));
     }
     return r;
 }
