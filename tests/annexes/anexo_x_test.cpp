@@ -7,10 +7,12 @@
 
 #include "annexes/anexo_x.h"
 #include "annexes/annex_arguments.h"
+#include "annexes/ui/frm_aguarde.h"
 #include "report/formats.h"
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 
 using namespace mirax;
 using namespace mirax::annexes;
@@ -422,6 +424,25 @@ TEST(AnexoXHelp, SaysItWritesTheFlagAndTheWaitWindowToo)
     EXPECT_TRUE(e->helpNote.contains("DESDIS.ESPECIAL"));
     EXPECT_TRUE(e->waitNote.contains("DESDIS.ESPECIAL"));
     EXPECT_TRUE(annexUsage(e).contains("writes to the database"));
+}
+
+} // namespace
+
+namespace {
+
+TEST(AnexoXWaitWindow, TellsThatTheAnnexWritesTheFlag)
+{
+    Tfrmaguarde wait;
+    auto *note = wait.findChild<QLabel *>(QStringLiteral("lblAviso"));
+    ASSERT_NE(note, nullptr);
+    EXPECT_TRUE(note->isHidden());
+    wait.setNote(findAnnex(QStringLiteral("X"))->waitNote);
+    wait.showNow();
+    EXPECT_TRUE(note->isVisible());
+    EXPECT_TRUE(note->text().contains("DESDIS.ESPECIAL"));
+    // The other annexes only read: no note.
+    EXPECT_TRUE(findAnnex(QStringLiteral("XI"))->waitNote.isEmpty());
+    EXPECT_TRUE(findAnnex(QStringLiteral("XIII"))->waitNote.isEmpty());
 }
 
 } // namespace

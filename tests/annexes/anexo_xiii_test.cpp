@@ -7,6 +7,9 @@
 #include "annexes/anexo_xiii.h"
 #include "report/formats.h"
 
+#include <QDir>
+#include <QFile>
+
 using namespace mirax;
 using namespace mirax::annexes;
 
@@ -250,6 +253,45 @@ TEST_F(AnexoXIII, SheetCarriesRowsSubTotalsAndTotal)
     EXPECT_TRUE(csv.contains("Sub Total Geral")) << csv.toStdString();
     EXPECT_TRUE(csv.contains("001;001;3134,56;3084,56"));
     EXPECT_TRUE(csv.contains("3384,56;3334,56"));
+}
+
+} // namespace
+
+namespace {
+
+// The command line answers the question from --all-years ("Sim") and prints "Não" without it.
+TEST_F(AnexoXIII, CommandLineAnswersTheQuestionFromAllYears)
+{
+    QTemporaryDir home;
+    const QString base = home.path() + QLatin1Char('/');
+    QDir().mkpath(base + QStringLiteral("ARQ2008"));
+    QFile ini(base + QStringLiteral("Orbe.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[ORBE]\r\nAno=2008\r\nCaminho_Base_Dados=" + base.toLocal8Bit() + "\r\n");
+    ini.close();
+    s_db->closeConnection(); // the program opens the file itself
+    ASSERT_TRUE(QFile::copy(s_db->path(), base + QStringLiteral("ARQ2008/ORBE2008.FDB")));
+
+    const auto csvOf = [&](const QStringList &extra) {
+        const QString csv = base + QStringLiteral("xiii.csv");
+        QFile::remove(csv);
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("MIRAX_HOME"), home.path());
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(MIRAX_CLI_PATH),
+            QStringList {"annex", "XIII", "--month", "03", "--csv", csv} + extra);
+        p.waitForFinished(60000);
+        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        QFile f(csv);
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    };
+    const QString yes = csvOf({"--all-years"});
+    EXPECT_TRUE(yes.contains("3784,56;3734,56")) << yes.toStdString(); // Total Geral with "Sim"
+    const QString no = csvOf({});
+    EXPECT_TRUE(no.contains("3384,56;3334,56")) << no.toStdString(); // and with "Não"
+    // The code restricts; the group of the appropriation prints.
+    EXPECT_TRUE(csvOf({"--link-code", "002"}).contains("001;001;400,00;400,00"));
 }
 
 } // namespace
