@@ -1,7 +1,7 @@
 #include "db/demo.h"
 
-#include "db/demo_stores.h"
 #include "db/demo_credits_contracts.h"
+#include "db/demo_stores.h"
 
 #include "app/database.h"
 #include "app/ini.h"

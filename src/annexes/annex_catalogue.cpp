@@ -87,8 +87,8 @@ const std::vector<AnnexEntry> &builtAnnexes()
             anexoII, prepareAnexoII},
         {QStringLiteral("X"), QStringLiteral("DEMOSNTRATIVO DOS CRÉDITOS ADICIONAIS"), {}, anexoX,
             {}, anexoXWaitNote(), anexoXHelpNote()},
-        {QStringLiteral("XI"),
-            QStringLiteral("RELAÇÃO DOS CONTRATOS E ATOS JURÍDICOS ANÁLOGOS"), {}, anexoXI, {}},
+        {QStringLiteral("XI"), QStringLiteral("RELAÇÃO DOS CONTRATOS E ATOS JURÍDICOS ANÁLOGOS"),
+            {}, anexoXI, {}},
         {QStringLiteral("XIII"), QStringLiteral("RELAÇÃO DE RESTOS A PAGAR"),
             {{QStringLiteral("all-years"), K::Flag, {},
                 QStringLiteral("answer \"Sim\": list the commitments of every exercise too "
