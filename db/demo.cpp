@@ -1,5 +1,6 @@
 #include "db/demo.h"
 
+#include "db/demo_credits_contracts.h"
 #include "db/demo_stores.h"
 
 #include "app/database.h"
@@ -1796,6 +1797,7 @@ DemoResult createDemoInstallation(const QString &dir, const DemoOptions &options
         result.commitments += late.commitments;
         result.journalLines += addDemoAnalytic(conn, options.year).journalLines;
         result.journalLines += addDemoFinancialBooks(conn, options.year, options.seed).journalLines;
+        addDemoCreditsContracts(conn, options.year);
         conn.close();
     } catch (...) {
         // A half-written database would make the folder look installed: remove it.

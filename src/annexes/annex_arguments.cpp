@@ -73,6 +73,8 @@ QString annexUsage(const AnnexEntry *entry, const std::vector<AnnexEntry> &entri
         text += entry->options.empty()
             ? QStringLiteral("Anexo %1 has no options of its own.\n").arg(entry->numeral)
             : optionLines(*entry);
+        if (!entry->helpNote.isEmpty())
+            text += QLatin1Char('\n') + entry->helpNote;
     } else {
         for (const AnnexEntry &e : entries)
             text += optionLines(e);

@@ -9,6 +9,9 @@
 #include "annexes/anexo_ix.h"
 #include "annexes/anexo_vii.h"
 #include "annexes/anexo_viii.h"
+#include "annexes/anexo_x.h"
+#include "annexes/anexo_xi.h"
+#include "annexes/anexo_xiii.h"
 
 namespace mirax::annexes {
 
@@ -112,6 +115,16 @@ const std::vector<AnnexEntry> &builtAnnexes()
                 {QStringLiteral("budget"), QStringLiteral("extra"), QStringLiteral("both")},
                 QStringLiteral("budget"), 0, {}, {}}},
             anexoIX, {}},
+        {QStringLiteral("X"), QStringLiteral("DEMOSNTRATIVO DOS CRÉDITOS ADICIONAIS"), {}, anexoX,
+            {}, anexoXWaitNote(), anexoXHelpNote()},
+        {QStringLiteral("XI"), QStringLiteral("RELAÇÃO DOS CONTRATOS E ATOS JURÍDICOS ANÁLOGOS"),
+            {}, anexoXI, {}},
+        {QStringLiteral("XIII"), QStringLiteral("RELAÇÃO DE RESTOS A PAGAR"),
+            {{QStringLiteral("all-years"), K::Flag, {},
+                QStringLiteral("answer \"Sim\": list the commitments of every exercise too "
+                               "(carried over, accounts 3211)"),
+                {}, {}, {}, 0, {}, anexoXIIIQuestion()}},
+            anexoXIII, {}},
     };
     return entries;
 }

@@ -159,6 +159,8 @@ void AnnexPage::lstMunicipaisClick(QTreeWidgetItem *item)
             std::unique_ptr<Tfrmaguarde> wait;
             if (r.waitWindow) {
                 wait = std::make_unique<Tfrmaguarde>(m_w);
+                if (const AnnexEntry *e = findAnnex(r.numeral))
+                    wait->setNote(e->waitNote);
                 wait->showNow();
             }
             try {
