@@ -2,6 +2,7 @@
 
 #include "annexes/anexo_i.h"
 #include "annexes/anexo_ii.h"
+#include "annexes/anexo_xvi.h"
 
 namespace mirax::annexes {
 
@@ -82,6 +83,12 @@ const std::vector<AnnexEntry> &builtAnnexes()
                     QStringLiteral("the chosen entity's units/sectors instead"),
                     QStringLiteral("RadioGroup1"), {}, {}, 0, {QStringLiteral("unit")}, {}}},
             anexoII, prepareAnexoII},
+        {QStringLiteral("XVI"),
+            QStringLiteral("DEMONSTRATIVO FINANCEIRO MENSAL DOS RECURSOS DO FUNDEB"),
+            {{QStringLiteral("saldos"), K::Flag, {},
+                QStringLiteral("\"Empenhos a Pagar\": Saldos instead of Inscrições"),
+                QStringLiteral("RadioButton2"), {}, {}, 0, {}, {}}},
+            anexoXVI, {}},
     };
     return entries;
 }

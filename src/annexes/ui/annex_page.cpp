@@ -3,6 +3,7 @@
 #include "annexes/annex_catalogue.h"
 #include "annexes/ui/annex_dialogs.h"
 #include "annexes/ui/frm_aguarde.h"
+#include "annexes/ui/frm_anexo_xvi.h"
 #include "annexes/ui/lookup_dialogs.h"
 #include "app/messages.h"
 #include "app/ui/frm_principal.h"
@@ -186,6 +187,9 @@ void AnnexPage::runRow(int row)
         dialog.exec();
     } else if (r.numeral == QLatin1String("II")) {
         TFAnexo_II_Novo dialog(m_w->Conexao(), m_w->messenger(), source, m_w);
+        dialog.exec();
+    } else if (r.numeral == QLatin1String("XVI")) {
+        TFrmAnexo_XVI_Res1605 dialog(m_w->Conexao(), m_w->messenger(), source, m_w);
         dialog.exec();
     } else if (const AnnexEntry *e = findAnnex(r.numeral)) {
         const AnnexOutput out
