@@ -5,6 +5,7 @@
 #include "app/database.h"
 #include "app/ini.h"
 #include "db/demo_expenditure.h"
+#include "db/demo_fundeb.h"
 #include "db/schema.h"
 
 #include <QDir>
@@ -1790,6 +1791,7 @@ DemoResult createDemoInstallation(const QString &dir, const DemoOptions &options
         const DemoAdded late = addDemoLateInscriptions(conn, options.year);
         result.journalLines += late.journalLines;
         result.commitments += late.commitments;
+        result.commitments += addDemoFundeb(conn, options.year).commitments;
         conn.close();
     } catch (...) {
         // A half-written database would make the folder look installed: remove it.
