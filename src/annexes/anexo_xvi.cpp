@@ -486,7 +486,9 @@ report::Report layoutAnexoXVI(const AnexoXVIData &data, const AnexoXVIFrame &f)
     const double vw = 21;
     const QRectF rowMonth(half - 25 - vw, 0, vw, 3.4), rowYear(half - 2 - vw, 0, vw, 3.4);
     const QRectF sumMonth = rowMonth.translated(-9, 0), sumYear = rowYear.translated(-9, 0);
-    const double captionEnd = half - 25 - vw - 9 - 1;
+    // Captions may reach into the heading sums' column: their figures are right-aligned and
+    // leave its left part free.
+    const double captionEnd = half - 25 - vw - 9 + 6;
 
     report::Section &sec = r.section();
     sec.header = Band(10);
@@ -525,7 +527,7 @@ report::Report layoutAnexoXVI(const AnexoXVIData &data, const AnexoXVIFrame &f)
         rb.groups.push_back(g);
         rb.detail = Band(lh);
         rb.detail.add(
-            Element::field({4, 0, captionEnd - 4 + 9, lh}, QStringLiteral("SUB1"), f7, left)
+            Element::field({4, 0, captionEnd - 4 + 3, lh}, QStringLiteral("SUB1"), f7, left)
                 .noRepeat());
         rb.detail.add(Element::field(rowMonth, QStringLiteral("NOMES"), f7, right, money));
         rb.detail.add(Element::field(rowYear, QStringLiteral("ATEMES"), f7, right, money));
@@ -556,7 +558,7 @@ report::Report layoutAnexoXVI(const AnexoXVIData &data, const AnexoXVIFrame &f)
     }
     db.detail = Band(lh);
     db.detail.add(
-        Element::field({5.2, 0, captionEnd - 5.2 + 9, lh}, QStringLiteral("SUB4"), f7, left)
+        Element::field({5.2, 0, captionEnd - 5.2 + 3, lh}, QStringLiteral("SUB4"), f7, left)
             .noRepeat());
     db.detail.add(Element::field(rowMonth, QStringLiteral("NOMES"), f7, right, money));
     db.detail.add(Element::field(rowYear, QStringLiteral("ATEMES"), f7, right, money));
