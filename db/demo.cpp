@@ -1,10 +1,14 @@
 #include "db/demo.h"
 
+#include "db/demo_credits_contracts.h"
 #include "db/demo_stores.h"
 
 #include "app/database.h"
 #include "app/ini.h"
+#include "db/demo_analytic.h"
 #include "db/demo_expenditure.h"
+#include "db/demo_financial.h"
+#include "db/demo_fundeb.h"
 #include "db/schema.h"
 
 #include <QDir>
@@ -802,6 +806,8 @@ private:
             {"9721.00.00.00", "DEDUÇÕES DE TRANSFERÊNCIAS DA UNIÃO"},
             {"9721.01.00.00", "DEDUÇÃO DA PARTICIPAÇÃO NA RECEITA DA UNIÃO"},
             {"9721.01.02.00", "DEDUÇÃO DA COTA-PARTE DO FPM PARA O FUNDEB"},
+            {"9722.00.00.00", "DEDUÇÕES DE TRANSFERÊNCIAS DOS ESTADOS"},
+            {"9722.01.00.00", "DEDUÇÃO DA PARTICIPAÇÃO NA RECEITA DOS ESTADOS"},
             {"9722.01.01.00", "DEDUÇÃO DA COTA-PARTE DO ICMS PARA O FUNDEB"},
             {"0100.01.00.00", "CONSIGNAÇÕES - INSS"},
             {"0100.02.00.00", "CONSIGNAÇÕES - ISS"},
@@ -1857,6 +1863,10 @@ DemoResult createDemoInstallation(const QString &dir, const DemoOptions &options
         const DemoAdded late = addDemoLateInscriptions(conn, options.year);
         result.journalLines += late.journalLines;
         result.commitments += late.commitments;
+        result.journalLines += addDemoAnalytic(conn, options.year).journalLines;
+        result.journalLines += addDemoFinancialBooks(conn, options.year, options.seed).journalLines;
+        addDemoCreditsContracts(conn, options.year);
+        result.commitments += addDemoFundeb(conn, options.year).commitments;
         if (options.statistics) {
             if (progress)
                 progress(QStringLiteral("estatisticas dos indices"));

@@ -17,6 +17,7 @@ const char *const kUsageHead
       "folder, MIRAX_HOME when set) and writes it as a PDF and/or a spreadsheet (CSV: UTF-8,\n"
       "\";\", decimal comma). NAME is the annex's Roman numeral in any case (I, ii, ...).\n"
       "'mirax8-cli annex NAME --help' lists that annex's own options.\n"
+      "'mirax8-cli annex all --help': every annex of the month into one folder.\n"
       "\n"
       "  --month MM         reference month, 01 to 12 (required)\n"
       "  --entity N         one accounting entity (default: consolidated)\n"
@@ -73,6 +74,8 @@ QString annexUsage(const AnnexEntry *entry, const std::vector<AnnexEntry> &entri
         text += entry->options.empty()
             ? QStringLiteral("Anexo %1 has no options of its own.\n").arg(entry->numeral)
             : optionLines(*entry);
+        if (!entry->helpNote.isEmpty())
+            text += QLatin1Char('\n') + entry->helpNote;
     } else {
         for (const AnnexEntry &e : entries)
             text += optionLines(e);

@@ -2,6 +2,17 @@
 
 #include "annexes/anexo_i.h"
 #include "annexes/anexo_ii.h"
+#include "annexes/anexo_iii.h"
+#include "annexes/anexo_iv.h"
+#include "annexes/anexo_v.h"
+#include "annexes/anexo_vi.h"
+#include "annexes/anexo_ix.h"
+#include "annexes/anexo_vii.h"
+#include "annexes/anexo_viii.h"
+#include "annexes/anexo_x.h"
+#include "annexes/anexo_xi.h"
+#include "annexes/anexo_xiii.h"
+#include "annexes/anexo_xvi.h"
 
 namespace mirax::annexes {
 
@@ -82,6 +93,45 @@ const std::vector<AnnexEntry> &builtAnnexes()
                     QStringLiteral("the chosen entity's units/sectors instead"),
                     QStringLiteral("RadioGroup1"), {}, {}, 0, {QStringLiteral("unit")}, {}}},
             anexoII, prepareAnexoII},
+        {QStringLiteral("III"), QStringLiteral("DEMONSTRATIVO ANALÍTICO"), {}, anexoIII, {}},
+        {QStringLiteral("IV"), QStringLiteral("DEMONSTRATIVO FINANCEIRO"), {}, anexoIV, {}},
+        {QStringLiteral("V"), QStringLiteral("DEMONSTRATIVO DA EXECUÇÃO DA RECEITA ORÇAMENTÁRIA"),
+            {}, anexoV, {}},
+        {QStringLiteral("VI"), QStringLiteral("DEMONSTRATIVO DA EXECUÇÃO DA DESPESA ORÇAMENTÁRIA"),
+            {}, anexoVI, {}},
+        {QStringLiteral("VII"), QStringLiteral("DEMONSTRATIVO DA CONTA CAIXA"),
+            {{QStringLiteral("cash-only"), K::Flag, {},
+                QStringLiteral("cash accounts only (\"Só caixas\")"), QStringLiteral("RadioGroup1"),
+                {}, {}, 0, {}, {}}},
+            anexoVII, {}},
+        {QStringLiteral("VIII"), QStringLiteral("RELAÇÃO DE EMPENHOS EMITIDOS"),
+            {{QStringLiteral("hide-cancellations"), K::Flag, {},
+                QStringLiteral("answer Yes: leave out the cancellation commitments (-)"), {}, {},
+                {}, 0, {}, anexoVIIIQuestion()}},
+            anexoVIII, {}},
+        {QStringLiteral("IX"), QStringLiteral("RELAÇÃO DE PAGAMENTOS REALIZADOS"),
+            {{QStringLiteral("kind"), K::Value, QStringLiteral("KIND"),
+                QStringLiteral("budget, extra or both kinds of payment"),
+                QStringLiteral("chkOrcamentaria/chkExtra"),
+                {QStringLiteral("budget"), QStringLiteral("extra"), QStringLiteral("both")},
+                QStringLiteral("budget"), 0, {}, {}}},
+            anexoIX, {}},
+        {QStringLiteral("X"), QStringLiteral("DEMOSNTRATIVO DOS CRÉDITOS ADICIONAIS"), {}, anexoX,
+            {}, anexoXWaitNote(), anexoXHelpNote()},
+        {QStringLiteral("XI"), QStringLiteral("RELAÇÃO DOS CONTRATOS E ATOS JURÍDICOS ANÁLOGOS"),
+            {}, anexoXI, {}},
+        {QStringLiteral("XIII"), QStringLiteral("RELAÇÃO DE RESTOS A PAGAR"),
+            {{QStringLiteral("all-years"), K::Flag, {},
+                QStringLiteral("answer \"Sim\": list the commitments of every exercise too "
+                               "(carried over, accounts 3211)"),
+                {}, {}, {}, 0, {}, anexoXIIIQuestion()}},
+            anexoXIII, {}},
+        {QStringLiteral("XVI"),
+            QStringLiteral("DEMONSTRATIVO FINANCEIRO MENSAL DOS RECURSOS DO FUNDEB"),
+            {{QStringLiteral("saldos"), K::Flag, {},
+                QStringLiteral("\"Empenhos a Pagar\": Saldos instead of Inscrições"),
+                QStringLiteral("RadioButton2"), {}, {}, 0, {}, {}}},
+            anexoXVI, {}},
     };
     return entries;
 }

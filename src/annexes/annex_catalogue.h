@@ -108,6 +108,10 @@ struct AnnexEntry
     // Optional: checks the options against the database and completes them before build (the
     // CLI's share of the dialog's lookups). Returns the refusal text, empty when fine.
     std::function<QString(db::Connection &, AnnexOptions &)> prepare;
+    // An annex that writes to the database says so: in the wait window (waitNote) and under
+    // `mirax8-cli annex NAME --help` (helpNote). Empty: it only reads.
+    QString waitNote {};
+    QString helpNote {};
 
     const AnnexOption *option(const QString &name) const;
     // The declared defaults: what an annex printed at once (no dialog) receives.

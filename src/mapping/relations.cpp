@@ -322,13 +322,17 @@ SaveResult ExtraRelations::save()
         wb.table = QStringLiteral("DESDIS");
         for (const char *name : {"BALCO_TCE", "FICHA", "CODLO", "BALCO", "EMPRESA", "EXP_TCE"})
             wb.keys.push_back({QString::fromLatin1(name), QString::fromLatin1(name)});
-        return saveChanges(m_connection, m_table, wb,
-                           [this](int r) { return fichaLabel(m_table, r, QStringLiteral("CODLO")); });
+        return saveChanges(
+            m_connection, m_table, wb,
+            [this](int r) { return fichaLabel(m_table, r, QStringLiteral("CODLO")); },
+            saveLockTimeout());
     }
     wb.table = QStringLiteral("RECDIS");
     wb.keys = {{QStringLiteral("FICHA"), QStringLiteral("FICHA")}};
-    return saveChanges(m_connection, m_table, wb,
-                       [this](int r) { return fichaLabel(m_table, r, QStringLiteral("CODRE")); });
+    return saveChanges(
+        m_connection, m_table, wb,
+        [this](int r) { return fichaLabel(m_table, r, QStringLiteral("CODRE")); },
+        saveLockTimeout());
 }
 
 bool ExtraRelations::salvar(Messenger &messenger)
@@ -380,9 +384,12 @@ SaveResult FundRelations::save()
     wb.keys = {{QStringLiteral("VINGRUPO"), QStringLiteral("VINGRUPO")},
                {QStringLiteral("VINCODIGO"), QStringLiteral("VINCODIGO")}};
     wb.written = {{QStringLiteral("VINCODIGO_TCE"), QStringLiteral("VINCODIGO_TCE")}};
-    return saveChanges(m_connection, m_table, wb, [this](int r) {
-        return QStringLiteral("Vínculo ") + m_table.text(r, QStringLiteral("CODIGO"));
-    });
+    return saveChanges(
+        m_connection, m_table, wb,
+        [this](int r) {
+            return QStringLiteral("Vínculo ") + m_table.text(r, QStringLiteral("CODIGO"));
+        },
+        saveLockTimeout());
 }
 
 bool FundRelations::salvar(Messenger &messenger)
@@ -463,8 +470,9 @@ SaveResult AccountDates::save()
     wb.keys = {{QStringLiteral("EMPRESA"), QStringLiteral("EMPRESA")},
                {QStringLiteral("BALCO"), QStringLiteral("BALCO")}};
     wb.written = {{QStringLiteral("DT_INSERIR"), QStringLiteral("DT_INSERIR")}};
-    return saveChanges(m_connection, m_table, wb,
-                       [this](int r) { return QStringLiteral("Conta ") + conta(r); });
+    return saveChanges(
+        m_connection, m_table, wb, [this](int r) { return QStringLiteral("Conta ") + conta(r); },
+        saveLockTimeout());
 }
 
 BankAccountDates::BankAccountDates(db::Connection &connection)
@@ -516,9 +524,11 @@ SaveResult BankAccountDates::save()
     wb.table = QStringLiteral("DESCON");
     wb.keys = {{QStringLiteral("CONTA"), QStringLiteral("CONTA")}};
     wb.written = {{QStringLiteral("DT_INSERIR"), QStringLiteral("DT_INSERIR")}};
-    return saveChanges(m_connection, m_table, wb, [this](int r) {
-        return QStringLiteral("Conta ") + m_table.text(r, QStringLiteral("CONTA"));
-    });
+    return saveChanges(
+        m_connection, m_table, wb,
+        [this](
+            int r) { return QStringLiteral("Conta ") + m_table.text(r, QStringLiteral("CONTA")); },
+        saveLockTimeout());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -558,10 +568,13 @@ SaveResult EntityCodes::save()
     wb.keys = {{QStringLiteral("EMPRESA"), QStringLiteral("EMPRESA")},
                {QStringLiteral("CODAUDESP"), QStringLiteral("CODAUDESP")}};
     wb.written = {{QStringLiteral("CODAUDESP"), QStringLiteral("CODAUDESP")}};
-    return saveChanges(m_connection, m_table, wb, [this](int r) {
-        return QStringLiteral("Entidade ") + m_table.text(r, QStringLiteral("EMPRESA"))
-               + QStringLiteral(" - ") + m_table.text(r, QStringLiteral("NOME"));
-    });
+    return saveChanges(
+        m_connection, m_table, wb,
+        [this](int r) {
+            return QStringLiteral("Entidade ") + m_table.text(r, QStringLiteral("EMPRESA"))
+                + QStringLiteral(" - ") + m_table.text(r, QStringLiteral("NOME"));
+        },
+        saveLockTimeout());
 }
 
 bool EntityCodes::salvar(Messenger &messenger)

@@ -44,7 +44,7 @@ std::optional<int> entityOfItem(const QString &item);
 // ("211801" of entity 1 is "21180101").
 QString balcoEmpresa(const QString &balco, const QVariant &empresa);
 
-class ExtraRelations
+class ExtraRelations : public SaveLockTimeout
 {
 public:
     // The three modes of the window, after their menu items.
@@ -105,7 +105,7 @@ private:
     EditTable m_table;
 };
 
-class FundRelations
+class FundRelations : public SaveLockTimeout
 {
 public:
     explicit FundRelations(db::Connection &connection);
@@ -124,7 +124,7 @@ private:
 };
 
 // What the two date windows share: DT_INSERIR per row and "Alterar Todas".
-class DateRelations
+class DateRelations : public SaveLockTimeout
 {
 public:
     virtual ~DateRelations() = default;
@@ -170,7 +170,7 @@ public:
     SaveResult save() override;
 };
 
-class EntityCodes
+class EntityCodes : public SaveLockTimeout
 {
 public:
     explicit EntityCodes(db::Connection &connection);

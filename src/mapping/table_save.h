@@ -24,6 +24,17 @@ class Messenger;
 // How long a save waits for a row held by another transaction before it gives up.
 inline constexpr int kSaveLockTimeoutSeconds = 5;
 
+// The wait of a window's saves, kSaveLockTimeoutSeconds unless set (tests shorten it).
+class SaveLockTimeout
+{
+public:
+    void setSaveLockTimeout(int seconds) { m_saveLockTimeout = seconds; }
+    int saveLockTimeout() const { return m_saveLockTimeout; }
+
+private:
+    int m_saveLockTimeout = kSaveLockTimeoutSeconds;
+};
+
 struct WriteBack
 {
     struct Column

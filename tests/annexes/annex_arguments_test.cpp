@@ -87,7 +87,7 @@ TEST(AnnexArguments, OptionsDeclaredPerAnnexAndRefused)
         {{"VII", "VIII", "--month", "03"}, "Argumento inesperado: VIII"},
         {{"VII", "--month", "00"}, "Mês inválido"},
         {{"II", "--month", "03", "--unit", "0000000001"}, "Valor inválido para --unit"},
-        {{"IX", "--month", "03"}, "Anexo IX: EM DESENVOLVIMENTO"},
+        {{"XVII", "--month", "03"}, "Anexo XVII: EM DESENVOLVIMENTO"},
         {{"--month", "03"}, "Falta o anexo"},
     };
     for (const Case &c : refused) {

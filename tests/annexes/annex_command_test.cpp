@@ -125,7 +125,7 @@ TEST_F(AnnexCommand, Refusals)
         const char *err;
     };
     const std::vector<Case> cases {
-        {{"IV", "--month", "03"}, "EM DESENVOLVIMENTO"},
+        {{"XVII", "--month", "03"}, "EM DESENVOLVIMENTO"},
         {{"XIX", "--month", "03"}, "desconhecido"},
         {{"I"}, "Mês"},
         {{"I", "--month", "13"}, "Mês"},

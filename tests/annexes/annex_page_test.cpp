@@ -61,6 +61,8 @@ TEST_F(AnnexPageTest, CatalogueRowsAndIcons)
     EXPECT_EQ(row(17)->text(0), QStringLiteral("ANEXO XVIII"));
     EXPECT_EQ(catalogueIcon(0), 0);
     EXPECT_EQ(catalogueIcon(1), 0);
+    EXPECT_EQ(catalogueIcon(4), 0); // Anexo V prints at once
+    EXPECT_EQ(catalogueIcon(5), 0); // Anexo VI prints at once
     EXPECT_EQ(catalogueIcon(11), 3);
     EXPECT_EQ(catalogueIcon(14), 3);
     EXPECT_EQ(catalogueIcon(16), 2);
@@ -136,9 +138,18 @@ TEST_F(AnnexPageTest, RowsRunTheirAnnexOrTellWhy)
     EXPECT_EQ(messages.last().text, m16);
     EXPECT_TRUE(m16.startsWith(QStringLiteral("EM DESENVOLVIMENTO (DEMONSTRATIVO")));
 
-    // An annex still to come.
+    // An annex still to come, while one is left.
+    int toCome = -1;
+    for (int i = 0; i < int(catalogueRows().size()) && toCome < 0; ++i) {
+        const CatalogueRow::Kind k = catalogueRows()[size_t(i)].kind;
+        if ((k == CatalogueRow::Kind::Dialog || k == CatalogueRow::Kind::PrintNow)
+            && !catalogueRowBuilt(i))
+            toCome = i;
+    }
+    if (toCome < 0)
+        return;
     messages.clear();
-    page->lstMunicipaisClick(row(9));
+    page->lstMunicipaisClick(row(toCome));
     ASSERT_EQ(messages.messages.size(), 1u);
     EXPECT_EQ(messages.last().text, QStringLiteral("EM DESENVOLVIMENTO"));
     EXPECT_EQ(messages.last().title, QStringLiteral("Relatórios"));

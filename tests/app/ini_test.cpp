@@ -273,3 +273,43 @@ TEST_F(IniTest, AFileOverOneMegabyteIsNotRead)
     EXPECT_EQ(
         ini.readString(QStringLiteral("ORBE"), QStringLiteral("Ano")), QStringLiteral("2008"));
 }
+
+// A hand-edited file whose last line ends in a bare CR: what a write adds after that line
+// must not join it (the written value could not be read back, and the last value would take
+// the new lines into it).
+TEST_F(IniTest, WriteAfterALastLineEndingInABareCarriageReturn)
+{
+    const struct
+    {
+        const char *before;
+        const char *section; // of the last line
+    } cases[] = {
+        {"[X]\r\nA=1\r", "X"},
+        {"[X]\rA=1\r", "X"}, // no LF anywhere
+        {"[PCEPI]\r\nA=1\r", "PCEPI"},
+        {"[PCEPI]\r\nA=1\r\r", "PCEPI"},
+    };
+    for (const auto &c : cases) {
+        put(c.before);
+        const IniFile ini(path());
+        const QString section = QString::fromLatin1(c.section);
+        const QString last = ini.readString(section, QStringLiteral("A"));
+        ASSERT_TRUE(ini.writeString(
+            QStringLiteral("PCEPI"), QStringLiteral("NOME"), QStringLiteral("Ana")));
+        EXPECT_EQ(
+            ini.readString(QStringLiteral("PCEPI"), QStringLiteral("NOME")), QStringLiteral("Ana"))
+            << c.before;
+        EXPECT_EQ(ini.readString(section, QStringLiteral("A")), last) << c.before;
+        // and the next write finds what the first one wrote
+        ASSERT_TRUE(
+            ini.writeString(QStringLiteral("PCEPI"), QStringLiteral("CPF"), QStringLiteral("1")));
+        EXPECT_EQ(
+            ini.readString(QStringLiteral("PCEPI"), QStringLiteral("NOME")), QStringLiteral("Ana"))
+            << c.before;
+        EXPECT_EQ(
+            ini.readString(QStringLiteral("PCEPI"), QStringLiteral("CPF")), QStringLiteral("1"))
+            << c.before;
+        EXPECT_EQ(ini.readString(section, QStringLiteral("A")), last) << c.before;
+        EXPECT_EQ(contents().count("[PCEPI]"), 1) << contents().toStdString();
+    }
+}

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QScreen>
 #include <QStyle>
+#include <QVBoxLayout>
 
 Tfrmaguarde::Tfrmaguarde(QWidget *owner)
     : QWidget(owner, Qt::Tool | Qt::FramelessWindowHint)
@@ -27,7 +28,15 @@ Tfrmaguarde::Tfrmaguarde(QWidget *owner)
     f.setBold(true);
     f.setPointSize(f.pointSize() + 2);
     label->setFont(f);
-    layout->addWidget(label);
+    auto *note = new QLabel(this);
+    note->setObjectName(QStringLiteral("lblAviso"));
+    note->setWordWrap(true);
+    note->setMaximumWidth(360);
+    note->hide();
+    auto *texts = new QVBoxLayout;
+    texts->addWidget(label);
+    texts->addWidget(note);
+    layout->addLayout(texts);
     adjustSize();
 }
 
@@ -38,4 +47,12 @@ void Tfrmaguarde::showNow()
     show();
     repaint();
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void Tfrmaguarde::setNote(const QString &text)
+{
+    auto *note = findChild<QLabel *>(QStringLiteral("lblAviso"));
+    note->setText(text);
+    note->setVisible(!text.isEmpty());
+    adjustSize();
 }

@@ -10,4 +10,6 @@ public:
     explicit Tfrmaguarde(QWidget *owner = nullptr);
     // Shows the window and paints it at once, before the work starts.
     void showNow();
+    // A line under the caption (what the annex writes to the database); empty hides it.
+    void setNote(const QString &text);
 };

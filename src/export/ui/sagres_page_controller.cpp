@@ -368,7 +368,9 @@ void SagresPageController::waitForRun()
 
 bool SagresPageController::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_window && event->type() == QEvent::Close && m_thread) {
+    // The event's type first: the filter also sees the window's events while it is being
+    // destroyed, when it is no longer a TFrmPrincipal that m_window may be read as.
+    if (event->type() == QEvent::Close && m_thread && watched == m_window) {
         // Closing during a run: the run stops after the file in progress, then the window
         // closes.
         event->ignore();

@@ -1,0 +1,676 @@
+#include "annexes/anexo_iv.h"
+
+#include "annexes/search_filters.h"
+#include "report/annex_frame.h"
+#include "report/fit_text.h"
+#include "report/formats.h"
+
+#include <functional>
+#include <utility>
+
+namespace mirax::annexes {
+
+using report::Band;
+using report::Element;
+using report::Font;
+
+namespace {
+
+AnexoIVLine line(const char *titulo, const char *codigo = "", const char *filtro = "",
+    bool tit = false, bool extra = false)
+{
+    return {QString::fromUtf8(titulo), QString::fromLatin1(codigo), QString::fromLatin1(filtro),
+        tit, extra};
+}
+
+} // namespace
+
+const std::vector<AnexoIVLine> &anexoIVRevenueLines()
+{
+    constexpr bool S = true, N = false;
+    static const std::vector<AnexoIVLine> lines {
+        line("ORÇAMENTÁRIO", "10",
+            "1%' or X.CODRE like '2%' or X.CODRE like '97%' or X.CODRE like '95%", S, N),
+        line(" Receitas Correntes", "1000", "1%", N, N),
+        line("  Receita Tributária", "110000", "11%", N, N),
+        line("  Receita de Contribuições", "120000", "12%", N, N),
+        line("  Receita Patrimonial", "130000", "13%", N, N),
+        line("  Receita Agropecuária", "140000", "14%", N, N),
+        line("  Receita Industrial", "150000", "15%", N, N),
+        line("  Receita de Serviços", "160000", "16%", N, N),
+        line("  Transferências Correntes", "170000", "17%", N, N),
+        line("  Outras Receitas Correntes", "190000", "19%", N, N),
+        line(" Receita de Capital", "2000", "2%", N, N),
+        line("RECEITAS INTRA-ORÇAMENTÁRIAS", "2100", "7%", S, N),
+        line(" Deduções da Receita Bruta", "9700", "97%' or X.CODRE like '95%", N, N),
+        line("EXTRA-ORÇAMENTÁRIA", "24", "", S, S),
+        line(" Restos a Pagar", "", "", N, S),
+        line("  (Contrapartida de despesa a pagar)", "", "", N, S),
+        line(" Despesas orcam. do exercício a pagar", "2420", "", N, S),
+        line(" Anulação emp. de meses anteriores", "2421", "", N, S),
+        line(" Depósitos", "2430", " and (X.BALCO like '323%') and (X.BALCO not like '3237%')", N,
+            S),
+        line(" Transferencias Financeiras", "2430", " and (X.BALCO like '3237%') ", N, S),
+        line(" Outras Operações", "2440", " and (not X.BALCO like '323%') ", N, S),
+        line("", "", "", N, S),
+        line("SALDO MES ANTERIOR", "25", "311%' or X.BALCO like '312%", S, N),
+        line(" Disponível", "2510", "311%' or X.BALCO like '312%", N, N),
+        line("  Caixa", "251101", "3111%", N, N),
+        // Every alternative a plain prefix: "3115%" followed by a blank would match no code.
+        line("  Bancos e Correspondentes", "251102",
+            "3112%' or X.BALCO like '3113%' or X.BALCO like '3114%' or X.BALCO like '3115%", N, N),
+        line("  Vinculado do C/C Bancárias", "251105", "312%", N, N),
+        line("  Exatores", "", "", N, N),
+    };
+    return lines;
+}
+
+const std::vector<AnexoIVLine> &anexoIVExpenditureLines()
+{
+    constexpr bool S = true, N = false;
+    static const std::vector<AnexoIVLine> lines = [] {
+        static const char *const functions[] = {" Legislativa", " Judiciária",
+            " Essencial à Justiça", " Administração", " Defesa Nacional", " Segurança Pública",
+            " Relações Exteriores", " Assistência Social", " Previdência Social", " Saúde",
+            " Trabalho", " Educação", " Cultura", " Direitos da Cidadania", " Urbanismo",
+            " Habitação", " Saneamento", " Gestão Ambiental", " Ciência e Tecnologia",
+            " Agricultura", " Organização Agrária", " Indústria", " Comércio e Serviços",
+            " Comunicações", " Energia", " Transporte", " Desporto e Lazer", " Encargos Especiais"};
+        std::vector<AnexoIVLine> l;
+        l.push_back(
+            line("ORÇAMENTÁRIO", "21", "0%' or X.CFPRO like '1%' or X.CFPRO like '2%", S, N));
+        for (int f = 1; f <= 28; ++f) {
+            const QString nn = QStringLiteral("%1").arg(f, 2, 10, QLatin1Char('0'));
+            l.push_back({QString::fromUtf8(functions[f - 1]), QStringLiteral("2111") + nn,
+                nn + QLatin1Char('%'), N, N});
+        }
+        l.push_back(line("EXTRA-ORÇAMENTÁRIA", "23", "", S, S));
+        l.push_back(line(" Restos a Pagar", "2310", "", N, S));
+        l.push_back(line("  (Pagamento no Exercício)", "", "", S, N));
+        l.push_back(line(" Empenhos anter. pagos no mês", "2331", "", N, S));
+        l.push_back(line(" Anulação pgto de meses anteriores", "2332", "", N, S));
+        l.push_back(line(" Depósitos", "2330",
+            " and (DESDIS.BALCO like '323%') and (DESDIS.BALCO not like '3237%') ", N, S));
+        l.push_back(
+            line(" Transferencia Financeiras", "2330", " and (DESDIS.BALCO like '3237%') ", N, S));
+        l.push_back(line(" Outras Operações", "2340",
+            " and (DESDIS.BALCO not like '323%') and (DESDIS.BALCO not like '3211%')", N, S));
+        l.push_back(line("", "", "", N, S));
+        l.push_back(line("SALDO PARA O MES SEGUINTE", "25", "311%' or X.BALCO like '312%", S, N));
+        l.push_back(line(" Disponível", "2510", "311%' or X.BALCO like '312%", N, N));
+        l.push_back(line("  Caixa", "251101", "3111%", N, N));
+        l.push_back(line("  Bancos e Correspondentes", "251102",
+            "3112%' or X.BALCO like '3113%' or X.BALCO like '3114%' or X.BALCO like '3115%", N, N));
+        l.push_back(line("  Vinculado em C/C Bancárias", "251105", "312%", N, N));
+        l.push_back(line("  Exatores", "", "", N, N));
+        return l;
+    }();
+    return lines;
+}
+
+QStringList anexoIVColumns()
+{
+    return {QStringLiteral("TITULO"), QStringLiteral("EXTRA"), QStringLiteral("balco"),
+        QStringLiteral("Nome_Conta"), QStringLiteral("Valor1"), QStringLiteral("Valor2"),
+        QStringLiteral("Valor3")};
+}
+
+QString anexoIVTotal(qint64 cents)
+{
+    return report::formatCents(QStringLiteral("#,0.00;-#0,0.00"), cents);
+}
+
+namespace {
+
+// A statement's text with the values of its "?" in order; a month slot is bound afresh for
+// each month of the month-by-month kinds.
+struct Sql
+{
+    QString text;
+    std::vector<db::Param> params;
+    std::vector<size_t> monthSlots;
+
+    Sql &operator<<(const QString &s)
+    {
+        text += s;
+        return *this;
+    }
+    Sql &operator<<(const char *s) { return *this << QString::fromLatin1(s); }
+    Sql &operator<<(const SqlCondition &c)
+    {
+        text += c.sql;
+        params.insert(params.end(), c.params.begin(), c.params.end());
+        return *this;
+    }
+    Sql &value(const db::Param &p)
+    {
+        text += QLatin1Char('?');
+        params.push_back(p);
+        return *this;
+    }
+    Sql &month()
+    {
+        monthSlots.push_back(params.size());
+        return value(qint64(0));
+    }
+};
+
+struct Amounts
+{
+    qint64 month = 0; // vm
+    qint64 year = 0; // vy
+};
+
+enum class Side { Revenue, Expenditure };
+
+class Reader
+{
+public:
+    Reader(db::Transaction &tx, const AnnexSelection &s)
+        : m_tx(tx)
+        , m_period(s.period())
+        , m_m(s.month())
+        , m_consolidated(s.consolidated())
+        , m_empresa(s.codEmp.toInt())
+        , m_group(s.trimmedGroup() + QLatin1Char('%'))
+        , m_code(s.trimmedCode() + QLatin1Char('%'))
+    {
+    }
+
+    Amounts row(Side side, const AnexoIVLine &l)
+    {
+        const QString &c = l.codigo;
+        if (c.startsWith(QLatin1String("25")))
+            return side == Side::Revenue ? balanceBroughtForward(l.filtro)
+                                         : balanceCarriedForward(l.filtro);
+        if (c == QLatin1String("2430") || c == QLatin1String("2440"))
+            return extraReceipts(l.filtro);
+        if (c == QLatin1String("2420"))
+            return unpaidCommitments();
+        if (c == QLatin1String("2421"))
+            return annulledEarlierCommitments();
+        if (c == QLatin1String("2330") || c == QLatin1String("2340"))
+            return extraPayments(l.filtro);
+        if (c == QLatin1String("2331"))
+            return otherMonthsPaid();
+        if (c == QLatin1String("2332"))
+            return otherMonthsCancelled();
+        if (c == QLatin1String("2310"))
+            return carriedOverPaid();
+        if (c == QLatin1String("2100"))
+            return intraBudgetRevenue();
+        if (l.filtro.trimmed().isEmpty())
+            return {};
+        return side == Side::Revenue ? budgetRevenue(l.filtro) : budgetExpenditure(l.filtro);
+    }
+
+private:
+    // " AND (A.VINGRUPO LIKE g% AND A.VINCODIGO LIKE c%)": a NULL link never matches.
+    SqlCondition link(const QString &alias, bool leadingAnd = true) const
+    {
+        SqlCondition f;
+        f.append(QStringLiteral("%1 (%2.VINGRUPO LIKE %3 AND %2.VINCODIGO LIKE %4) ")
+                     .arg(leadingAnd ? QStringLiteral(" AND") : QString(), alias,
+                         likeParameter(m_group), likeParameter(m_code)),
+            {m_group, m_code});
+        return f;
+    }
+    // " AND column = entity", nothing when consolidated.
+    SqlCondition entity(const QString &column) const
+    {
+        SqlCondition f;
+        if (!m_consolidated)
+            f.append(QStringLiteral(" AND %1 = ? ").arg(column), {qint64(m_empresa)});
+        return f;
+    }
+
+    qint64 one(const Sql &q)
+    {
+        db::Cursor c = m_tx.query(q.text, q.params);
+        return c.next() ? c.cents(0) : 0;
+    }
+
+    // Prepares each statement once and runs it for every month 1..M, binding the month into
+    // its slots; combine(i, values) gives w(i). vm is w(M), vy the sum of w(1..M).
+    Amounts byMonth(
+        const std::vector<Sql> &queries, const std::function<qint64(const qint64 *)> &combine)
+    {
+        Amounts a;
+        if (m_m <= 0)
+            return a;
+        std::vector<db::Statement> prepared;
+        for (const Sql &q : queries) {
+            prepared.push_back(m_tx.prepare(q.text));
+            for (size_t p = 0; p < q.params.size(); ++p)
+                prepared.back().bind(int(p), q.params[p]);
+        }
+        std::vector<qint64> values(queries.size());
+        for (int i = 1; i <= m_m; ++i) {
+            for (size_t k = 0; k < queries.size(); ++k) {
+                for (size_t slot : queries[k].monthSlots)
+                    prepared[k].bind(int(slot), qint64(i));
+                db::Cursor c = prepared[k].query();
+                values[k] = c.next() ? c.cents(0) : 0;
+            }
+            const qint64 w = combine(values.data());
+            a.year += w;
+            if (i == m_m)
+                a.month = w;
+        }
+        return a;
+    }
+
+    // Cash movements are credits minus debits; a movement with one side NULL counts its other.
+    static QString cashBalance()
+    {
+        return QStringLiteral("SELECT SUM(COALESCE(CAST(O.CREDI AS NUMERIC(14,2)), 0) - "
+                              "COALESCE(CAST(O.DEBIT AS NUMERIC(14,2)), 0)) AS VALOR FROM ORDCAI "
+                              "O LEFT JOIN DESCON X ON X.CONTA=O.CONTA WHERE O.DTLAN");
+    }
+
+    Amounts balanceBroughtForward(const QString &filtro)
+    {
+        Sql vm;
+        vm << cashBalance() << "<";
+        vm.value(m_period.DtIni) << " AND (X.BALCO LIKE '" << filtro << "') " << link("X") << " "
+                                 << entity("X.EMPRESA");
+        Sql vy;
+        vy << "SELECT SUM(CAST(X.SALDOINICIAL AS NUMERIC(14,2))) AS VALOR FROM DESCON X WHERE "
+              "(X.BALCO LIKE '"
+           << filtro << "') " << link("X") << " " << entity("X.EMPRESA");
+        return {one(vm), one(vy)};
+    }
+
+    Amounts balanceCarriedForward(const QString &filtro)
+    {
+        Sql vm;
+        vm << cashBalance() << "<=";
+        vm.value(m_period.DtFim) << " AND (X.BALCO LIKE '" << filtro << "')" << link("X") << " "
+                                 << entity("X.EMPRESA");
+        const qint64 v = one(vm);
+        return {v, v};
+    }
+
+    // Receipts on extra-budget revenue lines only: the ledger account of a budget line would
+    // otherwise count its receipts a second time among the extra-budget inflows.
+    Amounts extraReceipts(const QString &filtro)
+    {
+        const QString head = QStringLiteral(
+            "SELECT CAST(SUM(R.VAREC) AS NUMERIC(14,2)) AS VALOR FROM RECEIT R INNER JOIN "
+            "RECDIS X ON X.FICHA=R.FICHA WHERE X.EXTRA = 'S' AND ");
+        Sql vm;
+        vm << head << "R.DTLAN>=";
+        vm.value(m_period.DtIni) << " AND R.DTLAN<=";
+        vm.value(m_period.DtFim) << " " << filtro << link("X") << " " << entity("X.EMPRESA");
+        Sql vy;
+        vy << head << "R.DTLAN<=";
+        vy.value(m_period.DtFim) << " " << filtro << link("X") << " " << entity("X.EMPRESA");
+        return {one(vm), one(vy)};
+    }
+
+    Amounts unpaidCommitments()
+    {
+        const SqlCondition vdp = link(QStringLiteral("DP"));
+        const SqlCondition e2 = entity(QStringLiteral("DESDIS.EMPRESA"));
+        Sql a;
+        a << "SELECT SUM(CAST(DP.VADEM AS NUMERIC(14,2))) AS NOMES FROM DESPES DP INNER JOIN "
+             "DESDIS ON DESDIS.FICHA=DP.FICHA  WHERE  (DP.VADEM>0 OR (DP.VADEM<0 AND DP.PKEMPA IN "
+             "(SELECT PKEMP FROM DESPES WHERE EXTRACT(MONTH FROM DESPES.DATAE)=";
+        a.month() << "))) AND DESDIS.EXTRA='N' " << vdp << " " << e2
+                  << " AND EXTRACT(MONTH FROM DP.DATAE)=";
+        a.month();
+        Sql b;
+        b << "SELECT SUM(CAST(DP.VAPAG AS NUMERIC(14,2))) AS NOMES FROM DESPES DP LEFT JOIN "
+             "DESDIS ON DESDIS.FICHA=DP.FICHA  WHERE (DP.VAPAG>0 OR (DP.VAPAG<0 AND DP.PKEMPA IN "
+             "(SELECT PKEMP FROM DESPES WHERE EXTRACT(MONTH FROM DESPES.DATAE)=";
+        b.month() << "))) AND DP.SUBEM=0 AND        (DESDIS.EXTRA ='N') " << vdp << " " << e2
+                  << " AND EXTRACT(MONTH FROM DP.DTPAG)=";
+        b.month() << " AND  EXTRACT(MONTH FROM DP.DATAE)=";
+        b.month();
+        Sql c;
+        c << "SELECT SUM(CAST(DESSUB.VAPAG AS NUMERIC(14,2))) AS NOMES FROM DESSUB  INNER JOIN "
+             "DESPES DP ON DP.PKEMP=DESSUB.PKEMP  INNER JOIN DESDIS ON DESDIS.FICHA=DP.FICHA  "
+             "WHERE     (DESSUB.VAPAG>0  AND  DESDIS.EXTRA='N' AND  EXTRACT(MONTH FROM "
+             "DESSUB.DTPAG)=";
+        c.month() << " " << vdp << " " << e2 << " AND EXTRACT(MONTH FROM DP.DATAE)=";
+        c.month() << ")  OR (DESSUB.VAPAG<0 AND DESDIS.EXTRA='N'   AND ( EXISTS (SELECT 1 FROM "
+                     "DESPES P WHERE EXTRACT(MONTH FROM P.DATAE)=";
+        c.month() << " AND P.PKEMP=DP.PKEMP AND P.VADEM>=0)  OR   EXISTS (SELECT 1 FROM DESPES P "
+                     "WHERE (EXTRACT(MONTH FROM P.DATAE)=";
+        c.month() << ") AND P.PKEMP=DP.PKEMPA AND EXTRACT(MONTH FROM DP.DATAE)=";
+        c.month() << ") )  AND EXTRACT(MONTH FROM DESSUB.DTPAG)=";
+        c.month() << " " << vdp << " " << e2 << ")";
+        return byMonth({a, b, c}, [](const qint64 *v) { return v[0] - v[1] - v[2]; });
+    }
+
+    Amounts annulledEarlierCommitments()
+    {
+        Sql q;
+        q << "SELECT SUM(CAST(DESPES.VADEM AS NUMERIC(14,2))) AS NOMES FROM DESPES INNER JOIN "
+             "DESDIS ON DESDIS.FICHA=DESPES.FICHA  WHERE  "
+          << link(QStringLiteral("DESPES"), false) << " "
+          << entity(QStringLiteral("DESDIS.EMPRESA"))
+          << " AND (DESPES.VADEM<0 AND DESPES.PKEMPA IN (SELECT PKEMP FROM DESPES WHERE "
+             "EXTRACT(MONTH FROM DESPES.DATAE)<";
+        q.month() << ")) AND DESDIS.EXTRA='N' AND  EXTRACT(MONTH FROM DESPES.DATAE)=";
+        q.month();
+        return byMonth({q}, [](const qint64 *v) { return v[0]; });
+    }
+
+    Amounts extraPayments(const QString &filtro)
+    {
+        const SqlCondition vd = link(QStringLiteral("DESPES"), false);
+        const SqlCondition e3 = entity(QStringLiteral("DESDIS.EMPRESA"));
+        Sql a;
+        a << "SELECT SUM(CAST(DESPES.VAPAG AS NUMERIC(14,2))) AS NOMES FROM DESPES INNER JOIN "
+             "DESDIS ON DESDIS.FICHA=DESPES.FICHA  WHERE "
+          << vd << " " << filtro << " " << e3
+          << " AND DESPES.SUBEM=0 AND  (DESDIS.EXTRA='S') AND  EXTRACT(MONTH FROM DESPES.DTPAG)=";
+        a.month();
+        Sql b;
+        b << "SELECT SUM(CAST(DESSUB.VAPAG AS NUMERIC(14,2))) AS NOMES FROM DESSUB  LEFT JOIN "
+             "DESPES ON DESPES.PKEMP=DESSUB.PKEMP  LEFT JOIN DESDIS ON "
+             "DESDIS.FICHA=DESPES.FICHA  WHERE  "
+          << vd << " " << filtro << " " << e3
+          << " AND  DESDIS.EXTRA='S' AND  EXTRACT(MONTH FROM DESSUB.DTPAG)=";
+        b.month();
+        return byMonth({a, b}, [](const qint64 *v) { return v[0] + v[1]; });
+    }
+
+    Amounts otherMonthsPaid()
+    {
+        Sql q;
+        q << "SELECT SUM(X.VAPAG)VAPAG FROM VIEWVAPAG X INNER JOIN DESPES ON "
+             "DESPES.PKEMP=X.PKEMP INNER JOIN DESDIS F ON F.FICHA=X.FICHA WHERE  EXTRACT(MONTH "
+             "FROM X.DTPAG)=";
+        q.month() << " AND F.EXTRA='N'AND X.VAPAG>0 AND (EXTRACT(MONTH FROM DESPES.DATAE)<";
+        q.month() << "  OR EXTRACT(MONTH FROM DESPES.DATAE)>";
+        q.month() << ") " << entity(QStringLiteral("F.EMPRESA")) << " " << link("X");
+        return byMonth({q}, [](const qint64 *v) { return v[0]; });
+    }
+
+    Amounts otherMonthsCancelled()
+    {
+        Sql q;
+        q << "SELECT SUM(X.VAPAG) VAPAG FROM VIEWVAPAG X INNER JOIN DESPES DP ON DP.PKEMP = "
+             "X.PKEMP INNER JOIN DESDIS F  ON F.FICHA  = X.FICHA WHERE     EXTRACT(MONTH FROM "
+             "X.DTPAG) = ";
+        q.month() << " AND F.EXTRA = 'N'  AND X.VAPAG < 0 AND (EXISTS(SELECT 1 FROM DESPES P "
+                     "WHERE (extract(month from P.DATAE)<>";
+        q.month() << ") AND P.PKEMP=DP.PKEMP)  OR  EXISTS(SELECT 1 FROM DESPES P WHERE "
+                     "(extract(month from P.DATAE)<>";
+        q.month() << ") AND P.PKEMP=DP.PKEMPA)) " << entity(QStringLiteral("F.EMPRESA")) << " "
+                  << link("X");
+        return byMonth({q}, [](const qint64 *v) { return v[0]; });
+    }
+
+    Amounts carriedOverPaid()
+    {
+        const QString head
+            = QStringLiteral("SELECT CAST(SUM(X.VAPAG) AS NUMERIC(14,2)) AS VALOR  FROM "
+                             "VIEWVAPAG X INNER JOIN DESDIS ON X.FICHA = DESDIS.FICHA WHERE ");
+        const QString tail
+            = QStringLiteral("   AND DESDIS.EXTRA='S' AND DESDIS.BALCO LIKE '3211%' ");
+        Sql vm;
+        vm << head << "X.DTPAG>=";
+        vm.value(m_period.DtIni) << " AND X.DTPAG<=";
+        vm.value(m_period.DtFim) << tail << link("X") << " "
+                                 << entity(QStringLiteral("DESDIS.EMPRESA"));
+        Sql vy;
+        vy << head << " X.DTPAG<=";
+        vy.value(m_period.DtFim) << tail << link("X") << " "
+                                 << entity(QStringLiteral("DESDIS.EMPRESA"));
+        return {one(vm), one(vy)};
+    }
+
+    // Every origin of intra-budget revenue counts, each rounded to cents as it comes.
+    Amounts intraBudgetRevenue()
+    {
+        Sql q;
+        q << "SELECT CAST(SUM(A.MES) AS DOUBLE PRECISION) MES, CAST(SUM(A.ATUAL) AS DOUBLE "
+             "PRECISION) ATUAL FROM RECEITA_NIVEL(";
+        q.value(m_period.DtIni) << ", ";
+        q.value(m_period.DtFim) << ") A INNER JOIN RECDIS X ON X.FICHA=A.FICHA WHERE A.N2 LIKE "
+                                   "'7%' "
+                                << link("X") << " " << entity(QStringLiteral("X.EMPRESA"))
+                                << " GROUP BY A.N2,A.NOME2";
+        Amounts a;
+        db::Cursor c = m_tx.query(q.text, q.params);
+        while (c.next()) {
+            a.month += c.cents(0);
+            a.year += c.cents(1);
+        }
+        return a;
+    }
+
+    Amounts budgetRevenue(const QString &filtro)
+    {
+        const QString head = QStringLiteral(
+            "SELECT CAST(SUM(RECEIT.VAREC) AS NUMERIC(14,2)) AS VALOR FROM RECEIT INNER JOIN "
+            "RECDIS X ON X.FICHA=RECEIT.FICHA WHERE ");
+        Sql vm;
+        vm << head << "RECEIT.DTLAN>=";
+        vm.value(m_period.DtIni) << " AND RECEIT.DTLAN<=";
+        vm.value(m_period.DtFim) << " AND (X.CODRE LIKE '" << filtro << "')" << link("X") << " "
+                                 << entity(QStringLiteral("X.EMPRESA"));
+        Sql vy;
+        vy << head << "RECEIT.DTLAN<=";
+        vy.value(m_period.DtFim) << " AND (X.CODRE LIKE '" << filtro << "')" << link("X") << " "
+                                 << entity(QStringLiteral("X.EMPRESA"));
+        return {one(vm), one(vy)};
+    }
+
+    Amounts budgetExpenditure(const QString &filtro)
+    {
+        const SqlCondition vda = link(QStringLiteral("DESPES"));
+        const SqlCondition e6 = entity(QStringLiteral("X.EMPRESA"));
+        Sql vm;
+        vm << "SELECT CAST(SUM(DESPES.VADEM) AS NUMERIC(14,2)) AS VALOR FROM DESPES INNER JOIN "
+              "DESDIS X ON X.FICHA = DESPES.FICHA WHERE DESPES.DATAE>=";
+        vm.value(m_period.DtIni) << " AND  DESPES.DATAE<=";
+        vm.value(m_period.DtFim) << " AND (X.CFPRO LIKE '" << filtro << "')" << vda << " " << e6;
+        Sql vy;
+        vy << "SELECT CAST(SUM(DESPES.VADEM) AS NUMERIC(14,2)) AS VALOR FROM DESPES INNER JOIN "
+              "DESDIS X ON X.FICHA = DESPES.FICHA WHERE (DESPES.VADEM>0 OR (DESPES.VADEM<0 AND "
+              "DESPES.PKEMPA IN (SELECT D.PKEMP FROM DESPES D WHERE EXTRACT(MONTH FROM "
+              "D.DATAE)<=";
+        vy.value(qint64(m_m)) << "))) AND  DESPES.DATAE<=";
+        vy.value(m_period.DtFim) << " AND (X.CFPRO LIKE '" << filtro << "')" << vda << " " << e6;
+        return {one(vm), one(vy)};
+    }
+
+    db::Transaction &m_tx;
+    Period m_period;
+    int m_m;
+    bool m_consolidated;
+    int m_empresa;
+    QString m_group;
+    QString m_code;
+};
+
+// A category or function without movement does not print; headings, captions, spacers, the
+// extra-budget and balance rows always do.
+bool keeps(const AnexoIVLine &l, const Amounts &a)
+{
+    const QString &c = l.codigo;
+    return a.month != 0 || a.year != 0 || c.size() == 2 || c.startsWith(QLatin1String("23"))
+        || c.startsWith(QLatin1String("24")) || c.startsWith(QLatin1String("25"))
+        || c.startsWith(QLatin1String("31")) || c.startsWith(QLatin1String("9999"))
+        || c.trimmed().isEmpty();
+}
+
+QVariant reais(qint64 cents)
+{
+    return double(cents) / 100.0;
+}
+
+// Builds one side: the kept rows, the extra-budget heading overwritten with the sum of its
+// block, and the side's totals over the heading rows.
+std::shared_ptr<report::DataSet> side(Reader &st, Side which, const std::vector<AnexoIVLine> &lines,
+    const QString &extraHeading, qint64 &totalMonth, qint64 &totalYear)
+{
+    struct Kept
+    {
+        const AnexoIVLine *line;
+        Amounts amounts;
+    };
+    std::vector<Kept> kept;
+    for (const AnexoIVLine &l : lines) {
+        const Amounts a = st.row(which, l);
+        if (keeps(l, a))
+            kept.push_back({&l, a});
+    }
+    Amounts extra;
+    for (const Kept &k : kept)
+        if (k.line->extra) {
+            extra.month += k.amounts.month;
+            extra.year += k.amounts.year;
+        }
+    for (Kept &k : kept)
+        if (k.line->codigo == extraHeading) {
+            k.amounts = extra;
+            break;
+        }
+    totalMonth = totalYear = 0;
+    auto rows = std::make_shared<report::DataSet>(anexoIVColumns());
+    for (const Kept &k : kept) {
+        if (k.line->heading) {
+            totalMonth += k.amounts.month;
+            totalYear += k.amounts.year;
+        }
+        rows->addRow({k.line->heading ? QStringLiteral("S") : QStringLiteral("N"),
+            k.line->extra ? QStringLiteral("S") : QStringLiteral("N"), k.line->codigo,
+            k.line->titulo, QVariant(), reais(k.amounts.month), reais(k.amounts.year)});
+    }
+    return rows;
+}
+
+const QString kMoney = QStringLiteral("#,0.00;-#,0.00");
+
+} // namespace
+
+AnexoIVData computeAnexoIV(db::Connection &connection, const AnnexSelection &selection)
+{
+    AnexoIVData d;
+    db::Transaction tx = connection.begin(db::TxOptions::snapshotReadOnly());
+    Reader st(tx, selection);
+    d.receita = side(st, Side::Revenue, anexoIVRevenueLines(), QStringLiteral("24"), d.revenueMonth,
+        d.revenueYear);
+    d.despesa = side(st, Side::Expenditure, anexoIVExpenditureLines(), QStringLiteral("23"),
+        d.expenditureMonth, d.expenditureYear);
+    d.totals = std::make_shared<report::DataSet>(
+        QStringList {QStringLiteral("LADO"), QStringLiteral("Valor2"), QStringLiteral("Valor3")});
+    d.totals->addRow({QStringLiteral("RECEITA"), reais(d.revenueMonth), reais(d.revenueYear)});
+    d.totals->addRow(
+        {QStringLiteral("DESPESA"), reais(d.expenditureMonth), reais(d.expenditureYear)});
+    return d;
+}
+
+report::Report layoutAnexoIV(const AnexoIVData &data, const report::AnnexFrame &frame)
+{
+    report::Report r;
+    r.title = QStringLiteral("Anexo IV - ") + frame.title;
+    r.page.paper = QPageSize::Letter;
+    r.page.orientation = QPageLayout::Portrait;
+    r.page.zoom = report::PreviewZoom::PageWidth;
+    const double w = r.page.printableWidth();
+    r.pageHeader = report::annexHeader(frame, w);
+
+    // Each half: title, month and year columns.
+    const double half = w / 2;
+    const double amount = 24;
+    const double xMonth = half - 2 * amount; // within a half
+    const double xYear = half - amount;
+    const Font bold8 = Font::arial(8, true);
+    const Font plain8 = Font::arial(8);
+    const Font cell = Font::arial(7);
+    const Font total = Font::arial(7, true);
+    const auto centred = Qt::AlignHCenter | Qt::AlignVCenter;
+    const auto left = Qt::AlignLeft | Qt::AlignVCenter;
+    const auto right = Qt::AlignRight | Qt::AlignVCenter;
+
+    report::Section &sec = r.section();
+    sec.header = Band(10);
+    Band &h = sec.header;
+    h.add(Element::box({0, 0.5, w, 9}, report::moneyGreen(), 0.2));
+    h.add(Element::vline(half, 0.5, 9));
+    const QString sides[] = {QStringLiteral("RECEITA"), QStringLiteral("DESPESA")};
+    for (int s = 0; s < 2; ++s) {
+        const double x0 = s * half;
+        h.add(Element::label({x0, 0.7, half, 4}, sides[s], bold8, centred));
+        h.add(Element::hline(x0, 4.8, half));
+        h.add(Element::label(
+            {x0 + 1, 4.8, xMonth - 2, 4.7}, QStringLiteral("Títulos"), plain8, left));
+        h.add(Element::label(
+            {x0 + xMonth, 4.8, amount, 4.7}, QStringLiteral("Mes R$"), plain8, centred));
+        h.add(Element::label(
+            {x0 + xYear, 4.8, amount, 4.7}, QStringLiteral("Até o Mês R$"), plain8, centred));
+        h.add(Element::vline(x0 + xMonth, 4.8, 4.7));
+        h.add(Element::vline(x0 + xYear, 4.8, 4.7));
+    }
+
+    const double rowHeight = 3.5;
+    const std::shared_ptr<report::DataSet> lists[] = {data.receita, data.despesa};
+    for (int s = 0; s < 2; ++s) {
+        report::Body &body = sec.body(s);
+        body.data = lists[s];
+        body.x = s * half;
+        body.width = half;
+        body.detail = Band(rowHeight);
+        Band &d = body.detail;
+        d.add(report::fittedField(
+            {1, 0, xMonth - 2, rowHeight}, QStringLiteral("Nome_Conta"), cell, left));
+        d.add(Element::field(
+            {xMonth, 0, amount - 1, rowHeight}, QStringLiteral("Valor2"), cell, right, kMoney)
+                  .blankZero());
+        d.add(Element::field(
+            {xYear, 0, amount - 1, rowHeight}, QStringLiteral("Valor3"), cell, right, kMoney)
+                  .blankZero());
+    }
+    // The rules run down the page beside both lists: the outer edges, the middle and the
+    // amount columns of each half.
+    sec.rules = {0, xMonth, xYear, half, half + xMonth, half + xYear, w};
+
+    Band &sum = sec.summary;
+    sum.add(Element::box({0, 0, w, 5}, report::moneyGreen(), 0.2));
+    sum.add(Element::vline(half, 0, 5));
+    const qint64 totals[2][2]
+        = {{data.revenueMonth, data.revenueYear}, {data.expenditureMonth, data.expenditureYear}};
+    const QString names[2][2] = {{QStringLiteral("pprecmes"), QStringLiteral("ppLabel14")},
+        {QStringLiteral("ppdesmes"), QStringLiteral("ppLabel15")}};
+    for (int s = 0; s < 2; ++s) {
+        const double x0 = s * half;
+        sum.add(Element::label({x0 + 1, 0, xMonth - 2, 5}, QStringLiteral("TOTAL"), bold8, left));
+        sum.add(Element::label(
+            {x0 + xMonth, 0, amount - 1, 5}, anexoIVTotal(totals[s][0]), total, right)
+                    .named(names[s][0]));
+        sum.add(
+            Element::label({x0 + xYear, 0, amount - 1, 5}, anexoIVTotal(totals[s][1]), total, right)
+                .named(names[s][1]));
+    }
+    Band signatures = report::signatureBlock(frame, w, 14);
+    for (Element e : signatures.elements) {
+        e.rect.translate(0, 5);
+        sum.add(e);
+    }
+    sum.height = 5 + signatures.height;
+    return r;
+}
+
+AnnexOutput anexoIV(
+    db::Connection &connection, const AnnexSelection &s, const AnnexOptions &, Messenger &)
+{
+    const AnexoIVData data = computeAnexoIV(connection, s);
+    const ClientRecord client = readClientRecord(connection).value_or(ClientRecord {});
+    report::AnnexFrame frame
+        = standardFrame(s, client, QStringLiteral("DEMONSTRATIVO FINANCEIRO"), s.monthText);
+    frame.annexNumber = QStringLiteral("ANEXO IV");
+    AnnexOutput out;
+    out.report = layoutAnexoIV(data, frame);
+    out.sheet.push_back({QStringLiteral("RECEITA"), data.receita, {}});
+    out.sheet.push_back({QStringLiteral("DESPESA"), data.despesa, {}});
+    out.sheet.push_back({QStringLiteral("TOTAL"), data.totals, {}});
+    return out;
+}
+
+} // namespace mirax::annexes

@@ -1,0 +1,266 @@
+#include "annexes/anexo_ix.h"
+
+#include "annexes/fund_link_condition.h"
+#include "report/annex_frame.h"
+#include "report/fit_text.h"
+#include "report/formats.h"
+
+namespace mirax::annexes {
+
+using report::Band;
+using report::Element;
+using report::Font;
+
+namespace {
+
+const QString kMoney = QStringLiteral("#,0.00;-#,0.00");
+
+QDate firstDay(const AnnexSelection &s)
+{
+    const QDate last = s.period().DtFim;
+    return QDate(last.year(), last.month(), 1);
+}
+
+} // namespace
+
+PaymentKind paymentKind(const QString &option)
+{
+    const QString o = option.trimmed().toLower();
+    if (o == QLatin1String("extra"))
+        return PaymentKind::Extra;
+    if (o == QLatin1String("both"))
+        return PaymentKind::Both;
+    if (o == QLatin1String("none"))
+        return PaymentKind::Neither;
+    return PaymentKind::Budget;
+}
+
+QString paymentKindOption(PaymentKind kind)
+{
+    switch (kind) {
+    case PaymentKind::Extra:
+        return QStringLiteral("extra");
+    case PaymentKind::Both:
+        return QStringLiteral("both");
+    case PaymentKind::Neither:
+        return QStringLiteral("none");
+    default:
+        return QStringLiteral("budget");
+    }
+}
+
+QString anexoIXTypeLine(PaymentKind kind)
+{
+    switch (kind) {
+    case PaymentKind::Budget:
+        return QStringLiteral("ORÇAMENTÁRIA");
+    case PaymentKind::Extra:
+        return QStringLiteral("EXTRA ORÇAMENTÁRIA");
+    default:
+        // Both kinds, or no choice at all: the header names no kind.
+        return QString();
+    }
+}
+
+QString anexoIXCaption(const QString &codEmp)
+{
+    if (codEmp == QLatin1String("00"))
+        return QStringLiteral("Pagementos Realizados - (Consolidado)");
+    return QStringLiteral("Pagementos Realizados - (Empresa: %1)").arg(codEmp);
+}
+
+QString anexoIXUnsplitTitle()
+{
+    return QStringLiteral("Informação");
+}
+
+QString anexoIXUnsplitText()
+{
+    return QStringLiteral("Foram encontrados alguns pagamentos sem especificação do empenho!\r\n"
+                          "Entre no módulo contas, no menu \"Conta Corrente\" - \"6-Ordem de "
+                          "pagamento\" - \"6-Efetuar Rateio dos cheques p/ empenhos\"!");
+}
+
+bool anexoIXHasUnsplitPayments(db::Connection &connection, const AnnexSelection &s)
+{
+    // Every entity and fund link: the split is missing for the whole municipality.
+    db::Transaction tx = connection.begin(db::TxOptions::snapshotReadOnly());
+    return tx
+        .queryOne(QStringLiteral(
+                      "SELECT DS.PKEMP FROM DESSUB DS INNER JOIN DESPES DP ON DP.PKEMP = DS.PKEMP "
+                      "WHERE NOT EXISTS(SELECT 1 FROM RATEIO_PAGAMENTO RP WHERE "
+                      "RP.PKEMP=DS.PKEMP AND RP.NUMSUB=DS.NUMSUB)  AND DS.DTPAG>=? AND "
+                      "DS.DTPAG<= ?"),
+            {firstDay(s), s.period().DtFim})
+        .has_value();
+}
+
+QStringList anexoIXColumns()
+{
+    return {"NEMPG", "DATAE", "VAPAG", "DESCO", "DTPAG", "CONTA", "NROCHEQUE", "PROC", "NOME"};
+}
+
+AnexoIXData computeAnexoIX(db::Connection &connection, const AnnexSelection &s, PaymentKind kind)
+{
+    SqlCondition filter = fundLinkPrefixCondition(QStringLiteral("DP"), s);
+    if (kind == PaymentKind::Budget)
+        filter.append(QStringLiteral(" AND (DD.EXTRA ='N') "));
+    else if (kind == PaymentKind::Extra)
+        filter.append(QStringLiteral(" AND (DD.EXTRA ='S') "));
+    filter.append(entityCondition(QStringLiteral("DD.EMPRESA"), s));
+
+    // Payments and discounts each keep every line (two equal parcels of one cheque are two
+    // lines); a payment without a document number is a payment. On equal commitment and
+    // date the payment comes before its discount, then the split's order.
+    const auto select = [&](const QString &values, int line, const QString &condition) {
+        return QStringLiteral("SELECT DP.NEMPG, DP.DATAE, %1, RP.DTLAN AS \"DTPAG\", RP.CONTA, "
+                              "RP.CHEQN AS \"NROCHEQUE\", DP.PROC, DF.NOME, %2 AS LINHA, "
+                              "RP.ORDPG, RP.ITEM FROM RATEIO_PAGAMENTO RP INNER JOIN DESPES DP "
+                              "ON DP.PKEMP = RP.PKEMP INNER JOIN DESDIS DD ON DD.FICHA = "
+                              "DP.FICHA INNER JOIN DESFOR DF ON DF.CODIF = DP.CODIF WHERE "
+                              "(DD.FICHA IS NOT NULL) AND (RP.DTLAN BETWEEN ? AND ?)")
+                   .arg(values)
+                   .arg(line)
+            + filter.sql + condition;
+    };
+    const QString sql
+        = select(QStringLiteral("RP.VALOR AS \"VAPAG\", CAST('0' AS DOUBLE PRECISION) AS "
+                                "\"DESCO\""),
+              0, QStringLiteral("     AND (COALESCE(RP.CHEQN, '') <> 'DESCONTO') "))
+        + QStringLiteral(" UNION ALL ")
+        + select(QStringLiteral("CAST('0' AS DOUBLE PRECISION) AS \"VAPAG\", RP.DESCO AS "
+                                "\"DESCO\""),
+            1, QStringLiteral("     AND (RP.CHEQN = 'DESCONTO') "))
+        + QStringLiteral(" ORDER BY 1,5,10,11,12");
+    std::vector<db::Param> params;
+    for (int i = 0; i < 2; ++i) {
+        params.push_back(firstDay(s));
+        params.push_back(s.period().DtFim);
+        params.insert(params.end(), filter.params.begin(), filter.params.end());
+    }
+
+    AnexoIXData data;
+    data.rows = std::make_shared<report::DataSet>(anexoIXColumns());
+    qint64 paid = 0, discounts = 0;
+    db::Transaction tx = connection.begin(db::TxOptions::snapshotReadOnly());
+    db::Cursor cur = tx.query(sql, params);
+    while (cur.next()) {
+        const QDate datae = cur.date("DATAE");
+        const qint64 vapag = qRound64(cur.amount("VAPAG") * 100);
+        const qint64 desco = qRound64(cur.amount("DESCO") * 100);
+        data.rows->addRow(
+            {cur.value("NEMPG"), datae == db::zeroDate() ? QVariant() : QVariant(datae),
+                double(vapag) / 100.0, double(desco) / 100.0, cur.date("DTPAG"), cur.value("CONTA"),
+                cur.value("NROCHEQUE"), cur.value("PROC"), cur.value("NOME")});
+        paid += vapag;
+        discounts += desco;
+    }
+    data.totals = std::make_shared<report::DataSet>(
+        QStringList {QStringLiteral("LINHA"), QStringLiteral("VAPAG"), QStringLiteral("DESCO")});
+    data.totals->addRow(
+        {QStringLiteral("Total Geral"), double(paid) / 100.0, double(discounts) / 100.0});
+    return data;
+}
+
+report::Report layoutAnexoIX(const AnexoIXData &data, const report::AnnexFrame &frame)
+{
+    report::Report r = report::annexReport(
+        frame, QPageSize::Letter, QPageLayout::Landscape, report::PreviewZoom::PageWidth);
+    r.title = QStringLiteral("Anexo IX - ") + frame.title;
+    const double w = r.page.printableWidth();
+
+    // Columns: number, date, paid, discounts, payment date, account, document, creditor.
+    const double xData = 22, xVapag = 46, xDesco = 80, xDtpag = 112, xConta = 138, xDoc = 168,
+                 xNome = 196;
+    const Font title = Font::arial(8, true);
+    const Font plain = Font::arial(7);
+    const Font bold = Font::arial(7, true);
+    const auto centred = Qt::AlignHCenter | Qt::AlignVCenter;
+    const auto right = Qt::AlignRight | Qt::AlignVCenter;
+    const auto left = Qt::AlignLeft | Qt::AlignVCenter;
+
+    report::Section &sec = r.section();
+    sec.header = Band(10);
+    sec.header.add(Element::box({0, 1, w, 8}, report::moneyGreen(), 0.2));
+    const auto caption = [&](double x0, double x1, const QString &text) {
+        const QStringList lines = text.split(QLatin1Char('\n'));
+        const double h = 8.0 / lines.size();
+        for (int i = 0; i < lines.size(); ++i)
+            sec.header.add(Element::label({x0, 1 + i * h, x1 - x0, h}, lines[i], title, centred));
+    };
+    caption(0, xData, QStringLiteral("Nº do\nEmpenho"));
+    caption(xData, xVapag, QStringLiteral("Data do\nEmpenho"));
+    caption(xVapag, xDesco, QStringLiteral("Valor Pago"));
+    caption(xDesco, xDtpag, QStringLiteral("Descontos"));
+    caption(xDtpag, xConta, QStringLiteral("Data do\nPagamento"));
+    caption(xConta, xDoc, QStringLiteral("Conta\nPagadora"));
+    caption(xDoc, xNome, QStringLiteral("Nº do\nDocumento"));
+    caption(xNome, w, QStringLiteral("Credor"));
+    for (double x : {xData, xVapag, xDesco, xDtpag, xConta, xDoc, xNome})
+        sec.header.add(Element::vline(x, 1, 8));
+
+    report::Body &body = sec.body();
+    body.data = data.rows;
+    body.detail = Band(3.8);
+    Band &d = body.detail;
+    d.add(Element::field({0, 0, xData - 3, 3.8}, QStringLiteral("NEMPG"), plain, right));
+    d.add(Element::field({xData, 0, xVapag - xData, 3.8}, QStringLiteral("DATAE"), plain, centred,
+        QStringLiteral("dd/mm/yyyy")));
+    d.add(Element::field(
+        {xVapag, 0, xDesco - xVapag - 1, 3.8}, QStringLiteral("VAPAG"), plain, right, kMoney));
+    d.add(Element::field(
+        {xDesco, 0, xDtpag - xDesco - 1, 3.8}, QStringLiteral("DESCO"), plain, right, kMoney));
+    d.add(Element::field({xDtpag, 0, xConta - xDtpag, 3.8}, QStringLiteral("DTPAG"), plain, centred,
+        QStringLiteral("dd/mm/yyyy")));
+    d.add(Element::field({xConta, 0, xDoc - xConta, 3.8}, QStringLiteral("CONTA"), plain, centred));
+    d.add(
+        Element::field({xDoc, 0, xNome - xDoc, 3.8}, QStringLiteral("NROCHEQUE"), plain, centred));
+    // The creditor in 90 mm.
+    d.add(report::fittedField({xNome + 1, 0, 90, 3.8}, QStringLiteral("NOME"), plain, left));
+
+    Band summary(7);
+    summary.add(Element::box({0, 1, w, 5.5}, report::moneyGreen(), 0.2));
+    summary.add(Element::label({2, 1, 40, 5.5}, QStringLiteral("Total Geral"), bold, left));
+    summary.add(Element::label({xVapag, 1, xDesco - xVapag - 1, 5.5},
+        report::formatValue(data.totals->value(0, QStringLiteral("VAPAG")), kMoney), bold, right));
+    summary.add(Element::label({xDesco, 1, xDtpag - xDesco - 1, 5.5},
+        report::formatValue(data.totals->value(0, QStringLiteral("DESCO")), kMoney), bold, right));
+    const Band signatures = report::signatureBlock(frame, w, 16);
+    for (Element e : signatures.elements) {
+        e.rect.translate(0, summary.height);
+        summary.add(e);
+    }
+    summary.height += signatures.height;
+    sec.summary = summary;
+    return r;
+}
+
+AnnexOutput anexoIXReport(
+    db::Connection &connection, const AnnexSelection &s, const AnnexOptions &o)
+{
+    const PaymentKind kind = paymentKind(o.value(QStringLiteral("kind")));
+    const AnexoIXData data = computeAnexoIX(connection, s, kind);
+    const ClientRecord client = readClientRecord(connection).value_or(ClientRecord {});
+    report::AnnexFrame frame
+        = standardFrame(s, client, QStringLiteral("RELAÇÃO DE PAGAMENTOS REALIZADOS"), s.monthText);
+    frame.annexNumber = QStringLiteral("ANEXO IX");
+    frame.typeLine = anexoIXTypeLine(kind);
+    frame.managerRole.clear(); // the manager's role line stays blank here
+    AnnexOutput out;
+    out.report = layoutAnexoIX(data, frame);
+    out.sheet.push_back({QStringLiteral("RELAÇÃO DE PAGAMENTOS REALIZADOS"), data.rows, {}});
+    if (!data.rows->isEmpty())
+        out.sheet.push_back({QStringLiteral("TOTAIS"), data.totals, {}});
+    return out;
+}
+
+AnnexOutput anexoIX(db::Connection &connection, const AnnexSelection &s, const AnnexOptions &o,
+    Messenger &messenger)
+{
+    // The message informs; the report follows whatever the answer.
+    if (anexoIXHasUnsplitPayments(connection, s))
+        messenger.info(anexoIXUnsplitTitle(), anexoIXUnsplitText());
+    return anexoIXReport(connection, s, o);
+}
+
+} // namespace mirax::annexes

@@ -1,0 +1,210 @@
+#include "annexes/anexo_v.h"
+
+#include "annexes/search_filters.h"
+#include "report/annex_frame.h"
+#include "report/fit_text.h"
+#include "report/formats.h"
+
+namespace mirax::annexes {
+
+using report::Band;
+using report::Element;
+using report::Font;
+
+namespace {
+
+const QString kMoney = QStringLiteral("#,0.00;-#,0.00");
+const QStringList kAmounts {QStringLiteral("PREVISTO"), QStringLiteral("MES"),
+    QStringLiteral("ATUAL"), QStringLiteral("DIF_MAIS"), QStringLiteral("DIF_MENOS")};
+
+QVariant money(const db::Cursor &c, const QString &column)
+{
+    return double(c.cents(column)) / 100.0;
+}
+
+} // namespace
+
+SqlCondition anexoVItemFilter(const AnnexSelection &s)
+{
+    SqlCondition f;
+    const QString g = s.trimmedGroup();
+    if (!g.isEmpty()) {
+        f.append(QStringLiteral(" AND RECDIS.VINGRUPO = %1").arg(likeParameter(g)), {g});
+        const QString c = s.trimmedCode();
+        if (!c.isEmpty())
+            f.append(QStringLiteral(" AND RECDIS.VINCODIGO = %1").arg(likeParameter(c)), {c});
+    }
+    if (!s.consolidated())
+        f.append(QStringLiteral(" AND RECDIS.EMPRESA = ?"), {qint64(s.codEmp.toInt())});
+    return f;
+}
+
+AnexoVData computeAnexoV(db::Connection &connection, const AnnexSelection &s)
+{
+    const Period p = s.period();
+    const SqlCondition f = anexoVItemFilter(s);
+    const QString from = QStringLiteral(" FROM RECEITA_NIVEL(?, ?) INNER JOIN RECDIS ON "
+                                        "RECDIS.FICHA = RECEITA_NIVEL.FICHA ");
+
+    // Every level joins the item it comes from, so the link and the entity are those of that
+    // item, and a level the item's code is too short for is left out.
+    QStringList levels;
+    std::vector<db::Param> levelParams;
+    for (int n = 1; n <= 7; ++n) {
+        levels << QStringLiteral("SELECT N%1 NIVEL, NOME%1 NOME, SUM(ORCADA_ATUAL) PREVISTO, "
+                                 "SUM(MES) MES, SUM(ATUAL) ATUAL, SUM(DIF_MAIS) DIF_MAIS, "
+                                 "SUM(DIF_MENOS) DIF_MENOS")
+                      .arg(n)
+                + from + QStringLiteral("WHERE NOT N%1 IS NULL").arg(n) + f.sql
+                + QStringLiteral(" GROUP BY N%1, NOME%1").arg(n);
+        levelParams.push_back(p.DtIni);
+        levelParams.push_back(p.DtFim);
+        levelParams.insert(levelParams.end(), f.params.begin(), f.params.end());
+    }
+    const QString levelSql
+        = levels.join(QStringLiteral("\nUNION\n")) + QStringLiteral("\nORDER BY 1");
+    const QString totalSql = QStringLiteral("SELECT SUM(ORCADA_ATUAL) PREVISTO, SUM(MES) MES, "
+                                            "SUM(ATUAL) ATUAL, SUM(DIF_MAIS) DIF_MAIS, "
+                                            "SUM(DIF_MENOS) DIF_MENOS")
+        + from + QStringLiteral("WHERE 1 = 1") + f.sql;
+    std::vector<db::Param> totalParams {p.DtIni, p.DtFim};
+    totalParams.insert(totalParams.end(), f.params.begin(), f.params.end());
+
+    AnexoVData data;
+    data.rows = std::make_shared<report::DataSet>(
+        QStringList {QStringLiteral("NIVEL"), QStringLiteral("NOME")} + kAmounts);
+    data.totals
+        = std::make_shared<report::DataSet>(QStringList {QStringLiteral("LINHA")} + kAmounts);
+
+    // The levels and their totals from one snapshot, so they agree.
+    db::Transaction tx = connection.begin(db::TxOptions::snapshotReadOnly());
+    db::Cursor t = tx.query(totalSql, totalParams);
+    if (t.next() && !t.isNull(QStringLiteral("PREVISTO"))) {
+        QVariantList row {QStringLiteral("Totais")};
+        for (const QString &a : kAmounts)
+            row << money(t, a);
+        data.totals->addRow(row);
+    }
+    t.close();
+    db::Cursor c = tx.query(levelSql, levelParams);
+    while (c.next()) {
+        QVariantList row {c.text(0), c.text(1)};
+        for (const QString &a : kAmounts)
+            row << money(c, a);
+        data.rows->addRow(row);
+    }
+    return data;
+}
+
+report::Report layoutAnexoV(const AnexoVData &data, const report::AnnexFrame &frame)
+{
+    report::Report r = report::annexReport(
+        frame, QPageSize::Letter, QPageLayout::Portrait, report::PreviewZoom::Percent100);
+    r.title = QStringLiteral("Anexo V - ") + frame.title;
+    const double w = r.page.printableWidth();
+
+    // Code, name (60 mm) and five amounts sharing the rest.
+    const double xNome = 24, xPrev = xNome + 60;
+    const double a = (w - xPrev) / 5;
+    const double xMes = xPrev + a, xAtual = xMes + a, xMais = xAtual + a, xMenos = xMais + a;
+    const std::vector<double> amountX {xPrev, xMes, xAtual, xMais, xMenos};
+    const Font title = Font::arial(8);
+    const Font cell = Font::arial(8);
+    const Font bold = Font::arial(8, true);
+    const auto centred = Qt::AlignHCenter | Qt::AlignVCenter;
+    const auto right = Qt::AlignRight | Qt::AlignVCenter;
+
+    report::Section &sec = r.section();
+    sec.header = Band(12.5);
+    Band &h = sec.header;
+    const double top = 0.5, bottom = 12.5, mid = 5;
+    h.add(Element::box({0, top, w, bottom - top}, report::moneyGreen(), 0.2));
+    h.add(Element::label(
+        {0, top, xPrev, mid - top}, QStringLiteral("Classificação Orçamentária"), title, centred));
+    h.add(Element::label({0, mid, xNome, bottom - mid}, QStringLiteral("Código"), title, centred));
+    h.add(Element::label(
+        {xNome, mid, xPrev - xNome, bottom - mid}, QStringLiteral("Título"), title, centred));
+    const auto stacked = [&](double x, double width, double y, const QStringList &lines) {
+        for (const QString &l : lines) {
+            h.add(Element::label({x, y, width, 3.4}, l, title, centred));
+            y += 3.4;
+        }
+    };
+    stacked(xPrev, a, top + 1,
+        {QStringLiteral("Receita"), QStringLiteral("Prevista e"), QStringLiteral("Atualizada")});
+    h.add(Element::label(
+        {xMes, top, 2 * a, mid - top}, QStringLiteral("Arrecadação"), title, centred));
+    h.add(Element::label({xMes, mid, a, bottom - mid}, QStringLiteral("No Mês"), title, centred));
+    h.add(Element::label(
+        {xAtual, mid, a, bottom - mid}, QStringLiteral("Até o Mês"), title, centred));
+    h.add(Element::label(
+        {xMais, top, 2 * a, mid - top}, QStringLiteral("Diferença"), title, centred));
+    stacked(xMais, a, mid + 0.4, {QStringLiteral("Para "), QStringLiteral("Mais ( + )")});
+    stacked(xMenos, a, mid + 0.4, {QStringLiteral("Para"), QStringLiteral("Menos ( - )")});
+    h.add(Element::hline(0, mid, xPrev));
+    h.add(Element::hline(xMes, mid, w - xMes));
+    h.add(Element::vline(xNome, mid, bottom - mid));
+    for (double x : {xPrev, xMes, xMais})
+        h.add(Element::vline(x, top, bottom - top));
+    for (double x : {xAtual, xMenos})
+        h.add(Element::vline(x, mid, bottom - mid));
+
+    // The levels between vertical rules.
+    report::Body &body = sec.body();
+    body.data = data.rows;
+    body.detail = Band(4);
+    Band &d = body.detail;
+    d.add(Element::field(
+        {1, 0, xNome - 2, 4}, QStringLiteral("NIVEL"), cell, Qt::AlignLeft | Qt::AlignVCenter));
+    d.add(report::fittedField({xNome + 1, 0, xPrev - xNome - 2, 4}, QStringLiteral("NOME"), cell));
+    for (int i = 0; i < kAmounts.size(); ++i)
+        d.add(Element::field({amountX[size_t(i)], 0, a - 1, 4}, kAmounts[i], cell, right, kMoney));
+    for (double x : {0.0, xNome, xPrev, xMes, xAtual, xMais, xMenos, w})
+        d.add(Element::vline(x, 0, 4));
+
+    r.pageFooter = Band(3);
+    r.pageFooter.add(Element::hline(0, 1, w));
+
+    // "Totais" from the totals statement, then the signatures.
+    const auto total = [data](const QString &column) {
+        return [data, column](const report::PrintContext &) {
+            if (data.totals->isEmpty())
+                return QString();
+            return report::formatValue(data.totals->value(0, column), kMoney);
+        };
+    };
+    Band &s = sec.summary;
+    s.add(Element::box({0, 0, w, 5}, report::moneyGreen(), 0.2));
+    s.add(Element::label(
+        {1, 0, xPrev - 2, 5}, QStringLiteral("Totais"), bold, Qt::AlignLeft | Qt::AlignVCenter));
+    for (int i = 0; i < kAmounts.size(); ++i)
+        s.add(
+            Element::computed({amountX[size_t(i)], 0, a - 1, 5}, total(kAmounts[i]), bold, right));
+    for (double x : amountX)
+        s.add(Element::vline(x, 0, 5));
+    const Band signatures = report::signatureBlock(frame, w, 20);
+    for (Element e : signatures.elements) {
+        e.rect.translate(0, 6);
+        s.add(e);
+    }
+    s.height = 6 + signatures.height;
+    return r;
+}
+
+AnnexOutput anexoV(
+    db::Connection &connection, const AnnexSelection &s, const AnnexOptions &, Messenger &)
+{
+    const AnexoVData data = computeAnexoV(connection, s);
+    const ClientRecord client = readClientRecord(connection).value_or(ClientRecord {});
+    report::AnnexFrame frame = standardFrame(s, client,
+        QStringLiteral("DEMONSTRATIVO DA EXECUÇÃO DA RECEITA ORÇAMENTÁRIA"), s.monthText);
+    frame.annexNumber = QStringLiteral("ANEXO V");
+    AnnexOutput out;
+    out.report = layoutAnexoV(data, frame);
+    out.sheet.push_back(
+        {QStringLiteral("DEMONSTRATIVO DA EXECUÇÃO DA RECEITA ORÇAMENTÁRIA"), data.rows, {}});
+    out.sheet.push_back({QStringLiteral("TOTAIS"), data.totals, {}});
+    return out;
+}
+
+} // namespace mirax::annexes

@@ -1,0 +1,402 @@
+#include "annexes/anexo_vi.h"
+
+#include "report/annex_frame.h"
+#include "report/fit_text.h"
+#include "report/formats.h"
+
+#include <QHash>
+
+namespace mirax::annexes {
+
+using report::Band;
+using report::Element;
+using report::Font;
+
+namespace {
+
+const QString kMoney = QStringLiteral("#,0.00;-#,0.00");
+
+QStringList baseColumns()
+{
+    return {"CODLO", "PODER", "NOMEPODER", "ORGAO", "NOMEORGAO", "NOMEUNIDADE", "FUNCAO",
+        "SUBFUNCAO", "PROGRAMA", "PROJATIV", "FICHA", "CFPRO", "CATEC", "DOTAC"};
+}
+
+enum class Range { Before, Month, UpTo };
+
+// One looked-up sum: its statement with %1 where the date condition on `dateColumn` goes and
+// %2 where the appropriation condition goes.
+struct Lookup
+{
+    const char *name;
+    Range range;
+    const char *dateColumn;
+    const char *sql;
+};
+
+const std::vector<Lookup> &lookups()
+{
+    static const std::vector<Lookup> list {
+        {"SuplePosAnt", Range::Before, "desald.dtlan",
+            "select desald.ficha, sum(valor) as SuplePosAnt from desald inner join desdis x on "
+            "x.ficha=desald.ficha where valor>0 and %1 and %2 group by desald.ficha  order by "
+            "desald.ficha "},
+        {"SupleNegAnt", Range::Before, "desald.dtlan",
+            "select desald.ficha, sum(valor) as SupleNegAnt from desald inner join desdis x on "
+            "x.ficha=desald.ficha where valor<0 and %1 and %2 group by desald.ficha  order by "
+            "desald.ficha "},
+        {"SuplePosMes", Range::Month, "desald.dtlan",
+            "select desald.ficha, sum(valor) as SuplePosMes from desald inner join desdis x on "
+            "x.ficha=desald.ficha  where valor>0 and %1 and %2 group by desald.ficha  order by "
+            "desald.ficha "},
+        {"SupleNegMes", Range::Month, "desald.dtlan",
+            "select desald.ficha, sum(valor) as SupleNegMes from desald inner join desdis x on "
+            "x.ficha=desald.ficha where valor<0 and %1 and %2 group by desald.ficha  order by "
+            "desald.ficha "},
+        {"EmpMes", Range::Month, "despes.datae",
+            "select despes.ficha, sum(despes.vadem) as EmpMes from despes inner join desdis x on "
+            "x.ficha = despes.ficha where %1 and despes.vadem>0 and %2 group by despes.ficha"},
+        {"EmpAcu", Range::UpTo, "despes.datae",
+            "select despes.ficha, sum(despes.vadem) as EmpAcu from despes inner join desdis x on "
+            "x.ficha = despes.ficha where %1 and despes.vadem>0 and %2 group by despes.ficha"},
+        {"EmpAnuMes", Range::Month, "despes.datae",
+            "select despes.ficha, sum(despes.vadem) as EmpAnuMes from despes inner join desdis x "
+            "on x.ficha = despes.ficha where %1 and despes.vadem<0 and %2 group by despes.ficha "},
+        {"EmpAnuAcu", Range::UpTo, "despes.datae",
+            "select despes.ficha, sum(despes.vadem) as EmpAnuAcu from despes inner join desdis x "
+            "on x.ficha = despes.ficha where %1 and despes.vadem<0 and %2 group by despes.ficha"},
+        {"EmpPagMes", Range::Month, "despes.dtpag",
+            "select despes.ficha, sum(despes.vapag) as EmpPagMes from despes inner join desdis x "
+            "on x.ficha=despes.ficha where %1 and despes.subem=0 and x.orgao<>'99' and %2 group "
+            "by despes.ficha "},
+        {"EmpPagAcu", Range::UpTo, "despes.dtpag",
+            "select despes.ficha, sum(despes.vapag) as EmpPagAcu from despes  inner join desdis x "
+            "on x.ficha=despes.ficha where %1 and despes.subem=0 and x.orgao<>'99' and %2 group "
+            "by despes.ficha "},
+        {"SubPagMes", Range::Month, "dessub.dtpag",
+            "select despes.ficha, sum(dessub.vapag) as SubPagMes from dessub left join despes on "
+            "despes.pkemp=dessub.pkemp left join desdis x on despes.ficha=x.ficha where %1 and "
+            "x.orgao<>'99' and %2 group by despes.ficha"},
+        {"SubPagAcu", Range::UpTo, "dessub.dtpag",
+            "select despes.ficha, sum(dessub.vapag) as SubPagAcu from dessub left join despes on "
+            "despes.pkemp=dessub.pkemp left join desdis x on despes.ficha=x.ficha where %1 and "
+            "x.orgao<>'99' and %2 group by despes.ficha"},
+    };
+    return list;
+}
+
+qint64 cents(const report::DataSet &rows, int r, const QString &column)
+{
+    return report::toCents(rows.value(r, column).toDouble());
+}
+
+QVariant money(qint64 c)
+{
+    return double(c) / 100.0;
+}
+
+} // namespace
+
+QStringList anexoVILookups()
+{
+    QStringList out;
+    for (const Lookup &l : lookups())
+        out << QString::fromLatin1(l.name);
+    return out;
+}
+
+QStringList anexoVICalculated()
+{
+    return {
+        "DotacaoAtu", "Suplementacao", "SaldoDisponivel", "PagosMes", "PagosAcu", "RestosPagar"};
+}
+
+QStringList anexoVIPrinted()
+{
+    return {"DotacaoAtu", "Suplementacao", "EmpMes", "EmpAcu", "EmpAnuMes", "EmpAnuAcu",
+        "SaldoDisponivel", "PagosMes", "PagosAcu", "RestosPagar"};
+}
+
+SqlCondition anexoVIFilter(const AnnexSelection &s)
+{
+    const QString g = s.trimmedGroup() + QLatin1Char('%');
+    SqlCondition f;
+    f.append(QStringLiteral(" x.vingrupo like %1 ").arg(likeParameter(g)), {g});
+    if (!s.trimmedCode().isEmpty()) {
+        const QString c = s.trimmedCode() + QLatin1Char('%');
+        f.append(QStringLiteral(" and x.vincodigo like %1 ").arg(likeParameter(c)), {c});
+    }
+    if (!s.consolidated())
+        f.append(QStringLiteral(" and x.empresa = ?"), {qint64(s.codEmp.toInt())});
+    return f;
+}
+
+AnexoVIDates anexoVIDates(const AnnexSelection &s)
+{
+    const int y = s.year.toInt();
+    const int m = s.month();
+    return {QDate(y, 1, 1), QDate(y, m, 1), QDate(y, m, DiasNoMes(m, y))};
+}
+
+void applyAnexoVIFormulas(report::DataSet &rows, int r)
+{
+    const auto c = [&](const char *column) { return cents(rows, r, QString::fromLatin1(column)); };
+    const qint64 dotacaoAtu = c("DOTAC") + c("SuplePosAnt") + c("SupleNegAnt");
+    const qint64 suplementacao = c("SuplePosMes") + c("SupleNegMes");
+    // The annulments are negative: subtracting them gives the annulled credit back.
+    const qint64 saldo = dotacaoAtu + suplementacao - c("EmpAcu") - c("EmpAnuAcu");
+    const qint64 pagosMes = c("EmpPagMes") + c("SubPagMes");
+    const qint64 pagosAcu = c("EmpPagAcu") + c("SubPagAcu");
+    const qint64 restos = c("EmpAnuAcu") > 0
+        ? c("EmpAcu") - c("EmpAnuAcu") - c("EmpPagAcu") - c("SubPagAcu")
+        : c("EmpAcu") + c("EmpAnuAcu") - c("EmpPagAcu") - c("SubPagAcu");
+    rows.setValue(r, QStringLiteral("DotacaoAtu"), money(dotacaoAtu));
+    rows.setValue(r, QStringLiteral("Suplementacao"), money(suplementacao));
+    rows.setValue(r, QStringLiteral("SaldoDisponivel"), money(saldo));
+    rows.setValue(r, QStringLiteral("PagosMes"), money(pagosMes));
+    rows.setValue(r, QStringLiteral("PagosAcu"), money(pagosAcu));
+    rows.setValue(r, QStringLiteral("RestosPagar"), money(restos));
+}
+
+AnexoVIData computeAnexoVI(db::Connection &connection, const AnnexSelection &s)
+{
+    const SqlCondition f = anexoVIFilter(s);
+    const AnexoVIDates d = anexoVIDates(s);
+    const QStringList lookupNames = anexoVILookups();
+
+    AnexoVIData data;
+    data.rows
+        = std::make_shared<report::DataSet>(baseColumns() + lookupNames + anexoVICalculated());
+    data.unitTotals = std::make_shared<report::DataSet>(
+        QStringList {"CODLO", "NOMEUNIDADE", "LINHA"} + anexoVIPrinted());
+    data.grandTotal = std::make_shared<report::DataSet>(QStringList {"LINHA"} + anexoVIPrinted());
+
+    // The sums and the appropriations from one snapshot, so the totals match the rows.
+    db::Transaction tx = connection.begin(db::TxOptions::snapshotReadOnly());
+    std::vector<QHash<qint64, qint64>> sums;
+    for (const Lookup &l : lookups()) {
+        const QString col = QString::fromLatin1(l.dateColumn);
+        std::vector<db::Param> params;
+        QString when;
+        switch (l.range) {
+        case Range::Before:
+            when = QStringLiteral("%1 >= ? and %1 < ?").arg(col);
+            params = {d.yearStart, d.monthStart};
+            break;
+        case Range::Month:
+            when = QStringLiteral("%1 >= ? and %1 <= ?").arg(col);
+            params = {d.monthStart, d.monthEnd};
+            break;
+        case Range::UpTo:
+            when = QStringLiteral("%1 >= ? and %1 <= ?").arg(col);
+            params = {d.yearStart, d.monthEnd};
+            break;
+        }
+        params.insert(params.end(), f.params.begin(), f.params.end());
+        QHash<qint64, qint64> byFicha;
+        db::Cursor c = tx.query(QString::fromLatin1(l.sql).arg(when, f.sql), params);
+        while (c.next())
+            if (!c.isNull(0))
+                byFicha.insert(c.integer(0), c.cents(1));
+        sums.push_back(byFicha);
+    }
+
+    const QString sql
+        = QStringLiteral("select x.codlo, x.poder, tp.nome nomepoder, x.poder||x.orgao orgao, "
+                         "tg.nome nomeorgao, tu.nome nomeunidade, x.funcao, x.projativ, x.ficha, "
+                         "x.cfpro, x.subfuncao, x.programa, x.catec, x.dotac from desdis x inner "
+                         "join tabpoder tp on tp.poder = x.poder inner join taborgao tg on "
+                         "tg.orgao = x.orgao and tg.poder = x.poder inner join tabunidade tu on "
+                         "tu.codlo = x.codlo where (x.cfpro is not null) and ")
+        + f.sql + QStringLiteral(" order by x.codlo, x.cfpro, x.catec, x.ficha ");
+    db::Cursor c = tx.query(sql, f.params);
+    while (c.next()) {
+        const qint64 ficha = c.integer("FICHA");
+        QVariantList row;
+        for (const QString &col : baseColumns()) {
+            if (col == QLatin1String("FICHA"))
+                row << ficha;
+            else if (col == QLatin1String("DOTAC"))
+                row << money(c.cents(col));
+            else
+                row << c.text(col);
+        }
+        for (const QHash<qint64, qint64> &sum : sums)
+            row << money(sum.value(ficha, 0));
+        data.rows->addRow(row);
+        applyAnexoVIFormulas(*data.rows, data.rows->rowCount() - 1);
+    }
+
+    // The totals the report prints, for the spreadsheet.
+    const QStringList printed = anexoVIPrinted();
+    std::vector<qint64> grand(size_t(printed.size()), 0);
+    int r = 0;
+    while (r < data.rows->rowCount()) {
+        const QString codlo = data.rows->value(r, "CODLO").toString();
+        std::vector<qint64> unit(size_t(printed.size()), 0);
+        QVariantList total {
+            codlo, data.rows->value(r, "NOMEUNIDADE"), QStringLiteral("TOTAL DA UNIDADE")};
+        for (; r < data.rows->rowCount() && data.rows->value(r, "CODLO").toString() == codlo; ++r)
+            for (int i = 0; i < printed.size(); ++i)
+                unit[size_t(i)] += cents(*data.rows, r, printed[i]);
+        for (int i = 0; i < printed.size(); ++i) {
+            total << money(unit[size_t(i)]);
+            grand[size_t(i)] += unit[size_t(i)];
+        }
+        data.unitTotals->addRow(total);
+    }
+    if (!data.rows->isEmpty()) {
+        QVariantList total {QStringLiteral("TOTAL GERAL")};
+        for (qint64 v : grand)
+            total << money(v);
+        data.grandTotal->addRow(total);
+    }
+    return data;
+}
+
+report::Report layoutAnexoVI(
+    const AnexoVIData &data, const report::AnnexFrame &frame, const QString &unitReference)
+{
+    report::Report r = report::annexReport(
+        frame, QPageSize::Letter, QPageLayout::Landscape, report::PreviewZoom::PageWidth);
+    r.title = QStringLiteral("Anexo VI - ") + frame.title;
+    const double w = r.page.printableWidth();
+
+    // FR, function, subfunction, programme, project/activity, element; then ten amounts, the
+    // last one a little wider for its title.
+    const double xFun = 6, xSub = xFun + 10, xPro = xSub + 10, xPa = xPro + 13, xEle = xPa + 13,
+                 xAmt = xEle + 20;
+    const double last = 24;
+    const double a = (w - xAmt - last) / 9;
+    std::vector<double> amountX;
+    for (int i = 0; i < 10; ++i)
+        amountX.push_back(xAmt + i * a);
+    const auto amountWidth = [&](int i) { return i == 9 ? last : a; };
+    const QStringList printed = anexoVIPrinted();
+
+    const Font title = Font::arial(8);
+    const Font bold = Font::arial(8, true);
+    const Font cell = Font::arial(7);
+    const Font cellBold = Font::arial(7, true);
+    const auto centred = Qt::AlignHCenter | Qt::AlignVCenter;
+    const auto right = Qt::AlignRight | Qt::AlignVCenter;
+    const auto left = Qt::AlignLeft | Qt::AlignVCenter;
+
+    report::Section &sec = r.section();
+    report::Body &body = sec.body();
+    body.data = data.rows;
+
+    // One group per budget unit, kept on one page with its header.
+    report::GroupDef unit(QStringLiteral("CODLO"));
+    unit.keepTogether = true;
+    Band &h = unit.header;
+    h.height = 23.5;
+    h.add(Element::label({0, 0.5, 20, 4}, QStringLiteral("Código"), bold, left));
+    h.add(Element::label({22, 0.5, 150, 4}, QStringLiteral("Unidade Orçamentária"), bold, left));
+    h.add(Element::field({0, 4.5, 20, 4}, QStringLiteral("CODLO"), title, left));
+    h.add(report::fittedField({22, 4.5, 150, 4}, QStringLiteral("NOMEUNIDADE"), title, left));
+    h.add(Element::label({w - 80, 4.5, 80, 4}, unitReference, bold, right));
+    const double top = 9.5, bottom = 23.5, mid = 14;
+    h.add(Element::box({0, top, w, bottom - top}, report::moneyGreen(), 0.2));
+    const auto stacked = [&](double x, double width, double y, const QStringList &lines) {
+        for (const QString &l : lines) {
+            h.add(Element::label({x, y, width, 3.2}, l, title, centred));
+            y += 3.2;
+        }
+    };
+    const double y1 = top + 2.3, y2 = top + 4;
+    stacked(0, xFun, y2, {QStringLiteral("FR")});
+    stacked(xFun, xSub - xFun, y2, {QStringLiteral("Função")});
+    stacked(xSub, xPro - xSub, y1 + 1.6, {QStringLiteral("Sub-"), QStringLiteral("Função")});
+    stacked(xPro, xPa - xPro, y2, {QStringLiteral("Programa")});
+    stacked(xPa, xEle - xPa, y1 + 1.6, {QStringLiteral("Projeto/"), QStringLiteral("Atividade")});
+    stacked(
+        xEle, xAmt - xEle, y1 + 1.6, {QStringLiteral("Elemento"), QStringLiteral("de Despesa")});
+    stacked(amountX[0], a, y1,
+        {QStringLiteral("Total de"), QStringLiteral("Créditos"), QStringLiteral("Disponíveis")});
+    stacked(amountX[1], a, y1,
+        {QStringLiteral("Suplemen"), QStringLiteral("-tação ou"), QStringLiteral("Anulação")});
+    const auto pair = [&](int i, const QString &caption) {
+        h.add(Element::label({amountX[size_t(i)], top, 2 * a, mid - top}, caption, title, centred));
+        h.add(Element::hline(amountX[size_t(i)], mid, 2 * a));
+        h.add(Element::label(
+            {amountX[size_t(i)], mid, a, bottom - mid}, QStringLiteral("No Mês"), title, centred));
+        h.add(Element::label({amountX[size_t(i + 1)], mid, a, bottom - mid},
+            QStringLiteral("Até o Mês"), title, centred));
+        h.add(Element::vline(amountX[size_t(i + 1)], mid, bottom - mid));
+    };
+    pair(2, QStringLiteral("Despesa Empenhada"));
+    pair(4, QStringLiteral("Despesa Anulada"));
+    stacked(amountX[6], a, y1,
+        {QStringLiteral("Saldo dos"), QStringLiteral("Créditos"), QStringLiteral("Disponíveis")});
+    pair(7, QStringLiteral("Despesa Realizada"));
+    stacked(amountX[9], last, y1,
+        {QStringLiteral("Saldo do"), QStringLiteral("Empenho ou"),
+            QStringLiteral("Restos à Pagar")});
+    for (double x : {xFun, xSub, xPro, xPa, xEle, amountX[0], amountX[1], amountX[2], amountX[4],
+             amountX[6], amountX[7], amountX[9]})
+        h.add(Element::vline(x, top, bottom - top));
+
+    // Ten amounts summed over the unit, or over the report.
+    const auto totalBand = [&](const QString &caption) {
+        Band b(6);
+        b.add(Element::box({0, 0.5, w, 5}, report::moneyGreen(), 0.2));
+        b.add(Element::label({1, 0.5, xAmt - 2, 5}, caption, cellBold, left));
+        for (int i = 0; i < printed.size(); ++i) {
+            b.add(Element::sum({amountX[size_t(i)], 0.5, amountWidth(i) - 0.8, 5}, printed[i],
+                cellBold, kMoney, right));
+            b.add(Element::vline(amountX[size_t(i)], 0.5, 5));
+        }
+        return b;
+    };
+    unit.footer = totalBand(QStringLiteral("TOTAL DA UNIDADE"));
+    body.groups.push_back(unit);
+
+    body.detail = Band(3.8);
+    Band &dt = body.detail;
+    const double rh = 3.8;
+    dt.add(Element::field({xFun, 0, xSub - xFun, rh}, QStringLiteral("FUNCAO"), cell, centred));
+    dt.add(Element::field({xSub, 0, xPro - xSub, rh}, QStringLiteral("SUBFUNCAO"), cell, centred));
+    dt.add(Element::field({xPro, 0, xPa - xPro, rh}, QStringLiteral("PROGRAMA"), cell, centred));
+    dt.add(Element::field({xPa, 0, xEle - xPa, rh}, QStringLiteral("PROJATIV"), cell, centred));
+    dt.add(report::fittedField({xEle, 0, xAmt - xEle, rh}, QStringLiteral("CATEC"), cell, centred));
+    for (int i = 0; i < printed.size(); ++i)
+        dt.add(Element::field(
+            {amountX[size_t(i)], 0, amountWidth(i) - 0.8, rh}, printed[i], cell, right, kMoney));
+    for (double x : {0.0, xFun, xSub, xPro, xPa, xEle})
+        dt.add(Element::vline(x, 0, rh));
+    for (double x : amountX)
+        dt.add(Element::vline(x, 0, rh));
+    dt.add(Element::vline(w, 0, rh));
+
+    sec.summary = totalBand(QStringLiteral("TOTAL GERAL"));
+    const Band signatures = report::signatureBlock(frame, w, 20);
+    for (Element e : signatures.elements) {
+        e.rect.translate(0, 6);
+        sec.summary.add(e);
+    }
+    sec.summary.height = 6 + signatures.height;
+    return r;
+}
+
+AnnexOutput anexoVI(
+    db::Connection &connection, const AnnexSelection &s, const AnnexOptions &, Messenger &)
+{
+    const AnexoVIData data = computeAnexoVI(connection, s);
+    const ClientRecord client = readClientRecord(connection).value_or(ClientRecord {});
+    report::AnnexFrame frame = standardFrame(s, client,
+        QStringLiteral("DEMONSTRATIVO DA EXECUÇÃO DA DESPESA ORÇAMENTÁRIA"), s.monthText);
+    frame.annexNumber = QStringLiteral("ANEXO VI");
+    // The month is printed in every unit's header; the page header keeps the bare label.
+    const QString unitReference = frame.reference;
+    frame.reference = QStringLiteral("Referência : ");
+    AnnexOutput out;
+    out.report = layoutAnexoVI(data, frame, unitReference);
+    out.sheet.push_back(
+        {QStringLiteral("DEMONSTRATIVO DA EXECUÇÃO DA DESPESA ORÇAMENTÁRIA"), data.rows, {}});
+    out.sheet.push_back({QStringLiteral("TOTAL DA UNIDADE"), data.unitTotals, {}});
+    out.sheet.push_back({QStringLiteral("TOTAL GERAL"), data.grandTotal, {}});
+    return out;
+}
+
+} // namespace mirax::annexes

@@ -1,0 +1,198 @@
+#include "annexes/anexo_vii.h"
+
+#include "annexes/fund_link_condition.h"
+#include "report/annex_frame.h"
+#include "report/fit_text.h"
+#include "report/formats.h"
+
+namespace mirax::annexes {
+
+using report::Band;
+using report::Element;
+using report::Font;
+
+namespace {
+
+const QString kMoney = QStringLiteral("#,0.00;-#,0.00");
+
+// Cash accounts: balance-sheet code 3111..., or the treasury's own "bank" 000.
+const QString kCashOnly = QStringLiteral(" and      (c.balco like '3111%' or c.banco='000')");
+
+} // namespace
+
+QString anexoVIICaption(const QString &codEmp)
+{
+    if (codEmp == QLatin1String("00"))
+        return QStringLiteral(" Impressão de Livro Caixa - (Consolidado)");
+    return QStringLiteral(" Impressão de Livro Caixa - (Empresa: %1)").arg(codEmp);
+}
+
+QString anexoVIINoMovementText()
+{
+    return QStringLiteral("Não existe movimentação no periodo especificado");
+}
+
+QStringList anexoVIIColumns()
+{
+    return {"REG", "DTLAN", "ORDEM", "BCO", "CONTA", "CHEQN", "HISTORICO", "DEBITO", "CREDITO",
+        "NTRANSF", "SALDO"};
+}
+
+AnexoVIIData computeAnexoVII(db::Connection &connection, const AnnexSelection &s, bool cashOnly)
+{
+    const Period p = s.period();
+    SqlCondition filter;
+    if (cashOnly)
+        filter.append(kCashOnly);
+    filter.append(fundLinkPrefixCondition(QStringLiteral("c"), s));
+    filter.append(entityCondition(QStringLiteral("c.empresa"), s));
+
+    // A side without any movement sums to NULL: each sum counts as 0 then.
+    const QString balance
+        = QStringLiteral("select coalesce(sum(o.credi),0)-coalesce(sum(o.debit),0) as saldo "
+                         "from ordcai o left join descon c on c.conta=o.conta where o.dtlan%1?")
+        + filter.sql;
+    const auto withDate = [&](const QDate &d) {
+        std::vector<db::Param> params {d};
+        params.insert(params.end(), filter.params.begin(), filter.params.end());
+        return params;
+    };
+    const QString movements
+        = QStringLiteral("select  o.DtLan,o.NTRANSF, o.Ordcre as Ordem, c.Banco as Bco, o.Conta, "
+                         "o.Cheqn,        o.Nome as Historico, o.Credi as Debito, o.Debit as "
+                         "Credito from ordcai o left join descon c on c.conta=o.conta where "
+                         "o.dtlan>=? and       o.dtlan<=?")
+        + filter.sql + QStringLiteral(" ORDER BY 1,2,3,8");
+    std::vector<db::Param> movementParams {p.DtIni, p.DtFim};
+    movementParams.insert(movementParams.end(), filter.params.begin(), filter.params.end());
+
+    AnexoVIIData data;
+    data.rows = std::make_shared<report::DataSet>(anexoVIIColumns());
+    db::Transaction tx = connection.begin(db::TxOptions::snapshotReadOnly());
+    const qint64 before
+        = tx.queryOne(balance.arg(QLatin1Char('<')), withDate(p.DtIni))->cents("saldo");
+    const qint64 after
+        = tx.queryOne(balance.arg(QStringLiteral("<=")), withDate(p.DtFim))->cents("saldo");
+    data.saldoAnterior = double(before) / 100.0;
+    data.saldoAtual = double(after) / 100.0;
+
+    // The running balance in whole cents, from the balance before the period; a missing side
+    // of a movement counts as 0.
+    qint64 saldo = before;
+    int reg = 0;
+    db::Cursor cur = tx.query(movements, movementParams);
+    while (cur.next()) {
+        saldo = saldo - cur.cents("Credito") + cur.cents("Debito");
+        data.rows->addRow({++reg, cur.date("DtLan"), cur.value("Ordem"), cur.value("Bco"),
+            cur.text("Conta"), cur.value("Cheqn"), cur.value("Historico"), cur.value("Debito"),
+            cur.value("Credito"), cur.value("NTRANSF"), double(saldo) / 100.0});
+    }
+    data.balances = std::make_shared<report::DataSet>(
+        QStringList {QStringLiteral("LINHA"), QStringLiteral("SALDO")});
+    data.balances->addRow({QStringLiteral("Saldo Anterior"), data.saldoAnterior});
+    data.balances->addRow({QStringLiteral("Saldo Seguinte"), data.saldoAtual});
+    return data;
+}
+
+report::Report layoutAnexoVII(const AnexoVIIData &data, const report::AnnexFrame &frame)
+{
+    report::Report r = report::annexReport(
+        frame, QPageSize::Letter, QPageLayout::Portrait, report::PreviewZoom::Percent100);
+    r.title = QStringLiteral("Anexo VII - ") + frame.title;
+    const double w = r.page.printableWidth();
+
+    // Columns: number, date, description, document, debit, credit, balance.
+    const double xData = 13, xHist = 31, xDoc = 93, xDeb = 116, xCred = 145, xSaldo = 174;
+    const Font title = Font::arial(8, true);
+    const Font plain = Font::arial(8);
+    const Font bold = Font::arial(8, true);
+    const auto centred = Qt::AlignHCenter | Qt::AlignVCenter;
+    const auto right = Qt::AlignRight | Qt::AlignVCenter;
+
+    report::Section &sec = r.section();
+    // Column titles and the balance before the period, on every page.
+    sec.header = Band(15.5);
+    sec.header.add(Element::box({0, 1, w, 8}, report::moneyGreen(), 0.2));
+    const auto caption = [&](double x0, double x1, const QString &text) {
+        const QStringList lines = text.split(QLatin1Char('\n'));
+        const double h = 8.0 / lines.size();
+        for (int i = 0; i < lines.size(); ++i)
+            sec.header.add(Element::label({x0, 1 + i * h, x1 - x0, h}, lines[i], title, centred));
+    };
+    caption(0, xData, QStringLiteral("Nº de\nOper."));
+    caption(xData, xHist, QStringLiteral("Data"));
+    caption(xHist, xDoc, QStringLiteral("Histórico"));
+    caption(xDoc, xDeb, QStringLiteral("Doc. de\nSustentação"));
+    caption(xDeb, xCred, QStringLiteral("Débito"));
+    caption(xCred, xSaldo, QStringLiteral("Crédito"));
+    caption(xSaldo, w, QStringLiteral("Saldo\nFinal"));
+    for (double x : {xData, xHist, xDoc, xDeb, xCred, xSaldo})
+        sec.header.add(Element::vline(x, 1, 8));
+    sec.header.add(Element::label({xHist, 10, 60, 5}, QStringLiteral("Saldo Anterior"), bold,
+        Qt::AlignLeft | Qt::AlignVCenter));
+    sec.header.add(Element::label({xSaldo, 10, w - xSaldo - 1, 5},
+        report::formatFloat(kMoney, data.saldoAnterior), bold, right));
+
+    report::Body &body = sec.body();
+    body.data = data.rows;
+    body.detail = Band(4.2);
+    body.detail.add(Element::computed(
+        {0, 0, xData, 4.2},
+        [](const report::PrintContext &c) {
+            return QStringLiteral("%1").arg(
+                qint64(c.number(QStringLiteral("REG"))), 5, 10, QLatin1Char('0'));
+        },
+        plain, centred));
+    body.detail.add(Element::field({xData, 0, xHist - xData, 4.2}, QStringLiteral("DTLAN"), plain,
+        centred, QStringLiteral("dd/mm/yyyy")));
+    body.detail.add(report::fittedField(
+        {xHist + 1, 0, xDoc - xHist - 2, 4.2}, QStringLiteral("HISTORICO"), plain));
+    body.detail.add(report::fittedField(
+        {xDoc + 1, 0, xDeb - xDoc - 2, 4.2}, QStringLiteral("CHEQN"), plain, centred));
+    body.detail.add(Element::field(
+        {xDeb, 0, xCred - xDeb - 1, 4.2}, QStringLiteral("DEBITO"), plain, right, kMoney));
+    body.detail.add(Element::field(
+        {xCred, 0, xSaldo - xCred - 1, 4.2}, QStringLiteral("CREDITO"), plain, right, kMoney));
+    body.detail.add(Element::field(
+        {xSaldo, 0, w - xSaldo - 1, 4.2}, QStringLiteral("SALDO"), plain, right, kMoney));
+
+    // The balance at the end of the period, then the manager's and the treasurer's signatures.
+    Band summary(7);
+    summary.add(Element::box({0, 1, w, 6}, report::moneyGreen(), 0.2));
+    summary.add(Element::label({xHist, 1, 60, 6}, QStringLiteral("Saldo Seguinte"), bold,
+        Qt::AlignLeft | Qt::AlignVCenter));
+    summary.add(Element::label(
+        {xSaldo, 1, w - xSaldo - 1, 6}, report::formatFloat(kMoney, data.saldoAtual), bold, right));
+    const Band signatures = report::signatureBlock(frame, w, 20);
+    for (Element e : signatures.elements) {
+        e.rect.translate(0, summary.height);
+        summary.add(e);
+    }
+    summary.height += signatures.height;
+    sec.summary = summary;
+    return r;
+}
+
+AnnexOutput anexoVII(
+    db::Connection &connection, const AnnexSelection &s, const AnnexOptions &o, Messenger &)
+{
+    const bool cashOnly = o.contains(QStringLiteral("cash-only"));
+    const AnexoVIIData data = computeAnexoVII(connection, s, cashOnly);
+    if (data.rows->isEmpty())
+        return AnnexOutput::nothing(
+            QStringLiteral("Atenção"), anexoVIINoMovementText(), MessageIcon::Warning);
+    const ClientRecord client = readClientRecord(connection).value_or(ClientRecord {});
+    report::AnnexFrame frame
+        = standardFrame(s, client, QStringLiteral("DEMONSTRATIVO DA CONTA CAIXA"), s.monthText);
+    frame.annexNumber = QStringLiteral("ANEXO VII");
+    // The treasurer signs at the right instead of the accountant.
+    frame.accountant = client.tesn.toUpper();
+    frame.accountantRole = client.tes.toUpper();
+    AnnexOutput out;
+    out.report = layoutAnexoVII(data, frame);
+    out.sheet.push_back({QStringLiteral("DEMONSTRATIVO DA CONTA CAIXA"), data.rows, {}});
+    out.sheet.push_back({QStringLiteral("SALDOS"), data.balances, {}});
+    return out;
+}
+
+} // namespace mirax::annexes

@@ -1,0 +1,206 @@
+#include "annexes/anexo_viii.h"
+
+#include "annexes/fund_link_condition.h"
+#include "report/annex_frame.h"
+#include "report/fit_text.h"
+#include "report/formats.h"
+
+#include <QHash>
+
+namespace mirax::annexes {
+
+using report::Band;
+using report::Element;
+using report::Font;
+
+namespace {
+
+const QString kMoney = QStringLiteral("#,0.00;-#,0.00");
+
+qint64 cents(double v)
+{
+    return qRound64(v * 100.0);
+}
+
+} // namespace
+
+QString anexoVIIIQuestion()
+{
+    return QStringLiteral("Deseja ocultar os Empenhos de Cancelamento (-) ?");
+}
+
+double anexoVIIIToPay(double vadem, double vapag)
+{
+    if (vapag > 0)
+        return double(cents(vadem - vapag)) / 100.0;
+    return vadem;
+}
+
+QStringList anexoVIIIColumns()
+{
+    return {"PKEMP", "NEMPG", "DATAE", "UND", "FUNCAO", "PROJATIV", "CATEC", "VADEM", "NOME",
+        "VAPAG", "APAGAR"};
+}
+
+AnexoVIIIData computeAnexoVIII(
+    db::Connection &connection, const AnnexSelection &s, bool hideCancellations)
+{
+    // The month from its first to its last day within the exercise: a commitment carried over
+    // with last year's date is not this month's.
+    const Period p = s.period();
+    const QDate first(p.DtFim.year(), p.DtFim.month(), 1);
+
+    SqlCondition filter = fundLinkPrefixCondition(QStringLiteral("DESPES"), s);
+    if (hideCancellations)
+        filter.append(QStringLiteral(" and DESPES.vadem >0 "));
+    filter.append(entityCondition(QStringLiteral("DESDIS.EMPRESA"), s));
+
+    const QString paid = QStringLiteral(
+        "SELECT VIEWVAPAG.PKEMP, COALESCE(CAST(SUM(VIEWVAPAG.VAPAG) AS DOUBLE PRECISION),0)  AS "
+        "VAPAG FROM VIEWVAPAG WHERE VIEWVAPAG.DTPAG BETWEEN ? AND ? GROUP BY VIEWVAPAG.PKEMP");
+    const QString commitments
+        = QStringLiteral(
+              "SELECT DESPES.PKEMP, DESPES.NEMPG, DESPES.DATAE, "
+              "desdis.PODER||'.'||desdis.ORGAO||'.'||desdis.UNIDADE UND, desdis.FUNCAO, "
+              "desdis.PROJATIV, DESPES.CATEC, DESPES.VADEM, DESFOR.NOME  FROM DESPES  LEFT JOIN "
+              "DESFOR ON DESFOR.CODIF = DESPES.CODIF  INNER JOIN DESDIS ON desdis.FICHA = "
+              "DESPES.FICHA  WHERE ((TPEM IN ('OR','ES','GL'))   OR (DESPES.PKEMPA IN (SELECT "
+              "PKEMP FROM DESPES WHERE TPEM IN ('OR','ES','GL'))))  AND DESPES.DATAE BETWEEN ? "
+              "AND ?")
+        + filter.sql + QStringLiteral(" ORDER BY NEMPG");
+    std::vector<db::Param> params {first, p.DtFim};
+    params.insert(params.end(), filter.params.begin(), filter.params.end());
+
+    AnexoVIIIData data;
+    data.rows = std::make_shared<report::DataSet>(anexoVIIIColumns());
+    db::Transaction tx = connection.begin(db::TxOptions::snapshotReadOnly());
+    QHash<qint64, double> vapag;
+    {
+        db::Cursor cur = tx.query(paid, {first, p.DtFim});
+        while (cur.next())
+            vapag.insert(cur.integer("PKEMP"), cur.amount("VAPAG"));
+    }
+    qint64 sumVadem = 0, sumVapag = 0, sumApagar = 0;
+    db::Cursor cur = tx.query(commitments, params);
+    while (cur.next()) {
+        const qint64 pkemp = cur.integer("PKEMP");
+        const double vadem = cur.amount("VADEM");
+        const QVariant paidNow = vapag.contains(pkemp) ? QVariant(vapag.value(pkemp)) : QVariant();
+        const double apagar = anexoVIIIToPay(vadem, paidNow.toDouble());
+        const QDate datae = cur.date("DATAE");
+        data.rows->addRow(
+            {pkemp, cur.value("NEMPG"), datae == db::zeroDate() ? QVariant() : QVariant(datae),
+                cur.value("UND"), cur.value("FUNCAO"), cur.value("PROJATIV"), cur.value("CATEC"),
+                cur.value("VADEM"), cur.value("NOME"), paidNow, apagar});
+        sumVadem += cur.cents("VADEM");
+        sumVapag += cents(paidNow.toDouble());
+        sumApagar += cents(apagar);
+    }
+    data.totals = std::make_shared<report::DataSet>(QStringList {QStringLiteral("LINHA"),
+        QStringLiteral("VADEM"), QStringLiteral("VAPAG"), QStringLiteral("APAGAR")});
+    data.totals->addRow({QStringLiteral("Total Geral"), double(sumVadem) / 100.0,
+        double(sumVapag) / 100.0, double(sumApagar) / 100.0});
+    return data;
+}
+
+report::Report layoutAnexoVIII(const AnexoVIIIData &data, const report::AnnexFrame &frame)
+{
+    report::Report r = report::annexReport(
+        frame, QPageSize::Letter, QPageLayout::Landscape, report::PreviewZoom::PageWidth);
+    r.title = QStringLiteral("Anexo VIII - ") + frame.title;
+    const double w = r.page.printableWidth();
+
+    // Columns: number, date, unit, function, project/activity, element, committed, paid,
+    // to pay, creditor.
+    const double xData = 18, xUnd = 38, xFunc = 60, xProj = 74, xCatec = 90, xVadem = 116,
+                 xVapag = 144, xApagar = 170, xNome = 198;
+    const Font title = Font::arial(8, true);
+    const Font plain = Font::arial(7);
+    const Font bold = Font::arial(7, true);
+    const auto centred = Qt::AlignHCenter | Qt::AlignVCenter;
+    const auto right = Qt::AlignRight | Qt::AlignVCenter;
+    const auto left = Qt::AlignLeft | Qt::AlignVCenter;
+
+    report::Section &sec = r.section();
+    sec.header = Band(10);
+    sec.header.add(Element::box({0, 1, w, 8}, report::moneyGreen(), 0.2));
+    const auto caption = [&](double x0, double x1, const QString &text) {
+        const QStringList lines = text.split(QLatin1Char('\n'));
+        const double h = 8.0 / lines.size();
+        for (int i = 0; i < lines.size(); ++i)
+            sec.header.add(Element::label({x0, 1 + i * h, x1 - x0, h}, lines[i], title, centred));
+    };
+    caption(0, xData, QStringLiteral("Nº do\nEmpenho"));
+    caption(xData, xUnd, QStringLiteral("Data do\nEmpenho"));
+    caption(xUnd, xFunc, QStringLiteral("Unid. Orç."));
+    caption(xFunc, xProj, QStringLiteral("Função"));
+    caption(xProj, xCatec, QStringLiteral("Proj./Ativ."));
+    caption(xCatec, xVadem, QStringLiteral("Elem. de\nDespesa"));
+    caption(xVadem, xVapag, QStringLiteral("Valor\nEmpenhado"));
+    caption(xVapag, xApagar, QStringLiteral("Valor Pago"));
+    caption(xApagar, xNome, QStringLiteral("Valor a Pagar"));
+    caption(xNome, w, QStringLiteral("Nome do Credor"));
+    for (double x : {xData, xUnd, xFunc, xProj, xCatec, xVadem, xVapag, xApagar, xNome})
+        sec.header.add(Element::vline(x, 1, 8));
+
+    report::Body &body = sec.body();
+    body.data = data.rows;
+    body.detail = Band(3.8);
+    Band &d = body.detail;
+    d.add(Element::field({0, 0, xData - 2, 3.8}, QStringLiteral("NEMPG"), plain, right));
+    d.add(Element::field({xData, 0, xUnd - xData, 3.8}, QStringLiteral("DATAE"), plain, centred,
+        QStringLiteral("dd/mm/yyyy")));
+    d.add(Element::field({xUnd, 0, xFunc - xUnd, 3.8}, QStringLiteral("UND"), plain, centred));
+    d.add(Element::field({xFunc, 0, xProj - xFunc, 3.8}, QStringLiteral("FUNCAO"), plain, centred));
+    d.add(Element::field(
+        {xProj, 0, xCatec - xProj, 3.8}, QStringLiteral("PROJATIV"), plain, centred));
+    d.add(Element::field(
+        {xCatec, 0, xVadem - xCatec - 2, 3.8}, QStringLiteral("CATEC"), plain, right));
+    d.add(Element::field(
+        {xVadem, 0, xVapag - xVadem - 1, 3.8}, QStringLiteral("VADEM"), plain, right, kMoney));
+    d.add(Element::field(
+        {xVapag, 0, xApagar - xVapag - 1, 3.8}, QStringLiteral("VAPAG"), plain, right, kMoney));
+    d.add(Element::field(
+        {xApagar, 0, xNome - xApagar - 1, 3.8}, QStringLiteral("APAGAR"), plain, right, kMoney));
+    d.add(report::fittedField(
+        {xNome + 1, 0, w - xNome - 1, 3.8}, QStringLiteral("NOME"), plain, left));
+
+    Band summary(7);
+    summary.add(Element::box({0, 1, w, 5.5}, report::moneyGreen(), 0.2));
+    summary.add(Element::label({2, 1, 60, 5.5}, QStringLiteral("Total Geral"), bold, left));
+    const auto total = [&](double x0, double x1, const QString &column) {
+        summary.add(Element::label({x0, 1, x1 - x0 - 1, 5.5},
+            report::formatValue(data.totals->value(0, column), kMoney), bold, right));
+    };
+    total(xVadem, xVapag, QStringLiteral("VADEM"));
+    total(xVapag, xApagar, QStringLiteral("VAPAG"));
+    total(xApagar, xNome, QStringLiteral("APAGAR"));
+    const Band signatures = report::signatureBlock(frame, w, 16);
+    for (Element e : signatures.elements) {
+        e.rect.translate(0, summary.height);
+        summary.add(e);
+    }
+    summary.height += signatures.height;
+    sec.summary = summary;
+    return r;
+}
+
+AnnexOutput anexoVIII(
+    db::Connection &connection, const AnnexSelection &s, const AnnexOptions &, Messenger &messenger)
+{
+    // Asked at every print; the command line answers from --hide-cancellations.
+    const bool hide = messenger.ask(QStringLiteral("Aviso"), anexoVIIIQuestion());
+    const AnexoVIIIData data = computeAnexoVIII(connection, s, hide);
+    const ClientRecord client = readClientRecord(connection).value_or(ClientRecord {});
+    report::AnnexFrame frame
+        = standardFrame(s, client, QStringLiteral("RELAÇÃO DE EMPENHOS EMITIDOS"), s.monthText);
+    frame.annexNumber = QStringLiteral("ANEXO VIII");
+    AnnexOutput out;
+    out.report = layoutAnexoVIII(data, frame);
+    out.sheet.push_back({QStringLiteral("RELAÇÃO DE EMPENHOS EMITIDOS"), data.rows, {}});
+    if (!data.rows->isEmpty())
+        out.sheet.push_back({QStringLiteral("TOTAIS"), data.totals, {}});
+    return out;
+}
+
+} // namespace mirax::annexes

@@ -1,0 +1,38 @@
+#pragma once
+// Anexo VIII, "Relação de Empenhos Emitidos": the ordinary, estimated and global commitments
+// of the month and those that refer to one of them, with what was paid of each in the month
+// and what remains to be paid.
+
+#include "annexes/annex_catalogue.h"
+
+#include <memory>
+
+namespace mirax::annexes {
+
+struct AnexoVIIIData
+{
+    // PKEMP, NEMPG, DATAE, UND, FUNCAO, PROJATIV, CATEC, VADEM, NOME, VAPAG (the month's
+    // payments; none: NULL), APAGAR, by commitment number.
+    std::shared_ptr<report::DataSet> rows;
+    // LINHA, VADEM, VAPAG, APAGAR: the «Total Geral» line.
+    std::shared_ptr<report::DataSet> totals;
+};
+
+QStringList anexoVIIIColumns();
+
+// hideCancellations: the answer Yes to the question, which leaves out every commitment whose
+// value is not above zero.
+AnexoVIIIData computeAnexoVIII(
+    db::Connection &connection, const AnnexSelection &selection, bool hideCancellations);
+report::Report layoutAnexoVIII(const AnexoVIIIData &data, const report::AnnexFrame &frame);
+// Asks anexoVIIIQuestion() ("Aviso") through the messenger at every print.
+AnnexOutput anexoVIII(db::Connection &connection, const AnnexSelection &selection,
+    const AnnexOptions &options, Messenger &messenger);
+
+QString anexoVIIIQuestion(); // "Deseja ocultar os Empenhos de Cancelamento (-) ?"
+
+// What remains to be paid: VADEM less VAPAG, to the cent, when something was paid;
+// otherwise VADEM.
+double anexoVIIIToPay(double vadem, double vapag);
+
+} // namespace mirax::annexes

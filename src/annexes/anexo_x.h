@@ -1,0 +1,78 @@
+#pragma once
+// Anexo X, "Demonstrativos dos Créditos Adicionais": the decrees of additional credits of the
+// month with the amounts they opened, by kind of credit (annulment, excess of revenue,
+// surplus or credit operation; ordinary or special/extraordinary appropriation; reallocation),
+// against the budget law's authorisation to supplement.
+//
+// Printing writes to the database: before the decrees are read, the flag ESPECIAL of every
+// appropriation (all entities) is brought in line with its credit kind, in a transaction of
+// its own that waits at most a few seconds for locks. When that fails nothing is printed and
+// nothing of it stays.
+
+#include "annexes/annex_catalogue.h"
+
+#include <QDate>
+#include <QImage>
+
+#include <memory>
+
+namespace mirax::annexes {
+
+// The four statements that bring DESDIS.ESPECIAL in line with DESDIS.CREDITO, in order.
+QStringList anexoXFlagStatements();
+// Runs them in one transaction waiting at most `lockTimeoutSeconds` for a lock, and commits;
+// on any error all four are rolled back and the database's error is thrown (db::DbError).
+void normaliseEspecial(db::Connection &connection, int lockTimeoutSeconds);
+
+// What the wait window and --help say about it.
+QString anexoXWaitNote();
+QString anexoXHelpNote();
+
+// PERCE as the law line prints it: plain, decimal comma, no trailing zeros ("30", "12,5").
+QString anexoXPercent(double perce);
+
+struct AnexoXLaw
+{
+    std::optional<qint64> lei; // PARAMORC's first row; nullopt without a row or a NULL LEI
+    QDate dtlei;
+    double perce = 0;
+    qint64 revenueCents = 0; // SUM(RECDIS.TOTOR) in scope
+    QString leiText() const; // pLEI
+    QString dateText() const; // pDATALEI
+    QString revenueText() const; // pRECEITA
+    QString supplementText() const; // pSUPLEM: "30%   ( 1.234,56 )"
+};
+
+struct AnexoXSupplemented
+{
+    qint64 cents = 0; // S: the ordinary supplementations under the budget law
+    qint64 dotacCents = 0; // SUM(DESDIS.DOTAC) in scope
+    qint64 permille = 0; // P × 1000, rounded half away from zero; 0 when DOTAC sums to 0
+    QString line() const; // "TOTAL SUPLEMENTADO SOBRE A LEI ORÇAMENTÁRIA: S  ( P% )"
+};
+
+struct AnexoXData
+{
+    ClientRecord client;
+    QImage logo;
+    AnexoXLaw law;
+    AnexoXSupplemented supplemented;
+    // By DTLAN, DECRETO: LEI, DTLEI, DECRETO, DTLAN, then ANULACAO, EXCESSO, CREDITO,
+    // EXTRA_ANULACAO, EXTRA_EXCESSO, EXTRA_CREDITO, REMANEJAMENTO (0 when the decree has none).
+    std::shared_ptr<report::DataSet> decrees;
+    std::shared_ptr<report::DataSet> totals; // "TOTAIS": the seven sums of the printed lines
+    std::shared_ptr<report::DataSet> lawLines; // LEI, RECEITA, SUPLEMENTACAO, SUPLEMENTADO
+};
+
+// The seven amount columns, in print order.
+QStringList anexoXAmountColumns();
+
+// Reads the header, the law and the supplemented total, brings the flags in line (committed),
+// then reads the decrees and their amounts.
+AnexoXData computeAnexoX(
+    db::Connection &connection, const AnnexSelection &selection, int lockTimeoutSeconds = 10);
+report::Report layoutAnexoX(const AnexoXData &data, const AnnexSelection &selection);
+AnnexOutput anexoX(db::Connection &connection, const AnnexSelection &selection,
+    const AnnexOptions &options, Messenger &messenger);
+
+} // namespace mirax::annexes

@@ -1,0 +1,254 @@
+#include "annexes/anexo_xi.h"
+
+#include "annexes/title_cells.h"
+#include "report/annex_frame.h"
+#include "report/fit_text.h"
+
+namespace mirax::annexes {
+
+using report::Band;
+using report::Element;
+using report::Font;
+
+namespace {
+
+const QString kMoney = QStringLiteral("#,0.00;-#,0.00");
+const QString kDate = QStringLiteral("dd/mm/yyyy");
+
+QVariant dateOrNull(const db::Cursor &cur, const char *column)
+{
+    return cur.isNull(column) ? QVariant() : QVariant(cur.date(column));
+}
+
+double centsValue(qint64 cents)
+{
+    return double(cents) / 100.0;
+}
+
+} // namespace
+
+SqlCondition anexoXIFilter(const AnnexSelection &s, const QString &a)
+{
+    SqlCondition f;
+    if (!s.consolidated())
+        f.append(QStringLiteral(" AND %1.EMPRESA = ?").arg(a), {qint64(s.codEmp.toInt())});
+    if (!s.trimmedGroup().isEmpty()) {
+        const QString g = s.trimmedGroup() + QLatin1Char('%');
+        f.append(QStringLiteral(" AND %1.VINGRUPO LIKE %2").arg(a, likeParameter(g)), {g});
+    }
+    if (!s.trimmedCode().isEmpty()) {
+        const QString c = s.trimmedCode() + QLatin1Char('%');
+        f.append(QStringLiteral(" AND %1.VINCODIGO LIKE %2").arg(a, likeParameter(c)), {c});
+    }
+    return f;
+}
+
+AnexoXIData computeAnexoXI(db::Connection &connection, const AnnexSelection &s)
+{
+    const Period p = s.period();
+    const SqlCondition filter = anexoXIFilter(s, QStringLiteral("D"));
+    std::vector<db::Param> params = filter.params;
+    params.push_back(p.DtIni);
+    params.push_back(p.DtFim);
+
+    // A commitment without a creditor keeps its contract and payment, with a blank name.
+    const QString contracts
+        = QStringLiteral("SELECT DISTINCT C.CODIGO, C.NPROLI, C.DTASSI, C.OBJETO, C.VALCON, "
+                         "C.CODIF, C.VIGENF, F.NOME FROM DESPES E "
+                         "INNER JOIN CONTRATOS C ON C.CODIGO = E.CONTRATO  "
+                         "LEFT JOIN DESFOR F ON F.CODIF = E.CODIF "
+                         "INNER JOIN DESDIS D ON D.FICHA = E.FICHA "
+                         "WHERE D.EXTRA = 'N' AND NOT E.CONTRATO IS NULL ")
+        + filter.sql
+        + QStringLiteral(" AND (C.DTASSI >= ? AND C.DTASSI <= ?) "
+                         "ORDER BY C.DTASSI, C.CODIGO, F.NOME");
+    const QString payments
+        = QStringLiteral("SELECT E.CONTRATO, E.NEMPG, P.DTPAG, P.VAPAG, F.NOME, P.VINGRUPO, "
+                         "P.VINCODIGO FROM VIEWVAPAG P "
+                         "INNER JOIN DESPES E ON E.PKEMP = P.PKEMP "
+                         "LEFT JOIN DESFOR F ON F.CODIF = E.CODIF "
+                         "INNER JOIN DESDIS D ON D.FICHA = E.FICHA "
+                         "WHERE D.EXTRA = 'N' AND NOT E.CONTRATO IS NULL ")
+        + filter.sql
+        + QStringLiteral(" AND (P.DTPAG >=  ? AND P.DTPAG <= ?) "
+                         "ORDER BY P.DTPAG, E.CONTRATO, E.NEMPG");
+
+    AnexoXIData d;
+    d.contracts = std::make_shared<report::DataSet>(
+        QStringList {"CODIGO", "NPROLI", "DTASSI", "OBJETO", "VALCON", "CODIF", "VIGENF", "NOME"});
+    d.payments = std::make_shared<report::DataSet>(
+        QStringList {"CONTRATO", "NEMPG", "DTPAG", "VAPAG", "NOME", "VINGRUPO", "VINCODIGO"});
+
+    db::Transaction tx = connection.begin(db::TxOptions::snapshotReadOnly());
+    d.client = readClientRecord(tx).value_or(ClientRecord {});
+    d.logo = readLogo(tx);
+    db::Cursor a = tx.query(contracts, params);
+    while (a.next())
+        d.contracts->addRow({a.text("CODIGO"), a.text("NPROLI"), dateOrNull(a, "DTASSI"),
+            a.text("OBJETO"), centsValue(a.cents("VALCON")),
+            a.isNull("CODIF") ? QVariant() : QVariant(a.integer("CODIF")), dateOrNull(a, "VIGENF"),
+            a.text("NOME")});
+    db::Cursor b = tx.query(payments, params);
+    while (b.next())
+        d.payments->addRow({b.text("CONTRATO"), b.integer("NEMPG"), dateOrNull(b, "DTPAG"),
+            centsValue(b.cents("VAPAG")), b.text("NOME"), b.text("VINGRUPO"), b.text("VINCODIGO")});
+    tx.commit();
+    return d;
+}
+
+namespace {
+
+report::OwnHeader ownHeader(const AnexoXIData &d, const AnnexSelection &s)
+{
+    report::OwnHeader h;
+    h.logo = d.logo;
+    h.name = d.client.clnt1;
+    h.address = d.client.endere;
+    h.taxNumber = d.client.cgc;
+    h.year = d.client.mexer;
+    h.resolution = s.tituloAnexos;
+    h.annexNumber = QStringLiteral("ANEXO XI");
+    h.title = QStringLiteral("RELAÇÃO DOS CONTRATOS E ATOS JURÍDICOS ANÁLOGOS");
+    h.entity = report::entityLine(s.codEmp, s.entityText);
+    const Period p = s.period();
+    h.periodStart = p.DtIni;
+    h.periodEnd = p.DtFim;
+    return h;
+}
+
+struct Column
+{
+    double x0, x1;
+    const char *title;
+};
+
+// The part's name over its light green column-title block.
+Band partHeader(const QString &part, const std::vector<Column> &columns, double w,
+    const Font &titleFont, const Font &smallTitleFont = {}, int smallColumn = -1)
+{
+    Band b(17);
+    b.add(Element::label(
+        {0, 0.5, w, 4.5}, part, Font::arial(9, true), Qt::AlignLeft | Qt::AlignVCenter));
+    b.add(Element::box({0, 5.5, w, 11}, report::moneyGreen(), 0.2));
+    for (size_t i = 0; i < columns.size(); ++i) {
+        const Column &c = columns[i];
+        addTitleCell(b, c.x0, c.x1, 5.5, 11, QString::fromUtf8(c.title),
+            int(i) == smallColumn ? smallTitleFont : titleFont, int(i) == smallColumn ? 2.9 : 3.4);
+        if (i > 0)
+            b.add(Element::vline(c.x0, 5.5, 11));
+    }
+    return b;
+}
+
+void addRules(Band &detail, const std::vector<Column> &columns, double w)
+{
+    detail.add(Element::vline(0, 0, detail.height).stretched());
+    for (const Column &c : columns)
+        if (c.x0 > 0)
+            detail.add(Element::vline(c.x0, 0, detail.height).stretched());
+    detail.add(Element::vline(w, 0, detail.height).stretched());
+    detail.add(Element::hline(0, 0, w)); // the rule above the row; the summary closes the list
+}
+
+} // namespace
+
+report::Report layoutAnexoXI(const AnexoXIData &data, const AnnexSelection &s)
+{
+    report::Report r;
+    r.title = QStringLiteral("Anexo XI - RELAÇÃO DOS CONTRATOS E ATOS JURÍDICOS ANÁLOGOS");
+    r.page.paper = QPageSize::A4;
+    r.page.orientation = QPageLayout::Landscape;
+    r.page.margins = report::annexMargins();
+    r.page.zoom = report::PreviewZoom::PageWidth;
+    r.noData = report::NoDataMode::BlankPage; // both parts empty: a blank page
+    const double w = r.page.printableWidth();
+    const Band header = report::ownAnnexHeader(ownHeader(data, s), w);
+
+    const Font title = Font::arial(8, true);
+    const Font small = Font::arial(7, true);
+    const Font plain = Font::arial(8);
+    const Font seven = Font::arial(7);
+    const Qt::Alignment centre = Qt::AlignHCenter | Qt::AlignVCenter;
+    const Qt::Alignment left = Qt::AlignLeft | Qt::AlignVCenter;
+    const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
+
+    // Part A: the contracts.
+    {
+        const double x1 = 20, x2 = x1 + 30, x3 = x2 + 22, x4 = x3 + 74, x5 = x4 + 28, x6 = w - 25;
+        const std::vector<Column> cols {{0, x1, "Nº do \nContrato"},
+            {x1, x2, "Nº da Licitação ou \ndispensa /\n inexigibilidade"},
+            {x2, x3, "Data de \ncelebração"}, {x3, x4, "Objeto"}, {x4, x5, "Valor - R$"},
+            {x5, x6, "Nome do Contratado"}, {x6, w, "Prazo de vigência"}};
+        report::Section &a = r.section(0);
+        a.ownPageHeader = true;
+        a.pageHeader = header;
+        a.header = partHeader(QStringLiteral("PARTE A - Contratação"), cols, w, title, small, 1);
+        report::Body &body = a.body();
+        body.data = data.contracts;
+        body.detail = Band(4.5);
+        Band &d = body.detail;
+        d.add(report::fittedField({1, 0, x1 - 2, 4.5}, QStringLiteral("CODIGO"), plain, centre));
+        d.add(report::fittedField(
+            {x1 + 1, 0, x2 - x1 - 2, 4.5}, QStringLiteral("NPROLI"), plain, centre));
+        d.add(
+            Element::field({x2, 0, x3 - x2, 4.5}, QStringLiteral("DTASSI"), plain, centre, kDate));
+        d.add(report::fittedField({x3 + 1, 0.6, x4 - x3 - 2, 3.9}, QStringLiteral("OBJETO"), seven,
+            left, report::Overflow::Wrap));
+        d.add(Element::field(
+            {x4, 0, x5 - x4 - 1.5, 4.5}, QStringLiteral("VALCON"), plain, right, kMoney));
+        d.add(report::fittedField(
+            {x5 + 1, 0, x6 - x5 - 2, 4.5}, QStringLiteral("NOME"), seven, left));
+        d.add(Element::field({x6, 0, w - x6, 4.5}, QStringLiteral("VIGENF"), plain, centre, kDate));
+        addRules(d, cols, w);
+        a.summary = Band(1);
+        a.summary.add(Element::hline(0, 0, w));
+    }
+
+    // Part B: the payments, from a new page, then the signatures.
+    {
+        const double x1 = 25, x2 = x1 + 25, x3 = x2 + 25, x4 = x3 + 35, x5 = w - 40;
+        const std::vector<Column> cols {{0, x1, "Nº do \nContrato"}, {x1, x2, "Nº do  Emepnho"},
+            {x2, x3, "Data"}, {x3, x4, "Valor - R$"}, {x4, x5, "Nome do Contratado"},
+            {x5, w, "Fonte de recurso"}};
+        report::Section &b = r.section(1);
+        b.ownPageHeader = true;
+        b.pageHeader = header;
+        b.header = partHeader(QStringLiteral("PARTE B - Pagamentos realizados"), cols, w, title);
+        report::Body &body = b.body();
+        body.data = data.payments;
+        body.detail = Band(4.5);
+        Band &d = body.detail;
+        d.add(report::fittedField({1, 0, x1 - 2, 4.5}, QStringLiteral("CONTRATO"), plain, centre));
+        d.add(Element::field({x1, 0, x2 - x1 - 1.5, 4.5}, QStringLiteral("NEMPG"), plain, right));
+        d.add(Element::field({x2, 0, x3 - x2, 4.5}, QStringLiteral("DTPAG"), plain, centre, kDate));
+        d.add(Element::field(
+            {x3, 0, x4 - x3 - 1.5, 4.5}, QStringLiteral("VAPAG"), plain, right, kMoney));
+        d.add(report::fittedField(
+            {x4 + 1, 0, x5 - x4 - 2, 4.5}, QStringLiteral("NOME"), seven, left));
+        const double half = (w - x5) / 2;
+        d.add(Element::field({x5, 0, half, 4.5}, QStringLiteral("VINGRUPO"), plain, centre));
+        d.add(
+            Element::field({x5 + half, 0, half, 4.5}, QStringLiteral("VINCODIGO"), plain, centre));
+        addRules(d, cols, w);
+        // The three signature pairs, as stored.
+        b.summary = report::signatureBand(
+            {{data.client.pren, data.client.pre}, {data.client.conn, data.client.con},
+                {data.client.tesn, data.client.tes}},
+            w, 20, Font::arial(8));
+        b.summary.add(Element::hline(0, 0, w));
+    }
+    return r;
+}
+
+AnnexOutput anexoXI(
+    db::Connection &connection, const AnnexSelection &s, const AnnexOptions &, Messenger &)
+{
+    const AnexoXIData data = computeAnexoXI(connection, s);
+    AnnexOutput out;
+    out.report = layoutAnexoXI(data, s);
+    out.sheet.push_back({QStringLiteral("PARTE A - Contratação"), data.contracts, {}});
+    out.sheet.push_back({QStringLiteral("PARTE B - Pagamentos realizados"), data.payments, {}});
+    return out;
+}
+
+} // namespace mirax::annexes

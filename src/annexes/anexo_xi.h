@@ -1,0 +1,37 @@
+#pragma once
+// Anexo XI, "Relação dos Contratos e Atos Jurídicos Análogos": part A, the contracts signed
+// in the month that have a budgetary commitment; part B, the month's payments of budgetary
+// commitments made under a contract. Both under the annex's own header (logo, municipality,
+// address, tax number), part B on a page of its own, the three signature pairs after it.
+
+#include "annexes/annex_catalogue.h"
+#include "annexes/search_filters.h"
+
+#include <QImage>
+
+#include <memory>
+
+namespace mirax::annexes {
+
+// The appropriation filter of both parts (alias `alias`): the entity, the fund-link group
+// and code as prefixes, each only when given; empty when none is.
+SqlCondition anexoXIFilter(const AnnexSelection &selection, const QString &alias);
+
+struct AnexoXIData
+{
+    // Part A, by DTASSI, CODIGO, NOME: CODIGO, NPROLI, DTASSI, OBJETO, VALCON, CODIF, VIGENF,
+    // NOME (the creditor of the commitment; blank without one).
+    std::shared_ptr<report::DataSet> contracts;
+    // Part B, by DTPAG, CONTRATO, NEMPG: CONTRATO, NEMPG, DTPAG, VAPAG (a cancelled payment is
+    // negative), NOME, VINGRUPO, VINCODIGO (the payment's own fund link).
+    std::shared_ptr<report::DataSet> payments;
+    ClientRecord client; // read in the same transaction as the rows
+    QImage logo;
+};
+
+AnexoXIData computeAnexoXI(db::Connection &connection, const AnnexSelection &selection);
+report::Report layoutAnexoXI(const AnexoXIData &data, const AnnexSelection &selection);
+AnnexOutput anexoXI(db::Connection &connection, const AnnexSelection &selection,
+    const AnnexOptions &options, Messenger &messenger);
+
+} // namespace mirax::annexes

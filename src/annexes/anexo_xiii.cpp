@@ -1,0 +1,230 @@
+#include "annexes/anexo_xiii.h"
+
+#include "annexes/search_filters.h"
+#include "annexes/title_cells.h"
+#include "report/annex_frame.h"
+
+namespace mirax::annexes {
+
+using report::Band;
+using report::Element;
+using report::Font;
+
+namespace {
+
+const QString kMoney = QStringLiteral("#,0.00;-#,0.00");
+
+qint64 toCents(const QVariant &v)
+{
+    return qRound64(v.toDouble() * 100);
+}
+
+double fromCents(qint64 c)
+{
+    return double(c) / 100.0;
+}
+
+} // namespace
+
+QString anexoXIIIQuestion()
+{
+    return QStringLiteral("Deseja Relacionar Todos os Empenhos Independente do Exercício ?");
+}
+
+AnexoXIIIData computeAnexoXIII(db::Connection &connection, const AnnexSelection &s, bool allYears)
+{
+    // The budgetary commitments, and with "Sim" those carried over from earlier years.
+    const QString w = allYears
+        ? QStringLiteral(" ((F.EXTRA = 'N') OR (F.EXTRA = 'S' AND F.BALCO LIKE '3211%'))")
+        : QStringLiteral(" (F.EXTRA = 'N')");
+    // The group is tested on the appropriation ("%" when blank: rows without a group drop
+    // out), the code on the commitment.
+    SqlCondition v;
+    const QString group = s.trimmedGroup() + QLatin1Char('%');
+    v.append(QStringLiteral(" and F.VINGRUPO like %1 ").arg(likeParameter(group)), {group});
+    if (!s.trimmedCode().isEmpty()) {
+        const QString code = s.trimmedCode() + QLatin1Char('%');
+        v.append(QStringLiteral(" and E.VINCODIGO like %1 ").arg(likeParameter(code)), {code});
+    }
+    if (!s.consolidated())
+        v.append(QStringLiteral(" AND F.EMPRESA = ? "), {qint64(s.codEmp.toInt())});
+
+    // A commitment without a creditor stays, with a blank name.
+    const QString sql
+        = QStringLiteral("SELECT     F.VINGRUPO, F.VINCODIGO, V.NEMPG, E.DATAE, F.CODLO, "
+                         "F.FUNCAO, F.PROJATIV, V.CATEC, V.VADEM, V.APAGAR, D.NOME "
+                         "FROM CALCULA_APAGAR(?) V "
+                         "    INNER JOIN DESDIS F ON F.FICHA = V.FICHA "
+                         "    INNER JOIN DESPES E ON E.PKEMP = V.PKEMP "
+                         "    LEFT JOIN DESFOR D ON D.CODIF = E.CODIF "
+                         "WHERE ")
+        + w + v.sql + QStringLiteral("AND E.VINGRUPO LIKE '%' ORDER BY 1, 2, 4, 3");
+    std::vector<db::Param> params {s.period().DtFim};
+    params.insert(params.end(), v.params.begin(), v.params.end());
+
+    AnexoXIIIData d;
+    d.rows = std::make_shared<report::DataSet>(QStringList {"VINGRUPO", "VINCODIGO", "NEMPG",
+        "DATAE", "CODLO", "FUNCAO", "PROJATIV", "CATEC", "VADEM", "APAGAR", "NOME"});
+    d.subtotals = std::make_shared<report::DataSet>(
+        QStringList {"VINGRUPO", "VINCODIGO", "VADEM", "APAGAR"});
+    d.total = std::make_shared<report::DataSet>(QStringList {"VADEM", "APAGAR"});
+
+    db::Transaction tx = connection.begin(db::TxOptions::snapshotReadOnly());
+    d.client = readClientRecord(tx).value_or(ClientRecord {});
+    db::Cursor cur = tx.query(sql, params);
+    while (cur.next()) {
+        d.rows->addRow(
+            {cur.text("VINGRUPO"), cur.text("VINCODIGO"), cur.integer("NEMPG"), cur.date("DATAE"),
+                cur.text("CODLO"), cur.text("FUNCAO"), cur.text("PROJATIV"), cur.text("CATEC"),
+                fromCents(cur.cents("VADEM")), fromCents(cur.cents("APAGAR")), cur.text("NOME")});
+    }
+    tx.commit();
+
+    qint64 totalVadem = 0, totalApagar = 0;
+    int r = 0;
+    while (r < d.rows->rowCount()) {
+        const QString g = d.rows->value(r, QStringLiteral("VINGRUPO")).toString();
+        const QString c = d.rows->value(r, QStringLiteral("VINCODIGO")).toString();
+        qint64 vadem = 0, apagar = 0;
+        while (r < d.rows->rowCount()
+            && d.rows->value(r, QStringLiteral("VINGRUPO")).toString() == g
+            && d.rows->value(r, QStringLiteral("VINCODIGO")).toString() == c) {
+            vadem += toCents(d.rows->value(r, QStringLiteral("VADEM")));
+            apagar += toCents(d.rows->value(r, QStringLiteral("APAGAR")));
+            ++r;
+        }
+        d.subtotals->addRow({g, c, fromCents(vadem), fromCents(apagar)});
+        totalVadem += vadem;
+        totalApagar += apagar;
+    }
+    if (d.rows->rowCount() > 0)
+        d.total->addRow({fromCents(totalVadem), fromCents(totalApagar)});
+    return d;
+}
+
+report::Report layoutAnexoXIII(const AnexoXIIIData &data, const report::AnnexFrame &frame)
+{
+    report::Report r = report::annexReport(
+        frame, QPageSize::A4, QPageLayout::Landscape, report::PreviewZoom::PageWidth);
+    r.title = QStringLiteral("Anexo XIII - ") + frame.title;
+    const double w = r.page.printableWidth();
+
+    // Columns: fund link, commitment, date, creditor, unit, function, project/activity,
+    // element, committed, to be paid.
+    const double xEmp = 20, xData = xEmp + 18, xNome = xData + 20, xUnid = xNome + 103,
+                 xFunc = xUnid + 18, xProj = xFunc + 14, xElem = xProj + 14, xVadem = xElem + 27,
+                 xApagar = xVadem + (w - xVadem) / 2;
+    const std::vector<double> rules {
+        xEmp, xData, xNome, xUnid, xFunc, xProj, xElem, xVadem, xApagar};
+    const Font head = Font::arial(8, true);
+    const Font plain = Font::arial(8);
+    const Font bold = Font::arial(8, true);
+    const Qt::Alignment centre = Qt::AlignHCenter | Qt::AlignVCenter;
+    const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
+    const Qt::Alignment left = Qt::AlignLeft | Qt::AlignVCenter;
+
+    report::Section &sec = r.section();
+    sec.header = Band(10);
+    sec.header.add(Element::box({0, 1, w, 8}, report::moneyGreen(), 0.2));
+    const struct
+    {
+        double x0, x1;
+        const char *text;
+    } titles[] = {{0, xEmp, "Fonte de\nRecurso"}, {xEmp, xData, "Nº do\nEmpenho"},
+        {xData, xNome, "Data do\nEmpenho"}, {xNome, xUnid, "Nome do Credor"},
+        {xUnid, xFunc, "Unid.\nOrç."}, {xFunc, xProj, "Função"}, {xProj, xElem, "Proj./\nAtiv."},
+        {xElem, xVadem, "Elem. de\nDespesa"}, {xVadem, xApagar, "Valor\nEmpenhado"},
+        {xApagar, w, "Valor a Pagar"}};
+    for (const auto &t : titles)
+        addTitleCell(sec.header, t.x0, t.x1, 1, 8, QString::fromUtf8(t.text), head);
+    for (double x : rules)
+        sec.header.add(Element::vline(x, 1, 8));
+
+    report::Body &body = sec.body();
+    body.data = data.rows;
+
+    report::GroupDef group(QStringLiteral("VINGRUPO"));
+    group.keepTogether = true;
+    group.footer = Band(8.7);
+    body.groups.push_back(group);
+
+    report::GroupDef code(QStringLiteral("VINCODIGO"));
+    code.keepTogether = true;
+    code.footer = Band(6);
+    code.footer.add(Element::box({0, 0.5, w, 5}, report::moneyGreen(), 0.2));
+    code.footer.add(
+        Element::label({1.5, 0.5, xVadem - 3, 5}, QStringLiteral("Sub Total Geral"), bold, left));
+    code.footer.add(Element::sum(
+        {xVadem, 0.5, xApagar - xVadem - 1, 5}, QStringLiteral("VADEM"), bold, kMoney, right));
+    code.footer.add(Element::sum(
+        {xApagar, 0.5, w - xApagar - 1, 5}, QStringLiteral("APAGAR"), bold, kMoney, right));
+    code.footer.add(Element::vline(xVadem, 0.5, 5));
+    code.footer.add(Element::vline(xApagar, 0.5, 5));
+    body.groups.push_back(code);
+
+    body.detail = Band(4.5);
+    body.detail.add(Element::computed(
+        {0, 0, xEmp, 4.5},
+        [](const report::PrintContext &c) {
+            return c.text(QStringLiteral("VINGRUPO")) + QLatin1Char(' ')
+                + c.text(QStringLiteral("VINCODIGO"));
+        },
+        plain, centre));
+    body.detail.add(
+        Element::field({xEmp, 0, xData - xEmp - 1.5, 4.5}, QStringLiteral("NEMPG"), plain, right));
+    body.detail.add(Element::field({xData, 0, xNome - xData, 4.5}, QStringLiteral("DATAE"), plain,
+        centre, QStringLiteral("dd/mm/yyyy")));
+    body.detail.add(Element::field(
+        {xNome + 1, 0, xUnid - xNome - 2, 4.5}, QStringLiteral("NOME"), plain, left));
+    body.detail.add(
+        Element::field({xUnid, 0, xFunc - xUnid, 4.5}, QStringLiteral("CODLO"), plain, centre));
+    body.detail.add(
+        Element::field({xFunc, 0, xProj - xFunc, 4.5}, QStringLiteral("FUNCAO"), plain, centre));
+    body.detail.add(
+        Element::field({xProj, 0, xElem - xProj, 4.5}, QStringLiteral("PROJATIV"), plain, centre));
+    body.detail.add(
+        Element::field({xElem, 0, xVadem - xElem, 4.5}, QStringLiteral("CATEC"), plain, centre));
+    body.detail.add(Element::field(
+        {xVadem, 0, xApagar - xVadem - 1, 4.5}, QStringLiteral("VADEM"), plain, right, kMoney)
+                        .blankZero());
+    body.detail.add(Element::field(
+        {xApagar, 0, w - xApagar - 1, 4.5}, QStringLiteral("APAGAR"), plain, right, kMoney)
+                        .blankZero());
+
+    // "Total Geral" and the signatures.
+    Band summary = report::signatureBlock(frame, w, 20);
+    for (Element &e : summary.elements)
+        e.rect.translate(0, 7);
+    summary.height += 7;
+    summary.add(Element::box({0, 0.5, w, 5.5}, report::moneyGreen(), 0.2));
+    summary.add(
+        Element::label({1.5, 0.5, xVadem - 3, 5.5}, QStringLiteral("Total Geral"), bold, left));
+    summary.add(Element::sum(
+        {xVadem, 0.5, xApagar - xVadem - 1, 5.5}, QStringLiteral("VADEM"), bold, kMoney, right));
+    summary.add(Element::sum(
+        {xApagar, 0.5, w - xApagar - 1, 5.5}, QStringLiteral("APAGAR"), bold, kMoney, right));
+    summary.add(Element::vline(xVadem, 0.5, 5.5));
+    summary.add(Element::vline(xApagar, 0.5, 5.5));
+    sec.summary = summary;
+    return r;
+}
+
+AnnexOutput anexoXIII(
+    db::Connection &connection, const AnnexSelection &s, const AnnexOptions &, Messenger &messenger)
+{
+    const bool allYears = messenger.ask(QStringLiteral(" Aviso"), anexoXIIIQuestion());
+    const AnexoXIIIData data = computeAnexoXIII(connection, s, allYears);
+    const QString title = QStringLiteral("RELAÇÃO DE RESTOS A PAGAR");
+    report::AnnexFrame frame = standardFrame(s, data.client, title, s.monthText);
+    frame.annexNumber = QStringLiteral("ANEXO XIII");
+    frame.fundLink.clear(); // this annex has no fund-link line
+    frame.reference = QStringLiteral("Exercício : ") + data.client.mexer;
+    AnnexOutput out;
+    out.report = layoutAnexoXIII(data, frame);
+    out.sheet.push_back({title, data.rows, {}});
+    out.sheet.push_back({QStringLiteral("Sub Total Geral"), data.subtotals, {}});
+    out.sheet.push_back({QStringLiteral("Total Geral"), data.total, {}});
+    return out;
+}
+
+} // namespace mirax::annexes
