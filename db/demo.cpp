@@ -8,6 +8,7 @@
 #include "db/demo_analytic.h"
 #include "db/demo_expenditure.h"
 #include "db/demo_financial.h"
+#include "db/demo_fundeb.h"
 #include "db/schema.h"
 
 #include <QDir>
@@ -1798,6 +1799,7 @@ DemoResult createDemoInstallation(const QString &dir, const DemoOptions &options
         result.journalLines += addDemoAnalytic(conn, options.year).journalLines;
         result.journalLines += addDemoFinancialBooks(conn, options.year, options.seed).journalLines;
         addDemoCreditsContracts(conn, options.year);
+        result.commitments += addDemoFundeb(conn, options.year).commitments;
         conn.close();
     } catch (...) {
         // A half-written database would make the folder look installed: remove it.

@@ -17,6 +17,7 @@ const char *const kUsageHead
       "folder, MIRAX_HOME when set) and writes it as a PDF and/or a spreadsheet (CSV: UTF-8,\n"
       "\";\", decimal comma). NAME is the annex's Roman numeral in any case (I, ii, ...).\n"
       "'mirax8-cli annex NAME --help' lists that annex's own options.\n"
+      "'mirax8-cli annex all --help': every annex of the month into one folder.\n"
       "\n"
       "  --month MM         reference month, 01 to 12 (required)\n"
       "  --entity N         one accounting entity (default: consolidated)\n"

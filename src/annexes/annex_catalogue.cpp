@@ -12,6 +12,7 @@
 #include "annexes/anexo_x.h"
 #include "annexes/anexo_xi.h"
 #include "annexes/anexo_xiii.h"
+#include "annexes/anexo_xvi.h"
 
 namespace mirax::annexes {
 
@@ -125,6 +126,12 @@ const std::vector<AnnexEntry> &builtAnnexes()
                                "(carried over, accounts 3211)"),
                 {}, {}, {}, 0, {}, anexoXIIIQuestion()}},
             anexoXIII, {}},
+        {QStringLiteral("XVI"),
+            QStringLiteral("DEMONSTRATIVO FINANCEIRO MENSAL DOS RECURSOS DO FUNDEB"),
+            {{QStringLiteral("saldos"), K::Flag, {},
+                QStringLiteral("\"Empenhos a Pagar\": Saldos instead of Inscrições"),
+                QStringLiteral("RadioButton2"), {}, {}, 0, {}, {}}},
+            anexoXVI, {}},
     };
     return entries;
 }

@@ -5,6 +5,7 @@
 
 #include "annexes/annex_arguments.h"
 #include "annexes/annex_catalogue.h"
+#include "annexes/annex_pack.h"
 #include "app/client_record.h"
 #include "app/connection.h"
 #include "app/messages.h"
@@ -22,8 +23,84 @@ int refuse(const QString &text)
     return ExitRefused;
 }
 
+// mirax8-cli annex all: every annex of the month into one folder, one line per catalogue row.
+int runAnnexPack(const QStringList &args)
+{
+    const annexes::ParsedPack parsed = annexes::parsePackArguments(args);
+    const annexes::PackArguments &a = parsed.arguments;
+    if (!parsed.error.isEmpty()) {
+        std::fputs(annexes::packUsage().toUtf8().constData(), stderr);
+        return refuse(parsed.error);
+    }
+    if (a.help) {
+        printOut(annexes::packUsage());
+        return ExitOk;
+    }
+    const QString orbe = orbeIniPath();
+    const QString problem = orbeIniProblem(orbe);
+    if (!problem.isEmpty())
+        return refuse(problem);
+
+    StderrMessenger messenger;
+    try {
+        MainConnection main = ConexaoBeforeConnect(messenger, orbe);
+        if (!main.ok)
+            return ExitFailed;
+        db::Connection &conn = main.connection;
+        annexes::PackRun run;
+        annexes::AnnexSelection &sel = run.selection;
+        {
+            db::Transaction tx = conn.begin();
+            sel.year = readClientRecord(tx).value_or(ClientRecord {}).mexer;
+            if (!a.entity.isEmpty() && a.entity.toInt() != 0) {
+                const auto row = tx.queryOne(
+                    QStringLiteral("select EMPRESA, NOME from TABEMPRESA where EMPRESA = ?"),
+                    {qint64(a.entity.toInt())});
+                if (!row)
+                    return refuse(QStringLiteral("Entidade não encontrada: %1").arg(a.entity));
+                sel.codEmp = QStringLiteral("%1").arg(a.entity.toInt(), 2, 10, QLatin1Char('0'));
+                sel.entityText = annexes::entityBoxText(a.entity.toInt(), row->text("NOME"));
+            }
+        }
+        sel.monthText = annexes::monthBoxItem(a.month.toInt());
+        sel.group = a.group;
+        sel.code = a.code;
+        sel.tituloAnexos = annexes::tituloAnexos(sel.year);
+        run.options = a.options;
+        // The checks an annex makes of its options against the database come first: a
+        // refused option writes nothing.
+        for (const annexes::AnnexEntry &e : annexes::builtAnnexes()) {
+            if (!e.prepare)
+                continue;
+            annexes::AnnexOptions &o = run.options[e.numeral];
+            const QString refusal = e.prepare(conn, o);
+            if (!refusal.isEmpty())
+                return refuse(QStringLiteral("Anexo %1: %2").arg(e.numeral, refusal));
+        }
+        run.folder = a.output;
+        run.csv = a.csv;
+        run.messages = &messenger;
+        run.onLine
+            = [](const annexes::PackLine &line) { printOut(line.text() + QLatin1Char('\n')); };
+        const annexes::PackResult result = annexes::writeAnnexPack(conn, run);
+        if (!result.folderError.isEmpty()) {
+            printError(result.folderError);
+            return ExitFailed;
+        }
+        return result.anyFailed() ? ExitFailed : ExitOk;
+    } catch (const db::DbError &e) {
+        printError(e.message());
+        return ExitFailed;
+    } catch (const std::exception &e) {
+        printError(QString::fromLocal8Bit(e.what()));
+        return ExitFailed;
+    }
+}
+
 int runAnnex(const QStringList &args)
 {
+    if (annexes::namesPack(args))
+        return runAnnexPack(args);
     const annexes::ParsedArguments parsed = annexes::parseAnnexArguments(args);
     const annexes::AnnexArguments &a = parsed.arguments;
     if (!parsed.error.isEmpty()) {

@@ -1,9 +1,11 @@
 #include "annexes/ui/annex_page.h"
 
 #include "annexes/annex_catalogue.h"
+#include "annexes/annex_pack.h"
 #include "annexes/ui/annex_dialogs.h"
 #include "annexes/ui/cash_payment_dialogs.h"
 #include "annexes/ui/frm_aguarde.h"
+#include "annexes/ui/frm_anexo_xvi.h"
 #include "annexes/ui/lookup_dialogs.h"
 #include "app/messages.h"
 #include "app/ui/frm_principal.h"
@@ -11,11 +13,17 @@
 #include "report/layout.h"
 #include "report/ui/report_preview.h"
 
+#include <QApplication>
+#include <QBoxLayout>
 #include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -80,6 +88,10 @@ AnnexPage::AnnexPage(TFrmPrincipal *window)
     , m_w(window)
 {
     runAnnex = [this](int row) { runRow(row); };
+    chooseFolder = [this] {
+        return QFileDialog::getExistingDirectory(
+            m_w, QStringLiteral("Salvar Todos em PDF"), QDir::homePath());
+    };
 }
 
 AnnexPage *AnnexPage::install(TFrmPrincipal *w)
@@ -99,6 +111,13 @@ AnnexPage *AnnexPage::install(TFrmPrincipal *w)
     w->GVin->setVisible(true);
     list->viewport()->installEventFilter(page);
     connect(w->BitBtn2, &QToolButton::clicked, page, &AnnexPage::BitBtn2Click);
+    // The month's pack, under the catalogue.
+    page->btnSalvarTodos
+        = new QPushButton(QStringLiteral("Salvar Todos em PDF..."), list->parentWidget());
+    page->btnSalvarTodos->setObjectName(QStringLiteral("btnSalvarTodos"));
+    if (auto *box = qobject_cast<QBoxLayout *>(list->parentWidget()->layout()))
+        box->insertWidget(box->indexOf(list) + 1, page->btnSalvarTodos, 0, Qt::AlignRight);
+    connect(page->btnSalvarTodos, &QPushButton::clicked, page, &AnnexPage::SalvarTodosClick);
     return page;
 }
 
@@ -193,11 +212,74 @@ void AnnexPage::runRow(int row)
     } else if (r.numeral == QLatin1String("IX")) {
         TFAnexo_IX dialog(m_w->Conexao(), m_w->messenger(), source, m_w);
         dialog.exec();
+    } else if (r.numeral == QLatin1String("XVI")) {
+        TFrmAnexo_XVI_Res1605 dialog(m_w->Conexao(), m_w->messenger(), source, m_w);
+        dialog.exec();
     } else if (const AnnexEntry *e = findAnnex(r.numeral)) {
         const AnnexOutput out
             = e->build(m_w->Conexao(), selection(), e->defaultOptions(), m_w->messenger());
         showAnnex(out, m_w->messenger(), m_w);
     }
+}
+
+void AnnexPage::SalvarTodosClick()
+{
+    Messenger &msg = m_w->messenger();
+    if (m_w->CBMES->currentIndex() < 0) {
+        msg.info(QStringLiteral("Atenção"), chooseMonthText());
+        m_w->CBMES->setFocus();
+        return;
+    }
+    const QString folder = chooseFolder ? chooseFolder() : QString();
+    if (folder.isEmpty())
+        return;
+    PackRun run;
+    run.selection = selection();
+    run.folder = folder;
+    if (!msg.ask(reportsCaption(), packConfirmationText(run.selection, folder)))
+        return;
+
+    QProgressDialog progress(
+        QStringLiteral("Gerando os anexos..."), QStringLiteral("Cancelar"), 0, 1, m_w);
+    progress.setWindowTitle(QStringLiteral("Salvar Todos em PDF"));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(0);
+    progress.setAutoClose(false);
+    progress.setAutoReset(false);
+    // The annexes run without questions (each takes its defaults) and without messages; what
+    // became of each is listed at the end. Cancel takes effect between two annexes.
+    run.beforeAnnex = [this, &progress](int done, int total, const QString &anexo) {
+        progress.setMaximum(total);
+        progress.setValue(done);
+        progress.setLabelText(QStringLiteral("Gerando o %1...").arg(anexo));
+        if (packProgressHook)
+            packProgressHook(&progress, done);
+        QApplication::processEvents();
+        return !progress.wasCanceled();
+    };
+    PackResult result;
+    try {
+        result = writeAnnexPack(m_w->Conexao(), run);
+    } catch (const db::DbError &e) {
+        msg.error(QStringLiteral("Erro"), e.message());
+        return;
+    }
+    progress.close();
+    if (!result.folderError.isEmpty()) {
+        msg.error(QStringLiteral("Erro"), result.folderError);
+        return;
+    }
+    QStringList lines;
+    for (const PackLine &l : result.lines)
+        lines << l.text();
+    if (result.cancelled)
+        lines << QStringLiteral("Cancelado: os anexos seguintes não foram gerados.");
+    const QString text = QStringLiteral("Pasta: %1\n\n%2")
+                             .arg(QDir::toNativeSeparators(folder), lines.join(QLatin1Char('\n')));
+    if (result.anyFailed())
+        msg.warning(reportsCaption(), text);
+    else
+        msg.info(reportsCaption(), text);
 }
 
 void AnnexPage::BitBtn2Click()

@@ -11,6 +11,8 @@
 #include <functional>
 
 class TFrmPrincipal;
+class QProgressDialog;
+class QPushButton;
 class QTreeWidgetItem;
 class QWidget;
 
@@ -32,6 +34,14 @@ public:
 
     void lstMunicipaisClick(QTreeWidgetItem *item);
     void BitBtn2Click();
+    // "Salvar Todos em PDF...": the month's pack of every annex into a folder the user picks.
+    void SalvarTodosClick();
+
+    QPushButton *btnSalvarTodos = nullptr;
+    // The folder chooser; replaceable in tests (empty: the user gave up).
+    std::function<QString()> chooseFolder;
+    // Called with the progress window before each annex of the pack; for tests.
+    std::function<void(QProgressDialog *, int done)> packProgressHook;
 
     // What runs an annex row (dialog or preview); replaceable in tests.
     std::function<void(int row)> runAnnex;

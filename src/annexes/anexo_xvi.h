@@ -1,0 +1,52 @@
+#pragma once
+// Anexo XVI, "DEMONSTRATIVO FINANCEIRO MENSAL DOS RECURSOS DO FUNDEB": the education fund's
+// revenue (left) and expenditure (right) of one month and of the year up to it, with the
+// balances of the fund's bank accounts brought forward and carried on.
+
+#include "annexes/annex_catalogue.h"
+
+#include <memory>
+
+namespace mirax::annexes {
+
+struct AnexoXVIOptions
+{
+    QString monthText; // the dialog's own month box (mes); empty: the selection's
+    bool saldos = false; // "Empenhos a Pagar": RadioButton2 "Saldos"; false: "Inscrições"
+};
+
+struct AnexoXVIData
+{
+    // qrRec: GRUPO, SUB1, NOMES, ATEMES; qrDes: GRUPO, SUB1..SUB4, NOMES, ATEMES. Captions cut
+    // to 30 characters, an empty caption stored as "_", values with four decimals.
+    std::shared_ptr<report::DataSet> rec;
+    std::shared_ptr<report::DataSet> des;
+    QString monthText; // the month printed ("03 - Março")
+};
+
+// Every value from its own aggregate in one snapshot; the lists start empty on every call.
+AnexoXVIData computeAnexoXVI(
+    db::Connection &connection, const AnnexSelection &selection, const AnexoXVIOptions &options);
+
+struct AnexoXVIFrame
+{
+    QString resolution, municipality, entity, reference, dateLine;
+    QString nome1, cargo1, nome2, cargo2, nome3, cargo3;
+};
+AnexoXVIFrame anexoXVIFrame(
+    const AnnexSelection &selection, const ClientRecord &client, const QString &monthText);
+report::Report layoutAnexoXVI(const AnexoXVIData &data, const AnexoXVIFrame &frame);
+
+AnnexOutput anexoXVI(db::Connection &connection, const AnnexSelection &selection,
+    const AnnexOptions &options, Messenger &messenger);
+
+// "(Empresa: 01)" or "(Consolidado)".
+QString anexoXVICaption(const QString &codEmp);
+// CID + ", " + "31 de março de 2008": the last day of the month, in Portuguese whatever the
+// system's locale.
+QString anexoXVIDateLine(const QString &cid, const QString &monthText, const QString &year);
+// The "rd" parameter's exclusion of RD commitments: true when PARAMEDU's first row holds
+// anything but "T" (also NULL); false without a row.
+bool anexoXVIExcludesRd(db::Transaction &tx);
+
+} // namespace mirax::annexes
