@@ -109,7 +109,9 @@ private:
     }
 
     // One fund account per school, FU and FA by turns, each with its opening balance on
-    // 1 January and transfers in and payments out every month; none ends a month overdrawn.
+    // 1 January and, every month, a transfer in spent on the school's upkeep within the month:
+    // movements without a revenue or payment document of their own, so they leave the
+    // financial statement's sides equal (none ends a month overdrawn).
     void accounts()
     {
         for (int i = 1; i <= 30; ++i) {
@@ -132,22 +134,28 @@ private:
                 m_paying = conta;
             move(conta, d(1, 1), opening, 0, {}, QStringLiteral("SALDO ANTERIOR"));
             for (int m = 1; m <= 12; ++m) {
-                move(conta, d(m, 5), m_draw.range(800, 4000) * 100, 0, {},
-                    QStringLiteral("REPASSE FUNDEB"));
-                const qint64 out = std::min(m_balance[conta], m_draw.range(500, 4200) * 100);
+                const qint64 in = m_draw.range(800, 4000) * 100;
+                move(conta, d(m, 5), in, 0, {}, QStringLiteral("REPASSE FUNDEB"));
+                const qint64 out = std::min(m_balance[conta], in);
                 move(conta, d(m, 20), 0, out, QStringLiteral("%1").arg(600000 + i * 100 + m),
                     QStringLiteral("MANUTENÇÃO DA ESCOLA"));
             }
         }
     }
 
-    qint64 recdis(const QString &codre, const QString &nomre, bool extra, const QString &balco,
-        const QString &tce, const QString &tipo)
+    // A revenue code's name, unless the chart already has one.
+    void name(const QString &codre, const QString &nomre)
     {
         if (!nomre.isEmpty()
             && !m_tx.queryOne(QStringLiteral("SELECT 1 FROM RECTAB WHERE CODRE = ?"), {codre}))
             m_tx.execute(
                 QStringLiteral("INSERT INTO RECTAB (CODRE, NOMRE) VALUES (?, ?)"), {codre, nomre});
+    }
+
+    qint64 recdis(const QString &codre, const QString &nomre, bool extra, const QString &balco,
+        const QString &tce, const QString &tipo)
+    {
+        name(codre, nomre);
         m_tx.execute(QStringLiteral("INSERT INTO RECDIS (FICHA, CODRE, EXTRA, EMPRESA, BALCO, "
                                     "BALCO_TCE, EXP_TCE, TOTOR, TIPO, VINGRUPO, VINCODIGO) VALUES "
                                     "(?, ?, ?, 1, ?, ?, 'S', ?, ?, '002', '002')"),
@@ -172,6 +180,10 @@ private:
         for (int m = 1; m <= 12; ++m)
             receive(yield, d(m, 28), m_draw.range(15000, 42000),
                 QStringLiteral("RENDIMENTO DA APLICAÇÃO FUNDEB"));
+        // The levels above the item are named too, as the revenue execution statement prints
+        // every level with its name.
+        name(QStringLiteral("1920.00.00.00"), QStringLiteral("INDENIZAÇÕES E RESTITUIÇÕES"));
+        name(QStringLiteral("1922.00.00.00"), QStringLiteral("RESTITUIÇÕES"));
         const qint64 other
             = recdis(QStringLiteral("1922.99.00.00"), QStringLiteral("OUTRAS RESTITUIÇÕES"), false,
                 QStringLiteral("411101"), QStringLiteral("1922.99.00.00"), QStringLiteral("FU"));

@@ -25,11 +25,16 @@ using mirax::test::RecordingMessenger;
 
 namespace {
 
-// The annexes of this program plus stand-ins for rows not built here: VII prints no report,
-// VIII asks a question its option answers, IV has no rows, X fails on the database.
+// Anexos I, II and XVI of this program plus stand-ins that show each kind of line: VII prints
+// no report, VIII asks a question its option answers, IV has no rows, X fails on the database;
+// every other row is "não disponível" here.
 std::vector<AnnexEntry> withStandIns()
 {
-    std::vector<AnnexEntry> entries = builtAnnexes();
+    std::vector<AnnexEntry> entries;
+    for (const AnnexEntry &e : builtAnnexes())
+        if (e.numeral == QLatin1String("I") || e.numeral == QLatin1String("II")
+            || e.numeral == QLatin1String("XVI"))
+            entries.push_back(e);
     AnnexEntry vii;
     vii.numeral = QStringLiteral("VII");
     vii.build = [](db::Connection &, const AnnexSelection &, const AnnexOptions &, Messenger &) {
