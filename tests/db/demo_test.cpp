@@ -365,7 +365,12 @@ TEST(DemoGenerator, WithoutStatisticsAndWithMoreBankAccounts)
     EXPECT_EQ(ordcaiSelectivity(c, "IX_ORDCAI_DTLAN"), 0.0);
     EXPECT_EQ(ordcaiSelectivity(c, "IX_ORDCAI_CONTA_DTLAN"), 0.0);
     Transaction tx = c.begin();
-    EXPECT_EQ(tx.queryOne(QStringLiteral("SELECT COUNT(*) FROM DESCON"))->integer(0), 40);
+    // The generator's 18 accounts and 22 twins numbered from 100000 make the 40 asked; the
+    // books added after the generator (annex demo units) keep accounts of their own.
+    EXPECT_EQ(tx.queryOne(QStringLiteral("SELECT COUNT(*) FROM DESCON WHERE CONTA BETWEEN "
+                                         "'000000100000' AND '000000199999'"))
+                  ->integer(0),
+        40 - 18);
     // The extra accounts (numbered from 100000) take turns with the demo's own: the main
     // account of the city hall and its two twins share its movements.
     for (const char *conta : {"000000011007", "000000100000", "000000100014"}) {
