@@ -138,8 +138,10 @@ TEST_F(SagresCommand, SignalAtAnyMomentCancelsWithoutPublishing)
                 ::kill(pid_t(p.processId()), sig);
             });
             ASSERT_EQ(r.exitStatus, QProcess::NormalExit) << r.err.toStdString();
-            // A signal that arrives once the set is being published lets it finish.
-            if (delay < 200 || r.exitCode > 1) {
+            // A signal sent as soon as the program is in control always finds the run going; a
+            // later one may come once the set is being published, or after a fast run ended,
+            // and lets it finish (the new set holds the same bytes as the earlier one).
+            if (delay == 0 || r.exitCode > 1) {
                 EXPECT_EQ(r.exitCode, 4) << r.err.toStdString();
             }
             EXPECT_TRUE(snapshot(out.path()) == earlier);
