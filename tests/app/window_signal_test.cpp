@@ -45,6 +45,9 @@ TEST(MainProgram, SigtermAfterTheAttachEndsTheWindowWithinTwoSeconds)
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("MIRAX_HOME"), home.path());
+        // Lock tables of the window's own: one ended by a signal cannot stall the next.
+        QTemporaryDir locks;
+        env.insert(QStringLiteral("FIREBIRD_LOCK"), locks.path());
         p.setProcessEnvironment(env);
         p.start(QStringLiteral(MIRAX_GUI_PATH), {QStringLiteral("ok"), QStringLiteral("MARIA")});
         ASSERT_TRUE(p.waitForStarted(10000));

@@ -74,6 +74,10 @@ protected:
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("MIRAX_HOME"), s_home->filePath(QStringLiteral("orbe")));
+        // Lock tables of the command's own: one killed or interrupted inside the engine cannot
+        // stall the next.
+        QTemporaryDir locks;
+        env.insert(QStringLiteral("FIREBIRD_LOCK"), locks.path());
         for (auto it = extraEnv.begin(); it != extraEnv.end(); ++it)
             env.insert(it.key(), it.value());
         p.setProcessEnvironment(env);

@@ -2,12 +2,28 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
+
+#include <cstdlib>
 
 int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Every test program keeps the embedded engine's lock tables in a folder of its own, so a
+    // program that dies inside the engine (a test that kills one) cannot stall the others.
+    QByteArray base = qgetenv("FIREBIRD_LOCK");
+    if (base.isEmpty())
+        base = QDir::tempPath().toLocal8Bit();
+    QDir().mkpath(QString::fromLocal8Bit(base));
+    QByteArray pattern = base + "/test-XXXXXX";
+    const char *locks = ::mkdtemp(pattern.data());
+    if (locks)
+        qputenv("FIREBIRD_LOCK", locks);
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int status = RUN_ALL_TESTS();
+    if (locks)
+        QDir(QString::fromLocal8Bit(locks)).removeRecursively();
+    return status;
 }
