@@ -1744,7 +1744,7 @@ private:
     std::vector<RevApprop> m_revenue;
     std::vector<Account> m_accounts;
     std::map<size_t, std::vector<size_t>> m_twins; // account -> its twins
-    std::map<size_t, size_t> m_turn;               // account -> movements given so far
+    std::map<size_t, size_t> m_turn; // account -> movements given so far
     std::vector<std::pair<int, QString>> m_suppliers;
     std::map<int, qint64> m_restos;
     std::map<QString, qint64> m_balance;

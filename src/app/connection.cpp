@@ -135,9 +135,8 @@ MainConnection ConexaoBeforeConnect(Messenger &messenger, const QString &orbeIni
         return fail(problem.isEmpty() ? reason : problem);
     }
     try {
-        result.params = installationConnectParams(orbeIniPath,
-                                                  CaminhoSistema(orbeIniPath, QStringLiteral("B"))
-                                                      + fileName);
+        result.params = installationConnectParams(
+            orbeIniPath, CaminhoSistema(orbeIniPath, QStringLiteral("B")) + fileName);
         result.connection = db::Connection::open(result.params);
     } catch (const db::DbError &e) {
         // The test open went through but this one did not (the file went away meanwhile):

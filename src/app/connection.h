@@ -35,8 +35,8 @@ QString databaseOpenProblem(const db::DbError &error, const QString &database);
 
 struct MainConnection
 {
-    bool ok = false;          // false: the user was told, and the program must end
-    QString ano;              // the exercise of Orbe.ini ("Ano")
+    bool ok = false; // false: the user was told, and the program must end
+    QString ano; // the exercise of Orbe.ini ("Ano")
     db::ConnectParams params; // for further connections to the same database (worker threads)
     db::Connection connection;
 };

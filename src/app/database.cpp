@@ -32,7 +32,9 @@ namespace mirax::db {
 // Small helpers
 
 DbError::DbError(const QString &message, int sqlCode)
-    : std::runtime_error(message.toStdString()), m_message(message), m_sqlCode(sqlCode)
+    : std::runtime_error(message.toStdString())
+    , m_message(message)
+    , m_sqlCode(sqlCode)
 {
 }
 
@@ -58,8 +60,8 @@ void ensureLockFolder()
     std::call_once(once, [] {
         if (!qEnvironmentVariableIsEmpty("FIREBIRD_LOCK"))
             return;
-        const QString folder = QDir::tempPath() + QStringLiteral("/mirax8-fblock-")
-                               + QString::number(::getuid());
+        const QString folder
+            = QDir::tempPath() + QStringLiteral("/mirax8-fblock-") + QString::number(::getuid());
         QDir().mkpath(folder);
         qputenv("FIREBIRD_LOCK", QFile::encodeName(folder));
     });
@@ -68,10 +70,9 @@ void ensureLockFolder()
 namespace {
 
 // Bytes 0x80..0x9F of Windows-1252; 0 marks the five unassigned ones.
-constexpr std::array<char16_t, 32> kHigh = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+constexpr std::array<char16_t, 32> kHigh = {0x20AC, 0, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020,
+    0x2021, 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0, 0x017D, 0, 0, 0x2018, 0x2019, 0x201C, 0x201D,
+    0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178};
 
 } // namespace
 
@@ -181,7 +182,11 @@ void statusCodes(const ISC_STATUS *v, std::vector<qint64> *codes, int *systemErr
 class Status
 {
 public:
-    Status() : m_status(master()->getStatus()), m_wrapper(m_status) {}
+    Status()
+        : m_status(master()->getStatus())
+        , m_wrapper(m_status)
+    {
+    }
     ~Status() { m_status->dispose(); }
     Status(const Status &) = delete;
     Status &operator=(const Status &) = delete;
@@ -211,25 +216,10 @@ private:
     CheckStatusWrapper m_wrapper;
 };
 
-const qint64 kPow10[] = {1LL,
-                         10LL,
-                         100LL,
-                         1000LL,
-                         10000LL,
-                         100000LL,
-                         1000000LL,
-                         10000000LL,
-                         100000000LL,
-                         1000000000LL,
-                         10000000000LL,
-                         100000000000LL,
-                         1000000000000LL,
-                         10000000000000LL,
-                         100000000000000LL,
-                         1000000000000000LL,
-                         10000000000000000LL,
-                         100000000000000000LL,
-                         1000000000000000000LL};
+const qint64 kPow10[] = {1LL, 10LL, 100LL, 1000LL, 10000LL, 100000LL, 1000000LL, 10000000LL,
+    100000000LL, 1000000000LL, 10000000000LL, 100000000000LL, 1000000000000LL, 10000000000000LL,
+    100000000000000LL, 1000000000000000LL, 10000000000000000LL, 100000000000000000LL,
+    1000000000000000000LL};
 
 // raw / 10^digits rounded half away from zero.
 qint64 divRound(qint64 raw, int digits)
@@ -332,7 +322,7 @@ QDateTime parseTimestamp(const QString &text)
 {
     const QString t = text.trimmed();
     for (const char *format : {"dd.MM.yyyy hh:mm:ss", "dd/MM/yyyy hh:mm:ss", "yyyy-MM-dd hh:mm:ss",
-                               "yyyy-MM-ddThh:mm:ss", "dd.MM.yyyy hh:mm", "dd/MM/yyyy hh:mm"}) {
+             "yyyy-MM-ddThh:mm:ss", "dd.MM.yyyy hh:mm", "dd/MM/yyyy hh:mm"}) {
         const QDateTime d = QDateTime::fromString(t, QLatin1String(format));
         if (d.isValid())
             return d;
@@ -559,11 +549,26 @@ const detail::Cell &Row::cell(int i) const
     return m_cells[size_t(i)];
 }
 
-bool Row::isNull(int i) const { return cell(i).kind == Cell::Null; }
-QString Row::text(int i) const { return cellText(cell(i)); }
-qint64 Row::integer(int i) const { return cellInteger(cell(i)); }
-double Row::amount(int i) const { return cellAmount(cell(i)); }
-qint64 Row::cents(int i) const { return cellCents(cell(i)); }
+bool Row::isNull(int i) const
+{
+    return cell(i).kind == Cell::Null;
+}
+QString Row::text(int i) const
+{
+    return cellText(cell(i));
+}
+qint64 Row::integer(int i) const
+{
+    return cellInteger(cell(i));
+}
+double Row::amount(int i) const
+{
+    return cellAmount(cell(i));
+}
+qint64 Row::cents(int i) const
+{
+    return cellCents(cell(i));
+}
 std::optional<double> Row::optAmount(int i) const
 {
     const Cell &c = cell(i);
@@ -571,9 +576,18 @@ std::optional<double> Row::optAmount(int i) const
         return std::nullopt;
     return cellAmount(c);
 }
-QDate Row::date(int i) const { return cellDate(cell(i)); }
-QDateTime Row::timestamp(int i) const { return cellTimestamp(cell(i)); }
-QVariant Row::value(int i) const { return cellValue(cell(i)); }
+QDate Row::date(int i) const
+{
+    return cellDate(cell(i));
+}
+QDateTime Row::timestamp(int i) const
+{
+    return cellTimestamp(cell(i));
+}
+QVariant Row::value(int i) const
+{
+    return cellValue(cell(i));
+}
 
 // ---------------------------------------------------------------------------------------------
 // Shared state behind the handles
@@ -824,8 +838,8 @@ ISC_DATE encodeDate(const QDate &d)
 
 ISC_TIME encodeTime(const QTime &t)
 {
-    return util()->encodeTime(unsigned(t.hour()), unsigned(t.minute()), unsigned(t.second()),
-                              unsigned(t.msec()) * 10);
+    return util()->encodeTime(
+        unsigned(t.hour()), unsigned(t.minute()), unsigned(t.second()), unsigned(t.msec()) * 10);
 }
 
 QString paramName(int i)
@@ -855,14 +869,15 @@ void StatementCore::bind(int i, const Param &value)
     case SQL_TEXT:
     case SQL_VARYING: {
         const QString text = paramText(value);
-        const QByteArray bytes = c.charSet == kCharsetOctets ? text.toLatin1() : encodeWin1252(text);
+        const QByteArray bytes
+            = c.charSet == kCharsetOctets ? text.toLatin1() : encodeWin1252(text);
         if (unsigned(bytes.size()) > c.length)
             throw DbError(QStringLiteral("string right truncation: o %1 aceita %2 caracteres, "
                                          "recebeu %3")
                               .arg(paramName(i))
                               .arg(c.length)
                               .arg(bytes.size()),
-                          -802);
+                -802);
         if (c.type == SQL_TEXT) {
             std::memcpy(buf + c.offset, bytes.constData(), size_t(bytes.size()));
             std::memset(buf + c.offset + bytes.size(), ' ', c.length - unsigned(bytes.size()));
@@ -881,7 +896,9 @@ void StatementCore::bind(int i, const Param &value)
             if (!parseDecimal(*s, decimals, &raw))
                 bad(QStringLiteral("'%1' não é um número").arg(*s));
         } else if (const auto *v = std::get_if<qint64>(&value)) {
-            if (decimals > 18 || (*v != 0 && std::llabs(*v) > std::numeric_limits<qint64>::max() / kPow10[decimals]))
+            if (decimals > 18
+                || (*v != 0
+                    && std::llabs(*v) > std::numeric_limits<qint64>::max() / kPow10[decimals]))
                 bad(QStringLiteral("número grande demais"));
             raw = *v * kPow10[decimals];
         } else if (const auto *v = std::get_if<int>(&value)) {
@@ -896,11 +913,13 @@ void StatementCore::bind(int i, const Param &value)
             bad(QStringLiteral("uma data não é um número"));
         }
         if (c.type == SQL_SHORT) {
-            if (raw < std::numeric_limits<qint16>::min() || raw > std::numeric_limits<qint16>::max())
+            if (raw < std::numeric_limits<qint16>::min()
+                || raw > std::numeric_limits<qint16>::max())
                 bad(QStringLiteral("número grande demais"));
             put<ISC_SHORT>(buf, c.offset, ISC_SHORT(raw));
         } else if (c.type == SQL_LONG) {
-            if (raw < std::numeric_limits<qint32>::min() || raw > std::numeric_limits<qint32>::max())
+            if (raw < std::numeric_limits<qint32>::min()
+                || raw > std::numeric_limits<qint32>::max())
                 bad(QStringLiteral("número grande demais"));
             put<ISC_LONG>(buf, c.offset, ISC_LONG(raw));
         } else {
@@ -966,7 +985,8 @@ void StatementCore::bind(int i, const Param &value)
             const QString t = s->trimmed().toLower();
             if (t == QLatin1String("true") || t == QLatin1String("1") || t == QLatin1String("s"))
                 b = true;
-            else if (t == QLatin1String("false") || t == QLatin1String("0") || t == QLatin1String("n"))
+            else if (t == QLatin1String("false") || t == QLatin1String("0")
+                || t == QLatin1String("n"))
                 b = false;
             else
                 bad(QStringLiteral("'%1' não é um valor lógico").arg(*s));
@@ -1118,7 +1138,8 @@ Cell CursorCore::convert(int i)
         util()->decodeDate(v.timestamp_date, &y, &m, &d);
         util()->decodeTime(v.timestamp_time, &h, &mi, &s, &f);
         cell.kind = Cell::Timestamp;
-        cell.value = QDateTime(QDate(int(y), int(m), int(d)), QTime(int(h), int(mi), int(s), int(f / 10)));
+        cell.value
+            = QDateTime(QDate(int(y), int(m), int(d)), QTime(int(h), int(mi), int(s), int(f / 10)));
         break;
     }
     case SQL_BOOLEAN:
@@ -1249,11 +1270,26 @@ static int needColumn(const std::unique_ptr<Cursor::Impl> &d, const QString &nam
     return i;
 }
 
-bool Cursor::isNull(int i) const { return coreOf(d).cell(i).kind == Cell::Null; }
-QString Cursor::text(int i) const { return cellText(coreOf(d).cell(i)); }
-qint64 Cursor::integer(int i) const { return cellInteger(coreOf(d).cell(i)); }
-double Cursor::amount(int i) const { return cellAmount(coreOf(d).cell(i)); }
-qint64 Cursor::cents(int i) const { return cellCents(coreOf(d).cell(i)); }
+bool Cursor::isNull(int i) const
+{
+    return coreOf(d).cell(i).kind == Cell::Null;
+}
+QString Cursor::text(int i) const
+{
+    return cellText(coreOf(d).cell(i));
+}
+qint64 Cursor::integer(int i) const
+{
+    return cellInteger(coreOf(d).cell(i));
+}
+double Cursor::amount(int i) const
+{
+    return cellAmount(coreOf(d).cell(i));
+}
+qint64 Cursor::cents(int i) const
+{
+    return cellCents(coreOf(d).cell(i));
+}
 std::optional<double> Cursor::optAmount(int i) const
 {
     const Cell &c = coreOf(d).cell(i);
@@ -1261,22 +1297,55 @@ std::optional<double> Cursor::optAmount(int i) const
         return std::nullopt;
     return cellAmount(c);
 }
-QDate Cursor::date(int i) const { return cellDate(coreOf(d).cell(i)); }
-QDateTime Cursor::timestamp(int i) const { return cellTimestamp(coreOf(d).cell(i)); }
-QVariant Cursor::value(int i) const { return cellValue(coreOf(d).cell(i)); }
+QDate Cursor::date(int i) const
+{
+    return cellDate(coreOf(d).cell(i));
+}
+QDateTime Cursor::timestamp(int i) const
+{
+    return cellTimestamp(coreOf(d).cell(i));
+}
+QVariant Cursor::value(int i) const
+{
+    return cellValue(coreOf(d).cell(i));
+}
 
-bool Cursor::isNull(const QString &name) const { return isNull(needColumn(d, name)); }
-QString Cursor::text(const QString &name) const { return text(needColumn(d, name)); }
-qint64 Cursor::integer(const QString &name) const { return integer(needColumn(d, name)); }
-double Cursor::amount(const QString &name) const { return amount(needColumn(d, name)); }
-qint64 Cursor::cents(const QString &name) const { return cents(needColumn(d, name)); }
-QDate Cursor::date(const QString &name) const { return date(needColumn(d, name)); }
-QDateTime Cursor::timestamp(const QString &name) const { return timestamp(needColumn(d, name)); }
+bool Cursor::isNull(const QString &name) const
+{
+    return isNull(needColumn(d, name));
+}
+QString Cursor::text(const QString &name) const
+{
+    return text(needColumn(d, name));
+}
+qint64 Cursor::integer(const QString &name) const
+{
+    return integer(needColumn(d, name));
+}
+double Cursor::amount(const QString &name) const
+{
+    return amount(needColumn(d, name));
+}
+qint64 Cursor::cents(const QString &name) const
+{
+    return cents(needColumn(d, name));
+}
+QDate Cursor::date(const QString &name) const
+{
+    return date(needColumn(d, name));
+}
+QDateTime Cursor::timestamp(const QString &name) const
+{
+    return timestamp(needColumn(d, name));
+}
 std::optional<double> Cursor::optAmount(const QString &name) const
 {
     return optAmount(needColumn(d, name));
 }
-QVariant Cursor::value(const QString &name) const { return value(needColumn(d, name)); }
+QVariant Cursor::value(const QString &name) const
+{
+    return value(needColumn(d, name));
+}
 
 Row Cursor::row() const
 {
@@ -1364,14 +1433,14 @@ Cursor Statement::query()
     core->cells.resize(s.outCols.size());
     core->filled.assign(s.outCols.size(), false);
     if (s.type == isc_info_sql_stmt_select || s.type == isc_info_sql_stmt_select_for_upd) {
-        core->rs = s.stmt->openCursor(&st, tra, s.inMeta, s.inBuf.empty() ? nullptr : s.inBuf.data(),
-                                      s.outMeta, 0);
+        core->rs = s.stmt->openCursor(
+            &st, tra, s.inMeta, s.inBuf.empty() ? nullptr : s.inBuf.data(), s.outMeta, 0);
         st.check();
         s.cursor = core;
     } else {
         // EXECUTE PROCEDURE and friends: at most one row, returned as a one-row cursor.
-        s.stmt->execute(&st, tra, s.inMeta, s.inBuf.empty() ? nullptr : s.inBuf.data(),
-                        s.outMeta, s.outBuf.empty() ? nullptr : s.outBuf.data());
+        s.stmt->execute(&st, tra, s.inMeta, s.inBuf.empty() ? nullptr : s.inBuf.data(), s.outMeta,
+            s.outBuf.empty() ? nullptr : s.outBuf.data());
         st.check();
         core->pendingRow = !s.outCols.empty(); // served by the first next()
     }
@@ -1388,7 +1457,7 @@ qint64 Statement::execute()
     s.closeCursor();
     Status &st = s.conn->st;
     s.stmt->execute(&st, tra, s.inMeta, s.inBuf.empty() ? nullptr : s.inBuf.data(), s.outMeta,
-                    s.outBuf.empty() ? nullptr : s.outBuf.data());
+        s.outBuf.empty() ? nullptr : s.outBuf.data());
     st.check();
     const ISC_UINT64 n = s.stmt->getAffectedRecords(&st);
     st.check();
@@ -1439,7 +1508,7 @@ Statement Transaction::prepare(const QString &sql)
     Status &st = d->conn->st;
     const QByteArray text = encodeWin1252(sql);
     core->stmt = d->conn->att->prepare(&st, d->tra, unsigned(text.size()), text.constData(),
-                                       SQL_DIALECT_V6, IStatement::PREPARE_PREFETCH_METADATA);
+        SQL_DIALECT_V6, IStatement::PREPARE_PREFETCH_METADATA);
     st.check();
     core->type = core->stmt->getType(&st);
     st.check();
@@ -1470,8 +1539,9 @@ Statement Transaction::prepare(const QString &sql)
 
     auto &list = d->conn->statements;
     if (list.size() > 64)
-        list.erase(std::remove_if(list.begin(), list.end(), [](const auto &w) { return w.expired(); }),
-                   list.end());
+        list.erase(
+            std::remove_if(list.begin(), list.end(), [](const auto &w) { return w.expired(); }),
+            list.end());
     list.push_back(core);
 
     Statement s;
@@ -1577,8 +1647,8 @@ Connection Connection::open(const ConnectParams &params)
     IXpbBuilder *dpb = connectBuilder(params, st);
     IProvider *provider = master()->getDispatcher();
     const QByteArray path = QFile::encodeName(params.database);
-    impl->att = provider->attachDatabase(&st, path.constData(), dpb->getBufferLength(&st),
-                                         dpb->getBuffer(&st));
+    impl->att = provider->attachDatabase(
+        &st, path.constData(), dpb->getBufferLength(&st), dpb->getBuffer(&st));
     dpb->dispose();
     provider->release();
     st.check();
@@ -1597,8 +1667,8 @@ Connection Connection::create(const ConnectParams &params, int pageSize)
     st.check();
     IProvider *provider = master()->getDispatcher();
     const QByteArray path = QFile::encodeName(params.database);
-    impl->att = provider->createDatabase(&st, path.constData(), dpb->getBufferLength(&st),
-                                         dpb->getBuffer(&st));
+    impl->att = provider->createDatabase(
+        &st, path.constData(), dpb->getBufferLength(&st), dpb->getBuffer(&st));
     dpb->dispose();
     provider->release();
     st.check();
@@ -1662,8 +1732,9 @@ Transaction Connection::begin(const TxOptions &options)
     impl->tra = tra;
     auto &list = d->transactions;
     if (list.size() > 16)
-        list.erase(std::remove_if(list.begin(), list.end(), [](const auto &w) { return w.expired(); }),
-                   list.end());
+        list.erase(
+            std::remove_if(list.begin(), list.end(), [](const auto &w) { return w.expired(); }),
+            list.end());
     list.push_back(impl);
     Transaction t;
     t.d = std::move(impl);
@@ -1686,7 +1757,7 @@ static std::vector<QString> splitScript(const QString &script)
             return;
         // SET TERM <new><old>
         static const QRegularExpression setTerm(QStringLiteral("^SET\\s+TERM\\s+(\\S+)\\s*$"),
-                                                QRegularExpression::CaseInsensitiveOption);
+            QRegularExpression::CaseInsensitiveOption);
         const auto m = setTerm.match(s);
         if (m.hasMatch()) {
             term = m.captured(1);
@@ -1744,8 +1815,8 @@ void Connection::executeScript(const QString &script)
         try {
             tx.execute(sql);
         } catch (const DbError &e) {
-            throw DbError(e.message() + QStringLiteral("\nno comando:\n") + sql.left(400),
-                          e.sqlCode());
+            throw DbError(
+                e.message() + QStringLiteral("\nno comando:\n") + sql.left(400), e.sqlCode());
         }
         tx.commit();
     }

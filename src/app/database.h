@@ -63,11 +63,22 @@ namespace detail {
 // One column value of a row, converted from the wire once.
 struct Cell
 {
-    enum Kind : unsigned char { Null, Text, Integer, Exact, Float, Date, Time, Timestamp, Bytes, Boolean };
+    enum Kind : unsigned char {
+        Null,
+        Text,
+        Integer,
+        Exact,
+        Float,
+        Date,
+        Time,
+        Timestamp,
+        Bytes,
+        Boolean
+    };
     Kind kind = Null;
     QVariant value; // QString, qint64, double, QDate, QTime, QDateTime, QByteArray or bool
     qint64 raw = 0; // Integer and Exact: value == raw * 10^scale
-    int scale = 0;  // 0 or negative
+    int scale = 0; // 0 or negative
 };
 } // namespace detail
 
@@ -97,7 +108,8 @@ struct TxOptions
 
 // A value bound to a "?" parameter.
 struct Null
-{};
+{
+};
 using Param = std::variant<Null, QString, qint64, int, double, QDate, QDateTime>;
 
 class Statement;
@@ -113,14 +125,14 @@ public:
     int indexOf(const QString &name) const; // without regard to case; -1 when absent
 
     bool isNull(int i) const;
-    QString text(int i) const;        // NULL as empty text, CHAR padding removed
-    qint64 integer(int i) const;      // NULL as 0
-    double amount(int i) const;       // NULL as 0
-    qint64 cents(int i) const;        // exact value times 100 (numeric scale <= 2); NULL as 0
+    QString text(int i) const; // NULL as empty text, CHAR padding removed
+    qint64 integer(int i) const; // NULL as 0
+    double amount(int i) const; // NULL as 0
+    qint64 cents(int i) const; // exact value times 100 (numeric scale <= 2); NULL as 0
     std::optional<double> optAmount(int i) const;
-    QDate date(int i) const;          // NULL as zeroDate()
+    QDate date(int i) const; // NULL as zeroDate()
     QDateTime timestamp(int i) const; // NULL as zeroDate() at midnight
-    QVariant value(int i) const;      // NULL as an invalid QVariant
+    QVariant value(int i) const; // NULL as an invalid QVariant
 
     bool isNull(const QString &name) const { return isNull(need(name)); }
     QString text(const QString &name) const { return text(need(name)); }
@@ -173,8 +185,8 @@ public:
     std::optional<double> optAmount(const QString &name) const;
     QVariant value(const QString &name) const;
 
-    Row row() const;               // copy of the current row
-    std::vector<Row> fetchAll();   // the remaining rows
+    Row row() const; // copy of the current row
+    std::vector<Row> fetchAll(); // the remaining rows
     void close();
 
     struct Impl;
@@ -199,7 +211,7 @@ public:
     Statement &bind(int i, const Param &value);
     Statement &bindAll(const std::vector<Param> &values);
 
-    Cursor query();   // runs a SELECT (or selectable procedure) with the current binds
+    Cursor query(); // runs a SELECT (or selectable procedure) with the current binds
     qint64 execute(); // runs anything else; returns the rows affected
 
     struct Impl;

@@ -56,11 +56,14 @@ inline constexpr qint64 kMaxIniFileSize = 1024 * 1024;
 class IniFile
 {
 public:
-    explicit IniFile(QString path) : m_path(std::move(path)) {}
+    explicit IniFile(QString path)
+        : m_path(std::move(path))
+    {
+    }
     const QString &path() const { return m_path; }
 
-    QString readString(const QString &section, const QString &key,
-                       const QString &defaultValue = QString()) const;
+    QString readString(
+        const QString &section, const QString &key, const QString &defaultValue = QString()) const;
     // Writes one value, creating file, section and key as needed, as a whole file: on failure
     // the earlier file stays as it was. False when the file cannot be read or written; then
     // *error (when given) names the file and says why.

@@ -65,8 +65,7 @@ int runDemo(const QStringList &args)
             qint64 v = 0;
             const QString value = args[++i];
             const bool ok = a == QLatin1String("--year") ? number(value, 1900, 9999, &v)
-                : a == QLatin1String("--scale")
-                ? number(value, 1, 100000, &v)
+                : a == QLatin1String("--scale")          ? number(value, 1, 100000, &v)
                 : a == QLatin1String("--bank-accounts")
                 ? number(value, 18, 100000, &v)
                 : number(value, 0, std::numeric_limits<qint64>::max(), &v);
