@@ -1,4 +1,5 @@
 #include "annexes/anexo_viii.h"
+#include "annexes/title_cells.h"
 
 #include "annexes/fund_link_condition.h"
 #include "report/annex_frame.h"
@@ -125,10 +126,7 @@ report::Report layoutAnexoVIII(const AnexoVIIIData &data, const report::AnnexFra
     sec.header = Band(10);
     sec.header.add(Element::box({0, 1, w, 8}, report::moneyGreen(), 0.2));
     const auto caption = [&](double x0, double x1, const QString &text) {
-        const QStringList lines = text.split(QLatin1Char('\n'));
-        const double h = 8.0 / lines.size();
-        for (int i = 0; i < lines.size(); ++i)
-            sec.header.add(Element::label({x0, 1 + i * h, x1 - x0, h}, lines[i], title, centred));
+        addTitleCell(sec.header, x0, x1, 1, 8, text, title, 0);
     };
     caption(0, xData, QStringLiteral("Nº do\nEmpenho"));
     caption(xData, xUnd, QStringLiteral("Data do\nEmpenho"));

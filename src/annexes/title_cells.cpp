@@ -8,6 +8,8 @@ void addTitleCell(report::Band &band, double x0, double x1, double y, double hei
     const QString &text, const report::Font &font, double lineHeight)
 {
     const QStringList lines = text.split(QLatin1Char('\n'));
+    if (lineHeight <= 0)
+        lineHeight = height / double(lines.size());
     double top = y + (height - lineHeight * double(lines.size())) / 2;
     for (const QString &line : lines) {
         band.add(report::Element::label(
