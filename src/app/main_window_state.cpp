@@ -81,6 +81,17 @@ std::vector<EntityRow> entitiesByName(db::Connection &connection)
     return out;
 }
 
+std::optional<EntityRow> findEntity(db::Transaction &tx, int empresa)
+{
+    const auto row = tx.queryOne(
+        QStringLiteral("select EMPRESA, NOME, CODAUDESP from TABEMPRESA where EMPRESA = ?"),
+        {empresa});
+    if (!row)
+        return std::nullopt;
+    return EntityRow {
+        row->value(0).toString().trimmed(), row->text(1), row->value(2).toString().trimmed()};
+}
+
 QString duplicateSupplierToolName()
 {
 #ifdef Q_OS_WIN

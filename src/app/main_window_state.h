@@ -46,6 +46,8 @@ struct EntityRow
 };
 // "select EMPRESA, NOME, CODAUDESP from TABEMPRESA order by NOME".
 std::vector<EntityRow> entitiesByName(db::Connection &connection);
+// The entity of one code, the same row as the lookup's; nullopt when no entity has it.
+std::optional<EntityRow> findEntity(db::Transaction &tx, int empresa);
 
 // The duplicate-supplier tool beside the program: "VezAroviruvuz" (".exe" on Windows).
 QString duplicateSupplierToolName();

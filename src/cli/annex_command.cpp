@@ -8,6 +8,7 @@
 #include "annexes/annex_pack.h"
 #include "app/client_record.h"
 #include "app/connection.h"
+#include "app/main_window_state.h"
 #include "app/messages.h"
 #include "app/paths.h"
 
@@ -53,13 +54,11 @@ int runAnnexPack(const QStringList &args)
             db::Transaction tx = conn.begin();
             sel.year = readClientRecord(tx).value_or(ClientRecord {}).mexer;
             if (!a.entity.isEmpty() && a.entity.toInt() != 0) {
-                const auto row = tx.queryOne(
-                    QStringLiteral("select EMPRESA, NOME from TABEMPRESA where EMPRESA = ?"),
-                    {qint64(a.entity.toInt())});
+                const auto row = findEntity(tx, a.entity.toInt());
                 if (!row)
                     return refuse(QStringLiteral("Entidade não encontrada: %1").arg(a.entity));
                 sel.codEmp = QStringLiteral("%1").arg(a.entity.toInt(), 2, 10, QLatin1Char('0'));
-                sel.entityText = annexes::entityBoxText(a.entity.toInt(), row->text("NOME"));
+                sel.entityText = annexes::entityBoxText(a.entity.toInt(), row->nome);
             }
         }
         sel.monthText = annexes::monthBoxItem(a.month.toInt());
@@ -131,13 +130,11 @@ int runAnnex(const QStringList &args)
             db::Transaction tx = conn.begin();
             sel.year = readClientRecord(tx).value_or(ClientRecord {}).mexer;
             if (!a.entity.isEmpty() && a.entity.toInt() != 0) {
-                const auto row = tx.queryOne(
-                    QStringLiteral("select EMPRESA, NOME from TABEMPRESA where EMPRESA = ?"),
-                    {qint64(a.entity.toInt())});
+                const auto row = findEntity(tx, a.entity.toInt());
                 if (!row)
                     return refuse(QStringLiteral("Entidade não encontrada: %1").arg(a.entity));
                 sel.codEmp = QStringLiteral("%1").arg(a.entity.toInt(), 2, 10, QLatin1Char('0'));
-                sel.entityText = annexes::entityBoxText(a.entity.toInt(), row->text("NOME"));
+                sel.entityText = annexes::entityBoxText(a.entity.toInt(), row->nome);
             }
         }
         sel.monthText = annexes::monthBoxItem(a.month.toInt());

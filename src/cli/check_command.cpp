@@ -3,6 +3,7 @@
 
 #include "cli/cli.h"
 
+#include "app/command_line.h"
 #include "export/sagres_check.h"
 
 #include <cstdio>
@@ -25,27 +26,19 @@ const char *const helpText
 
 int runCheck(const QStringList &args)
 {
-    QString folder, prefix;
-    for (int i = 0; i < args.size(); ++i) {
-        const QString &a = args[i];
-        if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
-            printOut(QString::fromUtf8(helpText));
-            return ExitOk;
-        }
-        if (a == QLatin1String("--prefix") && i + 1 < args.size()) {
-            prefix = args[++i];
-        } else if (!a.startsWith(QLatin1String("--")) && folder.isEmpty()) {
-            folder = a;
-        } else {
-            printError(QStringLiteral("Opção desconhecida: %1").arg(a));
-            std::fputs(helpText, stderr);
-            return ExitRefused;
-        }
+    CommandLine line(
+        {QCommandLineOption(QStringLiteral("prefix"), QString(), QStringLiteral("P"))});
+    const QString refusal = line.parse(args, 1);
+    if (!refusal.isEmpty())
+        return refuseArguments(refusal, helpText);
+    if (line.help()) {
+        printOut(QString::fromUtf8(helpText));
+        return ExitOk;
     }
-    if (folder.isEmpty()) {
-        std::fputs(helpText, stderr);
-        return ExitRefused;
-    }
+    if (line.positional().isEmpty())
+        return refuseArguments(QStringLiteral("Informe a pasta dos arquivos"), helpText);
+    const QString folder = line.positional().first();
+    const QString prefix = line.value(QStringLiteral("prefix"));
     const sagres::FolderCheck check = sagres::checkFolder(folder, prefix);
     for (const QString &line : check.lines)
         printOut(line + QLatin1Char('\n'));

@@ -17,7 +17,7 @@ enum ExitCode { ExitOk = 0, ExitLogged = 1, ExitRefused = 2, ExitFailed = 3, Exi
 struct Command
 {
     QString name;
-    QString summary;                        // one line for the general help
+    QString summary; // one line for the general help
     std::function<int(const QStringList &)> run; // arguments after the command name
 };
 
@@ -33,5 +33,7 @@ struct Registrar
 void printError(const QString &text);
 // Prints UTF-8 text to stdout.
 void printOut(const QString &text);
+// A refused command line: the usage, then the reason last, where the eye falls; ExitRefused.
+int refuseArguments(const QString &reason, const char *usage);
 
 } // namespace mirax::cli

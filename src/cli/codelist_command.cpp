@@ -2,6 +2,7 @@
 
 #include "cli/cli.h"
 
+#include "app/command_line.h"
 #include "app/messages.h"
 #include "app/paths.h"
 #include "mapping/code_list.h"
@@ -43,38 +44,22 @@ QString oneLine(QString value)
 
 int runCodeList(const QStringList &args)
 {
-    QString lista;
-    QString search;
-    for (int i = 0; i < args.size(); ++i) {
-        const QString &arg = args[i];
-        if (arg == QLatin1String("--help") || arg == QLatin1String("-h")) {
-            printOut(QString::fromUtf8(kUsage));
-            return ExitOk;
-        }
-        if (arg == QLatin1String("--search")) {
-            if (i + 1 >= args.size()) {
-                printError(QStringLiteral("--search precisa de um texto"));
-                return ExitRefused;
-            }
-            search = args[++i];
-        } else if (arg.startsWith(QLatin1String("--search="))) {
-            search = arg.mid(9);
-        } else if (arg.startsWith(QLatin1String("-")) || !lista.isEmpty()) {
-            printError(QStringLiteral("Argumento inesperado: %1").arg(arg));
-            std::fputs(kUsage, stderr);
-            return ExitRefused;
-        } else {
-            lista = arg;
-        }
+    CommandLine line(
+        {QCommandLineOption(QStringLiteral("search"), QString(), QStringLiteral("TEXT"))});
+    const QString refusal = line.parse(args, 1);
+    if (!refusal.isEmpty())
+        return refuseArguments(refusal, kUsage);
+    if (line.help()) {
+        printOut(QString::fromUtf8(kUsage));
+        return ExitOk;
     }
-    if (!codeListInfo(lista)) {
-        printError(lista.isEmpty() ? QStringLiteral("Falta a lista: 01, 03, 08 ou 11")
-                                   : QStringLiteral("Lista desconhecida: %1 (use 01, 03, 08 "
-                                                    "ou 11)")
-                                         .arg(lista));
-        std::fputs(kUsage, stderr);
-        return ExitRefused;
-    }
+    const QString lista = line.positional().value(0);
+    const QString search = line.value(QStringLiteral("search"));
+    if (!codeListInfo(lista))
+        return refuseArguments(lista.isEmpty()
+                ? QStringLiteral("Falta a lista: 01, 03, 08 ou 11")
+                : QStringLiteral("Lista desconhecida: %1 (use 01, 03, 08 ou 11)").arg(lista),
+            kUsage);
 
     // Without the installation's Orbe.ini the folders would fall back to the current folder,
     // and a default list would be written wherever the command was started.

@@ -3,11 +3,14 @@
 
 #include "cli/cli.h"
 
+#include "app/command_line.h"
 #include "app/database.h"
 #include "db/demo.h"
 
 #include <QDir>
 #include <QElapsedTimer>
+
+#include <limits>
 
 namespace mirax::cli {
 namespace {
@@ -32,72 +35,55 @@ const char *kUsage
       "\n"
       "Refused (exit 2) when DIR already holds an installation.\n";
 
-bool number(const QString &text, qint64 lo, qint64 hi, qint64 *out)
-{
-    bool ok = false;
-    const qint64 v = text.toLongLong(&ok);
-    if (!ok || v < lo || v > hi)
-        return false;
-    *out = v;
-    return true;
-}
-
 int runDemo(const QStringList &args)
 {
+    const auto valueOption = [](const char *name, const char *valueName) {
+        return QCommandLineOption(
+            QString::fromLatin1(name), QString(), QString::fromLatin1(valueName));
+    };
+    CommandLine line({valueOption("year", "YYYY"), valueOption("scale", "N"),
+        valueOption("seed", "N"), valueOption("bank-accounts", "N"),
+        QCommandLineOption(QStringLiteral("no-statistics"))});
+    QString refusal = line.parse(args);
+    if (refusal.isEmpty() && line.positional().size() > 1)
+        refusal = QStringLiteral("Informe uma única pasta.");
+    if (!refusal.isEmpty())
+        return refuseArguments(refusal, kUsage);
+    if (line.help()) {
+        printOut(QString::fromLatin1(kUsage));
+        return ExitOk;
+    }
+
     db::DemoOptions options;
-    QString dir;
-    for (int i = 0; i < args.size(); ++i) {
-        const QString &a = args[i];
-        if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
-            printOut(QString::fromLatin1(kUsage));
-            return ExitOk;
-        }
-        if (a == QLatin1String("--no-statistics")) {
-            options.statistics = false;
-            continue;
-        }
-        if (a == QLatin1String("--year") || a == QLatin1String("--scale")
-            || a == QLatin1String("--seed") || a == QLatin1String("--bank-accounts")) {
-            if (i + 1 >= args.size()) {
-                printError(QStringLiteral("Falta o valor de %1").arg(a));
-                return ExitRefused;
-            }
-            qint64 v = 0;
-            const QString value = args[++i];
-            const bool ok = a == QLatin1String("--year") ? number(value, 1900, 9999, &v)
-                : a == QLatin1String("--scale")          ? number(value, 1, 100000, &v)
-                : a == QLatin1String("--bank-accounts")
-                ? number(value, 18, 100000, &v)
-                : number(value, 0, std::numeric_limits<qint64>::max(), &v);
-            if (!ok) {
-                printError(QStringLiteral("Valor inválido para %1: %2").arg(a, value));
-                return ExitRefused;
-            }
-            if (a == QLatin1String("--year"))
-                options.year = int(v);
-            else if (a == QLatin1String("--scale"))
-                options.scale = int(v);
-            else if (a == QLatin1String("--bank-accounts"))
-                options.bankAccounts = int(v);
-            else
-                options.seed = quint64(v);
-            continue;
-        }
-        if (a.startsWith(QLatin1String("--"))) {
-            printError(QStringLiteral("Opção desconhecida: %1").arg(a));
-            std::fputs(kUsage, stderr);
-            return ExitRefused;
-        }
-        if (!dir.isEmpty()) {
-            printError(QStringLiteral("Informe uma única pasta."));
-            return ExitRefused;
-        }
-        dir = a;
-    }
-    if (dir.isEmpty()) {
-        std::fputs(kUsage, stderr);
-        return ExitRefused;
-    }
+    options.statistics = !line.isSet(QStringLiteral("no-statistics"));
+    // Each number within its range; the option keeps its default when not given.
+    const auto number = [&line](const char *name, qint64 lo, qint64 hi, qint64 *out) {
+        const QString option = QString::fromLatin1(name);
+        if (!line.isSet(option))
+            return QString();
+        bool ok = false;
+        const QString text = line.value(option);
+        const qint64 v = text.toLongLong(&ok);
+        if (!ok || v < lo || v > hi)
+            return QStringLiteral("Valor inválido para --%1: %2").arg(option, text);
+        *out = v;
+        return QString();
+    };
+    qint64 year = options.year, scale = options.scale, seed = qint64(options.seed),
+           bankAccounts = options.bankAccounts;
+    for (const QString &bad : {number("year", 1900, 9999, &year),
+             number("scale", 1, 100000, &scale), number("bank-accounts", 18, 100000, &bankAccounts),
+             number("seed", 0, std::numeric_limits<qint64>::max(), &seed)})
+        if (!bad.isEmpty())
+            return refuseArguments(bad, kUsage);
+    options.year = int(year);
+    options.scale = int(scale);
+    options.bankAccounts = int(bankAccounts);
+    options.seed = quint64(seed);
+
+    if (line.positional().isEmpty())
+        return refuseArguments(QStringLiteral("Informe a pasta da instalação"), kUsage);
+    const QString dir = line.positional().first();
     QElapsedTimer timer;
     timer.start();
     try {

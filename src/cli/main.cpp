@@ -37,12 +37,20 @@ void printOut(const QString &text)
     std::fputs(text.toUtf8().constData(), stdout);
 }
 
+int refuseArguments(const QString &reason, const char *usage)
+{
+    std::fputs(usage, stderr);
+    std::fputs("\n", stderr);
+    printError(reason);
+    return ExitRefused;
+}
+
 static void usage(FILE *to)
 {
     std::fprintf(to, "usage: mirax8-cli COMMAND [ARGUMENTS]\n\ncommands:\n");
     for (const auto &[name, command] : commands())
-        std::fprintf(to, "  %-10s %s\n", name.toUtf8().constData(),
-                     command.summary.toUtf8().constData());
+        std::fprintf(
+            to, "  %-10s %s\n", name.toUtf8().constData(), command.summary.toUtf8().constData());
     std::fprintf(to, "\n'mirax8-cli COMMAND --help' describes a command.\n");
 }
 
@@ -82,7 +90,8 @@ int main(int argc, char **argv)
         return ExitRefused;
     }
     const QString name = args.takeFirst();
-    if (name == QLatin1String("--help") || name == QLatin1String("-h") || name == QLatin1String("help")) {
+    if (name == QLatin1String("--help") || name == QLatin1String("-h")
+        || name == QLatin1String("help")) {
         usage(stdout);
         return ExitOk;
     }

@@ -2,6 +2,7 @@
 
 #include "cli/cli.h"
 
+#include "app/command_line.h"
 #include "app/paths.h"
 
 #include <stdexcept>
@@ -24,18 +25,15 @@ const char *const helpText
 
 int runPaths(const QStringList &args)
 {
-    QStringList codes;
-    for (const QString &arg : args) {
-        if (arg == QLatin1String("--help") || arg == QLatin1String("-h")) {
-            printOut(QString::fromUtf8(helpText));
-            return ExitOk;
-        }
-        if (arg.startsWith(QLatin1Char('-'))) {
-            printError(QStringLiteral("Opção desconhecida: %1").arg(arg));
-            return ExitRefused;
-        }
-        codes << arg;
+    CommandLine line({});
+    const QString refusal = line.parse(args);
+    if (!refusal.isEmpty())
+        return refuseArguments(refusal, helpText);
+    if (line.help()) {
+        printOut(QString::fromUtf8(helpText));
+        return ExitOk;
     }
+    QStringList codes = line.positional();
     if (codes.isEmpty())
         codes = knownPathCodes();
 

@@ -2,9 +2,12 @@
 
 #include "cli/cli.h"
 
+#include "app/client_record.h"
+#include "app/command_line.h"
 #include "app/connection.h"
 #include "app/database.h"
 #include "app/interrupts.h"
+#include "app/main_window_state.h"
 #include "app/messages.h"
 #include "app/paths.h"
 #include "app/posix_file.h"
@@ -215,61 +218,39 @@ QString actText(const QString &code)
 
 int runSagres(const QStringList &args)
 {
-    QString month, entity, output, ug, name, cpf, act, logFile;
-    bool entityOnly = false, fullChart = false;
-    int initial = -1; // -1: the month rule, 0 send, 1 skip
-    bool haveOutput = false, haveUg = false, haveName = false, haveCpf = false, haveAct = false;
-
-    for (int i = 0; i < args.size(); ++i) {
-        const QString &a = args[i];
-        auto value = [&](QString &target, bool *given = nullptr) {
-            if (i + 1 >= args.size()) {
-                printError(QStringLiteral("Falta o valor de %1").arg(a));
-                return false;
-            }
-            target = args[++i];
-            if (given)
-                *given = true;
-            return true;
-        };
-        bool ok = true;
-        if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
-            printOut(QString::fromUtf8(helpText));
-            return ExitOk;
-        } else if (a == QLatin1String("--month")) {
-            ok = value(month);
-        } else if (a == QLatin1String("--entity")) {
-            ok = value(entity);
-        } else if (a == QLatin1String("--output")) {
-            ok = value(output, &haveOutput);
-        } else if (a == QLatin1String("--ug")) {
-            ok = value(ug, &haveUg);
-        } else if (a == QLatin1String("--name")) {
-            ok = value(name, &haveName);
-        } else if (a == QLatin1String("--cpf")) {
-            ok = value(cpf, &haveCpf);
-        } else if (a == QLatin1String("--act")) {
-            ok = value(act, &haveAct);
-        } else if (a == QLatin1String("--log")) {
-            ok = value(logFile);
-        } else if (a == QLatin1String("--entity-only")) {
-            entityOnly = true;
-        } else if (a == QLatin1String("--skip-initial")) {
-            initial = 1;
-        } else if (a == QLatin1String("--send-initial")) {
-            initial = 0;
-        } else if (a == QLatin1String("--full-chart")) {
-            fullChart = true;
-        } else {
-            printError(QStringLiteral("Opção desconhecida: %1").arg(a));
-            ok = false;
-        }
-        if (!ok) {
-            std::fputs("\n", stderr);
-            std::fputs(helpText, stderr);
-            return ExitRefused;
-        }
+    const auto valueOption = [](const char *name, const char *valueName) {
+        return QCommandLineOption(
+            QString::fromLatin1(name), QString(), QString::fromLatin1(valueName));
+    };
+    CommandLine line({valueOption("month", "MM"), valueOption("entity", "N"),
+        valueOption("output", "DIR"), valueOption("ug", "CODE"), valueOption("name", "TEXT"),
+        valueOption("cpf", "DIGITS"), valueOption("act", "N"), valueOption("log", "FILE"),
+        QCommandLineOption(QStringLiteral("entity-only")),
+        QCommandLineOption(QStringLiteral("skip-initial")),
+        QCommandLineOption(QStringLiteral("send-initial")),
+        QCommandLineOption(QStringLiteral("full-chart"))});
+    QString refusal = line.parse(args, 0);
+    if (refusal.isEmpty() && line.isSet(QStringLiteral("skip-initial"))
+        && line.isSet(QStringLiteral("send-initial")))
+        refusal = QStringLiteral("Use --skip-initial ou --send-initial, não os dois");
+    if (!refusal.isEmpty())
+        return refuseArguments(refusal, helpText);
+    if (line.help()) {
+        printOut(QString::fromUtf8(helpText));
+        return ExitOk;
     }
+    const auto given = [&line](const char *name) { return line.isSet(QString::fromLatin1(name)); };
+    const auto valueOf
+        = [&line](const char *name) { return line.value(QString::fromLatin1(name)); };
+    const QString month = valueOf("month"), entity = valueOf("entity"), output = valueOf("output"),
+                  ug = valueOf("ug"), name = valueOf("name"), cpf = valueOf("cpf"),
+                  logFile = valueOf("log");
+    QString act = valueOf("act");
+    const bool entityOnly = given("entity-only"), fullChart = given("full-chart");
+    // -1: the month rule, 0 send, 1 skip
+    const int initial = given("skip-initial") ? 1 : given("send-initial") ? 0 : -1;
+    const bool haveOutput = given("output"), haveUg = given("ug"), haveName = given("name"),
+               haveCpf = given("cpf"), haveAct = given("act");
 
     if (entity.trimmed().isEmpty()) {
         printError(QStringLiteral("Informe a entidade contábil: --entity N"));
@@ -326,20 +307,18 @@ int runSagres(const QStringList &args)
     const SagresHeader header = MiraxParam(dataFolder).readHeader();
     QString exercise = main.ano;
     QString secretary;
-    std::optional<db::Row> entityRow;
+    std::optional<EntityRow> entityRow;
     try {
         db::Transaction tx = main.connection.begin(db::TxOptions::snapshotReadOnly());
-        if (const auto client = tx.queryOne(QStringLiteral("SELECT MEXER, SECN FROM CADCLI"))) {
-            if (!client->text(0).trimmed().isEmpty())
-                exercise = client->text(0).trimmed();
-            secretary = client->text(1);
+        if (const auto client = readClientRecord(tx)) {
+            if (!client->mexer.isEmpty())
+                exercise = client->mexer;
+            secretary = client->secn;
         }
         bool isNumber = false;
         const int number = entity.trimmed().toInt(&isNumber);
         if (isNumber)
-            entityRow = tx.queryOne(
-                QStringLiteral("SELECT EMPRESA, NOME, CODAUDESP FROM TABEMPRESA WHERE EMPRESA = ?"),
-                {number});
+            entityRow = findEntity(tx, number);
     } catch (const db::DbError &e) {
         printError(e.message());
         return ExitFailed;
@@ -357,7 +336,7 @@ int runSagres(const QStringList &args)
     if (haveUg) {
         in.unidade = ug;
     } else if (entityRow) {
-        const QString code = entityRow->text(QStringLiteral("CODAUDESP"));
+        const QString code = entityRow->codaudesp;
         if (!code.isEmpty()) {
             in.unidade = code;
         } else {
