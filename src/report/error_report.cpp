@@ -29,9 +29,10 @@ Report errorReport(const ErrorReportHeader &header, const QString &logText)
         Font::arial(12, true), Qt::AlignHCenter));
     h.add(Element::hline(0, 27, w, 0.3));
 
+    // One row, the whole log, also when it is empty: a run without a log still prints its page
+    // with the header, a blank report rather than a blank sheet.
     auto data = std::make_shared<DataSet>(QStringList {QStringLiteral("TEXTO")});
-    if (!logText.trimmed().isEmpty())
-        data->addRow({logText});
+    data->addRow({logText.trimmed().isEmpty() ? QString() : logText});
     Section &s = r.section();
     Body &b = s.body();
     b.data = data;

@@ -15,7 +15,7 @@ struct ErrorReportHeader
     QString year; // the exercise, printed as "Exercício: " + year
 };
 
-// The report; a log without text gives a blank page.
+// The report; a log without text gives one page with the header alone.
 Report errorReport(const ErrorReportHeader &header, const QString &logText);
 
 // Writes it as a PDF file (for the command line and the tests).

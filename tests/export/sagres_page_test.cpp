@@ -6,6 +6,7 @@
 #include "export/error_report.h"
 #include "export/ui/frm_erros.h"
 #include "export/ui/sagres_page_controller.h"
+#include "report/ui/report_preview.h"
 #include "support/whole_values.h"
 
 #include <QApplication>
@@ -16,7 +17,10 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QProgressBar>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QElapsedTimer>
 #include <QTreeWidget>
@@ -253,12 +257,13 @@ TEST_F(SagresFixture, PrintedErrorReportCarriesHeaderTitleAndTheWholeLog)
                     + QStringLiteral(" QUE PASSA DA LARGURA DA FOLHA E CONTINUA NA LINHA "
                                      "SEGUINTE ATE O FIM DO TEXTO FINALZINHO");
     logLines << QLatin1String(kEndLine);
-    const ErrorReportHeader header = readErrorReportHeader(conn, QStringLiteral("2008"));
+    const mirax::report::ErrorReportHeader header
+        = readErrorReportHeader(conn, QStringLiteral("2008"));
     EXPECT_EQ(header.clientName, QStringLiteral("PREFEITURA MUNICIPAL DE TESTE"));
     EXPECT_EQ(header.taxNumber, QStringLiteral("06.553.000/0001-00"));
 
     const QString pdf = out.filePath(QStringLiteral("erros.pdf"));
-    ASSERT_TRUE(writeErrorReportPdf(pdf, header, logLines.join(QLatin1Char('\n'))));
+    ASSERT_TRUE(mirax::report::writeErrorReportPdf(header, logLines.join(QLatin1Char('\n')), pdf));
     QProcess p;
     p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
     ASSERT_TRUE(p.waitForFinished(30000));
@@ -278,9 +283,92 @@ TEST_F(SagresFixture, PrintedErrorReportCarriesHeaderTitleAndTheWholeLog)
     EXPECT_TRUE(text.contains(QStringLiteral("====================== FIM")));
 
     // No log at all still gives one page with the header.
-    ASSERT_TRUE(writeErrorReportPdf(pdf, header, QString()));
+    ASSERT_TRUE(mirax::report::writeErrorReportPdf(header, QString(), pdf));
     p.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
     ASSERT_TRUE(p.waitForFinished(30000));
     const QString blank = QString::fromUtf8(p.readAllStandardOutput());
     EXPECT_TRUE(blank.contains(QStringLiteral("Página 1 de 1")));
+}
+
+// "Imprimir" of the error report window opens the report layer's preview: maximised, at page
+// width, on the top of page 1, with "Salvar PDF"; the PDF saved there holds the whole log.
+TEST(ErrorReportWindow, ImprimirOpensTheReportPreviewWithSalvarPdf)
+{
+    QStringList logLines {QLatin1String(kLogHeaderLine), QString()};
+    for (int i = 1; i <= 150; ++i)
+        logLines << QLatin1String(kProblemLine)
+                 << QStringLiteral("14. EMPENHOS == (%1) CREDOR SEM CPF/CNPJ")
+                        .arg(i, 6, 10, QLatin1Char('0'));
+    logLines << QLatin1String(kEndLine);
+    int headerReads = 0;
+    TFrmErros dialog(logLines.join(QLatin1Char('\n')), [&headerReads] {
+        ++headerReads;
+        return report::ErrorReportHeader {QStringLiteral("PREFEITURA MUNICIPAL DE TESTE"),
+            QStringLiteral("PRACA DA MATRIZ, 1"), QStringLiteral("06.553.000/0001-00"),
+            QStringLiteral("2008")};
+    });
+
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("erros.pdf"));
+    bool found = false, maximised = false, saveButton = false, saved = false;
+    int pages = 0, page = 0, scrolled = -1;
+    report::PreviewZoom zoom = report::PreviewZoom::Percent100;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto *preview = qobject_cast<report::ReportPreview *>(QApplication::activeModalWidget());
+        if (!preview)
+            return;
+        poll.stop();
+        found = true;
+        maximised = preview->windowState() & Qt::WindowMaximized;
+        pages = preview->pageCount();
+        page = preview->currentPage();
+        zoom = preview->zoom();
+        if (auto *scroll = preview->findChild<QScrollArea *>(QStringLiteral("scrollPage")))
+            scrolled = scroll->verticalScrollBar()->value();
+        auto *save = preview->findChild<QPushButton *>(QStringLiteral("btnSavePdf"));
+        saveButton = save && save->text() == QStringLiteral("Salvar PDF");
+        saved = preview->savePdf(pdf);
+        preview->findChild<QPushButton *>(QStringLiteral("btnClose"))->click();
+    });
+    poll.start();
+    // Never hang the test program: whatever is open goes after a few seconds.
+    QTimer::singleShot(15000, [] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *d = qobject_cast<QDialog *>(w); d && d->isVisible())
+                d->reject();
+    });
+    dialog.btnImprimir->click();
+
+    ASSERT_TRUE(found);
+    EXPECT_EQ(headerReads, 1);
+    EXPECT_TRUE(maximised);
+    EXPECT_EQ(zoom, report::PreviewZoom::PageWidth);
+    EXPECT_EQ(page, 1);
+    EXPECT_EQ(scrolled, 0);
+    EXPECT_TRUE(saveButton);
+    ASSERT_TRUE(saved);
+    ASSERT_GT(pages, 1);
+
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    EXPECT_EQ(int(text.count(QLatin1Char('\f'))), pages);
+    EXPECT_TRUE(text.contains(QStringLiteral("Página 1 de %1").arg(pages)));
+    EXPECT_TRUE(text.contains(QStringLiteral("Página %1 de %1").arg(pages)));
+    EXPECT_EQ(int(text.count(QStringLiteral("RELATORIO DE ERROS EXPORTAÇÃO SAGRES"))), pages);
+    EXPECT_TRUE(text.contains(QStringLiteral("PREFEITURA MUNICIPAL DE TESTE")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Exercício: 2008")));
+    // Every problem of the log, in order, the first and the last included.
+    int at = 0;
+    for (int i = 1; i <= 150; ++i) {
+        const QString line = QStringLiteral("14. EMPENHOS == (%1) CREDOR SEM CPF/CNPJ")
+                                 .arg(i, 6, 10, QLatin1Char('0'));
+        const int where = int(text.indexOf(line, at));
+        ASSERT_GE(where, 0) << line.toStdString();
+        at = where + int(line.size());
+    }
+    EXPECT_TRUE(text.contains(QLatin1String(kEndLine)));
 }

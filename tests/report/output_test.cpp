@@ -139,11 +139,24 @@ TEST(Pdf, ErrorReportRunsTheLogAcrossPages)
         text.count(QStringLiteral("RELATORIO DE ERROS EXPORTAÇÃO SAGRES")), pages.pageCount());
 }
 
-TEST(Pdf, EmptyErrorLogGivesABlankPage)
+TEST(Pdf, EmptyErrorLogGivesOnePageWithTheHeaderAlone)
 {
-    const RenderedReport pages = render(errorReport({}, QStringLiteral("  \r\n")));
+    const RenderedReport pages = render(errorReport(
+        {QStringLiteral("PREFEITURA MUNICIPAL DE TESTE"), {}, {}, QStringLiteral("2008")},
+        QStringLiteral("  \r\n")));
     ASSERT_EQ(pages.pageCount(), 1);
-    EXPECT_TRUE(pages.pages[0].items.empty());
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("vazio.pdf"));
+    ASSERT_TRUE(writePdf(pages, path));
+    const QStringList lines = pdfText(path).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QStringList text;
+    for (const QString &line : lines)
+        if (!line.trimmed().isEmpty())
+            text << line.simplified();
+    // The header's lines and nothing else.
+    EXPECT_EQ(text.join(QLatin1Char('|')),
+        QStringLiteral("PREFEITURA MUNICIPAL DE TESTE Página 1 de 1|Exercício: 2008|"
+                       "RELATORIO DE ERROS EXPORTAÇÃO SAGRES"));
 }
 
 TEST(Pdf, NoReportWritesNothing)

@@ -1,19 +1,19 @@
 #include "export/ui/frm_erros.h"
 
+#include "report/ui/report_preview.h"
+
 #include <QApplication>
 #include <QCursor>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QPrintPreviewDialog>
-#include <QPrintPreviewWidget>
-#include <QPrinter>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 TFrmErros::TFrmErros(const QString &logText,
-                     std::function<mirax::sagres::ErrorReportHeader()> header, QWidget *parent)
-    : QDialog(parent), m_header(std::move(header))
+    std::function<mirax::report::ErrorReportHeader()> header, QWidget *parent)
+    : QDialog(parent)
+    , m_header(std::move(header))
 {
     setObjectName(QStringLiteral("TFrmErros"));
     setWindowTitle(QStringLiteral("Relatório de Inconsistência"));
@@ -55,7 +55,7 @@ TFrmErros::TFrmErros(const QString &logText,
 
 void TFrmErros::btnImprimirClick()
 {
-    mirax::sagres::ErrorReportHeader header;
+    mirax::report::ErrorReportHeader header;
     {
         // "Aguarde...": reading the client record may take a moment on a server.
         QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -67,16 +67,5 @@ void TFrmErros::btnImprimirClick()
         }
         QApplication::restoreOverrideCursor();
     }
-    const QString text = Memo1->toPlainText();
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setPageSize(QPageSize(QPageSize::A4));
-    QPrintPreviewDialog preview(&printer, this);
-    preview.setObjectName(QStringLiteral("relatorioPreview"));
-    preview.setWindowTitle(QStringLiteral("RELATORIO DE ERROS EXPORTAÇÃO SAGRES"));
-    connect(&preview, &QPrintPreviewDialog::paintRequested, this,
-            [&](QPrinter *p) { mirax::sagres::paintErrorReport(*p, header, text); });
-    preview.setWindowState(Qt::WindowMaximized);
-    if (auto *view = preview.findChild<QPrintPreviewWidget *>())
-        view->fitToWidth();
-    preview.exec();
+    mirax::report::previewErrorReport(header, Memo1->toPlainText(), this);
 }

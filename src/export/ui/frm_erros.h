@@ -17,10 +17,11 @@ class TFrmErros : public QDialog
 public:
     // header gives the client record for the printed report; it is asked for only when the
     // user prints.
-    TFrmErros(const QString &logText, std::function<mirax::sagres::ErrorReportHeader()> header,
-              QWidget *parent = nullptr);
+    TFrmErros(const QString &logText, std::function<mirax::report::ErrorReportHeader()> header,
+        QWidget *parent = nullptr);
 
-    // "Imprimir": the print preview of the report, from which the user prints or saves a PDF.
+    // "Imprimir": the report in the report layer's preview (page width, from the first page),
+    // from which the user prints or saves a PDF.
     void btnImprimirClick();
 
     QLabel *lblTitulo = nullptr;
@@ -29,5 +30,5 @@ public:
     QPushButton *btnSair = nullptr;
 
 private:
-    std::function<mirax::sagres::ErrorReportHeader()> m_header;
+    std::function<mirax::report::ErrorReportHeader()> m_header;
 };
