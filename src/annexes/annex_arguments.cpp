@@ -1,9 +1,9 @@
 #include "annexes/annex_arguments.h"
 
+#include "app/command_line.h"
 #include "report/layout.h"
 #include "report/painter.h"
 
-#include <QCommandLineParser>
 #include <QRegularExpression>
 
 namespace mirax::annexes {
@@ -94,12 +94,9 @@ ParsedArguments parseAnnexArguments(const QStringList &args, const std::vector<A
 
     // Every option any annex declares is known to the parser; the annex named decides later
     // which of them it takes, so another annex's option is told apart from a typing error.
-    QCommandLineParser parser;
-    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    const QCommandLineOption help(QStringList {QStringLiteral("h"), QStringLiteral("help")});
-    parser.addOption(help);
+    QList<QCommandLineOption> known;
     for (const QString &name : kShared)
-        parser.addOption(QCommandLineOption(name, QString(), QStringLiteral("VALUE")));
+        known << QCommandLineOption(name, QString(), QStringLiteral("VALUE"));
     QStringList declared;
     for (const AnnexEntry &e : entries) {
         for (const AnnexOption &o : e.options) {
@@ -107,28 +104,20 @@ ParsedArguments parseAnnexArguments(const QStringList &args, const std::vector<A
                 continue;
             declared << o.name;
             if (o.kind == AnnexOption::Kind::Flag)
-                parser.addOption(QCommandLineOption(o.name));
+                known << QCommandLineOption(o.name);
             else
-                parser.addOption(QCommandLineOption(o.name, QString(), QStringLiteral("VALUE")));
+                known << QCommandLineOption(o.name, QString(), QStringLiteral("VALUE"));
         }
     }
-    if (!parser.parse(QStringList {QStringLiteral("annex")} + args)) {
-        const QStringList unknown = parser.unknownOptionNames();
-        if (!unknown.isEmpty())
-            return refuse(
-                QStringLiteral("Argumento inesperado: %1%2")
-                    .arg(unknown.first().size() > 1 ? QStringLiteral("--") : QStringLiteral("-"),
-                        unknown.first()));
-        static const QRegularExpression quoted(QStringLiteral("'([^']+)'"));
-        const QRegularExpressionMatch m = quoted.match(parser.errorText());
-        return refuse(m.hasMatch() ? QStringLiteral("%1 precisa de um valor").arg(m.captured(1))
-                                   : QStringLiteral("Argumentos inválidos"));
-    }
+    CommandLine parser(known);
+    const QString refusal = parser.parse(args);
+    if (!refusal.isEmpty())
+        return refuse(refusal);
 
-    const QStringList positional = parser.positionalArguments();
+    const QStringList positional = parser.positional();
     if (positional.size() > 1)
         return refuse(QStringLiteral("Argumento inesperado: %1").arg(positional.at(1)));
-    a.help = parser.isSet(help);
+    a.help = parser.help();
     if (positional.isEmpty()) {
         if (a.help)
             return result;

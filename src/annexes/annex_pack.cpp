@@ -1,9 +1,9 @@
 #include "annexes/annex_pack.h"
 
 #include "annexes/annex_arguments.h"
+#include "app/command_line.h"
 #include "report/annex_frame.h"
 
-#include <QCommandLineParser>
 #include <QDir>
 #include <QRegularExpression>
 #include <QTemporaryFile>
@@ -297,13 +297,10 @@ ParsedPack parsePackArguments(const QStringList &args, const std::vector<AnnexEn
         result.error = text;
         return result;
     };
-    QCommandLineParser parser;
-    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    const QCommandLineOption help(QStringList {QStringLiteral("h"), QStringLiteral("help")});
-    parser.addOption(help);
+    QList<QCommandLineOption> known;
     for (const QString &name : kValueOptions)
-        parser.addOption(QCommandLineOption(name, QString(), QStringLiteral("VALUE")));
-    parser.addOption(QCommandLineOption(QStringLiteral("csv")));
+        known << QCommandLineOption(name, QString(), QStringLiteral("VALUE"));
+    known << QCommandLineOption(QStringLiteral("csv"));
     QStringList declared;
     for (const AnnexEntry &e : entries)
         for (const AnnexOption &o : e.options) {
@@ -312,21 +309,19 @@ ParsedPack parsePackArguments(const QStringList &args, const std::vector<AnnexEn
                 continue;
             declared << o.name;
             if (o.kind == AnnexOption::Kind::Flag)
-                parser.addOption(QCommandLineOption(o.name));
+                known << QCommandLineOption(o.name);
             else
-                parser.addOption(QCommandLineOption(o.name, QString(), QStringLiteral("VALUE")));
+                known << QCommandLineOption(o.name, QString(), QStringLiteral("VALUE"));
         }
-    if (!parser.parse(QStringList {QStringLiteral("annex")} + args)) {
-        const QStringList unknown = parser.unknownOptionNames();
-        if (!unknown.isEmpty())
-            return refuse(QStringLiteral("Argumento inesperado: --%1").arg(unknown.first()));
-        return refuse(parser.errorText());
-    }
-    const QStringList positional = parser.positionalArguments();
+    CommandLine parser(known);
+    const QString refusal = parser.parse(args);
+    if (!refusal.isEmpty())
+        return refuse(refusal);
+    const QStringList positional = parser.positional();
     if (positional.size() != 1
         || positional.first().compare(QLatin1String("all"), Qt::CaseInsensitive) != 0)
         return refuse(QStringLiteral("Argumento inesperado: %1").arg(positional.value(1)));
-    a.help = parser.isSet(help);
+    a.help = parser.help();
     if (a.help)
         return result;
     a.month = parser.value(QStringLiteral("month"));

@@ -84,6 +84,7 @@ TEST(AnnexArguments, OptionsDeclaredPerAnnexAndRefused)
         {{"VII", "--month", "03", "--detail", "--summary"}, "Use --detail ou --summary"},
         {{"VII", "--month", "03", "--nada"}, "Argumento inesperado: --nada"},
         {{"VII", "--month"}, "--month precisa de um valor"},
+        {{"VII", "--month", "03", "--detail=S"}, "--detail não leva valor"},
         {{"VII", "VIII", "--month", "03"}, "Argumento inesperado: VIII"},
         {{"VII", "--month", "00"}, "Mês inválido"},
         {{"II", "--month", "03", "--unit", "0000000001"}, "Valor inválido para --unit"},

@@ -218,6 +218,8 @@ TEST(AnnexPackArguments, EachOptionGoesToItsAnnexAndRefusalsSayWhich)
         {{"all", "--month", "03"}, "Falta a pasta"},
         {{"all", "--month", "03", "--output", "/tmp/x", "--pdf", "a.pdf"},
             "Argumento inesperado: --pdf"},
+        {{"all", "--month", "03", "--output"}, "--output precisa de um valor"},
+        {{"all", "--month", "03", "--output", "/tmp/x", "--csv=1"}, "--csv não leva valor"},
     };
     for (const Case &c : refused) {
         const ParsedPack p = parsePackArguments(c.args);
