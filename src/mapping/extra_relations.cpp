@@ -3,6 +3,7 @@
 #include "app/database.h"
 #include "app/messages.h"
 #include "app/settings.h"
+#include "app/sql_like.h"
 
 namespace mirax {
 
@@ -12,10 +13,9 @@ namespace {
 // cast is long enough for any prefix, so a long setting never fails as a truncation.
 QString notLikePrefix(const QString &prefix, std::vector<db::Param> &params)
 {
-    const QString pattern = prefix + QLatin1Char('%');
+    const QString pattern = prefixPattern(prefix);
     params.push_back(pattern);
-    return QStringLiteral(" AND (BALCO NOT LIKE CAST(? AS VARCHAR(%1))) ")
-        .arg(std::max<qsizetype>(20, pattern.size()));
+    return QStringLiteral(" AND (BALCO NOT LIKE %1) ").arg(likeParameter(pattern, 20));
 }
 
 std::vector<FieldDef> recdisFields()
