@@ -22,7 +22,7 @@ TEST(CodePage, EncodesEachKindOfCharacter)
     {
         const char *name;
         QString text;
-        QByteArray kept;     // Win1252Gaps::Kept
+        QByteArray kept; // Win1252Gaps::Kept
         QByteArray replaced; // Win1252Gaps::Replaced
     };
     const Case cases[] = {
@@ -36,8 +36,7 @@ TEST(CodePage, EncodesEachKindOfCharacter)
         {"a lone surrogate", QString(QChar(char16_t(0xD800))) + QLatin1Char('x'), "?x", "?x"},
         {"a control character whose byte is a letter", QString(QChar(char16_t(0x80))), "?", "?"},
         {"the five unassigned bytes' characters",
-            QString::fromUtf16(u"\u0081\u008d\u008f\u0090\u009d"), "\x81\x8d\x8f\x90\x9d",
-            "?????"},
+            QString::fromUtf16(u"\u0081\u008d\u008f\u0090\u009d"), "\x81\x8d\x8f\x90\x9d", "?????"},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(encodeWin1252(c.text), c.kept) << c.name;
@@ -77,7 +76,7 @@ TEST(CodePage, AgreesWithQtsCodecButForTheQuestionMark)
     for (char32_t c = 1; c < 0x10000; ++c) {
         if (c >= 0xD800 && c < 0xE000)
             continue;
-        const QString text = fromUcs4(c);
+        const QString text{QChar(char16_t(c))}; // fromUcs4 would drop a byte-order mark
         const QByteArray ours = encodeWin1252(text);
         QByteArray qts = encoder.encode(text);
         if ((qts == "\x1a" && c != 0x1A) || qts.isEmpty()) {
