@@ -140,7 +140,7 @@ void ExtraRelations::load(int entity)
         sql = kRecdisSelect11;
         if (entity > 0) {
             sql += entityCondition(entity);
-            params.push_back(entity);
+            params.emplace_back(entity);
         }
         sql += QStringLiteral(" order by RECDIS.BALCO");
         break;
@@ -150,7 +150,7 @@ void ExtraRelations::load(int entity)
             sql += notLikePrefix(m_recPrefix, params);
         if (entity > 0) {
             sql += QLatin1Char(' ') + entityCondition(entity);
-            params.push_back(entity);
+            params.emplace_back(entity);
         }
         sql += QStringLiteral(" order by RECDIS.BALCO");
         break;
@@ -160,7 +160,7 @@ void ExtraRelations::load(int entity)
             sql += notLikePrefix(m_depPrefix, params);
         if (entity > 0) {
             sql += QLatin1Char(' ') + entityCondition(entity);
-            params.push_back(entity);
+            params.emplace_back(entity);
         }
         sql += QStringLiteral("ORDER BY DESDIS.CODLO");
         break;
