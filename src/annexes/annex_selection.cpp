@@ -60,9 +60,17 @@ QString entityBoxText(int empresa, const QString &nome)
 } // namespace mirax::annexes
 
 namespace mirax::annexes {
+
+QString resolucaoCaption(const QString &mexer)
+{
+    // The exercise may come from a CHAR column or a settings file with blanks around it.
+    return mexer.trimmed() == QLatin1String("2009") ? QStringLiteral("Resolução nº 1.804/2008")
+                                                    : QStringLiteral("Resolução nº 1.605/2007");
+}
+
 QString tituloAnexos(const QString &mexer)
 {
-    return mexer == QLatin1String("2009") ? QStringLiteral("Anexos - Resolução nº 1.804/2008")
-                                          : QStringLiteral("Anexos - Resolução nº 1.605/2007");
+    return QStringLiteral("Anexos - ") + resolucaoCaption(mexer);
 }
+
 } // namespace mirax::annexes

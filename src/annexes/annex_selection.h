@@ -50,7 +50,10 @@ QString entityBoxText(int empresa, const QString &nome);
 } // namespace mirax::annexes
 
 namespace mirax::annexes {
-// The resolution caption of the annexes: "Anexos - Resolução nº 1.804/2008" for 2009,
-// "Anexos - Resolução nº 1.605/2007" for every other exercise.
+// The resolution of the exercise, for the main window's header label: "Resolução nº
+// 1.804/2008" for 2009, "Resolução nº 1.605/2007" for every other exercise. Blanks around
+// the exercise do not count.
+QString resolucaoCaption(const QString &mexer);
+// The title line of every annex (TituloAnexos): "Anexos - " + the resolution of the exercise.
 QString tituloAnexos(const QString &mexer);
 } // namespace mirax::annexes

@@ -8,12 +8,6 @@ void SqlCondition::append(const QString &text, const std::vector<db::Param> &val
     params.insert(params.end(), values.begin(), values.end());
 }
 
-QString likeParameter(const QString &pattern)
-{
-    // Characters, not bytes: the connection speaks WIN1252, one byte a character.
-    return QStringLiteral("CAST(? AS VARCHAR(%1))").arg(std::max<qsizetype>(pattern.size(), 1));
-}
-
 QStringList wordFilterPatterns(const QString &text)
 {
     const QStringList pieces = text.split(QLatin1Char(';'));

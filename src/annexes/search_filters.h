@@ -5,6 +5,7 @@
 // reaches SQL only as bound parameters.
 
 #include "app/database.h"
+#include "app/sql_like.h"
 
 #include <QString>
 #include <QStringList>
@@ -24,10 +25,6 @@ struct SqlCondition
     void append(const QString &text, const std::vector<db::Param> &values = {});
     void append(const SqlCondition &other) { append(other.sql, other.params); }
 };
-
-// A LIKE pattern as a bound parameter, wide enough for the pattern ("CAST(? AS VARCHAR(n))"),
-// so a long pattern never fails with "string right truncation".
-QString likeParameter(const QString &pattern);
 
 // The patterns of the word filter for a text: split at every ";"; a piece that ends at a ";"
 // is trimmed, the last piece is taken as typed; the first becomes UPPER + "%", the others

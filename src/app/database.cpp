@@ -4,6 +4,7 @@
 #include "app/database.h"
 
 #include "app/interrupts.h"
+#include "app/sql_script.h"
 
 #include <firebird/Interface.h>
 #include <ibase.h>
@@ -11,11 +12,9 @@
 #include <QDir>
 #include <QFile>
 #include <QHash>
-#include <QRegularExpression>
 #include <QStringDecoder>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -65,58 +64,6 @@ void ensureLockFolder()
         QDir().mkpath(folder);
         qputenv("FIREBIRD_LOCK", QFile::encodeName(folder));
     });
-}
-
-namespace {
-
-// Bytes 0x80..0x9F of Windows-1252; 0 marks the five unassigned ones.
-constexpr std::array<char16_t, 32> kHigh = {0x20AC, 0, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020,
-    0x2021, 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0, 0x017D, 0, 0, 0x2018, 0x2019, 0x201C, 0x201D,
-    0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178};
-
-} // namespace
-
-QByteArray encodeWin1252(const QString &text)
-{
-    QByteArray out;
-    out.reserve(text.size());
-    const QChar *p = text.constData();
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = p[i].unicode();
-        if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
-            out.append(char(c));
-            continue;
-        }
-        if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(p[i + 1].unicode())) {
-            out.append('?'); // one character outside the code page, one "?"
-            ++i;
-            continue;
-        }
-        char byte = '?';
-        for (int k = 0; k < 32; ++k) {
-            if (kHigh[k] == c || (kHigh[k] == 0 && c == 0x80 + k)) {
-                byte = char(0x80 + k);
-                break;
-            }
-        }
-        out.append(byte);
-    }
-    return out;
-}
-
-QString decodeWin1252(const char *data, qsizetype size)
-{
-    QString out(size, Qt::Uninitialized);
-    QChar *q = out.data();
-    for (qsizetype i = 0; i < size; ++i) {
-        const unsigned char b = static_cast<unsigned char>(data[i]);
-        if (b >= 0x80 && b < 0xA0)
-            q[i] = QChar(kHigh[b - 0x80] ? kHigh[b - 0x80] : char16_t(b));
-        else
-            q[i] = QChar(char16_t(b));
-    }
-    return out;
 }
 
 namespace {
@@ -847,6 +794,181 @@ QString paramName(int i)
     return QStringLiteral("parâmetro %1").arg(i + 1);
 }
 
+// Where one parameter's value goes: its column of the input message and its place in the
+// statement, to name it when the value does not fit.
+struct ParamSlot
+{
+    const Column &column;
+    unsigned char *buf;
+    int index;
+
+    [[noreturn]] void bad(const QString &why) const
+    {
+        conversionError(QStringLiteral("Valor inválido para o %1: %2").arg(paramName(index), why));
+    }
+};
+
+// CHAR is padded with blanks to its width, VARCHAR carries its length; a text longer than the
+// column fails as the server would fail it.
+void bindText(const ParamSlot &p, const Param &value)
+{
+    const Column &c = p.column;
+    const QString text = paramText(value);
+    const QByteArray bytes = c.charSet == kCharsetOctets ? text.toLatin1() : encodeWin1252(text);
+    if (unsigned(bytes.size()) > c.length)
+        throw DbError(QStringLiteral("string right truncation: o %1 aceita %2 caracteres, "
+                                     "recebeu %3")
+                          .arg(paramName(p.index))
+                          .arg(c.length)
+                          .arg(bytes.size()),
+            -802);
+    if (c.type == SQL_TEXT) {
+        std::memcpy(p.buf + c.offset, bytes.constData(), size_t(bytes.size()));
+        std::memset(p.buf + c.offset + bytes.size(), ' ', c.length - unsigned(bytes.size()));
+    } else {
+        put<ISC_USHORT>(p.buf, c.offset, ISC_USHORT(bytes.size()));
+        std::memcpy(p.buf + c.offset + 2, bytes.constData(), size_t(bytes.size()));
+    }
+}
+
+// The value as the column's scaled integer (NUMERIC(15,2) 12.34 -> 1234).
+qint64 scaledInteger(const ParamSlot &p, const Param &value)
+{
+    const int decimals = -p.column.scale;
+    qint64 raw = 0;
+    if (const auto *s = std::get_if<QString>(&value)) {
+        if (!parseDecimal(*s, decimals, &raw))
+            p.bad(QStringLiteral("'%1' não é um número").arg(*s));
+    } else if (const auto *v = std::get_if<qint64>(&value)) {
+        if (decimals > 18
+            || (*v != 0 && std::llabs(*v) > std::numeric_limits<qint64>::max() / kPow10[decimals]))
+            p.bad(QStringLiteral("número grande demais"));
+        raw = *v * kPow10[decimals];
+    } else if (const auto *v = std::get_if<int>(&value)) {
+        raw = qint64(*v) * kPow10[decimals];
+    } else if (const auto *v = std::get_if<double>(&value)) {
+        const double scaled = *v * std::pow(10.0, decimals);
+        if (!std::isfinite(scaled) || std::fabs(scaled) > 9.2e18)
+            p.bad(QStringLiteral("número grande demais"));
+        // Rounded half away from zero after removing binary noise (0.1 + 0.2 -> 0.30).
+        raw = std::llround(std::round(scaled * 1e6) / 1e6);
+    } else {
+        p.bad(QStringLiteral("uma data não é um número"));
+    }
+    return raw;
+}
+
+// SMALLINT, INTEGER, BIGINT and the NUMERIC/DECIMAL kept in them.
+void bindExact(const ParamSlot &p, const Param &value)
+{
+    const Column &c = p.column;
+    const qint64 raw = scaledInteger(p, value);
+    if (c.type == SQL_SHORT) {
+        if (raw < std::numeric_limits<qint16>::min() || raw > std::numeric_limits<qint16>::max())
+            p.bad(QStringLiteral("número grande demais"));
+        put<ISC_SHORT>(p.buf, c.offset, ISC_SHORT(raw));
+    } else if (c.type == SQL_LONG) {
+        if (raw < std::numeric_limits<qint32>::min() || raw > std::numeric_limits<qint32>::max())
+            p.bad(QStringLiteral("número grande demais"));
+        put<ISC_LONG>(p.buf, c.offset, ISC_LONG(raw));
+    } else {
+        put<ISC_INT64>(p.buf, c.offset, ISC_INT64(raw));
+    }
+}
+
+void bindFloat(const ParamSlot &p, const Param &value)
+{
+    double d = 0;
+    if (const auto *s = std::get_if<QString>(&value)) {
+        if (!parseDouble(*s, &d))
+            p.bad(QStringLiteral("'%1' não é um número").arg(*s));
+    } else if (const auto *v = std::get_if<qint64>(&value)) {
+        d = double(*v);
+    } else if (const auto *v = std::get_if<int>(&value)) {
+        d = *v;
+    } else if (const auto *v = std::get_if<double>(&value)) {
+        d = *v;
+    } else {
+        p.bad(QStringLiteral("uma data não é um número"));
+    }
+    if (p.column.type == SQL_FLOAT)
+        put<float>(p.buf, p.column.offset, float(d));
+    else
+        put<double>(p.buf, p.column.offset, d);
+}
+
+// DATE, TIME and TIMESTAMP from a date, a date and time or their text.
+void bindDateTime(const ParamSlot &p, const Param &value)
+{
+    const Column &c = p.column;
+    QDateTime dt;
+    if (const auto *v = std::get_if<QDate>(&value))
+        dt = QDateTime(*v, QTime(0, 0));
+    else if (const auto *v = std::get_if<QDateTime>(&value))
+        dt = *v;
+    else if (const auto *s = std::get_if<QString>(&value)) {
+        dt = parseTimestamp(*s);
+        if (!dt.isValid() && c.type == SQL_TYPE_TIME) {
+            const QTime t = QTime::fromString(s->trimmed(), QStringLiteral("hh:mm:ss"));
+            if (t.isValid())
+                dt = QDateTime(zeroDate(), t);
+        }
+    }
+    if (!dt.isValid() || !dt.date().isValid())
+        p.bad(QStringLiteral("não é uma data válida"));
+    if (c.type == SQL_TYPE_DATE) {
+        put<ISC_DATE>(p.buf, c.offset, encodeDate(dt.date()));
+    } else if (c.type == SQL_TYPE_TIME) {
+        put<ISC_TIME>(p.buf, c.offset, encodeTime(dt.time()));
+    } else {
+        ISC_TIMESTAMP ts;
+        ts.timestamp_date = encodeDate(dt.date());
+        ts.timestamp_time = encodeTime(dt.time());
+        put<ISC_TIMESTAMP>(p.buf, c.offset, ts);
+    }
+}
+
+void bindBoolean(const ParamSlot &p, const Param &value)
+{
+    bool b = false;
+    if (const auto *s = std::get_if<QString>(&value)) {
+        const QString t = s->trimmed().toLower();
+        if (t == QLatin1String("true") || t == QLatin1String("1") || t == QLatin1String("s"))
+            b = true;
+        else if (t == QLatin1String("false") || t == QLatin1String("0") || t == QLatin1String("n"))
+            b = false;
+        else
+            p.bad(QStringLiteral("'%1' não é um valor lógico").arg(*s));
+    } else if (const auto *v = std::get_if<qint64>(&value)) {
+        b = *v != 0;
+    } else if (const auto *v = std::get_if<int>(&value)) {
+        b = *v != 0;
+    } else {
+        p.bad(QStringLiteral("não é um valor lógico"));
+    }
+    p.buf[p.column.offset] = b ? 1 : 0;
+}
+
+// A new BLOB in the transaction holding the bytes, written in segments the engine accepts.
+ISC_QUAD createBlob(IAttachment *att, ITransaction *tra, Status &st, const QByteArray &bytes)
+{
+    ISC_QUAD id;
+    IBlob *blob = att->createBlob(&st, tra, &id, 0, nullptr);
+    st.check();
+    for (qsizetype pos = 0; pos < bytes.size(); pos += 32768) {
+        const unsigned len = unsigned(std::min<qsizetype>(32768, bytes.size() - pos));
+        blob->putSegment(&st, len, bytes.constData() + pos);
+        if (st.failed()) {
+            Status other;
+            blob->cancel(&other);
+            st.check();
+        }
+    }
+    blob->close(&st);
+    st.check();
+    return id;
+}
+
 } // namespace
 
 void StatementCore::bind(int i, const Param &value)
@@ -861,173 +983,40 @@ void StatementCore::bind(int i, const Param &value)
         *nullFlag = -1;
         return;
     }
-    const auto bad = [&](const QString &why) {
-        conversionError(QStringLiteral("Valor inválido para o %1: %2").arg(paramName(i), why));
-    };
-
+    const ParamSlot slot {c, buf, i};
     switch (c.type) {
     case SQL_TEXT:
-    case SQL_VARYING: {
-        const QString text = paramText(value);
-        const QByteArray bytes
-            = c.charSet == kCharsetOctets ? text.toLatin1() : encodeWin1252(text);
-        if (unsigned(bytes.size()) > c.length)
-            throw DbError(QStringLiteral("string right truncation: o %1 aceita %2 caracteres, "
-                                         "recebeu %3")
-                              .arg(paramName(i))
-                              .arg(c.length)
-                              .arg(bytes.size()),
-                -802);
-        if (c.type == SQL_TEXT) {
-            std::memcpy(buf + c.offset, bytes.constData(), size_t(bytes.size()));
-            std::memset(buf + c.offset + bytes.size(), ' ', c.length - unsigned(bytes.size()));
-        } else {
-            put<ISC_USHORT>(buf, c.offset, ISC_USHORT(bytes.size()));
-            std::memcpy(buf + c.offset + 2, bytes.constData(), size_t(bytes.size()));
-        }
+    case SQL_VARYING:
+        bindText(slot, value);
         break;
-    }
     case SQL_SHORT:
     case SQL_LONG:
-    case SQL_INT64: {
-        const int decimals = -c.scale;
-        qint64 raw = 0;
-        if (const auto *s = std::get_if<QString>(&value)) {
-            if (!parseDecimal(*s, decimals, &raw))
-                bad(QStringLiteral("'%1' não é um número").arg(*s));
-        } else if (const auto *v = std::get_if<qint64>(&value)) {
-            if (decimals > 18
-                || (*v != 0
-                    && std::llabs(*v) > std::numeric_limits<qint64>::max() / kPow10[decimals]))
-                bad(QStringLiteral("número grande demais"));
-            raw = *v * kPow10[decimals];
-        } else if (const auto *v = std::get_if<int>(&value)) {
-            raw = qint64(*v) * kPow10[decimals];
-        } else if (const auto *v = std::get_if<double>(&value)) {
-            const double scaled = *v * std::pow(10.0, decimals);
-            if (!std::isfinite(scaled) || std::fabs(scaled) > 9.2e18)
-                bad(QStringLiteral("número grande demais"));
-            // Rounded half away from zero after removing binary noise (0.1 + 0.2 -> 0.30).
-            raw = std::llround(std::round(scaled * 1e6) / 1e6);
-        } else {
-            bad(QStringLiteral("uma data não é um número"));
-        }
-        if (c.type == SQL_SHORT) {
-            if (raw < std::numeric_limits<qint16>::min()
-                || raw > std::numeric_limits<qint16>::max())
-                bad(QStringLiteral("número grande demais"));
-            put<ISC_SHORT>(buf, c.offset, ISC_SHORT(raw));
-        } else if (c.type == SQL_LONG) {
-            if (raw < std::numeric_limits<qint32>::min()
-                || raw > std::numeric_limits<qint32>::max())
-                bad(QStringLiteral("número grande demais"));
-            put<ISC_LONG>(buf, c.offset, ISC_LONG(raw));
-        } else {
-            put<ISC_INT64>(buf, c.offset, ISC_INT64(raw));
-        }
+    case SQL_INT64:
+        bindExact(slot, value);
         break;
-    }
     case SQL_FLOAT:
     case SQL_DOUBLE:
-    case SQL_D_FLOAT: {
-        double d = 0;
-        if (const auto *s = std::get_if<QString>(&value)) {
-            if (!parseDouble(*s, &d))
-                bad(QStringLiteral("'%1' não é um número").arg(*s));
-        } else if (const auto *v = std::get_if<qint64>(&value)) {
-            d = double(*v);
-        } else if (const auto *v = std::get_if<int>(&value)) {
-            d = *v;
-        } else if (const auto *v = std::get_if<double>(&value)) {
-            d = *v;
-        } else {
-            bad(QStringLiteral("uma data não é um número"));
-        }
-        if (c.type == SQL_FLOAT)
-            put<float>(buf, c.offset, float(d));
-        else
-            put<double>(buf, c.offset, d);
+    case SQL_D_FLOAT:
+        bindFloat(slot, value);
         break;
-    }
     case SQL_TYPE_DATE:
     case SQL_TIMESTAMP:
-    case SQL_TYPE_TIME: {
-        QDateTime dt;
-        if (const auto *v = std::get_if<QDate>(&value))
-            dt = QDateTime(*v, QTime(0, 0));
-        else if (const auto *v = std::get_if<QDateTime>(&value))
-            dt = *v;
-        else if (const auto *s = std::get_if<QString>(&value)) {
-            dt = parseTimestamp(*s);
-            if (!dt.isValid() && c.type == SQL_TYPE_TIME) {
-                const QTime t = QTime::fromString(s->trimmed(), QStringLiteral("hh:mm:ss"));
-                if (t.isValid())
-                    dt = QDateTime(zeroDate(), t);
-            }
-        }
-        if (!dt.isValid() || !dt.date().isValid())
-            bad(QStringLiteral("não é uma data válida"));
-        if (c.type == SQL_TYPE_DATE) {
-            put<ISC_DATE>(buf, c.offset, encodeDate(dt.date()));
-        } else if (c.type == SQL_TYPE_TIME) {
-            put<ISC_TIME>(buf, c.offset, encodeTime(dt.time()));
-        } else {
-            ISC_TIMESTAMP ts;
-            ts.timestamp_date = encodeDate(dt.date());
-            ts.timestamp_time = encodeTime(dt.time());
-            put<ISC_TIMESTAMP>(buf, c.offset, ts);
-        }
+    case SQL_TYPE_TIME:
+        bindDateTime(slot, value);
         break;
-    }
-    case SQL_BOOLEAN: {
-        bool b = false;
-        if (const auto *s = std::get_if<QString>(&value)) {
-            const QString t = s->trimmed().toLower();
-            if (t == QLatin1String("true") || t == QLatin1String("1") || t == QLatin1String("s"))
-                b = true;
-            else if (t == QLatin1String("false") || t == QLatin1String("0")
-                || t == QLatin1String("n"))
-                b = false;
-            else
-                bad(QStringLiteral("'%1' não é um valor lógico").arg(*s));
-        } else if (const auto *v = std::get_if<qint64>(&value)) {
-            b = *v != 0;
-        } else if (const auto *v = std::get_if<int>(&value)) {
-            b = *v != 0;
-        } else {
-            bad(QStringLiteral("não é um valor lógico"));
-        }
-        buf[c.offset] = b ? 1 : 0;
+    case SQL_BOOLEAN:
+        bindBoolean(slot, value);
         break;
-    }
     case SQL_BLOB: {
-        QByteArray bytes;
-        if (c.subType == 1)
-            bytes = encodeWin1252(paramText(value));
-        else
-            bytes = paramText(value).toLatin1();
-        ISC_QUAD id;
-        Status &st = conn->st;
-        IBlob *blob = attachment()->createBlob(&st, transaction(), &id, 0, nullptr);
-        st.check();
-        for (qsizetype pos = 0; pos < bytes.size(); pos += 32768) {
-            const unsigned len = unsigned(std::min<qsizetype>(32768, bytes.size() - pos));
-            blob->putSegment(&st, len, bytes.constData() + pos);
-            if (st.failed()) {
-                Status other;
-                blob->cancel(&other);
-                st.check();
-            }
-        }
-        blob->close(&st);
-        st.check();
-        put<ISC_QUAD>(buf, c.offset, id);
+        const QString text = paramText(value);
+        const QByteArray bytes = c.subType == 1 ? encodeWin1252(text) : text.toLatin1();
+        put<ISC_QUAD>(buf, c.offset, createBlob(attachment(), transaction(), conn->st, bytes));
         break;
     }
     case SQL_NULL:
         break; // only its null flag counts ("? IS NULL")
     default:
-        bad(QStringLiteral("tipo de parâmetro não suportado (%1)").arg(c.type));
+        slot.bad(QStringLiteral("tipo de parâmetro não suportado (%1)").arg(c.type));
     }
     *nullFlag = 0;
 }
@@ -1741,74 +1730,9 @@ Transaction Connection::begin(const TxOptions &options)
     return t;
 }
 
-// Splits a script into statements: ";" ends a statement unless it stands inside quotes or a
-// comment; "SET TERM x ;" changes the terminator (procedure bodies hold ";").
-static std::vector<QString> splitScript(const QString &script)
-{
-    std::vector<QString> out;
-    QString term = QStringLiteral(";");
-    QString current;
-    const qsizetype n = script.size();
-    qsizetype i = 0;
-    auto flush = [&] {
-        const QString s = current.trimmed();
-        current.clear();
-        if (s.isEmpty())
-            return;
-        // SET TERM <new><old>
-        static const QRegularExpression setTerm(QStringLiteral("^SET\\s+TERM\\s+(\\S+)\\s*$"),
-            QRegularExpression::CaseInsensitiveOption);
-        const auto m = setTerm.match(s);
-        if (m.hasMatch()) {
-            term = m.captured(1);
-            return;
-        }
-        out.push_back(s);
-    };
-    while (i < n) {
-        const QChar c = script[i];
-        if (c == QLatin1Char('-') && i + 1 < n && script[i + 1] == QLatin1Char('-')) {
-            while (i < n && script[i] != QLatin1Char('\n'))
-                ++i;
-            continue;
-        }
-        if (c == QLatin1Char('/') && i + 1 < n && script[i + 1] == QLatin1Char('*')) {
-            const qsizetype end = script.indexOf(QLatin1String("*/"), i + 2);
-            i = end < 0 ? n : end + 2;
-            current.append(QLatin1Char(' '));
-            continue;
-        }
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-            const qsizetype start = i++;
-            while (i < n) {
-                if (script[i] == c) {
-                    if (i + 1 < n && script[i + 1] == c) {
-                        i += 2;
-                        continue;
-                    }
-                    break;
-                }
-                ++i;
-            }
-            i = std::min(i + 1, n);
-            current.append(QStringView(script).mid(start, i - start));
-            continue;
-        }
-        if (QStringView(script).mid(i, term.size()) == term) {
-            i += term.size();
-            flush();
-            continue;
-        }
-        current.append(c);
-        ++i;
-    }
-    flush();
-    return out;
-}
-
 void Connection::executeScript(const QString &script)
 {
-    for (const QString &sql : splitScript(script)) {
+    for (const QString &sql : splitSqlScript(script)) {
         if (sql.compare(QLatin1String("COMMIT"), Qt::CaseInsensitive) == 0)
             continue; // every statement is committed anyway
         Transaction tx = begin();

@@ -7,6 +7,8 @@
 //
 // All objects are move-only handles. Errors are thrown as DbError with the server's text.
 
+#include "app/code_page.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QString>
@@ -49,15 +51,6 @@ QDate zeroDate();
 // firebird group can open databases. Must run before the first use of the Firebird library in
 // the process; Connection::open and Connection::create call it themselves.
 void ensureLockFolder();
-
-// Windows-1252, the database's character set. Characters that it lacks become "?"; the five
-// unassigned bytes decode to the control characters of the same number, as Windows does.
-QByteArray encodeWin1252(const QString &text);
-QString decodeWin1252(const char *data, qsizetype size);
-inline QString decodeWin1252(const QByteArray &bytes)
-{
-    return decodeWin1252(bytes.constData(), bytes.size());
-}
 
 namespace detail {
 // One column value of a row, converted from the wire once.

@@ -1,12 +1,11 @@
 #include "app/ini.h"
 
 #include "app/checked_file.h"
+#include "app/code_page.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStringDecoder>
-#include <QStringEncoder>
 
 namespace mirax {
 
@@ -82,11 +81,7 @@ QString decodeLine(const QByteArray &bytes, bool utf8)
 {
     if (utf8)
         return QString::fromUtf8(bytes);
-    // Stateless, so one decoder serves every line.
-    thread_local QStringDecoder cp1252("windows-1252", QStringDecoder::Flag::Stateless);
-    if (!cp1252.isValid())
-        return QString::fromLatin1(bytes);
-    return cp1252.decode(bytes);
+    return decodeWin1252(bytes);
 }
 
 QString fileReason(const QString &path, const QString &reason)
@@ -137,10 +132,8 @@ QByteArray IniText::encode(const QString &text) const
 {
     if (m_utf8)
         return text.toUtf8();
-    QStringEncoder encoder("windows-1252");
-    if (!encoder.isValid())
-        return text.toLatin1();
-    return encoder.encode(text);
+    // A character the code page lacks is written as "?", as Windows writes it.
+    return encodeWin1252(text);
 }
 
 IniText::Line IniText::makeLine(const QString &lineText, const QByteArray &eol) const

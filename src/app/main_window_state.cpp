@@ -37,17 +37,6 @@ QString mainWindowCaption(const QString &executablePath)
         + QStringLiteral("   ") + QStringLiteral("Versão : ") + VersaoPrograma();
 }
 
-QString TituloAnexos(const QString &mexer)
-{
-    return QStringLiteral("Anexos - ") + resolucaoCaption(mexer);
-}
-
-QString resolucaoCaption(const QString &mexer)
-{
-    return mexer.trimmed() == QLatin1String("2009") ? QStringLiteral("Resolução nº 1.804/2008")
-                                                    : QStringLiteral("Resolução nº 1.605/2007");
-}
-
 QString entityBoxItem(const QString &empresa, const QString &nome)
 {
     return empresa.trimmed().rightJustified(2, QLatin1Char('0')) + QStringLiteral(" - ") + nome;

@@ -1,7 +1,7 @@
 #pragma once
-// What the main window shows and keeps that does not need a widget: its caption, the
-// resolution titles of the exercise, the client record, the entity list and the external
-// duplicate-supplier tool.
+// What the main window shows and keeps that does not need a widget: its caption (the
+// resolution titles of the exercise are annexes/annex_selection.h), the client record, the entity
+// list and the external duplicate-supplier tool.
 
 #include "app/client_record.h"
 #include "app/database.h"
@@ -23,11 +23,6 @@ QString VersaoPrograma();
 // "Versão : " + version; otherwise "Tribunal de Contas do Estado do Piauí".
 QString mainWindowCaption(const QString &executablePath);
 QString defaultMainWindowCaption();
-
-// Annex title line and header label of the exercise: resolution 1.804/2008 for 2009,
-// 1.605/2007 for every other year.
-QString TituloAnexos(const QString &mexer);
-QString resolucaoCaption(const QString &mexer);
 
 // The client record (CADCLI): app/client_record.h.
 

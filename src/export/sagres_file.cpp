@@ -1,6 +1,6 @@
 #include "export/sagres_file.h"
 
-#include <algorithm>
+#include "app/sql_like.h"
 
 namespace mirax::sagres {
 
@@ -30,9 +30,8 @@ Query &Query::entity(const RunValues &run, const QString &before, const QString 
 Query &Query::likePrefix(const QString &before, const QString &prefix, int columnLength,
                          const QString &after)
 {
-    const QString pattern = prefix + QLatin1Char('%');
-    const int n = std::max<int>(columnLength, int(pattern.size()));
-    m_text += before + QStringLiteral("CAST(? AS VARCHAR(%1))").arg(n) + after;
+    const QString pattern = prefixPattern(prefix);
+    m_text += before + likeParameter(pattern, columnLength) + after;
     m_params.emplace_back(pattern);
     return *this;
 }

@@ -18,9 +18,6 @@
 
 namespace mirax::sagres {
 
-// The text in Windows-1252, one "?" per character (code point) outside the code page.
-QByteArray encodeWindows1252(const QString &text);
-
 // The constant that starts (and mostly ends) every record.
 inline const QString &filler()
 {

@@ -1,6 +1,7 @@
 #include "mapping/code_list.h"
 
 #include "app/checked_file.h"
+#include "app/code_page.h"
 #include "app/messages.h"
 #include "app/paths.h"
 
@@ -17,42 +18,6 @@
 namespace mirax {
 
 namespace {
-
-// Bytes 0x80-0x9F of Windows-1252; 0 marks the five unassigned ones.
-constexpr char16_t kCp1252High[32] = {
-    0x20AC,
-    0,
-    0x201A,
-    0x0192,
-    0x201E,
-    0x2026,
-    0x2020,
-    0x2021,
-    0x02C6,
-    0x2030,
-    0x0160,
-    0x2039,
-    0x0152,
-    0,
-    0x017D,
-    0,
-    0,
-    0x2018,
-    0x2019,
-    0x201C,
-    0x201D,
-    0x2022,
-    0x2013,
-    0x2014,
-    0x02DC,
-    0x2122,
-    0x0161,
-    0x203A,
-    0x0153,
-    0,
-    0x017E,
-    0x0178,
-};
 
 bool isValidUtf8(const QByteArray &bytes, bool *hasMultiByte)
 {
@@ -109,12 +74,12 @@ bool decodePacketText(const QByteArray &bytes, QString *text, QString *error)
         if (isValidUtf8(bytes, &multiByte) && multiByte)
             *text = QString::fromUtf8(bytes);
         else
-            *text = decodeWindows1252(bytes);
+            *text = decodeWin1252(bytes);
         return true;
     }
     if (key == QLatin1String("utf8")) {
         // A file declared UTF-8 but saved in the Windows code page is common enough.
-        *text = isValidUtf8(bytes, nullptr) ? QString::fromUtf8(bytes) : decodeWindows1252(bytes);
+        *text = isValidUtf8(bytes, nullptr) ? QString::fromUtf8(bytes) : decodeWin1252(bytes);
         return true;
     }
     // Latin-1 files are read as Windows-1252, which only gives names to its control range.
@@ -122,7 +87,7 @@ bool decodePacketText(const QByteArray &bytes, QString *text, QString *error)
         QStringLiteral("iso88591"), QStringLiteral("latin1"), QStringLiteral("l1"),
         QStringLiteral("usascii"), QStringLiteral("ascii")};
     if (cp1252Names.contains(key)) {
-        *text = decodeWindows1252(bytes);
+        *text = decodeWin1252(bytes);
         return true;
     }
     QStringDecoder decoder(encoding.toLatin1().constData());
@@ -194,21 +159,6 @@ CodeListPacket failed(const QString &error)
 }
 
 } // namespace
-
-QString decodeWindows1252(const QByteArray &bytes)
-{
-    QString text;
-    text.resize(bytes.size());
-    QChar *out = text.data();
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const auto b = static_cast<unsigned char>(bytes[i]);
-        char16_t u = b;
-        if (b >= 0x80 && b <= 0x9F && kCp1252High[b - 0x80] != 0)
-            u = kCp1252High[b - 0x80];
-        out[i] = QChar(u);
-    }
-    return text;
-}
 
 CodeListPacket readCodeListPacket(const QByteArray &bytes)
 {

@@ -40,9 +40,6 @@ QByteArray codeListPacketBytes(const QList<CodeListRow> &rows);
 // cannot be written.
 bool writeCodeListFile(const QString &path, const QList<CodeListRow> &rows, QString *error);
 
-// Windows-1252 bytes as text; the five unassigned bytes keep their own code points.
-QString decodeWindows1252(const QByteArray &bytes);
-
 // One of the four lists, by the picker's LISTA text ("01", "03", "08", "11").
 struct CodeListInfo
 {

@@ -122,12 +122,13 @@ QString saveFailureMessage(const SaveResult &result)
     return text;
 }
 
-void reportSave(const SaveResult &result, const QString &successText, Messenger &messenger)
+bool reportSave(const SaveResult &result, const QString &successText, Messenger &messenger)
 {
     if (result.ok)
         messenger.info(QStringLiteral("Atenção"), successText);
     else
         messenger.warning(QStringLiteral("Atenção"), saveFailureMessage(result));
+    return result.ok;
 }
 
 } // namespace mirax

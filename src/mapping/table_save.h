@@ -74,7 +74,7 @@ SaveResult saveChanges(db::Connection &connection, EditTable &table, const Write
 QString saveFailureMessage(const SaveResult &result);
 
 // Shows the outcome of a save: successText ("Informações Salvas Com Sucesso!") when it
-// committed, the failure message otherwise.
-void reportSave(const SaveResult &result, const QString &successText, Messenger &messenger);
+// committed, the failure message otherwise. Returns whether it committed.
+bool reportSave(const SaveResult &result, const QString &successText, Messenger &messenger);
 
 } // namespace mirax

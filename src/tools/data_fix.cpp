@@ -3,6 +3,7 @@
 #include "app/client_record.h"
 #include "app/database.h"
 #include "app/messages.h"
+#include "app/sql_like.h"
 
 #include <QRegularExpression>
 
@@ -186,9 +187,7 @@ ConsultaRows runConsulta(db::Connection &connection, const QString &filtro, cons
     std::vector<db::Param> params;
     if (!search.isEmpty()) {
         const QString pattern = QLatin1Char('%') + upperAscii(search) + QLatin1Char('%');
-        sql += campo
-               + QStringLiteral("CAST(? AS VARCHAR(%1))")
-                     .arg(std::max<qsizetype>(32, pattern.size()));
+        sql += campo + likeParameter(pattern, 32);
         params.push_back(pattern);
     }
     ConsultaRows out;

@@ -7,6 +7,8 @@
 
 using namespace mirax::db;
 using mirax::test::TempDatabase;
+using mirax::decodeWin1252;
+using mirax::encodeWin1252;
 
 namespace {
 

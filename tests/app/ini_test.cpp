@@ -110,6 +110,18 @@ TEST_F(IniTest, TextIsWindows1252)
     EXPECT_EQ(contents(), QByteArray("[S]\r\nK=\xd3rg\xe3o \x96 n\xba\r\n"));
 }
 
+TEST_F(IniTest, ACharacterTheCodePageLacksIsWrittenAsAQuestionMark)
+{
+    // Not as Ctrl-Z (0x1A), which a text editor shows as nothing and which ends a file for
+    // older readers; the line reads back as the file now holds it.
+    IniFile ini(path());
+    ASSERT_TRUE(ini.writeString(QStringLiteral("S"), QStringLiteral("K"),
+        QString::fromUtf8("\xce\xa9 \xf0\x9f\x98\x80 \xe2\x82\xac")));
+    EXPECT_EQ(contents(), QByteArray("[S]\r\nK=? ? \x80\r\n"));
+    EXPECT_EQ(ini.readString(QStringLiteral("S"), QStringLiteral("K")),
+        QString::fromUtf8("? ? \xe2\x82\xac"));
+}
+
 TEST_F(IniTest, WritesCreateWhatIsMissing)
 {
     const struct

@@ -9,6 +9,7 @@ inline void PrintTo(const QString &text, std::ostream *os)
     *os << '"' << text.toStdString() << '"';
 }
 
+#include "annexes/annex_selection.h"
 #include "app/loaded_modules.h"
 #include "app/main_window_state.h"
 
@@ -69,12 +70,18 @@ TEST(Resolution, ChosenByTheExercise)
         const char *year;
         const char *label;
     };
+    // The exercise with blanks around it (as a CHAR column or a settings file may give it) is
+    // still 2009: the window's label and every annex's title line agree on it.
     const Case cases[] = {{"2009", "Resolução nº 1.804/2008"}, {"2008", "Resolução nº 1.605/2007"},
-        {"2010", "Resolução nº 1.605/2007"}, {"", "Resolução nº 1.605/2007"}};
+        {"2010", "Resolução nº 1.605/2007"}, {"", "Resolução nº 1.605/2007"},
+        {" 2009", "Resolução nº 1.804/2008"}, {"2009  ", "Resolução nº 1.804/2008"},
+        {"20 09", "Resolução nº 1.605/2007"}};
     for (const auto &c : cases) {
         const QString year = QString::fromUtf8(c.year);
-        EXPECT_EQ(resolucaoCaption(year), QString::fromUtf8(c.label)) << c.year;
-        EXPECT_EQ(TituloAnexos(year), QStringLiteral("Anexos - ") + QString::fromUtf8(c.label));
+        EXPECT_EQ(annexes::resolucaoCaption(year), QString::fromUtf8(c.label)) << c.year;
+        EXPECT_EQ(
+            annexes::tituloAnexos(year), QStringLiteral("Anexos - ") + QString::fromUtf8(c.label))
+            << c.year;
     }
 }
 

@@ -8,7 +8,7 @@
 #include "app/settings.h"
 #include "db/schema.h"
 #include "export/sagres_run.h"
-#include "mapping/relations.h"
+#include "mapping/extra_relations.h"
 #include "support/orbe_home.h"
 #include "support/recording_messenger.h"
 

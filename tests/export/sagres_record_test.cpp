@@ -16,9 +16,12 @@ using namespace mirax::sagres;
 TEST(SagresRecord, FieldsAreWindows1252BytesCutAndPadded)
 {
     // "Ação" is 4 bytes in Windows-1252; the euro sign has a code page byte; an emoji has not.
-    EXPECT_EQ(encodeWindows1252(QStringLiteral("Ação€")), QByteArray("A\xe7\xe3o\x80"));
-    EXPECT_EQ(encodeWindows1252(QString::fromUtf8("x\xF0\x9F\x98\x80y\xE4\xB8\xAD")),
+    EXPECT_EQ(Record().field(5, QStringLiteral("Ação€")).bytes(), QByteArray("A\xe7\xe3o\x80"));
+    EXPECT_EQ(Record().field(4, QString::fromUtf8("x\xF0\x9F\x98\x80y\xE4\xB8\xAD")).bytes(),
               QByteArray("x?y?"));
+    // A byte the code page leaves unassigned never reaches the file, not even from the
+    // control character of the same number.
+    EXPECT_EQ(Record().field(3, QString::fromUtf8("a\xC2\x81" "b")).bytes(), QByteArray("a?b"));
 
     Record r;
     r.field(6, QStringLiteral("AB")).field(4, QStringLiteral("12345")).field(3, QString());

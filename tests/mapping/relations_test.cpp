@@ -1,6 +1,10 @@
 // The mapping tables behind the relationship windows, against a database made by the test.
 
-#include "mapping/relations.h"
+#include "mapping/account_dates.h"
+#include "mapping/bank_account_dates.h"
+#include "mapping/entity_codes.h"
+#include "mapping/extra_relations.h"
+#include "mapping/fund_relations.h"
 #include "relations_fixture.h"
 
 #include <QElapsedTimer>
@@ -196,7 +200,7 @@ TEST_F(ExtraRelationsTest, ExpenditureChangedMeanwhileFailsTheWholeSave)
     EXPECT_TRUE(rel.table().isChanged(r21));
 
     // The same save fails again on its own (no outcome remembered from before) ...
-    EXPECT_FALSE(rel.save().ok);
+    EXPECT_FALSE(rel.writeChanges().ok);
     // ... and once the row is back, the kept edits go through.
     execAll({"UPDATE DESDIS SET BALCO = '211805' WHERE FICHA = 21"});
     messenger.clear();

@@ -1,5 +1,6 @@
 #include "app/ui/frm_principal.h"
 
+#include "annexes/annex_selection.h"
 #include "annexes/ui/annex_page.h"
 #include "app/connection.h"
 #include "app/main_window_state.h"
@@ -763,8 +764,8 @@ bool TFrmPrincipal::FormShow()
         edNome->setText(client->secn);
         setStatusPanelText(1, client->clnt1);
 
-        m_tituloAnexos = mirax::TituloAnexos(m_mexer);
-        lblResolucao->setText(resolucaoCaption(m_mexer));
+        m_tituloAnexos = annexes::tituloAnexos(m_mexer);
+        lblResolucao->setText(annexes::resolucaoCaption(m_mexer));
 
         // CdsEntidade
         const QStringList entities = entityBoxItems(m_conexao);

@@ -2,7 +2,8 @@
 // The two windows that set the month in which SAGRES receives an account again (DT_INSERIR):
 // accounts of the accounting plan and bank accounts.
 
-#include "mapping/relations.h"
+#include "mapping/account_dates.h"
+#include "mapping/bank_account_dates.h"
 #include "mapping/ui/relation_dialog.h"
 
 class QComboBox;

@@ -1,7 +1,7 @@
 #pragma once
 // Relates each fund link of the accounting product to its SAGRES fund-source code.
 
-#include "mapping/relations.h"
+#include "mapping/fund_relations.h"
 #include "mapping/ui/relation_dialog.h"
 
 class QTableView;

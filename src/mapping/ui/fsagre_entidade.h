@@ -1,7 +1,7 @@
 #pragma once
 // The SAGRES managing-unit code (CODAUDESP) of each accounting entity.
 
-#include "mapping/relations.h"
+#include "mapping/entity_codes.h"
 #include "mapping/ui/relation_dialog.h"
 
 class QTableView;

@@ -2,7 +2,7 @@
 // The relationship window of extra revenues (09), extra expenditures (10) and budget revenues
 // (11): the SAGRES code and the export flag of each appropriation.
 
-#include "mapping/relations.h"
+#include "mapping/extra_relations.h"
 #include "mapping/ui/mapping_context.h"
 
 #include <QDialog>
