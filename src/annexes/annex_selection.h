@@ -15,10 +15,9 @@
 
 namespace mirax::annexes {
 
-// "01 - Janeiro" .. "12 - Dezembro": the items of the annexes' month boxes.
-QStringList monthBoxItems();
-// The item of a month 1..12; empty for any other number.
-QString monthBoxItem(int month);
+// The month boxes' items: app/period.h.
+using mirax::monthBoxItem;
+using mirax::monthBoxItems;
 
 struct AnnexSelection
 {
