@@ -122,6 +122,12 @@ TEST_F(MainWindowNoDb, ControlsCarryTheirNamesAndCaptions)
     EXPECT_EQ(mes->currentIndex(), -1);
     EXPECT_EQ(mes->placeholderText(), QStringLiteral(" <Escolha o Mês>"));
     EXPECT_EQ(child<QComboBox>(w.get(), "CBMES")->count(), 12);
+    // Both month boxes keep the month itself beside the text they show.
+    for (const char *name : {"cboMesSAGRES", "CBMES"}) {
+        auto *box = child<QComboBox>(w.get(), name);
+        for (int i = 0; i < box->count(); ++i)
+            EXPECT_EQ(box->itemData(i).toInt(), i + 1) << name << " " << i;
+    }
 
     auto *ato = child<QComboBox>(w.get(), "cbAto");
     ASSERT_NE(ato, nullptr);

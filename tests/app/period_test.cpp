@@ -81,3 +81,19 @@ TEST(PeriodFor, InvalidInput)
     EXPECT_TRUE(noYear.sDtFim().isEmpty());
     EXPECT_FALSE(periodFor(3, QStringLiteral("20x8")).DtFim.isValid());
 }
+
+TEST(MonthBox, ItemsAndNamesOfTheTwelveMonths)
+{
+    const QStringList items = monthBoxItems();
+    ASSERT_EQ(items.size(), 12);
+    EXPECT_EQ(items.first(), QStringLiteral("01 - Janeiro"));
+    EXPECT_EQ(items.at(2), QStringLiteral("03 - Março"));
+    EXPECT_EQ(items.last(), QStringLiteral("12 - Dezembro"));
+    for (int m = 1; m <= 12; ++m)
+        EXPECT_EQ(monthBoxItem(m), items.at(m - 1)) << m;
+    EXPECT_EQ(monthName(3), QStringLiteral("Março"));
+    for (int m : {0, 13, -1}) {
+        EXPECT_TRUE(monthName(m).isEmpty()) << m;
+        EXPECT_TRUE(monthBoxItem(m).isEmpty()) << m;
+    }
+}
