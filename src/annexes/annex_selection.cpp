@@ -2,13 +2,6 @@
 
 namespace mirax::annexes {
 
-int AnnexSelection::month() const
-{
-    bool ok = false;
-    const int m = monthText.left(2).toInt(&ok);
-    return ok && m >= 1 && m <= 12 ? m : 0;
-}
-
 Period AnnexSelection::period() const
 {
     return month() ? periodFor(month(), year) : Period {};

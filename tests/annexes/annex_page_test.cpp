@@ -91,8 +91,9 @@ TEST_F(AnnexPageTest, PeriodAndEntityHandlers)
     EXPECT_EQ(s.entityText, QStringLiteral("02 - CÂMARA MUNICIPAL DE VILA NOVA"));
     EXPECT_EQ(report::entityLine(s.codEmp, s.entityText),
         QStringLiteral("Entidade: CÂMARA MUNICIPAL DE VILA NOVA"));
-    EXPECT_EQ(s.monthText, QStringLiteral("12 - Dezembro"));
-    EXPECT_EQ(report::referenceLine(s.monthText, s.year),
+    EXPECT_EQ(s.month(), 12);
+    EXPECT_EQ(s.monthText(), QStringLiteral("12 - Dezembro"));
+    EXPECT_EQ(report::referenceLine(s.monthText(), s.year),
         QStringLiteral("Referência : DEZEMBRO DE 2008"));
     w->cboEnt->setCurrentIndex(0);
     EXPECT_EQ(w->CodEmp(), QStringLiteral("00"));
