@@ -72,8 +72,8 @@ AnexoIIData computeAnexoII(
     db::Connection &connection, const AnnexSelection &s, const AnexoIIOptions &o)
 {
     AnexoIIData data;
-    const QString monthText = o.monthText.isEmpty() ? s.monthText : o.monthText;
-    const int m = monthText.left(2).toInt();
+    // The dialog's own month box, or the annex page's.
+    const int m = o.monthText.isEmpty() ? s.month() : o.monthText.left(2).toInt();
     const int y = s.year.toInt();
     // From the first of the month, also in January, to its last day.
     data.first = QDate(y, m, 1);
@@ -143,7 +143,7 @@ report::AnnexFrame anexoIIFrame(
     const AnnexSelection &s, const ClientRecord &client, const AnexoIIOptions &o)
 {
     // The header names the month the dialog printed, which may differ from the main window's.
-    const QString monthText = o.monthText.isEmpty() ? s.monthText : o.monthText;
+    const QString monthText = o.monthText.isEmpty() ? s.monthText() : o.monthText;
     report::AnnexFrame f = standardFrame(
         s, client, QStringLiteral("DEMONSTRATIVO DO FLUXO DE ALMOXARIFADO"), monthText);
     f.annexNumber = QStringLiteral("ANEXO II");

@@ -412,8 +412,9 @@ AnexoXVIData computeAnexoXVI(
     db::Connection &connection, const AnnexSelection &s, const AnexoXVIOptions &o)
 {
     AnexoXVIData data;
-    data.monthText = o.monthText.trimmed().isEmpty() ? s.monthText : o.monthText;
-    const int m = data.monthText.left(2).toInt();
+    const bool ownMonth = !o.monthText.trimmed().isEmpty(); // the dialog's month box
+    data.monthText = ownMonth ? o.monthText : s.monthText();
+    const int m = ownMonth ? o.monthText.left(2).toInt() : s.month();
     data.rec = std::make_shared<report::DataSet>(QStringList {"GRUPO", "SUB1", "NOMES", "ATEMES"});
     data.des = std::make_shared<report::DataSet>(
         QStringList {"GRUPO", "SUB1", "SUB2", "SUB3", "SUB4", "NOMES", "ATEMES"});

@@ -216,7 +216,7 @@ QString packConfirmationText(
     const AnnexSelection &s, const QString &folder, const std::vector<AnnexEntry> &entries)
 {
     QString text = QStringLiteral("Salvar em PDF todos os anexos de %1 (%2)")
-                       .arg(s.monthText.mid(5).toUpper(), s.year);
+                       .arg(monthName(s.month()).toUpper(), s.year);
     text += QStringLiteral("\n%1").arg(report::entityLine(s.codEmp, s.entityText));
     const QString link = report::fundLinkLine(s.trimmedGroup(), s.trimmedCode());
     if (!link.isEmpty())

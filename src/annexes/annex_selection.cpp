@@ -2,32 +2,6 @@
 
 namespace mirax::annexes {
 
-QStringList monthBoxItems()
-{
-    static const char *const names[] = {"Janeiro", "Fevereiro", "Março", "Abril", "Maio", "Junho",
-        "Julho", "Agosto", "Setembro", "Outubro", "Novembro", "Dezembro"};
-    QStringList items;
-    for (int m = 0; m < 12; ++m)
-        items << QStringLiteral("%1 - %2")
-                     .arg(m + 1, 2, 10, QLatin1Char('0'))
-                     .arg(QString::fromUtf8(names[m]));
-    return items;
-}
-
-QString monthBoxItem(int month)
-{
-    if (month < 1 || month > 12)
-        return QString();
-    return monthBoxItems().at(month - 1);
-}
-
-int AnnexSelection::month() const
-{
-    bool ok = false;
-    const int m = monthText.left(2).toInt(&ok);
-    return ok && m >= 1 && m <= 12 ? m : 0;
-}
-
 Period AnnexSelection::period() const
 {
     return month() ? periodFor(month(), year) : Period {};

@@ -15,14 +15,13 @@
 
 namespace mirax::annexes {
 
-// "01 - Janeiro" .. "12 - Dezembro": the items of the annexes' month boxes.
-QStringList monthBoxItems();
-// The item of a month 1..12; empty for any other number.
-QString monthBoxItem(int month);
+// The month boxes' items: app/period.h.
+using mirax::monthBoxItem;
+using mirax::monthBoxItems;
 
 struct AnnexSelection
 {
-    QString monthText; // CBMES: "03 - Março"
+    int monthNumber = 0; // CBMES: the month chosen, 1..12; 0 when none is
     QString year; // the exercise (CADCLI.MEXER)
     QString codEmp = QStringLiteral("00"); // CodEmp; "00" is consolidated
     QString entityText = QStringLiteral("00 - CONSOLIDADO"); // cboEnt's text
@@ -30,8 +29,10 @@ struct AnnexSelection
     QString code; // VCODIGO
     QString tituloAnexos; // TituloAnexos
 
-    // The month number from the first two characters of the month text; 0 when there is none.
-    int month() const;
+    // The month chosen; 0 when there is none.
+    int month() const { return monthNumber >= 1 && monthNumber <= 12 ? monthNumber : 0; }
+    // The month as its box shows it, "03 - Março"; empty when there is none.
+    QString monthText() const { return monthBoxItem(month()); }
     bool consolidated() const { return codEmp == QLatin1String("00"); }
     // The period of the month box's month, worked out now: an annex prints the month it names.
     Period period() const;

@@ -8,7 +8,6 @@
 #include "app/interrupts.h"
 #include "app/qt_messages.h"
 #include "app/ui/translations.h"
-#include "export/ui/sagres_page_controller.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -34,10 +33,8 @@ void detachOnExit()
 void endOnInterrupt()
 {
     if (g_window) {
-        if (auto *sagres = g_window->findChild<mirax::sagres::SagresPageController *>()) {
-            sagres->shutDown();
-            sagres->waitForRun(1500);
-        }
+        g_window->tabGera->shutDown();
+        g_window->tabGera->waitForRun(1500);
         g_window->Conexao().close();
     }
     QCoreApplication::exit(4);

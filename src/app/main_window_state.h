@@ -60,6 +60,8 @@ bool ExecutaPrograma(const QString &program, const QStringList &arguments = {});
 // when their transfer code is missing.
 QString missingDespesaExtraText();
 QString missingReceitaExtraText();
+// Shown when the entity chosen for the SAGRES files has no UG code (CODAUDESP).
+QString missingManagingUnitText();
 
 } // namespace mirax
 

@@ -18,6 +18,12 @@ namespace mirax::cli {
 
 namespace {
 
+// "03" for March, as the files are named; empty when no month was given.
+QString monthDigits(int month)
+{
+    return month ? QStringLiteral("%1").arg(month, 2, 10, QLatin1Char('0')) : QString();
+}
+
 int refuse(const QString &text)
 {
     printError(text);
@@ -61,7 +67,7 @@ int runAnnexPack(const QStringList &args)
                 sel.entityText = annexes::entityBoxText(a.entity.toInt(), row->nome);
             }
         }
-        sel.monthText = annexes::monthBoxItem(a.month.toInt());
+        sel.monthNumber = a.month.toInt();
         sel.group = a.group;
         sel.code = a.code;
         sel.tituloAnexos = annexes::tituloAnexos(sel.year);
@@ -137,7 +143,7 @@ int runAnnex(const QStringList &args)
                 sel.entityText = annexes::entityBoxText(a.entity.toInt(), row->nome);
             }
         }
-        sel.monthText = annexes::monthBoxItem(a.month.toInt());
+        sel.monthNumber = a.month.toInt();
         sel.group = a.group;
         sel.code = a.code;
         sel.tituloAnexos = annexes::tituloAnexos(sel.year);
@@ -156,7 +162,7 @@ int runAnnex(const QStringList &args)
         QString pdf = a.pdf;
         if (pdf.isEmpty() && a.csv.isEmpty())
             pdf = QDir::current().filePath(
-                QStringLiteral("ANEXO_%1_%2.pdf").arg(entry.numeral, sel.monthText.left(2)));
+                QStringLiteral("ANEXO_%1_%2.pdf").arg(entry.numeral, monthDigits(sel.month())));
         const annexes::AnnexFiles files = annexes::writeAnnexFiles(out, pdf, a.csv, answers);
         switch (files.outcome) {
         case annexes::AnnexFiles::Outcome::NoReport:
@@ -175,7 +181,7 @@ int runAnnex(const QStringList &args)
             printOut(QDir::toNativeSeparators(a.csv) + QLatin1Char('\n'));
         if (!out.hasRows())
             printError(QStringLiteral("Anexo %1: nenhum registro no mês %2")
-                           .arg(entry.numeral, sel.monthText.left(2)));
+                           .arg(entry.numeral, monthDigits(sel.month())));
         return ExitOk;
     } catch (const db::DbError &e) {
         printError(e.message());

@@ -340,13 +340,7 @@ int runSagres(const QStringList &args)
         if (!code.isEmpty()) {
             in.unidade = code;
         } else {
-            messenger.warning(
-                QStringLiteral("Atenção"),
-                QStringLiteral("Antes de Gerar os Arquivos Certifique-se que os Relacionamentos "
-                               "da \"Unidade Gestora\"\rEstão Corretos e de Acordo Com os Códigos "
-                               "do S A G R E S!\r\rPara isso Utilize o Menu:\r   >Relacionamento "
-                               "das Tabelas\r   >    >Relacionamento das Entidades Contábeis "
-                               "(ORBE - SAGRES)"));
+            messenger.warning(QStringLiteral("Atenção"), missingManagingUnitText());
         }
     }
     in.skipInitial = initial == -1 ? monthNumber != 1 : initial == 1;

@@ -170,9 +170,9 @@ QString reconciliationLineKind(qint64 grupo)
     }
 }
 
-QString reconciliationDate(const QDate &dtlan, const QString &sDtFim)
+QString reconciliationDate(const QDate &dtlan, const QDate &periodEnd)
 {
-    return DataValida(dtlan) ? FormataData(dtlan) : FormataNumero(sDtFim, 8);
+    return FormataData(DataValida(dtlan) ? dtlan : periodEnd);
 }
 
 QString journalEntryKind(qint64 ie)
@@ -184,9 +184,10 @@ QString journalEntryKind(qint64 ie)
     return QStringLiteral("3");
 }
 
-QString journalEntryNumber(const QString &month, qint64 imp)
+QString journalEntryNumber(int month, qint64 imp)
 {
-    return CompletaEspaco(8, FormataNumero(month, 2) + FormataNumero(QString::number(imp), 6));
+    const QString mm = QStringLiteral("%1").arg(month, 2, 10, QLatin1Char('0'));
+    return CompletaEspaco(8, FormataNumero(mm, 2) + FormataNumero(QString::number(imp), 6));
 }
 
 QString personKind(const QString &insmf)

@@ -66,13 +66,13 @@ QString accountIdentifier(const QString &balco, qint64 empresa);
 
 // File 28: the line kind of a reconciliation line's group (0..4), a blank otherwise.
 QString reconciliationLineKind(qint64 grupo);
-// File 28: the line's date, or the period end ("'31.01.2008'" gives "31012008") for a line
-// without a valid date.
-QString reconciliationDate(const QDate &dtlan, const QString &sDtFim);
+// File 28: the line's date, or the last day of the period (31/01/2008 gives "31012008") for a
+// line without a valid date.
+QString reconciliationDate(const QDate &dtlan, const QDate &periodEnd);
 // File 31: the entry kind from IE.
 QString journalEntryKind(qint64 ie);
 // Files 31 and 32: period month and entry number, "03000012".
-QString journalEntryNumber(const QString &month, qint64 imp);
+QString journalEntryNumber(int month, qint64 imp);
 
 // File 42: "1" for a document stored with exactly 14 characters (a CPF written with its
 // punctuation), "2" otherwise.

@@ -1,8 +1,42 @@
 #include "export/sagres_file.h"
 
 #include "app/sql_like.h"
+#include "app/period.h"
+
+#include <algorithm>
 
 namespace mirax::sagres {
+
+RunValues RunValues::forMonth(int year, int month)
+{
+    RunValues v;
+    v.year = year;
+    v.month = month;
+    v.start = QDate(year, month, 1);
+    v.end = QDate(year, month, std::max(DiasNoMes(month, year), 1));
+    v.exercise = QStringLiteral("%1").arg(year, 4, 10, QLatin1Char('0'));
+    return v;
+}
+
+QString RunValues::mm() const
+{
+    return QStringLiteral("%1").arg(month, 2, 10, QLatin1Char('0'));
+}
+
+QString RunValues::sDtIni() const
+{
+    return dateLiteral(start);
+}
+
+QString RunValues::sDtFim() const
+{
+    return dateLiteral(end);
+}
+
+QString RunValues::filePrefix() const
+{
+    return ug + mm() + exercise;
+}
 
 Query &Query::add(const QString &text, std::initializer_list<db::Param> params)
 {

@@ -54,34 +54,40 @@ namespace mirax::sagres {
 // Values computed once at the start of a run and read by every writer.
 struct RunValues
 {
-    QString sDtIni;   // "'01.mm.yyyy'": for texts only; statements bind `start`
-    QString sDtFim;   // "'d.mm.yyyy'":  for texts only; statements bind `end`
-    QDate start;      // first day of the month
-    QDate end;        // last day of the month
-    QString mm;       // period month, "01".."12"
-    int month = 0;    // 1..12
-    QString exercise; // mexer, 4 digits ("year" of the layouts)
+    // The period, as numbers: names and literals are derived from them.
+    int year = 0; // the exercise (mexer)
+    int month = 0; // 1..12
+    QDate start; // first day of the month (the 1st in January too: the SAGRES statements)
+    QDate end; // last day of the month
+    QString exercise; // the year as the layouts write it, 4 digits
 
-    QString entity;        // text of edEmpresa
-    int entityNumber = 0;  // the entity as a number; only meaningful when !consolidated
-    QString ug;            // text of edUnidade
-    QString outputFolder;  // edCaminho, always ending with a separator
-    QString filePrefix;    // UG code + month + year, e.g. "201" + "032008"
-    QString pathPrefix;    // outputFolder + filePrefix
+    int entityNumber = 0; // the entity (edEmpresa); only meaningful when !consolidated
+    QString ug; // the UG code (edUnidade), digits only
+    QString outputFolder; // edCaminho, always ending with a separator
 
+    QString cpf; // text of edCPF
     QString secretaryName; // text of edNome
-    QString cpf;           // text of edCPF
-    QString actText;       // text of cbAto ("2 - Decreto"); its first character is the act code
+    QString actText; // text of cbAto ("2 - Decreto"); its first character is the act code
 
     QString camDepExtra; // MIRAXPARAM.ini PCEPI CAM_DEP_EXTRA, trimmed
     QString camRecExtra; // MIRAXPARAM.ini PCEPI CAM_REC_EXTRA, trimmed
-    QString enteTrans;   // MIRAXPARAM.ini PCEPI ENTE_TRANS, untrimmed
+    QString enteTrans; // MIRAXPARAM.ini PCEPI ENTE_TRANS, untrimmed
 
     bool skipInitial = false; // chINICIAL "Não Exportar Arquivos Iniciais"
     bool consolidated = true; // chConsolidado "Exportar Dados Consolidados"
-    bool fullChart = false;   // chElenco "Exportar Elenco Contábil"
+    bool fullChart = false; // chElenco "Exportar Elenco Contábil"
 
-    bool january() const { return mm == QLatin1String("01"); }
+    // The period of `month` of `year`: year, month, start, end and exercise together.
+    static RunValues forMonth(int year, int month);
+
+    bool january() const { return month == 1; }
+    // "01".."12"
+    QString mm() const;
+    // The period's date literals, "'01.mm.yyyy'" and "'dd.mm.yyyy'", for texts that name them.
+    QString sDtIni() const;
+    QString sDtFim() const;
+    // Begins every file name: UG code + month + year, e.g. "201" + "03" + "2008".
+    QString filePrefix() const;
 };
 
 // A statement and its bound values, built piece by piece.

@@ -1,5 +1,6 @@
 #include "export/sagres_run.h"
 
+#include "app/main_window_state.h"
 #include "app/period.h"
 #include "app/posix_file.h"
 #include "app/settings.h"
@@ -18,26 +19,17 @@
 
 namespace mirax::sagres {
 
-namespace {
-
-const QString kAtencao = QStringLiteral("Atenção");
-// Added to the message of every ending that publishes nothing.
-const QString kNothingChanged = QStringLiteral("Nenhum arquivo foi alterado na pasta de destino.");
-
 // Thrown by a writer to abandon the run (missing relationship of files 8, 9, 10).
 struct RelationshipStop
 {
     QString message;
 };
 
-// A refused precondition.
-struct Refusal
-{
-    QString title;
-    QString text;
-    MessageIcon icon;
-    FocusField focus;
-};
+namespace {
+
+const QString kAtencao = QStringLiteral("Atenção");
+// Added to the message of every ending that publishes nothing.
+const QString kNothingChanged = QStringLiteral("Nenhum arquivo foi alterado na pasta de destino.");
 
 QString withSeparator(const QString &folder)
 {
@@ -46,16 +38,19 @@ QString withSeparator(const QString &folder)
     return folder + QLatin1Char('/');
 }
 
-// The UG code is a CODAUDESP, an integer code: 1 to 10 ASCII digits.
-bool isUgCode(const QString &ug)
+bool isDigits(const QString &text)
 {
-    if (ug.isEmpty() || ug.size() > 10)
-        return false;
-    for (QChar c : ug) {
+    for (QChar c : text) {
         if (c < QLatin1Char('0') || c > QLatin1Char('9'))
             return false;
     }
     return true;
+}
+
+// The UG code is a CODAUDESP, an integer code: 1 to 10 ASCII digits.
+bool isUgCode(const QString &ug)
+{
+    return !ug.isEmpty() && ug.size() <= 10 && isDigits(ug);
 }
 
 } // namespace
@@ -222,361 +217,342 @@ void SagresRun::escreveErro(const QString &text, const QString &kind)
 
 RunResult SagresRun::run(const RunInput &input)
 {
-    RunResult result;
-    RunObserver &obs = *m_observer;
-
-    // Step 1.
-    m_log.clear();
-    m_errorFlag = false;
-    m_dataFound = false;
-    m_values = RunValues();
-    obs.cleared();
-
-    auto finish = [&](RunOutcome outcome) {
-        m_cancel.store(false); // Parar starts false in the next run
-        result.outcome = outcome;
-        result.errorFlag = m_errorFlag;
-        result.dataFound = m_dataFound;
-        obs.finished(result);
-        return result;
-    };
-    auto refuse = [&](const Refusal &r) {
-        m_messenger.show(r.title, r.text, r.icon);
-        result.focus = r.focus;
-        return finish(RunOutcome::Refused);
-    };
-
+    m_result = RunResult();
+    clearForRun();
     std::optional<db::Transaction> tx;
     std::optional<StagingFolder> staging;
     try {
-        // Step 2.
-        if (input.month < 1 || input.month > 12)
-            return refuse({kAtencao, QStringLiteral("Escolha o Mês de Referência !"),
-                           MessageIcon::Information, FocusField::Month});
-
-        const MiraxParam param(input.dataFolder);
-        const TransferParams transfer = param.readTransfer();
-        const QString tail = QStringLiteral(
-            " para Transferência da Câmara\r\rPara isso Utilize o Menu:\r   >Parâmetros de "
-            "Configuração\r   >    >Parâmetros de Transferência (SAGRES)");
-        // Steps 3 and 4.
-        if (transfer.camDepExtra.trimmed().isEmpty())
-            return refuse({kAtencao,
-                           QStringLiteral("Antes de Relacionar as Despesa-Extra Orçamentárias\"\r"
-                                          "Informe a Despesa Usada")
-                               + tail,
-                           MessageIcon::Warning, FocusField::None});
-        if (transfer.camRecExtra.trimmed().isEmpty())
-            return refuse({kAtencao,
-                           QStringLiteral("Antes de Relacionar as Receitas-Extra Orçamentárias\"\r"
-                                          "Informe a Receita Usada")
-                               + tail,
-                           MessageIcon::Warning, FocusField::None});
-
-        // The run's own period, from the month it was given.
-        const Period period = periodFor(input.month, input.exercise);
-
-        // Step 5: from here on every statement reads one snapshot.
-        tx.emplace(m_connection.begin(db::TxOptions::snapshotReadOnly()));
-        if (period.DtIni.isValid()) {
-            const auto unsplit = tx->queryOne(
-                QStringLiteral("SELECT ORDPAG.ORDPG FROM ORDPAG  INNER JOIN RATEIO_PAGAMENTO RP ON "
-                               "RP.ORDPG=ORDPAG.ORDPG WHERE ID IS NULL AND ORDPAG.COMP='S' AND  "
-                               "ORDPAG.DTPAG>=? AND  ORDPAG.DTPAG<=?"),
-                {QDate(period.DtFim.year(), input.month, 1), period.DtFim});
-            if (unsplit)
-                return refuse(
-                    {QStringLiteral("Lançamento interrompido!!!"),
-                     QStringLiteral(
-                         "Foram encontrados alguns pagamentos sem especificação do empenho!\r"
-                         "Entre no módulo contas, no menu \"Conta Corrente\" - \"6-Ordem de "
-                         "pagamento\" - \"6-Efetuar Rateio dos cheques p/ empenhos\""),
-                     MessageIcon::Warning, FocusField::None});
+        if (const std::optional<Refusal> refusal = checkPreconditions(input, tx)) {
+            m_messenger.show(refusal->title, refusal->text, refusal->icon);
+            m_result.focus = refusal->focus;
+            return finish(RunOutcome::Refused);
         }
-
-        // Step 6.
-        if (input.exercise.size() != 4 || !period.DtIni.isValid())
-            return refuse({kAtencao,
-                           QStringLiteral("O Exercício (") + input.exercise
-                               + QStringLiteral(") não é Válido!"),
-                           MessageIcon::Information, FocusField::None});
-
-        // Step 7.
-        if (input.nome.trimmed().isEmpty())
-            return refuse({kAtencao,
-                           QStringLiteral("O Nome do Secretário Responsável não Pode Ficar Vázio!"),
-                           MessageIcon::Information, FocusField::Nome});
-        if (input.cpf.trimmed().isEmpty())
-            return refuse({kAtencao,
-                           QStringLiteral("O CPF do Secretário Responsável não Pode Ficar Vázio!"),
-                           MessageIcon::Information, FocusField::Cpf});
-        if (input.ato.trimmed().isEmpty())
-            return refuse({kAtencao,
-                           QStringLiteral("Tipo de Ato  Juridico que nomeia o Secretario,\rNão "
-                                          "Pode Ficar Vázio!"),
-                           MessageIcon::Information, FocusField::Ato});
-        if (input.empresa.trimmed().isEmpty())
-            return refuse({kAtencao, QStringLiteral("Entidade Contábil,\rNão Pode Ficar Vázio!"),
-                           MessageIcon::Information, FocusField::Empresa});
-
-        // The UG code begins every file name: it must be a code, never a path.
-        const QString ug = input.unidade.trimmed();
-        if (!isUgCode(ug))
-            return refuse(
-                {kAtencao, QStringLiteral("A Unidade Gestora deve conter apenas números!"),
-                    MessageIcon::Warning, FocusField::Unidade});
-
-        // Refusals of our own: a folder the files cannot go to, an entity that does not exist.
-        const QString caminho = input.caminho.trimmed();
-        if (caminho.isEmpty())
-            return refuse({kAtencao,
-                           QStringLiteral("Informe a Pasta Onde Serão Salvos os Arquivos!"),
-                           MessageIcon::Warning, FocusField::Caminho});
-        const QString folder = withSeparator(caminho);
-        const QFileInfo folderInfo(folder);
-        if (!folderInfo.exists() || !folderInfo.isDir())
-            return refuse({kAtencao,
-                           QStringLiteral("A Pasta \"") + caminho
-                               + QStringLiteral("\" Não Foi Encontrada!"),
-                           MessageIcon::Warning, FocusField::Caminho});
-        if (!folderInfo.isWritable())
-            return refuse({kAtencao,
-                           QStringLiteral("Não é Possível Gravar na Pasta \"") + caminho
-                               + QStringLiteral("\"!"),
-                           MessageIcon::Warning, FocusField::Caminho});
-        // Step 11's prefix, "201" + "032008"; no final path may be a folder.
-        const QString filePrefix = ug + TiraPonto(period.sDtFim.mid(4, 7));
-        if (!isNameComponent(filePrefix))
-            return refuse({kAtencao,
-                QStringLiteral("O Exercício (") + input.exercise
-                    + QStringLiteral(") não é Válido!"),
-                MessageIcon::Information, FocusField::None});
-        for (const FileEntry &entry : m_table.files()) {
-            const QString finalPath = folder + filePrefix + entry.fileName;
-            if (QFileInfo(finalPath).isDir())
-                return refuse({kAtencao,
-                    QStringLiteral("\"") + QDir::toNativeSeparators(finalPath)
-                        + QStringLiteral("\" é uma pasta: o arquivo não pode ser "
-                                         "gravado!"),
-                    MessageIcon::Warning, FocusField::Caminho});
-        }
-        int entityNumber = 0;
-        {
-            bool ok = false;
-            entityNumber = input.empresa.trimmed().toInt(&ok);
-            if (!input.consolidated) {
-                const bool exists
-                    = ok
-                    && tx->queryOne(QStringLiteral("SELECT EMPRESA FROM TABEMPRESA WHERE EMPRESA = ?"),
-                                    {entityNumber})
-                           .has_value();
-                if (!exists)
-                    return refuse({kAtencao,
-                                   QStringLiteral("Entidade Contábil (") + input.empresa.trimmed()
-                                       + QStringLiteral(") não Encontrada!"),
-                                   MessageIcon::Warning, FocusField::Empresa});
-            }
-            if (!ok)
-                entityNumber = 0;
-        }
-
-        // Step 8.
-        obs.started();
-
-        // Step 9.
-        if (input.saveHeader) {
-            SagresHeader header;
-            header.nome = input.nome;
-            header.cpf = input.cpf;
-            header.tipo = input.ato;
-            header.caminho = input.caminho;
-            header.unidade = input.unidade;
-            param.writeHeader(header); // a failed write of remembered fields never stops the run
-        }
-
-        RunValues &v = m_values;
-        v.sDtIni = period.sDtIni;
-        v.sDtFim = period.sDtFim;
-        v.start = QDate(period.DtFim.year(), input.month, 1);
-        v.end = period.DtFim;
-        v.mm = period.mm;
-        v.month = input.month;
-        v.exercise = input.exercise;
-        v.entity = input.empresa;
-        v.entityNumber = entityNumber;
-        v.ug = ug;
-        v.outputFolder = folder;
-        v.secretaryName = input.nome;
-        v.cpf = input.cpf;
-        v.actText = input.ato;
-        v.camDepExtra = transfer.camDepExtra.trimmed();
-        v.camRecExtra = transfer.camRecExtra.trimmed();
-        v.enteTrans = transfer.enteTrans;
-        v.skipInitial = input.skipInitial;
-        v.consolidated = input.consolidated;
-        v.fullChart = input.fullChart;
-
-        // Step 10.
+        m_observer->started();
+        saveHeader(input);
         appendLog({QString::fromLatin1(kLogHeaderLine), QString()});
-        obs.fileCount(m_table.size());
+        m_observer->fileCount(m_table.size());
+        if (m_cancel.load())
+            return cancelled();
+        if (!journalReachesTheMonth(*tx))
+            return finish(RunOutcome::Refused);
 
-        // Step 11: month and year from the period end literal, "'31.03.2008'" -> "032008".
-        v.filePrefix = filePrefix;
-        v.pathPrefix = v.outputFolder + v.filePrefix;
-        if (m_cancel.load()) {
-            m_messenger.info(kAtencao, QStringLiteral("Operação Cancelada!!\r") + kNothingChanged);
-            return finish(RunOutcome::Cancelled);
-        }
-
-        // Step 12: the journal must reach the month.
-        {
-            const auto last = tx->queryOne(
-                QStringLiteral("SELECT MAX(DATAE) AS \"DATA\" FROM CONDIA"));
-            const QDate date = last ? last->date(0) : db::zeroDate();
-            if (!date.isValid() || date == db::zeroDate() || date.month() < v.end.month()) {
-                m_messenger.show(
-                    QStringLiteral("TCE-PI"),
-                    QStringLiteral(
-                        "A data final informada para calculo do relatório é maior que a ultima "
-                        "data encontrada nos \rlançamentos do Diário, essea arquivos só poderam "
-                        "ser gerados no período informado após \refetuar os lançamentos de rotina "
-                        "para o mesmo período!"),
-                    MessageIcon::None);
-                return finish(RunOutcome::Refused);
-            }
-        }
-
-        // Step 13: the files go beside the folder the original would create; no empty folder
-        // named after the prefix is made.
-
-        // Step 14: the files, into a staging folder of this run; they replace the earlier
-        // set only when every one of them is written and checked.
-        staging.emplace(v.outputFolder, v.filePrefix);
-        int filesDone = 0;
+        // The files go beside the folder the original would create, named after the prefix;
+        // no such empty folder is made. They are written into a staging folder of this run and
+        // replace the earlier set only when every one of them is written and checked.
+        staging.emplace(m_values.outputFolder, m_values.filePrefix());
         for (const FileEntry &entry : m_table.files()) {
-            FileResult fr;
-            fr.number = entry.number;
-            fr.listName = v.filePrefix + entry.fileName;
-            fr.path = staging->path() + fr.listName;
-            result.files.push_back(fr);
-            obs.fileStarted(entry.number, fr.listName, entry.caption);
-
-            PosixFile file(fr.path);
-            if (!file.create())
-                throw std::runtime_error(file.errorMessage().toStdString());
-
-            RunFileContext ctx(*this, *tx, entry, file, obs);
-            const bool skipped = entry.skip == SkipRule::InitialFiles && v.skipInitial;
-            try {
-                if (skipped)
-                    ctx.status = FileStatus::NoData;
-                else if (entry.write)
-                    entry.write(ctx);
-                else
-                    ctx.setRowCount(0);
-            } catch (const RelationshipStop &stop) {
-                staging.reset(); // nothing of this run is published
-                m_messenger.info(QStringLiteral("ATENÇÃO"), stop.message);
-                m_log.clear();
-                m_errorFlag = false;
-                result.files.clear();
-                obs.cleared();
-                return finish(RunOutcome::RelationshipStop);
-            }
-            if (!file.close())
-                throw std::runtime_error(file.errorMessage().toStdString());
-
-            // ESCREVE_ESTATUS (name, code).
-            FileResult &done = result.files.back();
-            done.status = ctx.status;
-            if (ctx.status == FileStatus::NoData) {
-                done.image = 3;
-            } else {
-                const qint64 lines = ContaLinhas(fr.path);
-                if (lines < 1) {
-                    done.image = 3;
-                } else {
-                    done.image = int(ctx.status);
-                    done.lines = lines;
-                    done.date = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
-                    const QFileInfo info(fr.path);
-                    done.bytes = info.exists() ? info.size() : 0;
-                    done.size = info.exists() ? sizeText(done.bytes) : QStringLiteral("1 Kb");
-                }
-            }
-            ++filesDone;
-            obs.fileFinished(done, filesDone);
-            if (m_testHook)
-                m_testHook(TestPoint::FileWritten, filesDone);
-
+            writeFile(entry, *tx, staging->path());
             if (m_cancel.load()) {
                 staging.reset();
-                m_messenger.info(
-                    kAtencao, QStringLiteral("Operação Cancelada!!\r") + kNothingChanged);
-                return finish(RunOutcome::Cancelled);
+                return cancelled();
             }
         }
-
-        // End of the run.
         if (m_cancel.load()) {
             staging.reset();
-            m_messenger.info(kAtencao, QStringLiteral("Operação Cancelada!!\r") + kNothingChanged);
-            return finish(RunOutcome::Cancelled);
+            return cancelled();
         }
-
-        // The staged set read back against the layouts: a file that does not hold is a fault
-        // of ours and goes nowhere.
-        QStringList names;
-        for (const FileEntry &entry : m_table.files()) {
-            const QString name = v.filePrefix + entry.fileName;
-            names << name;
-            if (entry.recordWidth <= 0)
-                continue;
-            RecordLayout layout;
-            layout.number = entry.number;
-            layout.fileName = entry.fileName;
-            layout.width = entry.recordWidth;
-            layout.lineEnd = entry.lineEnd;
-            const FileCheck check = checkFile(staging->path() + name, layout);
-            if (!check.ok)
-                throw std::runtime_error(
-                    QStringLiteral("Falha interna: o arquivo \"%1\" não segue o leiaute (%2).")
-                        .arg(name, check.fault)
-                        .toStdString());
-        }
-        staging->publish(names, [&](int renamed) {
-            if (m_testHook)
-                m_testHook(TestPoint::Renamed, renamed);
-        });
-        for (FileResult &fr : result.files)
-            fr.path = v.pathPrefix + fr.listName.mid(v.filePrefix.size());
-        appendLog({QString::fromLatin1(kEndLine)});
-        if (m_errorFlag) {
-            m_messenger.warning(
-                kAtencao,
-                QStringLiteral("Arquivos Gerados Com Erro, Clique em Visualizar Erros para Conferir!"));
-            return finish(RunOutcome::CompletedWithErrors);
-        }
-        if (m_dataFound) {
-            m_messenger.info(kAtencao, QStringLiteral("Arquivos Gerados Com Sucesso!"));
-            return finish(RunOutcome::Completed);
-        }
-        m_messenger.info(kAtencao, QStringLiteral("Nenhum Arquivo para Ser Exportado....!"));
-        return finish(RunOutcome::NothingExported);
+        checkAndPublish(*staging);
+        return finish(announceEnd());
+    } catch (const RelationshipStop &stop) {
+        staging.reset(); // nothing of this run is published
+        m_messenger.info(QStringLiteral("ATENÇÃO"), stop.message);
+        m_log.clear();
+        m_errorFlag = false;
+        m_result.files.clear();
+        m_observer->cleared();
+        return finish(RunOutcome::RelationshipStop);
     } catch (const db::DbError &e) {
-        result.errorMessage = e.message();
+        m_result.errorMessage = e.message();
     } catch (const std::exception &e) {
-        result.errorMessage = QString::fromUtf8(e.what());
+        m_result.errorMessage = QString::fromUtf8(e.what());
     }
     // A publish stopped half way is finished by the next run; before it, nothing was touched.
     const bool journaled = staging && staging->journaled();
     staging.reset();
     m_messenger.error(QStringLiteral("TCE-PI"),
-        result.errorMessage + QLatin1Char('\r')
+        m_result.errorMessage + QLatin1Char('\r')
             + (journaled ? QStringLiteral("Os arquivos serão completados na próxima "
                                           "geração ou pelo comando check.")
                          : kNothingChanged));
     return finish(RunOutcome::Failed);
+}
+
+void SagresRun::clearForRun()
+{
+    m_log.clear();
+    m_errorFlag = false;
+    m_dataFound = false;
+    m_values = RunValues();
+    m_observer->cleared();
+}
+
+RunResult SagresRun::finish(RunOutcome outcome)
+{
+    m_cancel.store(false); // Parar starts false in the next run
+    m_result.outcome = outcome;
+    m_result.errorFlag = m_errorFlag;
+    m_result.dataFound = m_dataFound;
+    m_observer->finished(m_result);
+    return m_result;
+}
+
+RunResult SagresRun::cancelled()
+{
+    m_messenger.info(kAtencao, QStringLiteral("Operação Cancelada!!\r") + kNothingChanged);
+    return finish(RunOutcome::Cancelled);
+}
+
+std::optional<Refusal> SagresRun::checkPreconditions(
+    const RunInput &input, std::optional<db::Transaction> &tx)
+{
+    if (input.month < 1 || input.month > 12)
+        return Refusal {kAtencao, QStringLiteral("Escolha o Mês de Referência !"),
+            MessageIcon::Information, FocusField::Month};
+
+    // The extra-budget files cannot tell the Câmara's transfers without the two codes.
+    const TransferParams transfer = MiraxParam(input.dataFolder).readTransfer();
+    if (transfer.camDepExtra.trimmed().isEmpty())
+        return Refusal {
+            kAtencao, missingDespesaExtraText(), MessageIcon::Warning, FocusField::None};
+    if (transfer.camRecExtra.trimmed().isEmpty())
+        return Refusal {
+            kAtencao, missingReceitaExtraText(), MessageIcon::Warning, FocusField::None};
+
+    const Period period = periodFor(input.month, input.exercise);
+
+    // From here on every statement reads one snapshot.
+    tx.emplace(m_connection.begin(db::TxOptions::snapshotReadOnly()));
+    // A cheque not split over its commitments cannot be sent as payments.
+    if (period.DtIni.isValid()) {
+        const auto unsplit = tx->queryOne(
+            QStringLiteral("SELECT ORDPAG.ORDPG FROM ORDPAG  INNER JOIN RATEIO_PAGAMENTO RP ON "
+                           "RP.ORDPG=ORDPAG.ORDPG WHERE ID IS NULL AND ORDPAG.COMP='S' AND  "
+                           "ORDPAG.DTPAG>=? AND  ORDPAG.DTPAG<=?"),
+            {QDate(period.year, period.month, 1), period.DtFim});
+        if (unsplit)
+            return Refusal {QStringLiteral("Lançamento interrompido!!!"),
+                QStringLiteral("Foram encontrados alguns pagamentos sem especificação do empenho!\r"
+                               "Entre no módulo contas, no menu \"Conta Corrente\" - \"6-Ordem de "
+                               "pagamento\" - \"6-Efetuar Rateio dos cheques p/ empenhos\""),
+                MessageIcon::Warning, FocusField::None};
+    }
+
+    const Refusal badExercise {kAtencao,
+        QStringLiteral("O Exercício (") + input.exercise + QStringLiteral(") não é Válido!"),
+        MessageIcon::Information, FocusField::None};
+    // The exercise is written into every record and every file name: four digits.
+    if (input.exercise.size() != 4 || !isDigits(input.exercise) || !period.DtIni.isValid())
+        return badExercise;
+
+    // The header of the submission.
+    if (input.nome.trimmed().isEmpty())
+        return Refusal {kAtencao,
+            QStringLiteral("O Nome do Secretário Responsável não Pode Ficar Vázio!"),
+            MessageIcon::Information, FocusField::Nome};
+    if (input.cpf.trimmed().isEmpty())
+        return Refusal {kAtencao,
+            QStringLiteral("O CPF do Secretário Responsável não Pode Ficar Vázio!"),
+            MessageIcon::Information, FocusField::Cpf};
+    if (input.ato.trimmed().isEmpty())
+        return Refusal {kAtencao,
+            QStringLiteral("Tipo de Ato  Juridico que nomeia o Secretario,\rNão "
+                           "Pode Ficar Vázio!"),
+            MessageIcon::Information, FocusField::Ato};
+    if (input.empresa.trimmed().isEmpty())
+        return Refusal {kAtencao, QStringLiteral("Entidade Contábil,\rNão Pode Ficar Vázio!"),
+            MessageIcon::Information, FocusField::Empresa};
+
+    // The UG code begins every file name: it must be a code, never a path.
+    const QString ug = input.unidade.trimmed();
+    if (!isUgCode(ug))
+        return Refusal {kAtencao, QStringLiteral("A Unidade Gestora deve conter apenas números!"),
+            MessageIcon::Warning, FocusField::Unidade};
+
+    // Refusals of our own: a folder the files cannot go to, an entity that does not exist.
+    const QString caminho = input.caminho.trimmed();
+    if (caminho.isEmpty())
+        return Refusal {kAtencao, QStringLiteral("Informe a Pasta Onde Serão Salvos os Arquivos!"),
+            MessageIcon::Warning, FocusField::Caminho};
+    const QString folder = withSeparator(caminho);
+    const QFileInfo folderInfo(folder);
+    if (!folderInfo.exists() || !folderInfo.isDir())
+        return Refusal {kAtencao,
+            QStringLiteral("A Pasta \"") + caminho + QStringLiteral("\" Não Foi Encontrada!"),
+            MessageIcon::Warning, FocusField::Caminho};
+    if (!folderInfo.isWritable())
+        return Refusal {kAtencao,
+            QStringLiteral("Não é Possível Gravar na Pasta \"") + caminho + QStringLiteral("\"!"),
+            MessageIcon::Warning, FocusField::Caminho};
+
+    RunValues v = RunValues::forMonth(period.year, period.month);
+    v.ug = ug;
+    v.outputFolder = folder;
+    // No final path may be a folder.
+    const QString filePrefix = v.filePrefix();
+    if (!isNameComponent(filePrefix))
+        return badExercise;
+    for (const FileEntry &entry : m_table.files()) {
+        const QString finalPath = folder + filePrefix + entry.fileName;
+        if (QFileInfo(finalPath).isDir())
+            return Refusal {kAtencao,
+                QStringLiteral("\"") + QDir::toNativeSeparators(finalPath)
+                    + QStringLiteral("\" é uma pasta: o arquivo não pode ser "
+                                     "gravado!"),
+                MessageIcon::Warning, FocusField::Caminho};
+    }
+
+    bool isNumber = false;
+    const int entityNumber = input.empresa.trimmed().toInt(&isNumber);
+    if (!input.consolidated) {
+        const bool exists = isNumber
+            && tx->queryOne(QStringLiteral("SELECT EMPRESA FROM TABEMPRESA WHERE EMPRESA = ?"),
+                     {entityNumber})
+                   .has_value();
+        if (!exists)
+            return Refusal {kAtencao,
+                QStringLiteral("Entidade Contábil (") + input.empresa.trimmed()
+                    + QStringLiteral(") não Encontrada!"),
+                MessageIcon::Warning, FocusField::Empresa};
+    }
+
+    v.entityNumber = isNumber ? entityNumber : 0;
+    v.secretaryName = input.nome;
+    v.cpf = input.cpf;
+    v.actText = input.ato;
+    v.camDepExtra = transfer.camDepExtra.trimmed();
+    v.camRecExtra = transfer.camRecExtra.trimmed();
+    v.enteTrans = transfer.enteTrans;
+    v.skipInitial = input.skipInitial;
+    v.consolidated = input.consolidated;
+    v.fullChart = input.fullChart;
+    m_values = v;
+    return std::nullopt;
+}
+
+void SagresRun::saveHeader(const RunInput &input)
+{
+    // The page shows these fields again next time; the command line leaves them alone.
+    if (!input.saveHeader)
+        return;
+    SagresHeader header;
+    header.nome = input.nome;
+    header.cpf = input.cpf;
+    header.tipo = input.ato;
+    header.caminho = input.caminho;
+    header.unidade = input.unidade;
+    // A failed write of remembered fields never stops the run.
+    MiraxParam(input.dataFolder).writeHeader(header);
+}
+
+bool SagresRun::journalReachesTheMonth(db::Transaction &tx)
+{
+    // The files of a month the journal has not reached would describe half a month. Only
+    // month numbers are compared: a database holds one exercise.
+    const auto last = tx.queryOne(QStringLiteral("SELECT MAX(DATAE) AS \"DATA\" FROM CONDIA"));
+    const QDate date = last ? last->date(0) : db::zeroDate();
+    if (date.isValid() && date != db::zeroDate() && date.month() >= m_values.end.month())
+        return true;
+    m_messenger.show(QStringLiteral("TCE-PI"),
+        QStringLiteral("A data final informada para calculo do relatório é maior que a ultima "
+                       "data encontrada nos \rlançamentos do Diário, essea arquivos só poderam "
+                       "ser gerados no período informado após \refetuar os lançamentos de rotina "
+                       "para o mesmo período!"),
+        MessageIcon::None);
+    return false;
+}
+
+void SagresRun::writeFile(const FileEntry &entry, db::Transaction &tx, const QString &folder)
+{
+    FileResult fr;
+    fr.number = entry.number;
+    fr.listName = m_values.filePrefix() + entry.fileName;
+    fr.path = folder + fr.listName;
+    m_result.files.push_back(fr);
+    m_observer->fileStarted(entry.number, fr.listName, entry.caption);
+
+    PosixFile file(fr.path);
+    if (!file.create())
+        throw std::runtime_error(file.errorMessage().toStdString());
+
+    RunFileContext ctx(*this, tx, entry, file, *m_observer);
+    if (entry.skip == SkipRule::InitialFiles && m_values.skipInitial)
+        ctx.status = FileStatus::NoData; // chINICIAL: the file stays empty, no query runs
+    else if (entry.write)
+        entry.write(ctx);
+    else
+        ctx.setRowCount(0);
+    if (!file.close())
+        throw std::runtime_error(file.errorMessage().toStdString());
+
+    // ESCREVE_ESTATUS (name, code): an empty file shows no lines, date or size.
+    FileResult &done = m_result.files.back();
+    done.status = ctx.status;
+    if (ctx.status == FileStatus::NoData) {
+        done.image = 3;
+    } else {
+        const qint64 lines = ContaLinhas(fr.path);
+        if (lines < 1) {
+            done.image = 3;
+        } else {
+            done.image = int(ctx.status);
+            done.lines = lines;
+            done.date = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
+            const QFileInfo info(fr.path);
+            done.bytes = info.exists() ? info.size() : 0;
+            done.size = info.exists() ? sizeText(done.bytes) : QStringLiteral("1 Kb");
+        }
+    }
+    const int filesDone = int(m_result.files.size());
+    m_observer->fileFinished(done, filesDone);
+    if (m_testHook)
+        m_testHook(TestPoint::FileWritten, filesDone);
+}
+
+void SagresRun::checkAndPublish(StagingFolder &staging)
+{
+    // The staged set read back against the layouts: a file that does not hold is a fault of
+    // ours and goes nowhere.
+    const QString prefix = m_values.filePrefix();
+    QStringList names;
+    for (const FileEntry &entry : m_table.files()) {
+        const QString name = prefix + entry.fileName;
+        names << name;
+        if (entry.recordWidth <= 0)
+            continue;
+        RecordLayout layout;
+        layout.number = entry.number;
+        layout.fileName = entry.fileName;
+        layout.width = entry.recordWidth;
+        layout.lineEnd = entry.lineEnd;
+        const FileCheck check = checkFile(staging.path() + name, layout);
+        if (!check.ok)
+            throw std::runtime_error(
+                QStringLiteral("Falha interna: o arquivo \"%1\" não segue o leiaute (%2).")
+                    .arg(name, check.fault)
+                    .toStdString());
+    }
+    staging.publish(names, [&](int renamed) {
+        if (m_testHook)
+            m_testHook(TestPoint::Renamed, renamed);
+    });
+    for (FileResult &fr : m_result.files)
+        fr.path = m_values.outputFolder + fr.listName;
+}
+
+RunOutcome SagresRun::announceEnd()
+{
+    appendLog({QString::fromLatin1(kEndLine)});
+    if (m_errorFlag) {
+        m_messenger.warning(kAtencao,
+            QStringLiteral("Arquivos Gerados Com Erro, Clique em Visualizar Erros para Conferir!"));
+        return RunOutcome::CompletedWithErrors;
+    }
+    if (m_dataFound) {
+        m_messenger.info(kAtencao, QStringLiteral("Arquivos Gerados Com Sucesso!"));
+        return RunOutcome::Completed;
+    }
+    m_messenger.info(kAtencao, QStringLiteral("Nenhum Arquivo para Ser Exportado....!"));
+    return RunOutcome::NothingExported;
 }
 
 } // namespace mirax::sagres

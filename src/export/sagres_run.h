@@ -7,8 +7,8 @@
 // the files of the table one after the other into a staging folder of its own; only when all
 // of them are written and read back against their layouts are they moved into place
 // (sagres_publish.h). Every other ending leaves the output folder as it was. From the payment
-// check on, every statement
-// reads one read-only snapshot transaction, rolled back in every ending.
+// check on, every statement reads one read-only snapshot transaction, rolled back in every
+// ending.
 //
 // The run blocks; a window runs it on a worker thread with a connection of its own and
 // receives the observer's calls on that thread (forward them queued). requestCancel() may be
@@ -24,9 +24,12 @@
 
 #include <atomic>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace mirax::sagres {
+
+class StagingFolder;
 
 // The fixed lines of the error log.
 inline const char *const kLogHeaderLine =
@@ -56,7 +59,7 @@ struct RunInput
     bool fullChart = false;   // chElenco
 
     QString dataFolder;       // folder of MIRAXPARAM.ini (CaminhoSistema("D")), with separator
-    bool saveHeader = true;   // step 9 writes NOME, CPF, TIPO, CAMINHO, UNIDADE (not from the CLI)
+    bool saveHeader = true; // NOME, CPF, TIPO, CAMINHO, UNIDADE saved (not from the CLI)
 };
 
 // The field a refusal sends the focus to.
@@ -70,6 +73,15 @@ enum class RunOutcome {
     CompletedWithErrors, // "Arquivos Gerados Com Erro, ..."
     Completed,        // "Arquivos Gerados Com Sucesso!"
     NothingExported,  // "Nenhum Arquivo para Ser Exportado....!"
+};
+
+// A refused precondition: its message and the field that gets the focus.
+struct Refusal
+{
+    QString title;
+    QString text;
+    MessageIcon icon = MessageIcon::Information;
+    FocusField focus = FocusField::None;
 };
 
 // A status row as ESCREVE_ESTATUS leaves it.
@@ -101,12 +113,12 @@ class RunObserver
 {
 public:
     virtual ~RunObserver() = default;
-    // Step 1 and the relationship stop: status list emptied, bars 0, lblStatus empty,
+    // A run begins, or a relationship stop: status list emptied, bars 0, lblStatus empty,
     // btnVisualizar hidden, log emptied.
     virtual void cleared() {}
-    // Step 8: btnGeraArq and btnVisualizar disabled.
+    // The preconditions hold: btnGeraArq and btnVisualizar disabled.
     virtual void started() {}
-    // Step 10: GTodos gets this many parts.
+    // GTodos gets this many parts.
     virtual void fileCount(int count) {}
     // ESCREVE_ESTATUS (name, "2") and lblStatus := caption.
     virtual void fileStarted(int number, const QString &listName, const QString &caption) {}
@@ -165,6 +177,22 @@ public:
 
 private:
     friend class RunFileContext;
+    // The steps of a run, in their order.
+    void clearForRun();
+    // The preconditions in the order the user meets them: the first that fails, or nothing
+    // when all hold (m_values is then filled). Begins the run's snapshot in `tx`.
+    std::optional<Refusal> checkPreconditions(
+        const RunInput &input, std::optional<db::Transaction> &tx);
+    void saveHeader(const RunInput &input);
+    // False (the user has been told) when the journal ends before the month does.
+    bool journalReachesTheMonth(db::Transaction &tx);
+    // One file into `folder`, and its status row.
+    void writeFile(const FileEntry &entry, db::Transaction &tx, const QString &folder);
+    void checkAndPublish(StagingFolder &staging);
+    RunOutcome announceEnd();
+    RunResult cancelled();
+    RunResult finish(RunOutcome outcome);
+
     void escreveErro(const QString &text, const QString &kind);
     void appendLog(const QStringList &lines);
 
@@ -176,6 +204,7 @@ private:
     std::atomic<bool> m_cancel{false};
     QStringList m_log;
     RunValues m_values;
+    RunResult m_result;
     bool m_errorFlag = false;
     bool m_dataFound = false;
     std::function<void(TestPoint, int)> m_testHook;

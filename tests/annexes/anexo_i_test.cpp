@@ -83,7 +83,7 @@ TEST_F(AnexoI, FundLinkAccountAndEntityConditions)
 TEST_F(AnexoI, ReconcilesAtTheEndOfTheMonthTheMonthBoxNames)
 {
     AnnexSelection s = march();
-    s.monthText = QStringLiteral("02 - Fevereiro");
+    s.monthNumber = 2;
     const AnexoIData d = computeAnexoI(conn(), s, {});
     EXPECT_EQ(lines(d, "1001-1"), (QStringList {"1:0,00:0", "6:0,00:0"}));
     EXPECT_EQ(d.rows->value(0, QStringLiteral("SALDO")).toDouble(), 10000.0);

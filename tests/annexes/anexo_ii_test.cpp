@@ -50,7 +50,7 @@ TEST_F(AnexoII, RunningStockAcrossCostCentresAndItemsOfOneDescription)
 TEST_F(AnexoII, JanuaryStartsOnTheFirst)
 {
     AnnexSelection s = march();
-    s.monthText = QStringLiteral("01 - Janeiro");
+    s.monthNumber = 1;
     const AnexoIIData d = computeAnexoII(conn(), s, {});
     EXPECT_EQ(d.first, QDate(2008, 1, 1));
     EXPECT_EQ(flow(d), (QStringList {"1/ADM - SEDE: 0 + 10 - 0 = 10 | 10 | 100"}));
@@ -80,7 +80,7 @@ TEST_F(AnexoII, UnitAndEntityFilterOptions)
 TEST_F(AnexoII, TheDialogsMonthDecidesDataAndHeader)
 {
     AnnexSelection s = march();
-    s.monthText = QStringLiteral("04 - Abril"); // the main window's month box
+    s.monthNumber = 4; // the main window's month box
     AnexoIIOptions o;
     o.monthText = QStringLiteral("03 - Março"); // the dialog's own
     o.unitCode = QStringLiteral("000000012");
@@ -128,7 +128,7 @@ TEST_F(AnexoII, SheetLeavesMissingCostsBlank)
 TEST_F(AnexoII, NoMovementGivesTheNoDataPage)
 {
     AnnexSelection s = march();
-    s.monthText = QStringLiteral("07 - Julho");
+    s.monthNumber = 7;
     const AnnexOutput out = anexoII(conn(), s, {}, messenger);
     EXPECT_FALSE(out.hasRows());
     const report::RenderedReport pages = report::render(out.report);

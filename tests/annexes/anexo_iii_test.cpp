@@ -209,7 +209,7 @@ protected:
     static AnnexSelection month(int m, int empresa = 0, const char *year = "2008")
     {
         AnnexSelection s;
-        s.monthText = monthBoxItem(m);
+        s.monthNumber = m;
         s.year = QString::fromLatin1(year);
         s.tituloAnexos = tituloAnexos(s.year);
         if (empresa) {
@@ -394,7 +394,7 @@ TEST_F(AnexoIII, SummedDiaryEqualsTheDiaryCopySummedByHand)
         for (const AnexoIIIDiarySum &d : reader.diary())
             read[{d.balco, d.empresa, d.before}] = {d.debit, d.credit};
         EXPECT_FALSE(read.empty());
-        EXPECT_EQ(read, byHand) << s.monthText.toStdString() << " " << s.codEmp.toStdString();
+        EXPECT_EQ(read, byHand) << s.month() << " " << s.codEmp.toStdString();
     }
 }
 
@@ -548,7 +548,7 @@ TEST(AnexoIIIDemo, ConsolidatedMarchRunsOverSeveralPagesWithItsTransfers)
     params.password = QStringLiteral("tavu");
     db::Connection conn = db::Connection::open(params);
     AnnexSelection s;
-    s.monthText = monthBoxItem(3);
+    s.monthNumber = 3;
     s.year = QStringLiteral("2008");
     s.tituloAnexos = tituloAnexos(s.year);
 

@@ -71,7 +71,7 @@ protected:
     static AnnexSelection month(int m)
     {
         AnnexSelection s;
-        s.monthText = monthBoxItem(m);
+        s.monthNumber = m;
         s.year = QStringLiteral("2008");
         s.tituloAnexos = tituloAnexos(s.year);
         return s;
@@ -543,7 +543,7 @@ TEST(AnexoIVFailure, AMissingViewIsADatabaseErrorAndNoStatement)
     test::TempDatabase db;
     db.loadSqlFile("01_tables.sql");
     AnnexSelection s;
-    s.monthText = monthBoxItem(3);
+    s.monthNumber = 3;
     s.year = QStringLiteral("2008");
     test::RecordingMessenger messenger;
     EXPECT_THROW(

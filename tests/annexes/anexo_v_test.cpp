@@ -204,7 +204,7 @@ TEST_F(AnexoV, FundLinkAndEntityChoicesSelectTheItems)
 TEST_F(AnexoV, JanuaryStartsOnTheSecondForTheMonthOnly)
 {
     AnnexSelection s = march();
-    s.monthText = QStringLiteral("01 - Janeiro");
+    s.monthNumber = 1;
     const AnexoVData d = computeAnexoV(conn(), s);
     // 501 collected 100,00 on 1 January and 50,00 on the 15th: the month shows 50,00, up to
     // the month 150,00.

@@ -122,7 +122,7 @@ QList<int> fichas(const AnexoVIData &d)
 AnnexSelection month(int m)
 {
     AnnexSelection s;
-    s.monthText = monthBoxItem(m);
+    s.monthNumber = m;
     s.year = QStringLiteral("2008");
     s.tituloAnexos = tituloAnexos(s.year);
     return s;

@@ -93,7 +93,7 @@ protected:
     static AnnexSelection march(int entity = 0)
     {
         AnnexSelection s;
-        s.monthText = QStringLiteral("03 - Março");
+        s.monthNumber = 3;
         s.year = QStringLiteral("2008");
         s.tituloAnexos = tituloAnexos(s.year);
         if (entity) {
@@ -289,7 +289,7 @@ TEST_F(AnexoX, NormalisationBringsTheFlagInLineWithTheCreditKind)
         tx.commit();
     }
     AnnexSelection may = march();
-    may.monthText = QStringLiteral("05 - Maio");
+    may.monthNumber = 5;
     const AnnexOutput out = anexoX(conn(), may, {}, messenger);
     EXPECT_FALSE(out.hasRows());
     EXPECT_EQ(flags().first(), "1:'N'");

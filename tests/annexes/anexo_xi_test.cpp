@@ -93,7 +93,7 @@ protected:
     static AnnexSelection month(int m)
     {
         AnnexSelection s;
-        s.monthText = monthBoxItem(m);
+        s.monthNumber = m;
         s.year = QStringLiteral("2008");
         s.tituloAnexos = tituloAnexos(s.year);
         return s;

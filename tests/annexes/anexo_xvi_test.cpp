@@ -74,10 +74,10 @@ double total(const report::DataSet &l, const char *column)
     return t;
 }
 
-AnnexSelection selection(const char *month = "03 - Março")
+AnnexSelection selection(int month = 3)
 {
     AnnexSelection s;
-    s.monthText = QString::fromUtf8(month);
+    s.monthNumber = month;
     s.year = QStringLiteral("2008");
     s.tituloAnexos = tituloAnexos(s.year);
     return s;
@@ -239,7 +239,7 @@ TEST_F(AnexoXVI, MarchSaldos)
 
 TEST_F(AnexoXVI, JanuaryBothOptions)
 {
-    const AnexoXVIData d = computeAnexoXVI(conn(), selection("01 - Janeiro"), {});
+    const AnexoXVIData d = computeAnexoXVI(conn(), selection(1), {});
     EXPECT_EQ(rows(*d.rec),
         (QStringList {"RECEITA ORÇAMENTÁRIA (A)|Repasse Rec. á Conta FUNDEB: 1000 / 1000",
             "RECEITA EXTRA-ORÇAMENTÁRIA|Consignação: 5 / 5",
@@ -254,7 +254,7 @@ TEST_F(AnexoXVI, JanuaryBothOptions)
     AnexoXVIOptions o;
     o.saldos = true;
     // January: the month before has no balance.
-    EXPECT_EQ(rows(*computeAnexoXVI(conn(), selection("01 - Janeiro"), o).rec, true).at(5),
+    EXPECT_EQ(rows(*computeAnexoXVI(conn(), selection(1), o).rec, true).at(5),
         QStringLiteral("RECEITA EXTRA-ORÇAMENTÁRIA|Restos a Pagar: 0 / 400"));
 }
 
@@ -407,7 +407,7 @@ TEST_F(AnexoXVI, DialogPresetsItsMonthPrintsAgainAndStaysOpenOnAnError)
 {
     test::RecordingMessenger messenger;
     TFrmAnexo_XVI_Res1605 dialog(
-        conn(), messenger, [] { return entity1(selection("02 - Fevereiro")); });
+        conn(), messenger, [] { return entity1(selection(2)); });
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("(Empresa: 01)"));
     EXPECT_EQ(dialog.mes->currentText(), QStringLiteral("02 - Fevereiro"));
     EXPECT_TRUE(dialog.checkInscricao->isChecked());

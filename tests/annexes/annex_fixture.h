@@ -31,7 +31,7 @@ protected:
     static annexes::AnnexSelection march()
     {
         annexes::AnnexSelection s;
-        s.monthText = QStringLiteral("03 - Março");
+        s.monthNumber = 3;
         s.year = QStringLiteral("2008");
         s.tituloAnexos = annexes::tituloAnexos(s.year);
         return s;

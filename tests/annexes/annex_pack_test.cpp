@@ -231,7 +231,7 @@ TEST(AnnexPackArguments, EachOptionGoesToItsAnnexAndRefusalsSayWhich)
 TEST(AnnexPackText, ConfirmationNamesTheWriteOfAnexoX)
 {
     AnnexSelection s;
-    s.monthText = QStringLiteral("03 - Março");
+    s.monthNumber = 3;
     s.year = QStringLiteral("2008");
     s.group = QStringLiteral("002");
     s.code = QStringLiteral("003");

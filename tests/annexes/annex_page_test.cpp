@@ -75,13 +75,13 @@ TEST_F(AnnexPageTest, CatalogueRowsAndIcons)
 TEST_F(AnnexPageTest, PeriodAndEntityHandlers)
 {
     w->CBMES->setCurrentIndex(0);
-    EXPECT_EQ(w->DtIni(), QDate(2008, 1, 2));
-    EXPECT_EQ(w->sDtIni(), QStringLiteral("'01.01.2008'"));
+    EXPECT_EQ(page->selection().period().DtIni, QDate(2008, 1, 2));
+    EXPECT_EQ(page->selection().period().sDtIni(), QStringLiteral("'01.01.2008'"));
     w->CBMES->setCurrentIndex(1);
-    EXPECT_EQ(w->DtFim(), QDate(2008, 2, 29));
-    EXPECT_EQ(w->sDtFim(), QStringLiteral("'29.02.2008'"));
+    EXPECT_EQ(page->selection().period().DtFim, QDate(2008, 2, 29));
+    EXPECT_EQ(page->selection().period().sDtFim(), QStringLiteral("'29.02.2008'"));
     w->CBMES->setCurrentIndex(11);
-    EXPECT_EQ(w->DtFim(), QDate(2008, 12, 31));
+    EXPECT_EQ(page->selection().period().DtFim, QDate(2008, 12, 31));
 
     ASSERT_GE(w->cboEnt->count(), 3);
     EXPECT_EQ(w->cboEnt->itemText(0), QStringLiteral("00 - CONSOLIDADO"));
@@ -91,8 +91,9 @@ TEST_F(AnnexPageTest, PeriodAndEntityHandlers)
     EXPECT_EQ(s.entityText, QStringLiteral("02 - CÂMARA MUNICIPAL DE VILA NOVA"));
     EXPECT_EQ(report::entityLine(s.codEmp, s.entityText),
         QStringLiteral("Entidade: CÂMARA MUNICIPAL DE VILA NOVA"));
-    EXPECT_EQ(s.monthText, QStringLiteral("12 - Dezembro"));
-    EXPECT_EQ(report::referenceLine(s.monthText, s.year),
+    EXPECT_EQ(s.month(), 12);
+    EXPECT_EQ(s.monthText(), QStringLiteral("12 - Dezembro"));
+    EXPECT_EQ(report::referenceLine(s.monthText(), s.year),
         QStringLiteral("Referência : DEZEMBRO DE 2008"));
     w->cboEnt->setCurrentIndex(0);
     EXPECT_EQ(w->CodEmp(), QStringLiteral("00"));

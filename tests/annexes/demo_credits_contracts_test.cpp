@@ -46,7 +46,7 @@ TEST(DemoCreditsContracts, MarchGivesTheAnnexesTheirCases)
     EXPECT_FALSE(readLogo(db.connection()).isNull());
 
     AnnexSelection s;
-    s.monthText = QStringLiteral("03 - Março");
+    s.monthNumber = 3;
     s.year = QStringLiteral("2008");
     s.tituloAnexos = tituloAnexos(s.year);
 

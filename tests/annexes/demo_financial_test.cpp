@@ -37,7 +37,7 @@ protected:
     static annexes::AnnexSelection selection(int month, int entity = 0)
     {
         annexes::AnnexSelection s;
-        s.monthText = annexes::monthBoxItem(month);
+        s.monthNumber = month;
         s.year = QStringLiteral("2008");
         if (entity > 0) {
             s.codEmp = QStringLiteral("%1").arg(entity, 2, 10, QLatin1Char('0'));

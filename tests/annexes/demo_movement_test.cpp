@@ -36,7 +36,7 @@ protected:
     static AnnexSelection march()
     {
         AnnexSelection s;
-        s.monthText = QStringLiteral("03 - Março");
+        s.monthNumber = 3;
         s.year = QStringLiteral("2008");
         s.tituloAnexos = tituloAnexos(s.year);
         return s;

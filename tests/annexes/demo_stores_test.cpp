@@ -30,7 +30,7 @@ TEST(DemoStores, AnexoIIOfMarchRunsOverSeveralPages)
     db::addDemoStores(db.connection(), 2008);
 
     annexes::AnnexSelection s;
-    s.monthText = QStringLiteral("03 - Março");
+    s.monthNumber = 3;
     s.year = QStringLiteral("2008");
     const annexes::AnexoIIData d = annexes::computeAnexoII(db.connection(), s, {});
     // Issues take only what a cost centre holds: some weeks find an item already gone.

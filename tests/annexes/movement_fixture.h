@@ -15,7 +15,7 @@ protected:
     static annexes::AnnexSelection month(int m)
     {
         annexes::AnnexSelection s = march();
-        s.monthText = annexes::monthBoxItem(m);
+        s.monthNumber = m;
         return s;
     }
     static annexes::AnnexSelection link(const QString &group, const QString &code)

@@ -161,17 +161,17 @@ TEST_F(MainWindowDb, StartUpFillsTheWindow)
     EXPECT_EQ(w->statusPanelText(3), QStringLiteral("Usuário: MARIA"));
     EXPECT_EQ(w->mexer(), QStringLiteral("2008"));
     EXPECT_EQ(w->ano(), QStringLiteral("2008"));
-    EXPECT_EQ(w->pTitulo->text(), QStringLiteral("S A G R E S  -  2008"));
+    EXPECT_EQ(w->tabGera->pTitulo->text(), QStringLiteral("S A G R E S  -  2008"));
     EXPECT_EQ(w->TituloAnexos(), QStringLiteral("Anexos - Resolução nº 1.605/2007"));
     EXPECT_EQ(w->lblResolucao->text(), QStringLiteral("Resolução nº 1.605/2007"));
     EXPECT_TRUE(w->lblResolucao->isHidden());
 
     // The header of the last run.
-    EXPECT_EQ(w->edNome->text(), QStringLiteral("ANA MARIA SOUSA"));
-    EXPECT_EQ(w->edCPF->text(), QStringLiteral("12345678901"));
-    EXPECT_EQ(w->cbAto->currentText(), QStringLiteral("2 - Decreto"));
-    EXPECT_EQ(w->edCaminho->text(), QStringLiteral("/srv/sagres/"));
-    EXPECT_EQ(w->edUnidade->text(), QStringLiteral("999"));
+    EXPECT_EQ(w->tabGera->edNome->text(), QStringLiteral("ANA MARIA SOUSA"));
+    EXPECT_EQ(w->tabGera->edCPF->text(), QStringLiteral("12345678901"));
+    EXPECT_EQ(w->tabGera->cbAto->currentText(), QStringLiteral("2 - Decreto"));
+    EXPECT_EQ(w->tabGera->edCaminho->text(), QStringLiteral("/srv/sagres/"));
+    EXPECT_EQ(w->tabGera->edUnidade->text(), QStringLiteral("999"));
 
     ASSERT_EQ(w->cboEnt->count(), 3);
     EXPECT_EQ(w->cboEnt->itemText(0), QStringLiteral("00 - CONSOLIDADO"));
@@ -194,42 +194,47 @@ TEST_F(MainWindowDb, EmptyNameKeepsTheClientRecordsSecretary)
     writeFile(data + QStringLiteral("MIRAXPARAM.ini"), "[PCEPI]\r\nNOME=\r\nCPF=1\r\n");
     auto w = makeWindow();
     ASSERT_TRUE(w->FormShow());
-    EXPECT_EQ(w->edNome->text(), QStringLiteral("JOSÉ DA SILVA"));
-    EXPECT_EQ(w->edCPF->text(), QStringLiteral("1"));
-    EXPECT_TRUE(w->cbAto->currentText().isEmpty());
+    EXPECT_EQ(w->tabGera->edNome->text(), QStringLiteral("JOSÉ DA SILVA"));
+    EXPECT_EQ(w->tabGera->edCPF->text(), QStringLiteral("1"));
+    EXPECT_TRUE(w->tabGera->cbAto->currentText().isEmpty());
     // The client record's exercise wins over Orbe.ini's.
     EXPECT_EQ(w->mexer(), QStringLiteral("2009"));
     EXPECT_EQ(w->ano(), QStringLiteral("2008"));
-    EXPECT_EQ(w->pTitulo->text(), QStringLiteral("S A G R E S  -  2009"));
+    EXPECT_EQ(w->tabGera->pTitulo->text(), QStringLiteral("S A G R E S  -  2009"));
     EXPECT_EQ(w->lblResolucao->text(), QStringLiteral("Resolução nº 1.804/2008"));
     EXPECT_EQ(w->TituloAnexos(), QStringLiteral("Anexos - Resolução nº 1.804/2008"));
 }
 
-TEST_F(MainWindowDb, MonthSetsThePeriod)
+TEST_F(MainWindowDb, SagresMonthBoxGivesTheRunItsMonth)
 {
     makeDatabase([](auto &tx) { standardRows(tx); });
     auto w = makeWindow();
     ASSERT_TRUE(w->FormShow());
-    EXPECT_FALSE(w->period().isValid());
+    SagresPage *page = w->tabGera;
+    EXPECT_EQ(page->month(), 0);
+    EXPECT_EQ(page->runInput().month, 0);
 
-    w->cboMesSAGRES->setCurrentIndex(1); // 02 - Fevereiro of a leap year
-    EXPECT_EQ(w->sDtIni(), QStringLiteral("'01.02.2008'"));
-    EXPECT_EQ(w->sDtFim(), QStringLiteral("'29.02.2008'"));
-    EXPECT_EQ(w->DtIni(), QDate(2008, 2, 1));
-    EXPECT_EQ(w->DtFim(), QDate(2008, 2, 29));
-    EXPECT_TRUE(w->chINICIAL->isChecked());
+    page->cboMesSAGRES->setCurrentIndex(1); // 02 - Fevereiro
+    EXPECT_EQ(page->month(), 2);
+    EXPECT_EQ(page->runInput().month, 2);
+    EXPECT_EQ(page->runInput().exercise, QStringLiteral("2008"));
+    EXPECT_TRUE(page->chINICIAL->isChecked());
 
-    w->cboMesSAGRES->setCurrentIndex(0); // January starts on the 2nd, its literal on the 1st
-    EXPECT_EQ(w->DtIni(), QDate(2008, 1, 2));
-    EXPECT_EQ(w->sDtIni(), QStringLiteral("'01.01.2008'"));
-    EXPECT_EQ(w->sDtFim(), QStringLiteral("'31.01.2008'"));
-    EXPECT_FALSE(w->chINICIAL->isChecked());
+    page->cboMesSAGRES->setCurrentIndex(0); // January sends the opening files
+    EXPECT_EQ(page->runInput().month, 1);
+    EXPECT_FALSE(page->chINICIAL->isChecked());
 
-    // The annex page's month box sets the same period; the last choice holds.
+    // The annex page's month box is the annexes' own: the SAGRES page keeps its month.
     w->CBMES->setCurrentIndex(11);
-    EXPECT_EQ(w->DtIni(), QDate(2008, 12, 1));
-    EXPECT_EQ(w->sDtFim(), QStringLiteral("'31.12.2008'"));
-    EXPECT_FALSE(w->chINICIAL->isChecked());
+    EXPECT_EQ(page->runInput().month, 1);
+    EXPECT_FALSE(page->chINICIAL->isChecked());
+
+    page->cboMesSAGRES->setCurrentIndex(11);
+    EXPECT_EQ(page->runInput().month, 12);
+    EXPECT_TRUE(page->runInput().skipInitial);
+    // The user may still send the opening files with a later month.
+    page->chINICIAL->setChecked(false);
+    EXPECT_FALSE(page->runInput().skipInitial);
 }
 
 TEST_F(MainWindowDb, EntityLookupFillsTheUnitOrWarns)
@@ -237,7 +242,7 @@ TEST_F(MainWindowDb, EntityLookupFillsTheUnitOrWarns)
     makeDatabase([](auto &tx) { standardRows(tx); });
     auto w = makeWindow();
     ASSERT_TRUE(w->FormShow());
-    w->edUnidade->setText(QStringLiteral("777"));
+    w->tabGera->edUnidade->setText(QStringLiteral("777"));
 
     // The list by name: the fund first. Take the second row (PREFEITURA, UG 201).
     QStringList seen;
@@ -264,17 +269,17 @@ TEST_F(MainWindowDb, EntityLookupFillsTheUnitOrWarns)
         secondRow = image.pixelColor(x, r1.center().y());
         QTest::keyClick(grid, Qt::Key_Return);
     });
-    w->btnEntidadeClick();
+    w->tabGera->btnEntidadeClick();
     EXPECT_EQ(seen,
         QStringList(
             {QStringLiteral("FUNDO MUNICIPAL DE SAÚDE"), QStringLiteral("PREFEITURA MUNICIPAL")}));
     EXPECT_EQ(firstRow, QColor(0xEF, 0xEF, 0xE6));
     EXPECT_EQ(secondRow, QColor(0xF7, 0xDE, 0x9C));
-    EXPECT_EQ(w->edEmpresa->text(), QStringLiteral("1"));
-    EXPECT_EQ(w->lblNome->text(), QStringLiteral("PREFEITURA MUNICIPAL"));
-    EXPECT_EQ(w->edUnidade->text(), QStringLiteral("201"));
+    EXPECT_EQ(w->tabGera->edEmpresa->text(), QStringLiteral("1"));
+    EXPECT_EQ(w->tabGera->lblNome->text(), QStringLiteral("PREFEITURA MUNICIPAL"));
+    EXPECT_EQ(w->tabGera->edUnidade->text(), QStringLiteral("201"));
     EXPECT_TRUE(recorder.messages.empty());
-    EXPECT_EQ(w->focusWidget(), w->edEmpresa);
+    EXPECT_EQ(w->focusWidget(), w->tabGera->edEmpresa);
 
     // The fund has no UG code: the unit stays, the user is told where to relate it.
     onModal([](QWidget *modal) {
@@ -283,10 +288,10 @@ TEST_F(MainWindowDb, EntityLookupFillsTheUnitOrWarns)
         lookup->gridpesquisa->setCurrentItem(lookup->gridpesquisa->topLevelItem(0));
         lookup->btnOk->click();
     });
-    w->btnEntidadeClick();
-    EXPECT_EQ(w->edEmpresa->text(), QStringLiteral("2"));
-    EXPECT_EQ(w->lblNome->text(), QStringLiteral("FUNDO MUNICIPAL DE SAÚDE"));
-    EXPECT_EQ(w->edUnidade->text(), QStringLiteral("201"));
+    w->tabGera->btnEntidadeClick();
+    EXPECT_EQ(w->tabGera->edEmpresa->text(), QStringLiteral("2"));
+    EXPECT_EQ(w->tabGera->lblNome->text(), QStringLiteral("FUNDO MUNICIPAL DE SAÚDE"));
+    EXPECT_EQ(w->tabGera->edUnidade->text(), QStringLiteral("201"));
     ASSERT_EQ(recorder.messages.size(), 1u);
     EXPECT_EQ(recorder.messages[0].title, QStringLiteral("Atenção"));
     EXPECT_EQ(recorder.messages[0].icon, mirax::MessageIcon::Warning);
@@ -300,10 +305,10 @@ TEST_F(MainWindowDb, EntityLookupFillsTheUnitOrWarns)
     // "&Voltar" and Esc change nothing.
     recorder.messages.clear();
     onModal([](QWidget *modal) { static_cast<TFrmPesquisaEmpresa *>(modal)->btnVoltar->click(); });
-    w->btnEntidadeClick();
+    w->tabGera->btnEntidadeClick();
     onModal([](QWidget *modal) { QTest::keyClick(modal, Qt::Key_Escape); });
-    w->btnEntidadeClick();
-    EXPECT_EQ(w->edEmpresa->text(), QStringLiteral("2"));
+    w->tabGera->btnEntidadeClick();
+    EXPECT_EQ(w->tabGera->edEmpresa->text(), QStringLiteral("2"));
     EXPECT_TRUE(recorder.messages.empty());
 }
 

@@ -97,7 +97,6 @@ TEST_F(MainWindowNoDb, ControlsCarryTheirNamesAndCaptions)
     EXPECT_EQ(w->statusPanelText(2), QStringLiteral("Versão : ") + QStringLiteral(MIRAX_VERSION));
     EXPECT_EQ(w->statusPanelText(3), QStringLiteral("Usuário: MARIA"));
     EXPECT_EQ(w->CodEmp(), QStringLiteral("00"));
-    EXPECT_FALSE(w->Parar());
 
     // Pages switch only through the left bar.
     auto *pages = child<QStackedWidget>(w.get(), "PageControl1");
@@ -123,6 +122,12 @@ TEST_F(MainWindowNoDb, ControlsCarryTheirNamesAndCaptions)
     EXPECT_EQ(mes->currentIndex(), -1);
     EXPECT_EQ(mes->placeholderText(), QStringLiteral(" <Escolha o Mês>"));
     EXPECT_EQ(child<QComboBox>(w.get(), "CBMES")->count(), 12);
+    // Both month boxes keep the month itself beside the text they show.
+    for (const char *name : {"cboMesSAGRES", "CBMES"}) {
+        auto *box = child<QComboBox>(w.get(), name);
+        for (int i = 0; i < box->count(); ++i)
+            EXPECT_EQ(box->itemData(i).toInt(), i + 1) << name << " " << i;
+    }
 
     auto *ato = child<QComboBox>(w.get(), "cbAto");
     ASSERT_NE(ato, nullptr);
@@ -169,7 +174,7 @@ TEST_F(MainWindowNoDb, ControlsCarryTheirNamesAndCaptions)
         auto *caption = w->findChild<QLabel *>(QStringLiteral("lblLegenda%1").arg(i));
         ASSERT_NE(caption, nullptr);
         EXPECT_EQ(caption->text(), QString::fromUtf8(legend[i]));
-        EXPECT_EQ(TFrmPrincipal::imgStatus(i).pixmap(18, 18).size(), QSize(18, 18));
+        EXPECT_EQ(SagresPage::imgStatus(i).pixmap(18, 18).size(), QSize(18, 18));
     }
 
     EXPECT_EQ(child<QPushButton>(w.get(), "btnGeraArq")->text(), QStringLiteral("Gerar Arquivos"));
@@ -190,8 +195,10 @@ TEST_F(MainWindowNoDb, ControlsCarryTheirNamesAndCaptions)
              " Unidade Gestora: ", "Sagres Versão 1.04"})
         EXPECT_TRUE(labels.contains(QString::fromUtf8(text))) << text;
 
-    w->BitPararClick();
-    EXPECT_TRUE(w->Parar());
+    // "Cancelar" with no run in progress leaves nothing behind for the next run.
+    w->tabGera->BitPararClick();
+    EXPECT_FALSE(w->tabGera->isRunning());
+    EXPECT_FALSE(w->tabGera->cancelRequested());
 }
 
 TEST_F(MainWindowNoDb, MenusHoldEveryItem)
@@ -293,17 +300,17 @@ TEST_F(MainWindowNoDb, DuplicateSupplierTool)
 TEST_F(MainWindowNoDb, FolderButtonEndsWithOneSeparator)
 {
     auto w = makeWindow();
-    w->edCaminho->setText(QStringLiteral("/old/"));
+    w->tabGera->edCaminho->setText(QStringLiteral("/old/"));
     chosenFolder = QStringLiteral("/srv/sagres");
-    w->btnAbrir->click();
-    EXPECT_EQ(w->edCaminho->text(), QStringLiteral("/srv/sagres/"));
+    w->tabGera->btnAbrir->click();
+    EXPECT_EQ(w->tabGera->edCaminho->text(), QStringLiteral("/srv/sagres/"));
     chosenFolder = QStringLiteral("/");
-    w->btnAbrir->click();
-    EXPECT_EQ(w->edCaminho->text(), QStringLiteral("/"));
+    w->tabGera->btnAbrir->click();
+    EXPECT_EQ(w->tabGera->edCaminho->text(), QStringLiteral("/"));
     // Cancelled dialog: the folder stays.
     chosenFolder.clear();
-    w->btnAbrir->click();
-    EXPECT_EQ(w->edCaminho->text(), QStringLiteral("/"));
+    w->tabGera->btnAbrir->click();
+    EXPECT_EQ(w->tabGera->edCaminho->text(), QStringLiteral("/"));
 }
 
 TEST_F(MainWindowNoDb, EscapeClosesTheWindowWhenItHasTheFocus)
@@ -311,8 +318,8 @@ TEST_F(MainWindowNoDb, EscapeClosesTheWindowWhenItHasTheFocus)
     auto w = makeWindow();
     w->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
-    w->edNome->setFocus();
-    QTest::keyClick(w->edNome, Qt::Key_Escape);
+    w->tabGera->edNome->setFocus();
+    QTest::keyClick(w->tabGera->edNome, Qt::Key_Escape);
     EXPECT_TRUE(w->isVisible()) << "Esc in a field does not close the window";
     w->setFocus();
     QTest::keyClick(w.get(), Qt::Key_Escape);

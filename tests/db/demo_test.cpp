@@ -315,7 +315,7 @@ TEST_F(DemoInstallation, StoresNeverIssueWhatTheCostCentreDoesNotHold)
     for (int m = 1; m <= 12; ++m) {
         for (const QString &unit : units) {
             annexes::AnnexSelection s;
-            s.monthText = QStringLiteral("%1 - ").arg(m, 2, 10, QLatin1Char('0'));
+            s.monthNumber = m;
             s.year = QStringLiteral("2008");
             annexes::AnexoIIOptions o;
             o.unitCode = unit;

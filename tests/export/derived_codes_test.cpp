@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "app/database.h"
+#include "app/period.h"
 #include "export/derived_codes.h"
+#include "export/field_format.h"
+#include "export/sagres_file.h"
 
+using namespace mirax;
 using namespace mirax::sagres;
 
 namespace {
@@ -168,13 +173,34 @@ TEST(DerivedCodes, ReconciliationAndJournalKinds)
     for (const Case &c : cases)
         EXPECT_EQ(journalEntryKind(c.ie), q(c.kind)) << c.ie;
 
-    EXPECT_EQ(reconciliationDate(QDate(2008, 3, 5), q("'31.03.2008'")), q("05032008"));
-    EXPECT_EQ(reconciliationDate(QDate(1899, 12, 30), q("'31.01.2008'")), q("31012008"));
-    EXPECT_EQ(reconciliationDate(QDate(), q("'29.02.2008'")), q("29022008"));
+    EXPECT_EQ(reconciliationDate(QDate(2008, 3, 5), QDate(2008, 3, 31)), q("05032008"));
+    EXPECT_EQ(reconciliationDate(QDate(1899, 12, 30), QDate(2008, 1, 31)), q("31012008"));
+    EXPECT_EQ(reconciliationDate(QDate(), QDate(2008, 2, 29)), q("29022008"));
 
-    EXPECT_EQ(journalEntryNumber(q("03"), 12), q("03000012"));
-    EXPECT_EQ(journalEntryNumber(q("03"), 406), q("03000406"));
-    EXPECT_EQ(journalEntryNumber(q("12"), 1234567), q("12123456"));
+    EXPECT_EQ(journalEntryNumber(3, 12), q("03000012"));
+    EXPECT_EQ(journalEntryNumber(3, 406), q("03000406"));
+    EXPECT_EQ(journalEntryNumber(12, 1234567), q("12123456"));
+    EXPECT_EQ(journalEntryNumber(1, 7), q("01000007"));
+}
+
+TEST(DerivedCodes, ReconciliationDateWithoutALineDateIsThePeriodEndLiteralCleaned)
+{
+    // A line without a date is dated with the period end text, "'" + last day + "." + mm +
+    // "." + year + "'", through FormataNumero(..., 8): built here as the run's users know it,
+    // for every month of a leap year and of a common one.
+    for (int year : {2008, 2009}) {
+        for (int month = 1; month <= 12; ++month) {
+            const RunValues run = RunValues::forMonth(year, month);
+            const QString literal = QStringLiteral("'%1.%2.%3'")
+                                        .arg(DiasNoMes(month, year))
+                                        .arg(month, 2, 10, QLatin1Char('0'))
+                                        .arg(year);
+            EXPECT_EQ(run.sDtFim(), literal);
+            EXPECT_EQ(reconciliationDate(QDate(), run.end), FormataNumero(literal, 8))
+                << literal.toStdString();
+            EXPECT_EQ(reconciliationDate(db::zeroDate(), run.end), FormataNumero(literal, 8));
+        }
+    }
 }
 
 TEST(DerivedCodes, PersonKindFollowsTheStoredLength)

@@ -94,7 +94,7 @@ QString describe(const sagres::RunValues &run)
 {
     return QStringLiteral("month %1 entity %2 fullChart %3")
         .arg(run.month)
-        .arg(run.consolidated ? QStringLiteral("all") : run.entity)
+        .arg(run.consolidated ? QStringLiteral("all") : QString::number(run.entityNumber))
         .arg(run.fullChart);
 }
 

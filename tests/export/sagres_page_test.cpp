@@ -3,9 +3,10 @@
 #include "sagres_fixture.h"
 
 #include "app/ui/frm_principal.h"
+#include "app/ui/sagres_page.h"
+#include "export/derived_codes.h"
 #include "export/error_report.h"
 #include "export/ui/frm_erros.h"
-#include "export/ui/sagres_page_controller.h"
 #include "report/ui/report_preview.h"
 #include "support/whole_values.h"
 
@@ -38,7 +39,7 @@ void writeFile(const QString &path, const QByteArray &content)
     f.write(content);
 }
 
-class SagresPage : public SagresFixture
+class SagresPageTest : public SagresFixture
 {
 protected:
     void SetUp() override
@@ -57,7 +58,7 @@ protected:
         o.programFolder = home();
         window = std::make_unique<TFrmPrincipal>(o);
         ASSERT_TRUE(window->FormShow()) << messenger.lastText().toStdString();
-        page = window->findChild<SagresPageController *>(QStringLiteral("sagresPage"));
+        page = window->tabGera;
         ASSERT_NE(page, nullptr);
         page->setFileTable(filesOneToThirteen());
         ASSERT_FALSE(window->connectParams().database.isEmpty());
@@ -81,25 +82,25 @@ protected:
     }
 
     std::unique_ptr<TFrmPrincipal> window;
-    SagresPageController *page = nullptr;
+    SagresPage *page = nullptr;
 };
 
 } // namespace
 
-TEST_F(SagresPage, GerarArquivosRunsTheMonthOfThePage)
+TEST_F(SagresPageTest, GerarArquivosRunsTheMonthOfThePage)
 {
     // The annex page's month was chosen last; the run still takes the SAGRES page's month.
-    chooseMonth(window->cboMesSAGRES, QStringLiteral("03"));
+    chooseMonth(page->cboMesSAGRES, QStringLiteral("03"));
     chooseMonth(window->CBMES, QStringLiteral("05"));
-    EXPECT_TRUE(window->chINICIAL->isChecked());
-    window->chINICIAL->setChecked(false);
-    window->edEmpresa->setText(QStringLiteral("1"));
-    window->edUnidade->setText(QStringLiteral("201"));
-    window->edNome->setText(QStringLiteral("José da Silva"));
-    window->edCPF->setText(QStringLiteral("12345678901"));
-    window->cbAto->setCurrentText(QStringLiteral("2 - Decreto"));
+    EXPECT_TRUE(page->chINICIAL->isChecked());
+    page->chINICIAL->setChecked(false);
+    page->edEmpresa->setText(QStringLiteral("1"));
+    page->edUnidade->setText(QStringLiteral("201"));
+    page->edNome->setText(QStringLiteral("José da Silva"));
+    page->edCPF->setText(QStringLiteral("12345678901"));
+    page->cbAto->setCurrentText(QStringLiteral("2 - Decreto"));
 
-    window->btnGeraArq->click();
+    page->btnGeraArq->click();
     EXPECT_TRUE(page->isRunning());
     page->waitForRun();
 
@@ -107,31 +108,30 @@ TEST_F(SagresPage, GerarArquivosRunsTheMonthOfThePage)
         << messenger.lastText().toStdString();
     EXPECT_EQ(messenger.lastText(),
               QStringLiteral("Arquivos Gerados Com Erro, Clique em Visualizar Erros para Conferir!"));
-    ASSERT_EQ(window->lstStatus->topLevelItemCount(), 13);
-    QTreeWidgetItem *contas = window->lstStatus->topLevelItem(6);
+    ASSERT_EQ(page->lstStatus->topLevelItemCount(), 13);
+    QTreeWidgetItem *contas = page->lstStatus->topLevelItem(6);
     EXPECT_EQ(contas->text(0), QStringLiteral("201032008CadastroContas.txt"));
     EXPECT_EQ(contas->text(1), QStringLiteral("2"));
     EXPECT_EQ(contas->text(2), QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
     EXPECT_EQ(contas->text(3), QStringLiteral("0,21 Kb")); // 2 x 109 bytes
-    QTreeWidgetItem *programas = window->lstStatus->topLevelItem(2);
+    QTreeWidgetItem *programas = page->lstStatus->topLevelItem(2);
     EXPECT_TRUE(programas->text(1).isEmpty()); // nothing in March: image 3, no columns
-    EXPECT_EQ(window->lstStatus->columnCount(), 4);
+    EXPECT_EQ(page->lstStatus->columnCount(), 4);
     // Every file name reads whole, the longest ones too.
-    EXPECT_EQ(
-        test::cutValues(window->lstStatus, 0, window->lstStatus->columnWidth(0)), QStringList());
+    EXPECT_EQ(test::cutValues(page->lstStatus, 0, page->lstStatus->columnWidth(0)), QStringList());
     EXPECT_EQ(file("Decretos.txt").count("\r\n"), 2);
     EXPECT_FALSE(QFile::exists(path("Decretos.txt", QStringLiteral("05"))));
 
     // The ending: bars back to 0, buttons enabled, the errors button shown.
-    EXPECT_EQ(window->GTodos->value(), 0);
-    EXPECT_EQ(window->GParte->value(), 0);
-    EXPECT_TRUE(window->lblStatus->text().isEmpty());
-    EXPECT_TRUE(window->btnGeraArq->isEnabled());
-    EXPECT_FALSE(window->btnVisualizar->isHidden());
-    EXPECT_TRUE(window->Memo1->toPlainText().startsWith(QLatin1String(kLogHeaderLine)));
-    EXPECT_TRUE(window->Memo1->toPlainText().contains(
+    EXPECT_EQ(page->GTodos->value(), 0);
+    EXPECT_EQ(page->GParte->value(), 0);
+    EXPECT_TRUE(page->lblStatus->text().isEmpty());
+    EXPECT_TRUE(page->btnGeraArq->isEnabled());
+    EXPECT_FALSE(page->btnVisualizar->isHidden());
+    EXPECT_TRUE(page->Memo1->toPlainText().startsWith(QLatin1String(kLogHeaderLine)));
+    EXPECT_TRUE(page->Memo1->toPlainText().contains(
         QStringLiteral("13. DECRETOS == (16) NUMERO DA LEI INVALIDO")));
-    EXPECT_TRUE(window->Memo1->toPlainText().endsWith(QLatin1String(kEndLine)));
+    EXPECT_TRUE(page->Memo1->toPlainText().endsWith(QLatin1String(kEndLine)));
 
     // The header fields went to MIRAXPARAM.ini.
     const SagresHeader saved = MiraxParam(dataFolder()).readHeader();
@@ -151,53 +151,53 @@ TEST_F(SagresPage, GerarArquivosRunsTheMonthOfThePage)
         shownHeader = dialog->lblTitulo->text();
         dialog->btnSair->click();
     });
-    window->btnVisualizar->click();
+    page->btnVisualizar->click();
     EXPECT_EQ(shownCaption, QStringLiteral("Relatório de Inconsistência"));
     EXPECT_EQ(shownHeader, QStringLiteral("Relação de Erros da Exportação"));
-    EXPECT_EQ(shownText, window->Memo1->toPlainText());
+    EXPECT_EQ(shownText, page->Memo1->toPlainText());
 }
 
-TEST_F(SagresPage, RefusalGivesTheFocusToItsField)
+TEST_F(SagresPageTest, RefusalGivesTheFocusToItsField)
 {
-    chooseMonth(window->cboMesSAGRES, QStringLiteral("03"));
-    window->edEmpresa->clear();
+    chooseMonth(page->cboMesSAGRES, QStringLiteral("03"));
+    page->edEmpresa->clear();
     window->show();
-    window->btnGeraArq->click();
+    page->btnGeraArq->click();
     page->waitForRun();
     EXPECT_EQ(page->lastResult().outcome, RunOutcome::Refused);
     EXPECT_EQ(messenger.lastText(), QStringLiteral("Entidade Contábil,\rNão Pode Ficar Vázio!"));
-    EXPECT_EQ(window->focusWidget(), window->edEmpresa);
-    EXPECT_EQ(window->lstStatus->topLevelItemCount(), 0);
-    EXPECT_TRUE(window->btnGeraArq->isEnabled());
-    EXPECT_TRUE(window->btnVisualizar->isHidden());
+    EXPECT_EQ(window->focusWidget(), page->edEmpresa);
+    EXPECT_EQ(page->lstStatus->topLevelItemCount(), 0);
+    EXPECT_TRUE(page->btnGeraArq->isEnabled());
+    EXPECT_TRUE(page->btnVisualizar->isHidden());
 }
 
-TEST_F(SagresPage, UgCodeThatIsNotDigitsGetsTheFocus)
+TEST_F(SagresPageTest, UgCodeThatIsNotDigitsGetsTheFocus)
 {
-    chooseMonth(window->cboMesSAGRES, QStringLiteral("03"));
-    window->edEmpresa->setText(QStringLiteral("1"));
-    window->edUnidade->setText(QStringLiteral("../x"));
+    chooseMonth(page->cboMesSAGRES, QStringLiteral("03"));
+    page->edEmpresa->setText(QStringLiteral("1"));
+    page->edUnidade->setText(QStringLiteral("../x"));
     window->show();
-    window->btnGeraArq->click();
+    page->btnGeraArq->click();
     page->waitForRun();
     EXPECT_EQ(page->lastResult().outcome, RunOutcome::Refused);
     EXPECT_EQ(messenger.messages.back().title, QStringLiteral("Atenção"));
     EXPECT_EQ(messenger.lastText(), QStringLiteral("A Unidade Gestora deve conter apenas números!"));
-    EXPECT_EQ(window->focusWidget(), window->edUnidade);
+    EXPECT_EQ(window->focusWidget(), page->edUnidade);
     EXPECT_EQ(MiraxParam(dataFolder()).readHeader().unidade, QStringLiteral("201"));
     EXPECT_TRUE(QDir(out.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
 }
 
-TEST_F(SagresPage, ShutDownDropsTheRunQuietlyAndQuickly)
+TEST_F(SagresPageTest, ShutDownDropsTheRunQuietlyAndQuickly)
 {
     // What SIGTERM does to the window: the run stops at once, without a message box, and the
     // folder keeps what it had.
     writeFile(path("Decretos.txt"), "earlier");
-    chooseMonth(window->cboMesSAGRES, QStringLiteral("03"));
-    window->edEmpresa->setText(QStringLiteral("1"));
+    chooseMonth(page->cboMesSAGRES, QStringLiteral("03"));
+    page->edEmpresa->setText(QStringLiteral("1"));
     window->show();
     messenger.messages.clear();
-    window->btnGeraArq->click();
+    page->btnGeraArq->click();
     ASSERT_TRUE(page->isRunning());
     QElapsedTimer timer;
     timer.start();
@@ -210,12 +210,12 @@ TEST_F(SagresPage, ShutDownDropsTheRunQuietlyAndQuickly)
               QStringList{QStringLiteral("201032008Decretos.txt")});
 }
 
-TEST_F(SagresPage, ClosingDuringARunCancelsItThenCloses)
+TEST_F(SagresPageTest, ClosingDuringARunCancelsItThenCloses)
 {
-    chooseMonth(window->cboMesSAGRES, QStringLiteral("03"));
-    window->edEmpresa->setText(QStringLiteral("1"));
+    chooseMonth(page->cboMesSAGRES, QStringLiteral("03"));
+    page->edEmpresa->setText(QStringLiteral("1"));
     window->show();
-    window->btnGeraArq->click();
+    page->btnGeraArq->click();
     ASSERT_TRUE(page->isRunning());
     window->close();
     EXPECT_TRUE(window->isVisible()); // still there while the run finishes its file
@@ -226,22 +226,95 @@ TEST_F(SagresPage, ClosingDuringARunCancelsItThenCloses)
         QStringLiteral("Operação Cancelada!!\rNenhum arquivo foi alterado na pasta de "
                        "destino."));
     EXPECT_FALSE(window->isVisible());
-    EXPECT_TRUE(window->btnGeraArq->isEnabled());
+    EXPECT_TRUE(page->btnGeraArq->isEnabled());
 }
 
-TEST_F(SagresPage, CancelarStopsAfterTheFileInProgress)
+TEST_F(SagresPageTest, CancelarStopsAfterTheFileInProgress)
 {
-    chooseMonth(window->cboMesSAGRES, QStringLiteral("03"));
-    window->edEmpresa->setText(QStringLiteral("1"));
-    window->btnGeraArq->click();
-    window->BitParar->click();
+    chooseMonth(page->cboMesSAGRES, QStringLiteral("03"));
+    page->edEmpresa->setText(QStringLiteral("1"));
+    page->btnGeraArq->click();
+    page->BitParar->click();
     page->waitForRun();
     EXPECT_EQ(page->lastResult().outcome, RunOutcome::Cancelled);
     EXPECT_EQ(messenger.lastText(),
         QStringLiteral("Operação Cancelada!!\rNenhum arquivo foi alterado na pasta de "
                        "destino."));
-    EXPECT_LT(window->lstStatus->topLevelItemCount(), 13);
+    EXPECT_LT(page->lstStatus->topLevelItemCount(), 13);
     EXPECT_FALSE(QFile::exists(path("Decretos.txt")));
+}
+
+TEST_F(SagresPageTest, MonthChosenInTheBoxNamesTheFilesAndDatesThePeriod)
+{
+    // The journal reaches December, so any month of the year can be sent.
+    execAll({"INSERT INTO CONDIA (SEQUENCIA, BALCO, DATAE, EMPRESA) VALUES (2, '311101', "
+             "'2008-12-31', 1)"});
+    // One file whose record carries what the run gives a writer about the period: the date
+    // literals, the month of a journal entry number and the date of an undated reconciliation
+    // line.
+    std::vector<RunValues> seen;
+    FileEntry entry;
+    entry.number = 13;
+    entry.fileName = QStringLiteral("Decretos.txt");
+    entry.caption = QStringLiteral("13. DECRETOS ");
+    entry.write = [&seen](FileContext &ctx) {
+        const RunValues &run = ctx.run();
+        seen.push_back(run);
+        ctx.setRowCount(1);
+        ctx.writeRecord(Record()
+                            .field(12, run.sDtIni())
+                            .field(12, run.sDtFim())
+                            .field(8, journalEntryNumber(run.month, 1))
+                            .field(8, reconciliationDate(QDate(), run.end)));
+        ctx.rowDone();
+    };
+    FileTable table;
+    table.add(entry);
+    page->setFileTable(table);
+    page->edEmpresa->setText(QStringLiteral("1"));
+
+    const struct
+    {
+        int index; // as the user picks it in the box
+        const char *listName;
+        const char *record;
+        QDate start, end;
+    } months[] = {
+        {0, "201012008Decretos.txt", "'01.01.2008''31.01.2008'0100000131012008", QDate(2008, 1, 1),
+            QDate(2008, 1, 31)},
+        {11, "201122008Decretos.txt", "'01.12.2008''31.12.2008'1200000131122008",
+            QDate(2008, 12, 1), QDate(2008, 12, 31)},
+    };
+    for (const auto &m : months) {
+        SCOPED_TRACE(m.listName);
+        seen.clear();
+        page->cboMesSAGRES->setCurrentIndex(m.index);
+        page->btnGeraArqClick();
+        page->waitForRun();
+        ASSERT_EQ(page->lastResult().outcome, RunOutcome::Completed)
+            << messenger.lastText().toStdString();
+        ASSERT_EQ(seen.size(), 1u);
+        EXPECT_EQ(seen[0].start, m.start);
+        EXPECT_EQ(seen[0].end, m.end);
+        EXPECT_EQ(seen[0].filePrefix() + entry.fileName, QString::fromLatin1(m.listName));
+        ASSERT_EQ(page->lstStatus->topLevelItemCount(), 1);
+        EXPECT_EQ(page->lstStatus->topLevelItem(0)->text(0), QString::fromLatin1(m.listName));
+        QFile written(outFolder() + QString::fromLatin1(m.listName));
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        EXPECT_EQ(written.readAll(), QByteArray(m.record) + "\r\n");
+    }
+}
+
+TEST_F(SagresPageTest, CancelarWithoutARunDoesNotStopTheNextOne)
+{
+    chooseMonth(page->cboMesSAGRES, QStringLiteral("03"));
+    page->edEmpresa->setText(QStringLiteral("1"));
+    page->BitParar->click();
+    page->btnGeraArq->click();
+    page->waitForRun();
+    EXPECT_EQ(page->lastResult().outcome, RunOutcome::CompletedWithErrors)
+        << messenger.lastText().toStdString();
+    EXPECT_EQ(page->lstStatus->topLevelItemCount(), 13);
 }
 
 TEST_F(SagresFixture, PrintedErrorReportCarriesHeaderTitleAndTheWholeLog)

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include "app/database.h"
-#include "app/period.h"
 #include "export/sagres_file.h"
 #include "support/test_database.h"
 
@@ -21,22 +20,13 @@ namespace mirax::test::writers {
 // The values a run of `month` of 2008 gives its writers (consolidated unless an entity is set).
 inline sagres::RunValues runValues(int month, std::optional<int> entity = std::nullopt)
 {
-    const Period period = periodFor(month, QStringLiteral("2008"));
-    sagres::RunValues v;
-    v.sDtIni = period.sDtIni;
-    v.sDtFim = period.sDtFim;
-    v.start = QDate(2008, month, 1);
-    v.end = period.DtFim;
-    v.mm = period.mm;
-    v.month = month;
-    v.exercise = QStringLiteral("2008");
+    sagres::RunValues v = sagres::RunValues::forMonth(2008, month);
     v.ug = QStringLiteral("201");
     v.camRecExtra = QStringLiteral("2118");
     v.camDepExtra = QStringLiteral("2128");
     v.enteTrans = QStringLiteral("77");
     v.consolidated = !entity.has_value();
     v.entityNumber = entity.value_or(0);
-    v.entity = entity ? QString::number(*entity) : QString();
     return v;
 }
 

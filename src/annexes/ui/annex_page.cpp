@@ -9,6 +9,7 @@
 #include "annexes/ui/lookup_dialogs.h"
 #include "app/messages.h"
 #include "app/ui/frm_principal.h"
+#include "app/ui/month_box.h"
 #include "app/ui/gui_messenger.h"
 #include "report/layout.h"
 #include "report/ui/report_preview.h"
@@ -138,7 +139,7 @@ bool AnnexPage::eventFilter(QObject *watched, QEvent *event)
 AnnexSelection AnnexPage::selection() const
 {
     AnnexSelection s;
-    s.monthText = m_w->CBMES->currentIndex() >= 0 ? m_w->CBMES->currentText() : QString();
+    s.monthNumber = chosenMonth(m_w->CBMES);
     s.year = m_w->mexer();
     s.codEmp = m_w->CodEmp();
     s.entityText = m_w->cboEnt->currentText();

@@ -7,9 +7,8 @@
 #include "app/paths.h"
 #include "app/settings.h"
 #include "app/ui/frm_ente.h"
-#include "app/ui/frm_pesquisa_empresa.h"
 #include "app/ui/gui_messenger.h"
-#include "export/ui/sagres_page_controller.h"
+#include "app/ui/month_box.h"
 #include "mapping/ui/frm_conta_pi.h"
 #include "mapping/ui/frm_relacionar_fonte.h"
 #include "mapping/ui/fsagre_entidade.h"
@@ -22,7 +21,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFrame>
 #include <QGridLayout>
@@ -54,19 +52,6 @@ namespace {
 
 const QColor kTeal(0x00, 0x6D, 0x77);
 const QColor kTealDark(0x33, 0x62, 0x73);
-
-const char *const kMonths[] = {"Janeiro", "Fevereiro", "Março", "Abril", "Maio", "Junho", "Julho",
-    "Agosto", "Setembro", "Outubro", "Novembro", "Dezembro"};
-
-QStringList monthItems()
-{
-    QStringList items;
-    for (int m = 1; m <= 12; ++m)
-        items << QStringLiteral("%1 - %2")
-                     .arg(m, 2, 10, QLatin1Char('0'))
-                     .arg(QString::fromUtf8(kMonths[m - 1]));
-    return items;
-}
 
 QPixmap bannerPixmap()
 {
@@ -154,7 +139,6 @@ TFrmPrincipal::TFrmPrincipal(Options options, QWidget *parent)
     : QMainWindow(parent)
     , m_user(options.user)
     , m_connector(std::move(options.connector))
-    , m_chooseFolder(std::move(options.chooseFolder))
 {
     setObjectName(QStringLiteral("FrmPrincipal"));
     if (options.messenger) {
@@ -168,11 +152,6 @@ TFrmPrincipal::TFrmPrincipal(Options options, QWidget *parent)
     if (!m_connector) {
         const QString ini = orbeIniPath();
         m_connector = [ini](Messenger &messenger) { return standardConnection(messenger, ini); };
-    }
-    if (!m_chooseFolder) {
-        m_chooseFolder = [](QWidget *owner, const QString &start) {
-            return QFileDialog::getExistingDirectory(owner, QString(), start);
-        };
     }
 
     // The running executable stands for mirax8.exe.
@@ -202,13 +181,18 @@ TFrmPrincipal::TFrmPrincipal(Options options, QWidget *parent)
     tabPrincipal->setAttribute(Qt::WA_StyledBackground);
     ANEXOS2005 = new QWidget;
     ANEXOS2005->setObjectName(QStringLiteral("ANEXOS2005"));
-    tabGera = new QWidget;
-    tabGera->setObjectName(QStringLiteral("tabGera"));
+    SagresPage::Context sagres;
+    sagres.messenger = m_messenger;
+    sagres.connection = &m_conexao;
+    sagres.dataFolder = [this] { return dataFolder(); };
+    sagres.chooseFolder = std::move(options.chooseFolder);
+    tabGera = new SagresPage(std::move(sagres));
+    // Closing during a run waits for the file in progress; the page says when it is done.
+    connect(tabGera, &SagresPage::readyToClose, this, &QWidget::close);
     tbEstadual = new QWidget;
     tbEstadual->setObjectName(QStringLiteral("tbEstadual"));
     buildAnnexPage();
     mirax::annexes::AnnexPage::install(this); // the catalogue and its handlers
-    buildSagresPage();
     PageControl1->addWidget(tabPrincipal);
     PageControl1->addWidget(ANEXOS2005);
     PageControl1->addWidget(tabGera);
@@ -220,8 +204,6 @@ TFrmPrincipal::TFrmPrincipal(Options options, QWidget *parent)
 
     buildMenus();
     buildStatusBar();
-    // "Gerar Arquivos", "Cancelar" and "Visualizar Erros" drive the monthly run.
-    new mirax::sagres::SagresPageController(this, [this] { return m_connectParams; });
     // Panel 2: the version; panel 3: the user.
     setStatusPanelText(2, QStringLiteral("Versão : ") + VersaoPrograma());
     setStatusPanelText(3, QStringLiteral("Usuário: ") + m_user);
@@ -231,6 +213,9 @@ TFrmPrincipal::TFrmPrincipal(Options options, QWidget *parent)
 
 TFrmPrincipal::~TFrmPrincipal()
 {
+    // A run in progress ends before the messenger and the connection it may use go.
+    tabGera->shutDown();
+    tabGera->waitForRun();
     m_conexao.close();
 }
 
@@ -327,10 +312,7 @@ void TFrmPrincipal::buildAnnexPage()
 
     CBMES = new QComboBox(ANEXOS2005);
     CBMES->setObjectName(QStringLiteral("CBMES"));
-    CBMES->addItems(monthItems());
-    CBMES->setMaxVisibleItems(12);
-    CBMES->setPlaceholderText(QStringLiteral(" <Escolha o Mês>"));
-    CBMES->setCurrentIndex(-1);
+    fillMonthBox(CBMES);
     CBMES->setMinimumWidth(150);
 
     cboEnt = new QComboBox(ANEXOS2005);
@@ -380,204 +362,7 @@ void TFrmPrincipal::buildAnnexPage()
     lstMunicipais->setFont(QFont(QStringLiteral("Courier New"), 9));
     layout->addWidget(lstMunicipais, 1);
 
-    connect(CBMES, &QComboBox::currentIndexChanged, this, &TFrmPrincipal::CBMESChange);
     connect(cboEnt, &QComboBox::currentIndexChanged, this, &TFrmPrincipal::cboEntChange);
-}
-
-void TFrmPrincipal::buildSagresPage()
-{
-    auto *layout = new QVBoxLayout(tabGera);
-    layout->setSpacing(6);
-
-    // Title panel with the month box and the layout version.
-    pTitulo = new QLabel(tabGera);
-    pTitulo->setObjectName(QStringLiteral("pTitulo"));
-    pTitulo->setFixedHeight(40);
-    pTitulo->setText(QStringLiteral("S A G R E S  -  "));
-    pTitulo->setIndent(10);
-    pTitulo->setStyleSheet(QStringLiteral(
-        "#pTitulo { color: white; font-weight: bold; font-size: 14pt; background: #336273; "
-        "border-radius: 3px; }"));
-    cboMesSAGRES = new QComboBox(pTitulo);
-    cboMesSAGRES->setObjectName(QStringLiteral("cboMesSAGRES"));
-    cboMesSAGRES->addItems(monthItems());
-    cboMesSAGRES->setMaxVisibleItems(12);
-    cboMesSAGRES->setPlaceholderText(QStringLiteral(" <Escolha o Mês>"));
-    cboMesSAGRES->setCurrentIndex(-1);
-    cboMesSAGRES->setMinimumWidth(160);
-    cboMesSAGRES->setStyleSheet(QStringLiteral("font-size: 10pt; font-weight: normal;"));
-    auto *versao = new QLabel(QStringLiteral("Sagres Versão 1.04"), pTitulo);
-    versao->setObjectName(QStringLiteral("lblVersaoSagres"));
-    versao->setStyleSheet(QStringLiteral("color: #F7DE9C; font-size: 9pt; font-weight: bold;"));
-    auto *title = new QHBoxLayout(pTitulo);
-    title->setContentsMargins(220, 4, 10, 4);
-    title->addStretch();
-    title->addWidget(cboMesSAGRES);
-    title->addSpacing(16);
-    title->addWidget(versao);
-    layout->addWidget(pTitulo);
-
-    // Header of the submission.
-    auto *dados = new QFrame(tabGera);
-    dados->setObjectName(QStringLiteral("pnlDados"));
-    dados->setFrameShape(QFrame::StyledPanel);
-    auto *grid = new QGridLayout(dados);
-    grid->setHorizontalSpacing(8);
-
-    edNome = new QLineEdit(dados);
-    edNome->setObjectName(QStringLiteral("edNome"));
-    edCPF = new QLineEdit(dados);
-    edCPF->setObjectName(QStringLiteral("edCPF"));
-    edCPF->setMaxLength(11);
-    edCPF->setFixedWidth(120);
-    cbAto = new QComboBox(dados);
-    cbAto->setObjectName(QStringLiteral("cbAto"));
-    cbAto->setEditable(true);
-    cbAto->addItems({QStringLiteral("1 - Lei"), QStringLiteral("2 - Decreto"),
-        QStringLiteral("3 - Portaria"), QStringLiteral("4 - Outros")});
-    cbAto->setCurrentIndex(-1);
-    cbAto->setMinimumWidth(130);
-    grid->addWidget(fieldLabel(QStringLiteral("Nome do Secretário Municipal Resnponsável:"), dados),
-        0, 0, 1, 3);
-    grid->addWidget(fieldLabel(QStringLiteral("CPF: (99999999999)"), dados), 0, 3);
-    grid->addWidget(fieldLabel(QStringLiteral("Tipo de Ato Juridico:"), dados), 0, 4);
-    grid->addWidget(edNome, 1, 0, 1, 3);
-    grid->addWidget(edCPF, 1, 3);
-    grid->addWidget(cbAto, 1, 4);
-
-    edCaminho = new QLineEdit(dados);
-    edCaminho->setObjectName(QStringLiteral("edCaminho"));
-    btnAbrir = new QToolButton(dados);
-    btnAbrir->setObjectName(QStringLiteral("btnAbrir"));
-    btnAbrir->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
-    btnAbrir->setToolTip(QStringLiteral("Escolher a pasta"));
-    grid->addWidget(fieldLabel(QStringLiteral(" Salvo Arquivos em: "), dados), 2, 0);
-    auto *caminho = new QHBoxLayout;
-    caminho->addWidget(edCaminho);
-    caminho->addWidget(btnAbrir);
-    grid->addLayout(caminho, 2, 1, 1, 4);
-
-    edEmpresa = new QLineEdit(dados);
-    edEmpresa->setObjectName(QStringLiteral("edEmpresa"));
-    edEmpresa->setFixedWidth(60);
-    btnEntidade = new QToolButton(dados);
-    btnEntidade->setObjectName(QStringLiteral("btnEntidade"));
-    btnEntidade->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
-    btnEntidade->setToolTip(QStringLiteral("Pesquisa de Empresas"));
-    lblNome = new QLabel(dados);
-    lblNome->setObjectName(QStringLiteral("lblNome"));
-    lblNome->setStyleSheet(QStringLiteral("QLabel { color: #336273; font-weight: bold; }"));
-    grid->addWidget(fieldLabel(QStringLiteral(" Entidade Contábil: "), dados), 3, 0);
-    auto *empresa = new QHBoxLayout;
-    empresa->addWidget(edEmpresa);
-    empresa->addWidget(btnEntidade);
-    empresa->addWidget(lblNome, 1);
-    grid->addLayout(empresa, 3, 1, 1, 4);
-
-    edUnidade = new QLineEdit(dados);
-    edUnidade->setObjectName(QStringLiteral("edUnidade"));
-    edUnidade->setFixedWidth(100);
-    grid->addWidget(fieldLabel(QStringLiteral(" Unidade Gestora: "), dados), 4, 0);
-    grid->addWidget(edUnidade, 4, 1, Qt::AlignLeft);
-
-    chINICIAL = new QCheckBox(QStringLiteral("Não Exportar Arquivos Iniciais"), dados);
-    chINICIAL->setObjectName(QStringLiteral("chINICIAL"));
-    chINICIAL->setToolTip(QStringLiteral("01. ORÇAMENTO\n24. RESTOS INSCRITOS\n29. SALDO INICIAL"));
-    chConsolidado = new QCheckBox(QStringLiteral("Exportar Dados Consolidados"), dados);
-    chConsolidado->setObjectName(QStringLiteral("chConsolidado"));
-    chConsolidado->setChecked(true);
-    chElenco = new QCheckBox(QStringLiteral("Exportar Elenco Contábil"), dados);
-    chElenco->setObjectName(QStringLiteral("chElenco"));
-    auto *checks = new QHBoxLayout;
-    checks->addWidget(chINICIAL);
-    checks->addSpacing(16);
-    checks->addWidget(chConsolidado);
-    checks->addSpacing(16);
-    checks->addWidget(chElenco);
-    checks->addStretch();
-    grid->addLayout(checks, 5, 0, 1, 5);
-    grid->setColumnStretch(2, 1);
-
-    lblStatus = new QLabel(dados);
-    lblStatus->setObjectName(QStringLiteral("lblStatus"));
-    lblStatus->setStyleSheet(QStringLiteral("QLabel { color: #8B0000; font-weight: bold; }"));
-    grid->addWidget(lblStatus, 6, 0, 1, 5);
-    layout->addWidget(dados);
-
-    // Status list of the run.
-    lstStatus = new QTreeWidget(tabGera);
-    lstStatus->setObjectName(QStringLiteral("lstStatus"));
-    lstStatus->setHeaderLabels({QStringLiteral("Arquivo Gerado"), QStringLiteral("Linhas"),
-        QStringLiteral("Data"), QStringLiteral("Tamanho")});
-    lstStatus->setColumnWidth(0, 330);
-    lstStatus->setColumnWidth(1, 75);
-    lstStatus->setColumnWidth(2, 90);
-    lstStatus->setColumnWidth(3, 99);
-    lstStatus->setRootIsDecorated(false);
-    lstStatus->setSelectionBehavior(QAbstractItemView::SelectRows);
-    lstStatus->setSelectionMode(QAbstractItemView::SingleSelection);
-    lstStatus->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    lstStatus->setIconSize(QSize(18, 18));
-    lstStatus->setUniformRowHeights(true);
-    layout->addWidget(lstStatus, 1);
-
-    // Legend of the state images.
-    auto *legend = new QHBoxLayout;
-    const QString captions[4]
-        = {QStringLiteral("Dados incorretos no arquivo"), QStringLiteral("Gerado com Sucesso"),
-            QStringLiteral("Sendo Preenchido"), QStringLiteral("Nenhuma Informação Encontrada")};
-    for (int i = 0; i < 4; ++i) {
-        auto *image = new QLabel(tabGera);
-        image->setObjectName(QStringLiteral("imgLegenda%1").arg(i));
-        image->setPixmap(imgStatus(i).pixmap(18, 18));
-        auto *caption = new QLabel(captions[i], tabGera);
-        caption->setObjectName(QStringLiteral("lblLegenda%1").arg(i));
-        legend->addWidget(image);
-        legend->addWidget(caption);
-        legend->addSpacing(14);
-    }
-    legend->addStretch();
-    layout->addLayout(legend);
-
-    GParte = new QProgressBar(tabGera);
-    GParte->setObjectName(QStringLiteral("GParte"));
-    GParte->setRange(0, 100);
-    GParte->setValue(0);
-    GTodos = new QProgressBar(tabGera);
-    GTodos->setObjectName(QStringLiteral("GTodos"));
-    GTodos->setRange(0, 100);
-    GTodos->setValue(0);
-    layout->addWidget(GParte);
-    layout->addWidget(GTodos);
-
-    btnGeraArq = new QPushButton(QStringLiteral("Gerar Arquivos"), tabGera);
-    btnGeraArq->setObjectName(QStringLiteral("btnGeraArq"));
-    btnGeraArq->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
-    BitParar = new QPushButton(QStringLiteral("Cancelar"), tabGera);
-    BitParar->setObjectName(QStringLiteral("BitParar"));
-    BitParar->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
-    btnVisualizar = new QPushButton(QStringLiteral("Visualizar Erros"), tabGera);
-    btnVisualizar->setObjectName(QStringLiteral("btnVisualizar"));
-    btnVisualizar->setIcon(style()->standardIcon(QStyle::SP_MessageBoxWarning));
-    btnVisualizar->setVisible(false);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnVisualizar);
-    buttons->addWidget(btnGeraArq);
-    buttons->addWidget(BitParar);
-    layout->addLayout(buttons);
-
-    // The error log of the run.
-    Memo1 = new QPlainTextEdit(tabGera);
-    Memo1->setObjectName(QStringLiteral("Memo1"));
-    Memo1->setVisible(false);
-    layout->addWidget(Memo1);
-
-    connect(
-        cboMesSAGRES, &QComboBox::currentIndexChanged, this, &TFrmPrincipal::cboMesSAGRESChange);
-    connect(btnAbrir, &QToolButton::clicked, this, &TFrmPrincipal::btnAbrirClick);
-    connect(btnEntidade, &QToolButton::clicked, this, &TFrmPrincipal::btnEntidadeClick);
-    connect(BitParar, &QPushButton::clicked, this, &TFrmPrincipal::BitPararClick);
 }
 
 void TFrmPrincipal::buildMenus()
@@ -658,52 +443,6 @@ void TFrmPrincipal::setStatusPanelText(int panel, const QString &text)
         m_panels[panel]->setText(text);
 }
 
-QIcon TFrmPrincipal::imgStatus(int index)
-{
-    QPixmap pix(18, 18);
-    pix.fill(Qt::transparent);
-    QPainter p(&pix);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF disc(1.5, 1.5, 15, 15);
-    QPen mark(Qt::white, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-    switch (index) {
-    case 0: // incorrect data: red disc with a cross
-        p.setPen(QPen(QColor(0x8B, 0x10, 0x10), 1));
-        p.setBrush(QColor(0xD9, 0x30, 0x25));
-        p.drawEllipse(disc);
-        p.setPen(mark);
-        p.drawLine(QPointF(6, 6), QPointF(12, 12));
-        p.drawLine(QPointF(12, 6), QPointF(6, 12));
-        break;
-    case 1: // generated: green disc with a tick
-        p.setPen(QPen(QColor(0x1B, 0x5E, 0x20), 1));
-        p.setBrush(QColor(0x3C, 0xA5, 0x3C));
-        p.drawEllipse(disc);
-        p.setPen(mark);
-        p.drawPolyline(QPolygonF({QPointF(5, 9.5), QPointF(8, 12.5), QPointF(13, 6)}));
-        break;
-    case 2: // being filled: amber disc with an hourglass bar
-        p.setPen(QPen(QColor(0x9A, 0x6B, 0x00), 1));
-        p.setBrush(QColor(0xF2, 0xB1, 0x1B));
-        p.drawEllipse(disc);
-        p.setPen(Qt::NoPen);
-        p.setBrush(Qt::white);
-        p.drawEllipse(QPointF(5.5, 9), 1.5, 1.5);
-        p.drawEllipse(QPointF(9, 9), 1.5, 1.5);
-        p.drawEllipse(QPointF(12.5, 9), 1.5, 1.5);
-        break;
-    default: // nothing found: grey disc with a dash
-        p.setPen(QPen(QColor(0x60, 0x60, 0x60), 1));
-        p.setBrush(QColor(0xA8, 0xA8, 0xA8));
-        p.drawEllipse(disc);
-        p.setPen(mark);
-        p.drawLine(QPointF(5.5, 9), QPointF(12.5, 9));
-        break;
-    }
-    p.end();
-    return QIcon(pix);
-}
-
 QString TFrmPrincipal::orbeIniPath() const
 {
     const QDir folder(m_programFolder);
@@ -748,6 +487,7 @@ bool TFrmPrincipal::FormShow()
     setStatusPanelText(0, m_ano);
 
     const QString dbTitle = QStringLiteral("Erro na Base de Dados");
+    QString secretary;
     try {
         // qrCliente: the client record gives the exercise, the secretary and the municipality.
         const auto client = readClientRecord(m_conexao);
@@ -760,8 +500,7 @@ bool TFrmPrincipal::FormShow()
         }
         if (!client->mexer.isEmpty())
             m_mexer = client->mexer;
-        pTitulo->setText(QStringLiteral("S A G R E S  -  ") + m_mexer);
-        edNome->setText(client->secn);
+        secretary = client->secn;
         setStatusPanelText(1, client->clnt1);
 
         m_tituloAnexos = annexes::tituloAnexos(m_mexer);
@@ -780,18 +519,7 @@ bool TFrmPrincipal::FormShow()
         return false;
     }
 
-    // The SAGRES header as the last run left it.
-    try {
-        const SagresHeader header = MiraxParam(dataFolder()).readHeader();
-        if (!header.nome.isEmpty())
-            edNome->setText(header.nome);
-        edCPF->setText(header.cpf);
-        cbAto->setCurrentText(header.tipo);
-        edCaminho->setText(header.caminho);
-        edUnidade->setText(header.unidade);
-    } catch (const std::exception &e) {
-        m_messenger->warning(QStringLiteral("Atenção"), QString::fromLocal8Bit(e.what()));
-    }
+    tabGera->showSession(m_mexer, secretary, m_connectParams);
     return true;
 }
 
@@ -808,66 +536,11 @@ void TFrmPrincipal::SpeedButton3Click()
     PageControl1->setCurrentWidget(tabGera);
 }
 
-void TFrmPrincipal::cboMesSAGRESChange()
-{
-    const int month = cboMesSAGRES->currentText().left(2).toInt();
-    if (month < 1 || month > 12)
-        return;
-    m_period = periodFor(month, m_mexer);
-    chINICIAL->setChecked(m_period.skipInitialFiles);
-}
-
-void TFrmPrincipal::CBMESChange()
-{
-    const int month = CBMES->currentText().left(2).toInt();
-    if (month < 1 || month > 12)
-        return;
-    m_period = periodFor(month, m_mexer);
-}
-
 void TFrmPrincipal::cboEntChange()
 {
     const QString text = cboEnt->currentText();
     if (!text.isEmpty())
         m_codEmp = text.left(2);
-}
-
-void TFrmPrincipal::btnAbrirClick()
-{
-    const QString folder = m_chooseFolder(this, edCaminho->text());
-    if (!folder.isEmpty())
-        edCaminho->setText(withTrailingSeparator(folder));
-}
-
-void TFrmPrincipal::btnEntidadeClick()
-{
-    try {
-        TFrmPesquisaEmpresa lookup(m_conexao, this);
-        if (lookup.exec() == QDialog::Accepted) {
-            edEmpresa->setText(lookup.value(QStringLiteral("EMPRESA")));
-            lblNome->setText(lookup.value(QStringLiteral("NOME")));
-            const QString ug = lookup.value(QStringLiteral("CODAUDESP"));
-            if (!ug.isEmpty()) {
-                edUnidade->setText(ug);
-            } else {
-                m_messenger->warning(QStringLiteral("Atenção"),
-                    QStringLiteral("Antes de Gerar os Arquivos Certifique-se que os "
-                                   "Relacionamentos da \"Unidade Gestora\"\rEstão Corretos e "
-                                   "de Acordo Com os Códigos do S A G R E S!\r\rPara isso "
-                                   "Utilize o Menu:\r   >Relacionamento das Tabelas\r   >    "
-                                   ">Relacionamento das Entidades Contábeis (ORBE - SAGRES)"));
-            }
-        }
-    } catch (const db::DbError &e) {
-        m_messenger->error(QStringLiteral("Erro na Base de Dados"), e.message());
-    }
-    edEmpresa->setFocus();
-}
-
-void TFrmPrincipal::BitPararClick()
-{
-    m_parar = true;
-    QCoreApplication::processEvents();
 }
 
 void TFrmPrincipal::mnuParametrosClick()
@@ -984,6 +657,11 @@ void TFrmPrincipal::keyPressEvent(QKeyEvent *event)
 
 void TFrmPrincipal::closeEvent(QCloseEvent *event)
 {
+    // Closing during a run: the run stops after the file in progress, then the window closes.
+    if (tabGera->stopForClose()) {
+        event->ignore();
+        return;
+    }
     m_conexao.close();
     QMainWindow::closeEvent(event);
 }

@@ -1,13 +1,12 @@
 #pragma once
 // The main window of the module: header, left bar, the pages (start, annexes, SAGRES, state
-// reports), the menus, and the selection state the other windows read (exercise, period,
-// entity, fund link, the SAGRES header fields and the cancel flag).
+// reports), the menus, and the selection state the other windows read (exercise, entity, fund
+// link). The SAGRES page is a widget of its own (app/ui/sagres_page.h).
 
 #include "app/database.h"
 #include "app/messages.h"
-#include "app/period.h"
+#include "app/ui/sagres_page.h"
 
-#include <QIcon>
 #include <QMainWindow>
 
 #include <functional>
@@ -73,35 +72,19 @@ public:
     QString mexer() const { return m_mexer; }
     QString ano() const { return m_ano; }
     QString TituloAnexos() const { return m_tituloAnexos; }
-    const mirax::Period &period() const { return m_period; }
-    QDate DtIni() const { return m_period.DtIni; }
-    QDate DtFim() const { return m_period.DtFim; }
-    QString sDtIni() const { return m_period.sDtIni; }
-    QString sDtFim() const { return m_period.sDtFim; }
     QString CodEmp() const { return m_codEmp; }
     void setCodEmp(const QString &code) { m_codEmp = code; }
-    bool Parar() const { return m_parar; }
-    void setParar(bool value) { m_parar = value; }
     bool isConnected() const { return m_conexao.isOpen(); }
     mirax::db::Connection &Conexao() { return m_conexao; }
-    // How Conexao was opened, for a connection of its own (the SAGRES run's worker thread).
+    // How Conexao was opened, for connections of their own (the SAGRES run's worker thread).
     const mirax::db::ConnectParams &connectParams() const { return m_connectParams; }
     QString statusPanelText(int panel) const;
     void setStatusPanelText(int panel, const QString &text);
 
-    // The four state images of the SAGRES status list (18 x 18): 0 incorrect data,
-    // 1 generated, 2 being filled, 3 nothing found.
-    static QIcon imgStatus(int index);
-
     // --- handlers ---
     void SpeedButton2Click(); // ANEXOS
     void SpeedButton3Click(); // Gerar Arquivos
-    void cboMesSAGRESChange();
-    void CBMESChange();
     void cboEntChange();
-    void btnAbrirClick();
-    void btnEntidadeClick();
-    void BitPararClick();
     void mnuParametrosClick();
     void mnuRecExtraClick(); // 09. Relacionamento Receita Extra
     void mnuDespExtraClick(); // 10. Relacionamento Despesa Extra
@@ -128,7 +111,7 @@ public:
     QStackedWidget *PageControl1 = nullptr;
     QWidget *tabPrincipal = nullptr;
     QWidget *ANEXOS2005 = nullptr;
-    QWidget *tabGera = nullptr;
+    SagresPage *tabGera = nullptr; // S A G R E S
     QWidget *tbEstadual = nullptr;
 
     // annex page
@@ -139,30 +122,6 @@ public:
     QLineEdit *VCODIGO = nullptr;
     QToolButton *BitBtn2 = nullptr;
     QTreeWidget *lstMunicipais = nullptr;
-
-    // SAGRES page
-    QLabel *pTitulo = nullptr;
-    QComboBox *cboMesSAGRES = nullptr;
-    QLineEdit *edNome = nullptr;
-    QLineEdit *edCPF = nullptr;
-    QComboBox *cbAto = nullptr;
-    QLineEdit *edCaminho = nullptr;
-    QToolButton *btnAbrir = nullptr;
-    QLineEdit *edEmpresa = nullptr;
-    QToolButton *btnEntidade = nullptr;
-    QLabel *lblNome = nullptr;
-    QLineEdit *edUnidade = nullptr;
-    QCheckBox *chINICIAL = nullptr;
-    QCheckBox *chConsolidado = nullptr;
-    QCheckBox *chElenco = nullptr;
-    QLabel *lblStatus = nullptr;
-    QTreeWidget *lstStatus = nullptr;
-    QProgressBar *GParte = nullptr;
-    QProgressBar *GTodos = nullptr;
-    QPushButton *btnGeraArq = nullptr;
-    QPushButton *BitParar = nullptr;
-    QPushButton *btnVisualizar = nullptr;
-    QPlainTextEdit *Memo1 = nullptr;
 
     // menus
     QMenu *mnuConfiguracao = nullptr;
@@ -187,7 +146,6 @@ private:
     void buildHeader(QWidget *parent);
     void buildLeftBar(QWidget *parent);
     void buildAnnexPage();
-    void buildSagresPage();
     void buildMenus();
     void buildStatusBar();
     // Creates one of the maintenance windows over the open connection, shows it modally and
@@ -203,7 +161,6 @@ private:
     QString m_user;
     QString m_programFolder;
     Connector m_connector;
-    std::function<QString(QWidget *, const QString &)> m_chooseFolder;
 
     mirax::db::Connection m_conexao;
     mirax::db::ConnectParams m_connectParams;
@@ -211,8 +168,6 @@ private:
     QString m_mexer;
     QString m_ano;
     QString m_tituloAnexos;
-    mirax::Period m_period;
     QString m_codEmp = QStringLiteral("00");
-    bool m_parar = false;
     QLabel *m_panels[4] = {};
 };
