@@ -1047,8 +1047,12 @@ private:
         QString contrato;
         if ((element == QLatin1String("39") || element == QLatin1String("51"))
             && m_rnd.chance(20)) {
+            // 901 and 902 are the two contracts the credits pass adds for Anexo XI; a large
+            // city's year reaches them.
+            if (++m_contrato == 901)
+                m_contrato = 903;
             contrato = QStringLiteral("%1/%2")
-                           .arg(pad(++m_contrato, 3))
+                           .arg(pad(m_contrato, 3))
                            .arg(m_y % 100, 2, 10, QLatin1Char('0'));
             exec(QStringLiteral("INSERT INTO CONTRATOS (CODIGO, NPROLI, DTASSI, OBJETO, VALCON, "
                                 "CODIF, VIGENF) VALUES (?,?,?,?,?,?,?)"),

@@ -39,6 +39,11 @@ db::ConnectParams installationConnectParams(const QString &orbeIniPath, const QS
     p.password = config.dbPassword;
     // The host product's connections name the placeholder role "RoleName", which grants
     // nothing; no role is asked for.
+    // The embedded engine caches 2048 pages by default (16 MiB of 8 KiB pages), more than a
+    // month's files read again: half of it keeps a large city's December run in less memory
+    // at the same speed.
+    if (!isRemoteDatabase(database))
+        p.cachePages = 1024;
     return p;
 }
 
@@ -128,22 +133,19 @@ MainConnection ConexaoBeforeConnect(Messenger &messenger, const QString &orbeIni
         result.ok = false;
         return std::move(result);
     };
-    QString reason;
-    if (!TestaBaseDados(orbeIniPath, fileName, QStringLiteral("D"), &reason)) {
-        // A broken Orbe.ini explains the failure better than the path it led to.
-        const QString problem = orbeIniProblem(orbeIniPath);
-        return fail(problem.isEmpty() ? reason : problem);
-    }
+    // TestaBaseDados's open-and-close before the real connection is the real connection
+    // here: the database is opened once, and a failure is told as the test's failure.
     try {
         result.params = installationConnectParams(
             orbeIniPath, CaminhoSistema(orbeIniPath, QStringLiteral("B")) + fileName);
         result.connection = db::Connection::open(result.params);
     } catch (const db::DbError &e) {
-        // The test open went through but this one did not (the file went away meanwhile):
-        // the same end, with one message rather than a cascade.
-        return fail(databaseOpenProblem(e, result.params.database));
+        // A broken Orbe.ini explains the failure better than the path it led to.
+        const QString problem = orbeIniProblem(orbeIniPath);
+        return fail(problem.isEmpty() ? databaseOpenProblem(e, result.params.database) : problem);
     } catch (const std::exception &e) {
-        return fail(QString::fromLocal8Bit(e.what()));
+        const QString problem = orbeIniProblem(orbeIniPath);
+        return fail(problem.isEmpty() ? QString::fromLocal8Bit(e.what()) : problem);
     }
     result.ok = true;
     return result;

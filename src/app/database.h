@@ -85,6 +85,9 @@ struct ConnectParams
     // When set, the attachment (or creation) switches the database's forced writes on or off;
     // only the owner may. A bulk load runs faster with them off and switches them back on.
     std::optional<bool> forcedWrites;
+    // When set, the pages the embedded engine caches for the database, if this attachment is
+    // the first of the process to open it (a server keeps its own setting).
+    std::optional<int> cachePages;
 };
 
 enum class Isolation { ReadCommitted, Snapshot };

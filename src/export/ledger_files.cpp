@@ -171,22 +171,7 @@ void writeLancamentoContabil(FileContext &ctx)
 void writeFornecedores(FileContext &ctx)
 {
     const RunValues &run = ctx.run();
-    Query q(QStringLiteral("SELECT DISTINCT A.INSMF, A.NOME, A.CODIF   FROM DESFOR A  INNER JOIN "
-                           "DESPES E ON E.CODIF = A.CODIF  INNER JOIN DESDIS D ON D.FICHA = "
-                           "E.FICHA  WHERE     E.DATAE <= ? "),
-            {run.end});
-    q.entity(run, QStringLiteral(" AND D.EMPRESA = "));
-    q.add(QStringLiteral(" UNION "
-                         "SELECT DISTINCT A.INSMF, A.NOME, A.CODIF"
-                         "        FROM DESFOR A"
-                         "        INNER JOIN MIRAX_PARTICIPANTES P ON P.DOCUMENTO = A.INSMF"
-                         "        INNER JOIN MIRAX_LICIT L ON P.EMPRESA = L.EMPRESA AND P.NUMERO "
-                         "= L.NUMERO AND P.MODALIDADE = L.MODALIDADE"
-                         "        WHERE"
-                         "           (L.DATAHOMO >= ? AND L.DATAHOMO <= ?) "),
-          {run.start, run.end});
-    q.entity(run, QStringLiteral(" AND P.EMPRESA = "));
-    q.add(QStringLiteral(" GROUP BY 1,2,3"));
+    const Query q = suppliersQuery(run);
 
     const QString solution
         = QStringLiteral("INFORME NO MODULO CONTAS MENU CADASTROS AUXILIARES, 3-FORNECEDORES");
@@ -220,10 +205,11 @@ void writeFornecedores(FileContext &ctx)
 
 } // namespace
 
-// The accounts as the DISTINCT statement gives them, each joined to its own movements up to
-// the end of the month in one grouped reading (no lookup per account). The date is compared
-// as an expression so that the engine reaches the movements through the account, whatever
-// the index statistics say; the entity applies to the accounts, never to the movements.
+// The accounts as the DISTINCT statement gives them, each with the sum of its own movements
+// up to the end of the month read beside it (no lookup per account, and no sort of the
+// movements). The date is compared as an expression so that the engine reaches the movements
+// through the account, whatever the index statistics say; the entity applies to the accounts,
+// never to the movements.
 Query balancesQuery(const RunValues &run, bool cash)
 {
     Query accounts(cash ? QStringLiteral("SELECT DISTINCT A.CONTA, A.BALCO FROM DESCON A    "
@@ -231,14 +217,41 @@ Query balancesQuery(const RunValues &run, bool cash)
                         : QStringLiteral("SELECT DISTINCT A.CONTA, A.BALCO FROM DESCON A    "
                                          "WHERE    A.BALCO NOT LIKE '3111%' "));
     accounts.entity(run, QStringLiteral(" AND A.EMPRESA = "));
-    Query q(cash ? QStringLiteral("SELECT A.CONTA, A.BALCO, (SUM(B.CREDI)-SUM(B.DEBIT)) AS VALOR "
-                                  "FROM (")
-                 : QStringLiteral("SELECT A.CONTA, A.BALCO, (COALESCE(SUM(B.CREDI),0)- "
-                                  "COALESCE(SUM(B.DEBIT),0)) AS VALOR FROM ("));
+    Query q(cash ? QStringLiteral("SELECT A.CONTA, A.BALCO, (SELECT (SUM(B.CREDI)-SUM(B.DEBIT)) ")
+                 : QStringLiteral("SELECT A.CONTA, A.BALCO, (SELECT (COALESCE(SUM(B.CREDI),0)- "
+                                  "COALESCE(SUM(B.DEBIT),0)) "));
+    q.add(QStringLiteral("FROM ORDCAI B WHERE B.CONTA = A.CONTA AND B.DTLAN + 0 <= ?) AS VALOR "
+                         "FROM ("),
+        {run.end});
     q.add(accounts);
-    q.add(QStringLiteral(") A LEFT JOIN ORDCAI B ON B.CONTA = A.CONTA AND B.DTLAN + 0 <= ? "
-                         "GROUP BY A.CONTA, A.BALCO ORDER BY A.CONTA, A.BALCO"),
-          {run.end});
+    q.add(QStringLiteral(") A ORDER BY A.CONTA, A.BALCO"));
+    return q;
+}
+
+// The suppliers with a commitment up to the end of the month: the commitments' supplier codes
+// are grouped first (the appropriation matched by hashing, not looked up per commitment) and
+// only then joined to DESFOR, so the rows of DESFOR are taken once each instead of once per
+// commitment. The UNION with the bidders of the month removes duplicates and orders the rows
+// as before.
+Query suppliersQuery(const RunValues &run)
+{
+    Query q(QStringLiteral("SELECT A.INSMF, A.NOME, A.CODIF FROM (SELECT E.CODIF + 0 AS CODIF "
+                           "FROM DESPES E INNER JOIN DESDIS D ON D.FICHA + 0 = E.FICHA + 0 "
+                           "WHERE E.DATAE <= ? "),
+        {run.end});
+    q.entity(run, QStringLiteral(" AND D.EMPRESA = "));
+    q.add(QStringLiteral(" GROUP BY 1) X INNER JOIN DESFOR A ON A.CODIF = X.CODIF"
+                         " UNION "
+                         "SELECT DISTINCT A.INSMF, A.NOME, A.CODIF"
+                         "        FROM DESFOR A"
+                         "        INNER JOIN MIRAX_PARTICIPANTES P ON P.DOCUMENTO = A.INSMF"
+                         "        INNER JOIN MIRAX_LICIT L ON P.EMPRESA = L.EMPRESA AND P.NUMERO "
+                         "= L.NUMERO AND P.MODALIDADE = L.MODALIDADE"
+                         "        WHERE"
+                         "           (L.DATAHOMO >= ? AND L.DATAHOMO <= ?) "),
+        {run.start, run.end});
+    q.entity(run, QStringLiteral(" AND P.EMPRESA = "));
+    q.add(QStringLiteral(" GROUP BY 1,2,3"));
     return q;
 }
 

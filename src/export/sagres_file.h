@@ -211,6 +211,9 @@ Query chartOfAccountsQuery(const RunValues &run);
 // the end of the month. Bank accounts: a missing side counts 0. Cash accounts: VALOR is NULL
 // when the account has no movement or one side is all NULL.
 Query balancesQuery(const RunValues &run, bool cash);
+// File 42: the DISTINCT (INSMF, NOME, CODIF) of the suppliers with a commitment up to the end
+// of the month, in UNION with those of the biddings homologated in the month.
+Query suppliersQuery(const RunValues &run);
 
 // Every file of the monthly submission, from all writer units.
 FileTable standardFileTable();

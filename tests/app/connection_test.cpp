@@ -93,6 +93,9 @@ TEST(Conexao, LocalModeOpensTheExerciseDatabase)
         << main.params.database.toStdString();
 
     db::Transaction tx = main.connection.begin();
+    // The engine's cache for the database is the connection's, not the engine's default.
+    EXPECT_EQ(tx.queryOne(QStringLiteral("SELECT MON$PAGE_BUFFERS FROM MON$DATABASE"))->integer(0),
+        1024);
     auto row = tx.queryOne(QStringLiteral("SELECT CLNT1, MEXER FROM CADCLI"));
     ASSERT_TRUE(row);
     EXPECT_EQ(row->text(0), QStringLiteral("Prefeitura de São João"));

@@ -75,6 +75,26 @@ Rows balancesAsWritten(db::Transaction &tx, const sagres::RunValues &run, bool c
     return out;
 }
 
+// The suppliers as they were read: DISTINCT over every commitment of every supplier, a
+// DISTINCT and a GROUP BY over the bidders, and the UNION.
+sagres::Query suppliersAsWritten(const sagres::RunValues &run)
+{
+    sagres::Query q(QStringLiteral("SELECT DISTINCT A.INSMF, A.NOME, A.CODIF   FROM DESFOR A  "
+                                   "INNER JOIN DESPES E ON E.CODIF = A.CODIF  INNER JOIN DESDIS D "
+                                   "ON D.FICHA = E.FICHA  WHERE     E.DATAE <= ? "),
+        {run.end});
+    q.entity(run, QStringLiteral(" AND D.EMPRESA = "));
+    q.add(QStringLiteral(" UNION SELECT DISTINCT A.INSMF, A.NOME, A.CODIF        FROM DESFOR A  "
+                         "      INNER JOIN MIRAX_PARTICIPANTES P ON P.DOCUMENTO = A.INSMF      "
+                         "  INNER JOIN MIRAX_LICIT L ON P.EMPRESA = L.EMPRESA AND P.NUMERO = "
+                         "L.NUMERO AND P.MODALIDADE = L.MODALIDADE        WHERE           "
+                         "(L.DATAHOMO >= ? AND L.DATAHOMO <= ?) "),
+        {run.start, run.end});
+    q.entity(run, QStringLiteral(" AND P.EMPRESA = "));
+    q.add(QStringLiteral(" GROUP BY 1,2,3"));
+    return q;
+}
+
 std::vector<sagres::RunValues> runsToCompare()
 {
     std::vector<sagres::RunValues> runs;
@@ -109,6 +129,9 @@ size_t compareAll(db::Connection &conn)
         const Rows chart = readAll(tx, sagres::chartOfAccountsQuery(run));
         EXPECT_EQ(chart, readAll(tx, chartAsWritten(run)));
         seen += chart.size();
+        const Rows suppliers = readAll(tx, sagres::suppliersQuery(run));
+        EXPECT_EQ(suppliers, readAll(tx, suppliersAsWritten(run)));
+        seen += suppliers.size();
         for (bool cash : {false, true}) {
             SCOPED_TRACE(cash ? "cash accounts" : "bank accounts");
             const Rows ours = readAll(tx, sagres::balancesQuery(run, cash));
@@ -168,6 +191,32 @@ protected:
             {++m_sequencia, QString::fromLatin1(balco), empresa});
     }
 
+    void supplier(int codif, const db::Param &insmf, const db::Param &nome)
+    {
+        exec("INSERT INTO DESFOR (CODIF, INSMF, NOME) VALUES (?, ?, ?)", {codif, insmf, nome});
+    }
+
+    void commitment(const db::Param &codif, int ficha, QDate datae)
+    {
+        ++m_pkemp;
+        exec("INSERT INTO DESPES (PKEMP, NEMPG, FICHA, CODIF, DATAE, VADEM) VALUES (?, ?, ?, ?, "
+             "?, 10)",
+            {m_pkemp, m_pkemp, ficha, codif, datae});
+    }
+
+    void bidding(int empresa, const char *numero, QDate homologated,
+        std::initializer_list<const char *> documents)
+    {
+        exec("INSERT INTO MIRAX_LICIT (EMPRESA, NUMERO, MODALIDADE, DATAHOMO) VALUES (?, ?, "
+             "'01', ?)",
+            {empresa, QString::fromLatin1(numero), homologated});
+        for (const char *document : documents)
+            exec("INSERT INTO MIRAX_PARTICIPANTES (EMPRESA, NUMERO, MODALIDADE, DOCUMENTO) "
+                 "VALUES (?, ?, '01', ?)",
+                {empresa, QString::fromLatin1(numero), QString::fromLatin1(document)});
+    }
+
+    int m_pkemp = 0;
     int m_ordcre = 0;
     int m_sequencia = 0;
 };
@@ -176,7 +225,7 @@ protected:
 
 TEST_F(EquivalentStatements, GiveTheRowsOfTheReadingsTheyReplaceOnBooksBuiltToBreakThem)
 {
-    for (const char *table : {"DESCON", "CONPLA_ORBE", "CONPLA_FUNCAO"})
+    for (const char *table : {"DESCON", "CONPLA_ORBE", "CONPLA_FUNCAO", "DESFOR"})
         dropPrimaryKey(table);
 
     // Bank accounts: one under two ledger accounts, a duplicate row, one without movements,
@@ -221,6 +270,38 @@ TEST_F(EquivalentStatements, GiveTheRowsOfTheReadingsTheyReplaceOnBooksBuiltToBr
     exec("INSERT INTO CONPLA_FUNCAO (BALCO, FUNCAO, FUNCIONAMENTO) VALUES ('111101', 'F', 'X')");
     exec("INSERT INTO CONPLA_FUNCAO (BALCO, FUNCAO, FUNCIONAMENTO) VALUES ('111101', 'F', 'X')");
     exec("INSERT INTO CONPLA_FUNCAO (BALCO, FUNCAO, FUNCIONAMENTO) VALUES ('111101', 'G', NULL)");
+
+    // Suppliers: many commitments of one supplier, a supplier row twice and one code under two
+    // names, NULL document and name, commitments of two entities, after the month, of an
+    // appropriation that does not exist and without a supplier; bidders of the month (one also
+    // a creditor, one a document of two suppliers, one in the other entity) and of another
+    // month.
+    for (int ficha : {10, 20})
+        exec("INSERT INTO DESDIS (FICHA, EMPRESA) VALUES (?, ?)", {ficha, ficha / 10});
+    exec("INSERT INTO DESDIS (FICHA, EMPRESA) VALUES (30, NULL)");
+    supplier(1, QString("123.456.789-01"), QString("ANA"));
+    supplier(2, QString("12.345.678/0001-95"), QString("BETA LTDA"));
+    supplier(2, QString("12.345.678/0001-95"), QString("BETA LTDA"));
+    supplier(3, Null {}, QString("SEM DOCUMENTO"));
+    supplier(4, QString("98.765.432/0001-10"), Null {});
+    supplier(5, QString("98.765.432/0001-10"), QString("GAMA"));
+    supplier(6, QString("111.222.333-44"), QString("DELTA"));
+    supplier(6, QString("111.222.333-44"), QString("DELTA S/A"));
+    supplier(7, QString("555.666.777-88"), QString("SO LICITANTE"));
+    supplier(8, QString("999.888.777-66"), QString("DEPOIS DO ANO"));
+    for (int i = 0; i < 4; ++i)
+        commitment(1, 10, QDate(2008, 1 + i, 5));
+    commitment(2, 20, QDate(2008, 3, 1));
+    commitment(3, 10, QDate(2008, 2, 1));
+    commitment(4, 30, QDate(2008, 1, 9));
+    commitment(5, 99, QDate(2008, 1, 9));
+    commitment(6, 10, QDate(2008, 12, 31));
+    commitment(8, 10, QDate(2009, 1, 2));
+    commitment(Null {}, 10, QDate(2008, 1, 3));
+    bidding(1, "1/2008", QDate(2008, 3, 15), {"555.666.777-88", "123.456.789-01"});
+    bidding(1, "2/2008", QDate(2008, 3, 31), {"98.765.432/0001-10"});
+    bidding(2, "1/2008", QDate(2008, 3, 2), {"999.888.777-66"});
+    bidding(1, "3/2008", QDate(2008, 4, 1), {"999.888.777-66"});
 
     EXPECT_GT(compareAll(m_db.connection()), 0u);
 
