@@ -135,8 +135,8 @@ AnexoIXData computeAnexoIX(db::Connection &connection, const AnnexSelection &s, 
         + QStringLiteral(" ORDER BY 1,5,10,11,12");
     std::vector<db::Param> params;
     for (int i = 0; i < 2; ++i) {
-        params.push_back(firstDay(s));
-        params.push_back(s.period().DtFim);
+        params.emplace_back(firstDay(s));
+        params.emplace_back(s.period().DtFim);
         params.insert(params.end(), filter.params.begin(), filter.params.end());
     }
 

@@ -57,8 +57,8 @@ AnexoVData computeAnexoV(db::Connection &connection, const AnnexSelection &s)
                       .arg(n)
                 + from + QStringLiteral("WHERE NOT N%1 IS NULL").arg(n) + f.sql
                 + QStringLiteral(" GROUP BY N%1, NOME%1").arg(n);
-        levelParams.push_back(p.DtIni);
-        levelParams.push_back(p.DtFim);
+        levelParams.emplace_back(p.DtIni);
+        levelParams.emplace_back(p.DtFim);
         levelParams.insert(levelParams.end(), f.params.begin(), f.params.end());
     }
     const QString levelSql

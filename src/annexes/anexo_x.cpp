@@ -154,7 +154,7 @@ AnexoXData computeAnexoX(
     const QString e = s.consolidated() ? QString() : QStringLiteral(" AND DESDIS.EMPRESA = ?");
     const auto withEntity = [&s](std::vector<db::Param> params) {
         if (!s.consolidated())
-            params.push_back(qint64(s.codEmp.toInt()));
+            params.emplace_back(qint64(s.codEmp.toInt()));
         return params;
     };
 

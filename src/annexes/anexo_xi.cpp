@@ -48,8 +48,8 @@ AnexoXIData computeAnexoXI(db::Connection &connection, const AnnexSelection &s)
     const Period p = s.period();
     const SqlCondition filter = anexoXIFilter(s, QStringLiteral("D"));
     std::vector<db::Param> params = filter.params;
-    params.push_back(p.DtIni);
-    params.push_back(p.DtFim);
+    params.emplace_back(p.DtIni);
+    params.emplace_back(p.DtFim);
 
     // A commitment without a creditor keeps its contract and payment, with a blank name.
     const QString contracts

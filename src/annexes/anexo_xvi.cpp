@@ -91,7 +91,7 @@ public:
     {
         if (!m_entity)
             return {};
-        params.push_back(*m_entity);
+        params.emplace_back(*m_entity);
         return QStringLiteral(" and %1.EMPRESA = ?").arg(table);
     }
 

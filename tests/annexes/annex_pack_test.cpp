@@ -256,7 +256,7 @@ protected:
         o.user = QStringLiteral("MARIA");
         o.connector = [](Messenger &) {
             return std::optional<TFrmPrincipal::Session>(
-                TFrmPrincipal::Session {s_db->openAnother(), QStringLiteral("2008")});
+                TFrmPrincipal::Session {s_db->openAnother(), QStringLiteral("2008"), {}});
         };
         w = std::make_unique<TFrmPrincipal>(o);
         ASSERT_TRUE(w->FormShow());

@@ -37,7 +37,7 @@ protected:
         o.user = QStringLiteral("MARIA");
         o.connector = [](Messenger &) {
             return std::optional<TFrmPrincipal::Session>(
-                TFrmPrincipal::Session {s_db->openAnother(), QStringLiteral("2008")});
+                TFrmPrincipal::Session {s_db->openAnother(), QStringLiteral("2008"), {}});
         };
         w = std::make_unique<TFrmPrincipal>(o);
         ASSERT_TRUE(w->FormShow());
@@ -66,9 +66,11 @@ TEST_F(AnnexPageTest, CatalogueRowsAndIcons)
     EXPECT_EQ(catalogueIcon(11), 3);
     EXPECT_EQ(catalogueIcon(14), 3);
     EXPECT_EQ(catalogueIcon(16), 2);
-    for (int i = 0; i < 18; ++i) // every annex this program prints is either built or marked
-        if (catalogueRows()[size_t(i)].kind == CatalogueRow::Kind::PrintNow)
+    for (int i = 0; i < 18; ++i) { // every annex this program prints is either built or marked
+        if (catalogueRows()[size_t(i)].kind == CatalogueRow::Kind::PrintNow) {
             EXPECT_EQ(catalogueIcon(i), catalogueRowBuilt(i) ? 0 : 2) << i;
+        }
+    }
     EXPECT_FALSE(w->GVin->isHidden());
 }
 

@@ -39,9 +39,10 @@ TEST(DemoStores, AnexoIIOfMarchRunsOverSeveralPages)
         EXPECT_GE(d.rows->value(r, QStringLiteral("SALDO")).toDouble(), 0.0) << r;
         if (r > 0
             && d.rows->value(r, QStringLiteral("CADPRO"))
-                == d.rows->value(r - 1, QStringLiteral("CADPRO")))
+                == d.rows->value(r - 1, QStringLiteral("CADPRO"))) {
             EXPECT_EQ(d.rows->value(r, QStringLiteral("SALDOANT")),
                 d.rows->value(r - 1, QStringLiteral("SALDO")));
+        }
     }
     test::RecordingMessenger messenger;
     const annexes::AnnexOutput out = annexes::anexoII(db.connection(), s, {}, messenger);

@@ -19,9 +19,15 @@ QStringList paramTexts(const SqlCondition &c)
 
 struct WordCase
 {
+    const char *name; // the case's test name
     const char *text;
     QStringList patterns;
 };
+
+void PrintTo(const WordCase &c, std::ostream *os)
+{
+    *os << '"' << c.text << '"';
+}
 
 class WordFilterPatterns : public ::testing::TestWithParam<WordCase>
 {
@@ -33,13 +39,16 @@ TEST_P(WordFilterPatterns, PrefixFirstThenContains)
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, WordFilterPatterns,
-    ::testing::Values(WordCase {"abc", {"ABC%"}}, // a single word: the prefix match only
-        WordCase {"abc;de", {"ABC%", "%DE%"}},
-        WordCase {"  abc ; de;f", {"ABC%", "%DE%", "%F%"}}, // pieces before ";" are trimmed
-        WordCase {"a;;b", {"A%", "%%", "%B%"}}, // an empty piece matches anything
-        WordCase {";", {"%", "%%"}}, WordCase {"", {"%"}},
-        WordCase {"ab; cd ", {"AB%", "% CD %"}}, // the last piece is taken as typed
-        WordCase {"rua ", {"RUA %"}}));
+    ::testing::Values(WordCase {"OneWord", "abc", {"ABC%"}}, // a single word: the prefix match only
+        WordCase {"TwoWords", "abc;de", {"ABC%", "%DE%"}},
+        // pieces before ";" are trimmed
+        WordCase {"PiecesTrimmed", "  abc ; de;f", {"ABC%", "%DE%", "%F%"}},
+        WordCase {"EmptyPiece", "a;;b", {"A%", "%%", "%B%"}}, // an empty piece matches anything
+        WordCase {"SeparatorOnly", ";", {"%", "%%"}}, WordCase {"Empty", "", {"%"}},
+        // the last piece is taken as typed
+        WordCase {"LastPieceAsTyped", "ab; cd ", {"AB%", "% CD %"}},
+        WordCase {"TrailingBlankKept", "rua ", {"RUA %"}}),
+    [](const ::testing::TestParamInfo<WordCase> &info) { return std::string(info.param.name); });
 
 TEST(WordFilter, TermsJoinedWithAndAndPatternsBound)
 {

@@ -282,7 +282,7 @@ TEST(ProgramFolder, MiraxHomeOrTheExecutablesFolder)
         EXPECT_EQ(programFolder(), QStringLiteral("/opt/mirax/"));
     }
     {
-        HomeGuard home(QString());
+        HomeGuard home {QString()};
         EXPECT_EQ(programFolder(), QCoreApplication::applicationDirPath() + QLatin1Char('/'));
     }
 }

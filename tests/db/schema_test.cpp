@@ -41,9 +41,14 @@ TEST_P(StatementsPrepare, EveryStatementPrepares)
     }
 }
 
+// The test's name is the file's, without its extension: "statements_export".
 INSTANTIATE_TEST_SUITE_P(Statements, StatementsPrepare,
     ::testing::Values("statements_export.sql", "statements_export_as_written.sql",
-        "statements_mapping.sql", "statements_annexes.sql"));
+        "statements_mapping.sql", "statements_annexes.sql"),
+    [](const ::testing::TestParamInfo<const char *> &info) {
+        const std::string file(info.param);
+        return file.substr(0, file.find('.'));
+    });
 
 // One database for the suite; each test works in its own transaction, rolled back at the end,
 // so the tests do not see each other's rows.

@@ -246,7 +246,7 @@ TEST_F(SagresFixture, MarchRunWritesFiles7To13ByteForByte)
     expected += pair(QStringLiteral("13. DECRETOS == (16) NUMERO DA LEI INVALIDO"), solDec);
     expected << QLatin1String(kEndLine);
     EXPECT_EQ(log, expected);
-    for (const QString &line : {QLatin1String(kLogHeaderLine), QLatin1String(kProblemLine),
+    for (const QLatin1String line : {QLatin1String(kLogHeaderLine), QLatin1String(kProblemLine),
                                 QLatin1String(kSolutionLine), QLatin1String(kSolutionEndLine),
                                 QLatin1String(kEndLine)})
         EXPECT_EQ(line.size(), 67);
@@ -490,8 +490,9 @@ TEST_F(SagresPreconditions, EachRefusalWithItsMessageAndNothingWritten)
         EXPECT_EQ(r.focus, c.focus);
         ASSERT_EQ(messenger.messages.size(), 1u);
         EXPECT_EQ(messenger.messages[0].title, QString::fromUtf8(c.title));
-        if (c.text)
+        if (c.text) {
             EXPECT_EQ(messenger.messages[0].text, QString::fromUtf8(c.text));
+        }
         EXPECT_EQ(messenger.messages[0].icon, c.icon);
         EXPECT_TRUE(rec.started.empty());
         EXPECT_TRUE(log.isEmpty());

@@ -63,7 +63,7 @@ TEST(MenuWindows, EachItemOpensItsWindow)
     o.programFolder = home;
     o.executablePath = home + QStringLiteral("mirax8-missing");
     o.connector = [&database](Messenger &) -> std::optional<TFrmPrincipal::Session> {
-        return TFrmPrincipal::Session{database.openAnother(), QStringLiteral("2008")};
+        return TFrmPrincipal::Session{database.openAnother(), QStringLiteral("2008"), {}};
     };
     TFrmPrincipal w(o);
     ASSERT_TRUE(w.FormShow()) << messenger.transcript().toStdString();

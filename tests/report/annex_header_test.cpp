@@ -177,9 +177,11 @@ TEST(AnnexHeader, TimesNewRomanAndOwnMargins)
     ASSERT_TRUE(page);
     // The header starts 2.54 mm from the top edge, not 6.35 mm.
     EXPECT_LT(page->yMin, 5.0 * kPt);
-    for (const Element &e : annexHeader(frame(), 200, o).elements)
-        if (e.kind == Element::Kind::Text || e.kind == Element::Kind::PageNumber)
+    for (const Element &e : annexHeader(frame(), 200, o).elements) {
+        if (e.kind == Element::Kind::Text || e.kind == Element::Kind::PageNumber) {
             EXPECT_EQ(e.font.family, QStringLiteral("Times New Roman")) << e.text.toStdString();
+        }
+    }
 }
 
 TEST(AnnexHeader, OwnHeaderOfAnexosXAndXI)

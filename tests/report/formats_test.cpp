@@ -10,10 +10,16 @@ namespace {
 
 struct NumberCase
 {
+    const char *name; // the case's test name
     const char *format;
     double value;
     const char *expected;
 };
+
+void PrintTo(const NumberCase &c, std::ostream *os)
+{
+    *os << '"' << c.format << "\" " << c.value;
+}
 
 class NumberFormat : public ::testing::TestWithParam<NumberCase>
 {
@@ -28,39 +34,49 @@ TEST_P(NumberFormat, MatchesTheReportMasks)
 }
 
 INSTANTIATE_TEST_SUITE_P(Masks, NumberFormat,
-    ::testing::Values(NumberCase {"#,0.00;-#,0.00", 1234.56, "1.234,56"},
-        NumberCase {"#,0.00;-#,0.00", -1234.56, "-1.234,56"},
-        NumberCase {"#,0.00;-#,0.00", 0, "0,00"}, NumberCase {"#,0.00;-#,0.00", 0.125, "0,13"},
-        NumberCase {"#,0.00;-#,0.00", 2.675, "2,68"},
-        NumberCase {"#,0.00;-#,0.00", -2.675, "-2,68"},
-        NumberCase {"#,0.00;-#,0.00", 1.005, "1,01"},
-        NumberCase {"#,0.00;-#,0.00", 999.995, "1.000,00"},
-        NumberCase {"#,0.00;-#,0.00", -0.004, "0,00"},
-        NumberCase {"#,0.00;-#,0.00", 0.1 + 0.2, "0,30"},
-        NumberCase {"#,0.00;-#,0.00", 1234567890.12, "1.234.567.890,12"},
-        NumberCase {"#,0.00;-#,0.00", -987654321098.765, "-987.654.321.098,77"},
-        NumberCase {"#,0.00;-#,0.00", 100, "100,00"},
-        NumberCase {"#,0.00;-#,0.00", 1000, "1.000,00"},
-        NumberCase {"#,0.####;-#,0.####", 12.5, "12,5"},
-        NumberCase {"#,0.####;-#,0.####", 1234.56789, "1.234,5679"},
-        NumberCase {"#,0.####;-#,0.####", -3, "-3"},
-        NumberCase {"#,0.####;-#,0.####", 0.00004, "0"},
-        NumberCase {"#,0.00#;-#,0.00#", 1.5, "1,50"},
-        NumberCase {"#,0.00#;-#,0.00#", 1.2345, "1,235"},
-        NumberCase {"#,0.00#;-#,0.00#", -1234.5678, "-1.234,568"},
-        NumberCase {"##,##0.00", 1234567.891, "1.234.567,89"},
-        NumberCase {"##,##0.00", 0.5, "0,50"}, NumberCase {"##,##0.00", -7, "-7,00"},
-        NumberCase {"#,0.00", -1234.5, "-1.234,50"}, NumberCase {"#,0.00", 0.004, "0,00"},
-        NumberCase {"00000", 7, "00007"}, NumberCase {"00000", 123456, "123456"},
-        NumberCase {"00000", 0, "00000"}, NumberCase {"00000", 41.5, "00042"},
+    ::testing::Values(NumberCase {"Thousands", "#,0.00;-#,0.00", 1234.56, "1.234,56"},
+        NumberCase {"NegativeThousands", "#,0.00;-#,0.00", -1234.56, "-1.234,56"},
+        NumberCase {"Zero", "#,0.00;-#,0.00", 0, "0,00"},
+        NumberCase {"HalfCentRoundsUp", "#,0.00;-#,0.00", 0.125, "0,13"},
+        NumberCase {"BinaryHalfCentRoundsUp", "#,0.00;-#,0.00", 2.675, "2,68"},
+        NumberCase {"NegativeHalfCentRoundsAway", "#,0.00;-#,0.00", -2.675, "-2,68"},
+        NumberCase {"OneAndHalfCent", "#,0.00;-#,0.00", 1.005, "1,01"},
+        NumberCase {"RoundsIntoThousands", "#,0.00;-#,0.00", 999.995, "1.000,00"},
+        NumberCase {"TinyNegativeIsZero", "#,0.00;-#,0.00", -0.004, "0,00"},
+        NumberCase {"SumOfTenths", "#,0.00;-#,0.00", 0.1 + 0.2, "0,30"},
+        NumberCase {"Billions", "#,0.00;-#,0.00", 1234567890.12, "1.234.567.890,12"},
+        NumberCase {"NegativeHundredsOfBillions", "#,0.00;-#,0.00", -987654321098.765,
+            "-987.654.321.098,77"},
+        NumberCase {"Hundred", "#,0.00;-#,0.00", 100, "100,00"},
+        NumberCase {"Thousand", "#,0.00;-#,0.00", 1000, "1.000,00"},
+        NumberCase {"OptionalDecimalsOne", "#,0.####;-#,0.####", 12.5, "12,5"},
+        NumberCase {"OptionalDecimalsRounded", "#,0.####;-#,0.####", 1234.56789, "1.234,5679"},
+        NumberCase {"OptionalDecimalsNone", "#,0.####;-#,0.####", -3, "-3"},
+        NumberCase {"OptionalDecimalsTiny", "#,0.####;-#,0.####", 0.00004, "0"},
+        NumberCase {"ThirdDecimalAbsent", "#,0.00#;-#,0.00#", 1.5, "1,50"},
+        NumberCase {"ThirdDecimalRounded", "#,0.00#;-#,0.00#", 1.2345, "1,235"},
+        NumberCase {"ThirdDecimalNegative", "#,0.00#;-#,0.00#", -1234.5678, "-1.234,568"},
+        NumberCase {"GroupMaskMillions", "##,##0.00", 1234567.891, "1.234.567,89"},
+        NumberCase {"GroupMaskHalf", "##,##0.00", 0.5, "0,50"},
+        NumberCase {"GroupMaskNegative", "##,##0.00", -7, "-7,00"},
+        NumberCase {"NoNegativeSection", "#,0.00", -1234.5, "-1.234,50"},
+        NumberCase {"NoNegativeSectionTiny", "#,0.00", 0.004, "0,00"},
+        NumberCase {"ZeroPadded", "00000", 7, "00007"},
+        NumberCase {"ZeroPaddedWider", "00000", 123456, "123456"},
+        NumberCase {"ZeroPaddedZero", "00000", 0, "00000"},
+        NumberCase {"ZeroPaddedRoundsHalfUp", "00000", 41.5, "00042"},
         // The negative section of the Anexo IV totals: its "#0" asks for two integer digits.
-        NumberCase {"#,0.00;-#0,0.00", -5, "-05,00"},
-        NumberCase {"#,0.00;-#0,0.00", -1234.5, "-1.234,50"},
-        NumberCase {"#,0.00;-#0,0.00", 1234.5, "1.234,50"},
-        NumberCase {"#,0.00;-#,0.00;\"zero\"", 0.001, "zero"},
-        NumberCase {"R$ #,0.00", 5, "R$ 5,00"}, NumberCase {"#,0.00' kg'", 2, "2,00 kg"},
-        NumberCase {"#.##", 0.5, ",5"}, NumberCase {"0.00", 123456789012.345, "123456789012,35"},
-        NumberCase {"", 1234.5, "1234,5"}, NumberCase {"", -0.25, "-0,25"}));
+        NumberCase {"NegativeSectionTwoDigits", "#,0.00;-#0,0.00", -5, "-05,00"},
+        NumberCase {"NegativeSectionTwoDigitsThousands", "#,0.00;-#0,0.00", -1234.5, "-1.234,50"},
+        NumberCase {"NegativeSectionTwoDigitsPositive", "#,0.00;-#0,0.00", 1234.5, "1.234,50"},
+        NumberCase {"ZeroSection", "#,0.00;-#,0.00;\"zero\"", 0.001, "zero"},
+        NumberCase {"LiteralPrefix", "R$ #,0.00", 5, "R$ 5,00"},
+        NumberCase {"QuotedSuffix", "#,0.00' kg'", 2, "2,00 kg"},
+        NumberCase {"NoIntegerDigit", "#.##", 0.5, ",5"},
+        NumberCase {"NoGrouping", "0.00", 123456789012.345, "123456789012,35"},
+        NumberCase {"NoMask", "", 1234.5, "1234,5"},
+        NumberCase {"NoMaskNegative", "", -0.25, "-0,25"}),
+    [](const ::testing::TestParamInfo<NumberCase> &info) { return std::string(info.param.name); });
 
 TEST(Cents, RoundHalfAwayFromZeroOnTheDecimalValue)
 {

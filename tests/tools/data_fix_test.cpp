@@ -135,8 +135,9 @@ TEST(DataFixReference, AcceptedForms)
         SCOPED_TRACE(c.text);
         const std::optional<QDate> d = referenceDate(QString::fromUtf8(c.text));
         EXPECT_EQ(d.has_value(), c.date.isValid());
-        if (d)
+        if (d) {
             EXPECT_EQ(*d, c.date);
+        }
     }
 }
 
