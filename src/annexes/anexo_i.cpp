@@ -256,7 +256,7 @@ AnnexOutput anexoI(
     const AnexoIData data = computeAnexoI(connection, s, options);
     const ClientRecord client = readClientRecord(connection).value_or(ClientRecord {});
     const report::AnnexFrame frame
-        = standardFrame(s, client, QStringLiteral("CONCILIAÇÃO BANCÁRIA"), s.monthText());
+        = standardFrame(s, client, QStringLiteral("CONCILIAÇÃO BANCÁRIA"), s.month());
     AnnexOutput out;
     out.report = layoutAnexoI(data, frame);
     out.sheet.push_back({QStringLiteral("CONCILIAÇÃO BANCÁRIA"), data.rows, {}});

@@ -73,7 +73,7 @@ AnexoIIData computeAnexoII(
 {
     AnexoIIData data;
     // The dialog's own month box, or the annex page's.
-    const int m = o.monthText.isEmpty() ? s.month() : o.monthText.left(2).toInt();
+    const int m = o.month ? o.month : s.month();
     const int y = s.year.toInt();
     // From the first of the month, also in January, to its last day.
     data.first = QDate(y, m, 1);
@@ -143,9 +143,8 @@ report::AnnexFrame anexoIIFrame(
     const AnnexSelection &s, const ClientRecord &client, const AnexoIIOptions &o)
 {
     // The header names the month the dialog printed, which may differ from the main window's.
-    const QString monthText = o.monthText.isEmpty() ? s.monthText() : o.monthText;
-    report::AnnexFrame f = standardFrame(
-        s, client, QStringLiteral("DEMONSTRATIVO DO FLUXO DE ALMOXARIFADO"), monthText);
+    report::AnnexFrame f = standardFrame(s, client,
+        QStringLiteral("DEMONSTRATIVO DO FLUXO DE ALMOXARIFADO"), o.month ? o.month : s.month());
     f.annexNumber = QStringLiteral("ANEXO II");
     f.fundLink.clear();
     f.manager.clear();
@@ -246,7 +245,7 @@ AnnexOutput anexoII(
     db::Connection &connection, const AnnexSelection &s, const AnnexOptions &o, Messenger &)
 {
     AnexoIIOptions options;
-    options.monthText = o.value(QStringLiteral("month"));
+    options.month = dialogMonth(o);
     if (o.contains(QStringLiteral("by-entity"))) {
         options.filter = AnexoIIOptions::Filter::Entity;
     } else {

@@ -11,7 +11,7 @@ namespace mirax::annexes {
 struct AnexoIIOptions
 {
     enum class Filter { Unit, Entity }; // RadioGroup1 items 0 and 1
-    QString monthText; // the dialog's own month box (cbMes); empty: the selection's
+    int month = 0; // the dialog's own month box (cbMes), 1..12; 0: the selection's
     Filter filter = Filter::Unit;
     QString unitCode; // EditCodDestino
     QString unitName; // EditDestino

@@ -454,7 +454,7 @@ report::AnnexFrame anexoIIIFrame(
         shown.entityText = entityBoxText(0, QString());
     }
     report::AnnexFrame f
-        = standardFrame(shown, client, QStringLiteral("DEMONSTRATIVO ANALÍTICO"), s.monthText());
+        = standardFrame(shown, client, QStringLiteral("DEMONSTRATIVO ANALÍTICO"), s.month());
     f.annexNumber = QStringLiteral("ANEXO III");
     f.fundLink = fundLink;
     return f;

@@ -663,7 +663,7 @@ AnnexOutput anexoIV(
     const AnexoIVData data = computeAnexoIV(connection, s);
     const ClientRecord client = readClientRecord(connection).value_or(ClientRecord {});
     report::AnnexFrame frame
-        = standardFrame(s, client, QStringLiteral("DEMONSTRATIVO FINANCEIRO"), s.monthText());
+        = standardFrame(s, client, QStringLiteral("DEMONSTRATIVO FINANCEIRO"), s.month());
     frame.annexNumber = QStringLiteral("ANEXO IV");
     AnnexOutput out;
     out.report = layoutAnexoIV(data, frame);

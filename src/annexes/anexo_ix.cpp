@@ -240,7 +240,7 @@ AnnexOutput anexoIXReport(
     const AnexoIXData data = computeAnexoIX(connection, s, kind);
     const ClientRecord client = readClientRecord(connection).value_or(ClientRecord {});
     report::AnnexFrame frame
-        = standardFrame(s, client, QStringLiteral("RELAÇÃO DE PAGAMENTOS REALIZADOS"), s.monthText());
+        = standardFrame(s, client, QStringLiteral("RELAÇÃO DE PAGAMENTOS REALIZADOS"), s.month());
     frame.annexNumber = QStringLiteral("ANEXO IX");
     frame.typeLine = anexoIXTypeLine(kind);
     frame.managerRole.clear(); // the manager's role line stays blank here

@@ -196,8 +196,8 @@ AnnexOutput anexoV(
 {
     const AnexoVData data = computeAnexoV(connection, s);
     const ClientRecord client = readClientRecord(connection).value_or(ClientRecord {});
-    report::AnnexFrame frame = standardFrame(s, client,
-        QStringLiteral("DEMONSTRATIVO DA EXECUÇÃO DA RECEITA ORÇAMENTÁRIA"), s.monthText());
+    report::AnnexFrame frame = standardFrame(
+        s, client, QStringLiteral("DEMONSTRATIVO DA EXECUÇÃO DA RECEITA ORÇAMENTÁRIA"), s.month());
     frame.annexNumber = QStringLiteral("ANEXO V");
     AnnexOutput out;
     out.report = layoutAnexoV(data, frame);

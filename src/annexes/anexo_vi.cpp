@@ -384,8 +384,8 @@ AnnexOutput anexoVI(
 {
     const AnexoVIData data = computeAnexoVI(connection, s);
     const ClientRecord client = readClientRecord(connection).value_or(ClientRecord {});
-    report::AnnexFrame frame = standardFrame(s, client,
-        QStringLiteral("DEMONSTRATIVO DA EXECUÇÃO DA DESPESA ORÇAMENTÁRIA"), s.monthText());
+    report::AnnexFrame frame = standardFrame(
+        s, client, QStringLiteral("DEMONSTRATIVO DA EXECUÇÃO DA DESPESA ORÇAMENTÁRIA"), s.month());
     frame.annexNumber = QStringLiteral("ANEXO VI");
     // The month is printed in every unit's header; the page header keeps the bare label.
     const QString unitReference = frame.reference;

@@ -181,7 +181,7 @@ AnnexOutput anexoVII(
             QStringLiteral("Atenção"), anexoVIINoMovementText(), MessageIcon::Warning);
     const ClientRecord client = readClientRecord(connection).value_or(ClientRecord {});
     report::AnnexFrame frame
-        = standardFrame(s, client, QStringLiteral("DEMONSTRATIVO DA CONTA CAIXA"), s.monthText());
+        = standardFrame(s, client, QStringLiteral("DEMONSTRATIVO DA CONTA CAIXA"), s.month());
     frame.annexNumber = QStringLiteral("ANEXO VII");
     // The treasurer signs at the right instead of the accountant.
     frame.accountant = client.tesn.toUpper();

@@ -191,7 +191,7 @@ AnnexOutput anexoVIII(
     const AnexoVIIIData data = computeAnexoVIII(connection, s, hide);
     const ClientRecord client = readClientRecord(connection).value_or(ClientRecord {});
     report::AnnexFrame frame
-        = standardFrame(s, client, QStringLiteral("RELAÇÃO DE EMPENHOS EMITIDOS"), s.monthText());
+        = standardFrame(s, client, QStringLiteral("RELAÇÃO DE EMPENHOS EMITIDOS"), s.month());
     frame.annexNumber = QStringLiteral("ANEXO VIII");
     AnnexOutput out;
     out.report = layoutAnexoVIII(data, frame);

@@ -215,7 +215,7 @@ AnnexOutput anexoXIII(
     const bool allYears = messenger.ask(QStringLiteral(" Aviso"), anexoXIIIQuestion());
     const AnexoXIIIData data = computeAnexoXIII(connection, s, allYears);
     const QString title = QStringLiteral("RELAÇÃO DE RESTOS A PAGAR");
-    report::AnnexFrame frame = standardFrame(s, data.client, title, s.monthText());
+    report::AnnexFrame frame = standardFrame(s, data.client, title, s.month());
     frame.annexNumber = QStringLiteral("ANEXO XIII");
     frame.fundLink.clear(); // this annex has no fund-link line
     frame.reference = QStringLiteral("Exercício : ") + data.client.mexer;

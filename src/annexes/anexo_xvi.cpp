@@ -21,9 +21,8 @@ QString anexoXVICaption(const QString &codEmp)
     return QStringLiteral("(Empresa: %1)").arg(codEmp);
 }
 
-QString anexoXVIDateLine(const QString &cid, const QString &monthText, const QString &year)
+QString anexoXVIDateLine(const QString &cid, int m, const QString &year)
 {
-    const int m = monthText.left(2).toInt();
     const int y = year.toInt();
     if (m < 1 || m > 12 || y <= 0)
         return cid + QStringLiteral(", ");
@@ -412,9 +411,8 @@ AnexoXVIData computeAnexoXVI(
     db::Connection &connection, const AnnexSelection &s, const AnexoXVIOptions &o)
 {
     AnexoXVIData data;
-    const bool ownMonth = !o.monthText.trimmed().isEmpty(); // the dialog's month box
-    data.monthText = ownMonth ? o.monthText : s.monthText();
-    const int m = ownMonth ? o.monthText.left(2).toInt() : s.month();
+    data.month = o.month ? o.month : s.month(); // the dialog's month box, or the selection's
+    const int m = data.month;
     data.rec = std::make_shared<report::DataSet>(QStringList {"GRUPO", "SUB1", "NOMES", "ATEMES"});
     data.des = std::make_shared<report::DataSet>(
         QStringList {"GRUPO", "SUB1", "SUB2", "SUB3", "SUB4", "NOMES", "ATEMES"});
@@ -432,16 +430,15 @@ AnexoXVIData computeAnexoXVI(
     return data;
 }
 
-AnexoXVIFrame anexoXVIFrame(
-    const AnnexSelection &s, const ClientRecord &client, const QString &monthText)
+AnexoXVIFrame anexoXVIFrame(const AnnexSelection &s, const ClientRecord &client, int month)
 {
     AnexoXVIFrame f;
     f.resolution = s.tituloAnexos;
     f.municipality = client.clnt1;
     f.entity = report::entityLine(s.codEmp, s.entityText);
-    f.reference = report::referenceLine(monthText, client.mexer.isEmpty() ? s.year : client.mexer);
+    f.reference = report::referenceLine(month, client.mexer.isEmpty() ? s.year : client.mexer);
     f.dateLine
-        = anexoXVIDateLine(client.cid, monthText, client.mexer.isEmpty() ? s.year : client.mexer);
+        = anexoXVIDateLine(client.cid, month, client.mexer.isEmpty() ? s.year : client.mexer);
     f.cargo1 = client.pre;
     f.nome1 = client.pren;
     f.cargo2 = client.con;
@@ -599,12 +596,12 @@ AnnexOutput anexoXVI(
     db::Connection &connection, const AnnexSelection &s, const AnnexOptions &o, Messenger &)
 {
     AnexoXVIOptions options;
-    options.monthText = o.value(QStringLiteral("month"));
+    options.month = dialogMonth(o);
     options.saldos = o.contains(QStringLiteral("saldos"));
     const AnexoXVIData data = computeAnexoXVI(connection, s, options);
     const ClientRecord client = readClientRecord(connection).value_or(ClientRecord {});
     AnnexOutput out;
-    out.report = layoutAnexoXVI(data, anexoXVIFrame(s, client, data.monthText));
+    out.report = layoutAnexoXVI(data, anexoXVIFrame(s, client, data.month));
     // The spreadsheet keeps every row, the "_" ones included, and the totals of both sides.
     auto totals = std::make_shared<report::DataSet>(QStringList {"LADO", "TOTNOMES", "TOTATEMES"});
     const auto total = [](const report::DataSet &l, const char *column) {

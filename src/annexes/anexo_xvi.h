@@ -11,7 +11,7 @@ namespace mirax::annexes {
 
 struct AnexoXVIOptions
 {
-    QString monthText; // the dialog's own month box (mes); empty: the selection's
+    int month = 0; // the dialog's own month box (mes), 1..12; 0: the selection's
     bool saldos = false; // "Empenhos a Pagar": RadioButton2 "Saldos"; false: "Inscrições"
 };
 
@@ -21,7 +21,7 @@ struct AnexoXVIData
     // to 30 characters, an empty caption stored as "_", values with four decimals.
     std::shared_ptr<report::DataSet> rec;
     std::shared_ptr<report::DataSet> des;
-    QString monthText; // the month printed ("03 - Março")
+    int month = 0; // the month printed, 1..12
 };
 
 // Every value from its own aggregate in one snapshot; the lists start empty on every call.
@@ -33,8 +33,7 @@ struct AnexoXVIFrame
     QString resolution, municipality, entity, reference, dateLine;
     QString nome1, cargo1, nome2, cargo2, nome3, cargo3;
 };
-AnexoXVIFrame anexoXVIFrame(
-    const AnnexSelection &selection, const ClientRecord &client, const QString &monthText);
+AnexoXVIFrame anexoXVIFrame(const AnnexSelection &selection, const ClientRecord &client, int month);
 report::Report layoutAnexoXVI(const AnexoXVIData &data, const AnexoXVIFrame &frame);
 
 AnnexOutput anexoXVI(db::Connection &connection, const AnnexSelection &selection,
@@ -42,9 +41,9 @@ AnnexOutput anexoXVI(db::Connection &connection, const AnnexSelection &selection
 
 // "(Empresa: 01)" or "(Consolidado)".
 QString anexoXVICaption(const QString &codEmp);
-// CID + ", " + "31 de março de 2008": the last day of the month, in Portuguese whatever the
-// system's locale.
-QString anexoXVIDateLine(const QString &cid, const QString &monthText, const QString &year);
+// CID + ", " + "31 de março de 2008": the last day of the month (1..12), in Portuguese
+// whatever the system's locale.
+QString anexoXVIDateLine(const QString &cid, int month, const QString &year);
 // The "rd" parameter's exclusion of RD commitments: true when PARAMEDU's first row holds
 // anything but "T" (also NULL); false without a row.
 bool anexoXVIExcludesRd(db::Transaction &tx);

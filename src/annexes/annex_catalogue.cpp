@@ -217,6 +217,21 @@ QString inDevelopmentText()
     return QStringLiteral("EM DESENVOLVIMENTO");
 }
 
+void setDialogMonth(AnnexOptions &options, int month)
+{
+    if (month >= 1 && month <= 12)
+        options.insert(QStringLiteral("month"), QString::number(month));
+    else
+        options.remove(QStringLiteral("month"));
+}
+
+int dialogMonth(const AnnexOptions &options)
+{
+    bool ok = false;
+    const int month = options.value(QStringLiteral("month")).toInt(&ok);
+    return ok && month >= 1 && month <= 12 ? month : 0;
+}
+
 QString chooseMonthText()
 {
     return QStringLiteral("Escolha o Mês de Referência !");

@@ -77,8 +77,14 @@ struct AnnexOutput
 
 // The annex's own options by name ("account", "unit", "by-entity"), as the dialogs and the
 // command line give them; a flag given holds "1". A dialog may add keys the command line
-// has no option for (Anexo II's "month" and "unit-name").
+// has no option for (Anexo II's "month" and "unit-name", Anexo XVI's "month").
 using AnnexOptions = QHash<QString, QString>;
+
+// The month of a dialog's own month box, kept under "month" as its number ("1".."12"): the
+// command line's --month goes to the selection instead. setDialogMonth with any other number
+// removes it; dialogMonth gives 0 when there is none (the selection's month holds).
+void setDialogMonth(AnnexOptions &options, int month);
+int dialogMonth(const AnnexOptions &options);
 
 // One option of an annex: a control of its dialog, and --name on the command line.
 struct AnnexOption

@@ -7,8 +7,8 @@ Period AnnexSelection::period() const
     return month() ? periodFor(month(), year) : Period {};
 }
 
-report::AnnexFrame standardFrame(const AnnexSelection &s, const ClientRecord &client,
-    const QString &title, const QString &monthText)
+report::AnnexFrame standardFrame(
+    const AnnexSelection &s, const ClientRecord &client, const QString &title, int month)
 {
     report::AnnexFrame f;
     f.resolution = s.tituloAnexos;
@@ -16,7 +16,7 @@ report::AnnexFrame standardFrame(const AnnexSelection &s, const ClientRecord &cl
     f.title = title;
     f.fundLink = report::fundLinkLine(s.group, s.code);
     f.entity = report::entityLine(s.codEmp, s.entityText);
-    f.reference = report::referenceLine(monthText, client.mexer);
+    f.reference = report::referenceLine(month, client.mexer);
     f.manager = client.autorizn.toUpper();
     f.managerRole = client.autorizc.toUpper();
     f.accountant = client.conn.toUpper();

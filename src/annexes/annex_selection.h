@@ -17,7 +17,6 @@ namespace mirax::annexes {
 
 // The month boxes' items: app/period.h.
 using mirax::monthBoxItem;
-using mirax::monthBoxItems;
 
 struct AnnexSelection
 {
@@ -41,9 +40,10 @@ struct AnnexSelection
 };
 
 // The standard frame of an annex: title, resolution, municipality, entity line, reference line
-// (month of `monthText`, year of the client record), fund-link line and signatures (upper-cased).
-report::AnnexFrame standardFrame(const AnnexSelection &selection, const ClientRecord &client,
-    const QString &title, const QString &monthText);
+// (`month`, 1..12, and the year of the client record), fund-link line and signatures
+// (upper-cased).
+report::AnnexFrame standardFrame(
+    const AnnexSelection &selection, const ClientRecord &client, const QString &title, int month);
 
 // The entity box's item for an entity: "01 - NAME" ("00 - CONSOLIDADO" for 0).
 QString entityBoxText(int empresa, const QString &nome);

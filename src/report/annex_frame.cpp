@@ -1,6 +1,7 @@
 #include "report/annex_frame.h"
 
 #include "report/fit_text.h"
+#include "report/formats.h"
 #include "report/layout.h"
 
 #include <algorithm>
@@ -201,10 +202,10 @@ QString entityLine(const QString &code, const QString &boxText)
     return QStringLiteral("Entidade: ") + boxText.mid(4, 50).trimmed();
 }
 
-QString referenceLine(const QString &monthBoxText, const QString &year)
+QString referenceLine(int month, const QString &year)
 {
-    return QStringLiteral("Referência : ") + monthBoxText.mid(5, 10).toUpper()
-        + QStringLiteral(" DE ") + year;
+    return QStringLiteral("Referência : ") + monthName(month).toUpper() + QStringLiteral(" DE ")
+        + year;
 }
 
 QString fundLinkLine(const QString &group, const QString &code)

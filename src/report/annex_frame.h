@@ -97,8 +97,9 @@ Band signatureBlock(const AnnexFrame &frame, double width, double gap = 12);
 // "Entidade: " + the entity's name from the entity box's text ("01 - PREFEITURA ..."), or
 // "Entidade: Consolidado" for "00".
 QString entityLine(const QString &entityCode, const QString &entityBoxText);
-// "Referência : MARÇO DE 2008" from the month box's text ("03 - Março") and the year.
-QString referenceLine(const QString &monthBoxText, const QString &year);
+// "Referência : MARÇO DE 2008" from the month (1..12) and the year; no name for any other
+// number.
+QString referenceLine(int month, const QString &year);
 // "VINGRUPO = 001 VINCODIGO = 002"; empty when the trimmed group is blank.
 QString fundLinkLine(const QString &group, const QString &code);
 

@@ -3,7 +3,11 @@
 #include "annex_fixture.h"
 
 #include "annexes/anexo_ii.h"
+#include "annexes/ui/annex_dialogs.h"
 #include "report/formats.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
 
 using namespace mirax;
 using namespace mirax::annexes;
@@ -82,10 +86,11 @@ TEST_F(AnexoII, TheDialogsMonthDecidesDataAndHeader)
     AnnexSelection s = march();
     s.monthNumber = 4; // the main window's month box
     AnexoIIOptions o;
-    o.monthText = QStringLiteral("03 - Março"); // the dialog's own
+    o.month = 3; // the dialog's own
     o.unitCode = QStringLiteral("000000012");
     o.unitName = QStringLiteral("SECRETARIA DE SAÚDE");
-    AnnexOptions opts {{"month", o.monthText}, {"unit", o.unitCode}, {"unit-name", o.unitName}};
+    AnnexOptions opts {{"unit", o.unitCode}, {"unit-name", o.unitName}};
+    setDialogMonth(opts, o.month);
     const AnnexOutput out = anexoII(conn(), s, opts, messenger);
     ASSERT_TRUE(out.hasRows());
     const QString text = test::pdfText(report::render(out.report));
@@ -134,6 +139,70 @@ TEST_F(AnexoII, NoMovementGivesTheNoDataPage)
     const report::RenderedReport pages = report::render(out.report);
     ASSERT_EQ(pages.pageCount(), 1);
     EXPECT_TRUE(pages.text(0).contains(out.report.noDataText));
+}
+
+// The dialog's own month box, set apart from the annex page's month, decides the period, the
+// rows and the header of what it prints: the box keeps the month as its item's number and the
+// options carry that number, never the text shown.
+TEST_F(AnexoII, TheDialogsMonthBoxReachesTheAnnexAsItsNumber)
+{
+    struct Case
+    {
+        int index; // the item chosen in cbMes
+        int month;
+        QDate first, last;
+        QStringList flow;
+        QString reference;
+    };
+    const Case cases[] = {
+        {0, 1, QDate(2008, 1, 1), QDate(2008, 1, 31), {"1/ADM - SEDE: 0 + 10 - 0 = 10 | 10 | 100"},
+            "Referência : JANEIRO DE 2008"},
+        {11, 12, QDate(2008, 12, 1), QDate(2008, 12, 31), {"4/ADM - SEDE: 5 + 2 - 0 = 7 | 2 | 4"},
+            "Referência : DEZEMBRO DE 2008"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.month);
+        TFAnexo_II_Novo dialog(conn(), messenger, [] { return march(); });
+        EXPECT_EQ(dialog.cbMes->currentText(), QStringLiteral("03 - Março"));
+        dialog.cbMes->setCurrentIndex(c.index);
+        const AnnexOptions options = dialog.options();
+        EXPECT_EQ(options.value(QStringLiteral("month")), QString::number(c.month));
+        EXPECT_EQ(dialogMonth(options), c.month);
+
+        std::vector<AnnexOutput> shown;
+        dialog.showOutput = [&](const AnnexOutput &o) { shown.push_back(o); };
+        dialog.Imprime();
+        ASSERT_EQ(shown.size(), 1u);
+        ASSERT_FALSE(shown[0].sheet.empty());
+        AnexoIIData printed;
+        printed.rows = std::make_shared<report::DataSet>(*shown[0].sheet[0].data);
+        EXPECT_EQ(flow(printed), c.flow);
+        const QString text = test::pdfText(report::render(shown[0].report));
+        EXPECT_TRUE(text.contains(c.reference)) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("MARÇO")));
+
+        AnexoIIOptions typed;
+        typed.month = c.month;
+        const AnexoIIData d = computeAnexoII(conn(), march(), typed);
+        EXPECT_EQ(d.first, c.first);
+        EXPECT_EQ(d.last, c.last);
+    }
+    EXPECT_TRUE(messenger.empty()) << messenger.transcript().toStdString();
+}
+
+TEST(DialogMonthOption, OnlyAMonthNumberIsKept)
+{
+    AnnexOptions o;
+    setDialogMonth(o, 12);
+    EXPECT_EQ(o.value(QStringLiteral("month")), QStringLiteral("12"));
+    EXPECT_EQ(dialogMonth(o), 12);
+    setDialogMonth(o, 0); // a box without a choice: the selection's month holds
+    EXPECT_FALSE(o.contains(QStringLiteral("month")));
+    EXPECT_EQ(dialogMonth(o), 0);
+    for (const char *bad : {"13", "0", "-1", "03 - Março", "", "1x"}) {
+        o.insert(QStringLiteral("month"), QString::fromUtf8(bad));
+        EXPECT_EQ(dialogMonth(o), 0) << bad;
+    }
 }
 
 TEST_F(AnexoII, UnitCodeOnLeavingTheEdit)

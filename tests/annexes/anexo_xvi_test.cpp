@@ -309,9 +309,14 @@ TEST_F(AnexoXVI, TwoPrintsAlikeAndThePrintedPage)
 
 TEST(AnexoXVIText, DateLineCaptionAndCatalogue)
 {
-    EXPECT_EQ(anexoXVIDateLine(QStringLiteral("Teresina"), QStringLiteral("02 - Fevereiro"),
-                  QStringLiteral("2008")),
+    EXPECT_EQ(anexoXVIDateLine(QStringLiteral("Teresina"), 2, QStringLiteral("2008")),
         QStringLiteral("Teresina, 29 de fevereiro de 2008"));
+    EXPECT_EQ(anexoXVIDateLine(QStringLiteral("Teresina"), 1, QStringLiteral("2009")),
+        QStringLiteral("Teresina, 31 de janeiro de 2009"));
+    EXPECT_EQ(anexoXVIDateLine(QStringLiteral("Teresina"), 12, QStringLiteral("2008")),
+        QStringLiteral("Teresina, 31 de dezembro de 2008"));
+    EXPECT_EQ(anexoXVIDateLine(QStringLiteral("Teresina"), 13, QStringLiteral("2008")),
+        QStringLiteral("Teresina, "));
     EXPECT_EQ(anexoXVICaption(QStringLiteral("00")), QStringLiteral("(Consolidado)"));
     EXPECT_EQ(anexoXVICaption(QStringLiteral("03")), QStringLiteral("(Empresa: 03)"));
     EXPECT_EQ(catalogueIcon(15), 0);
@@ -406,8 +411,7 @@ namespace {
 TEST_F(AnexoXVI, DialogPresetsItsMonthPrintsAgainAndStaysOpenOnAnError)
 {
     test::RecordingMessenger messenger;
-    TFrmAnexo_XVI_Res1605 dialog(
-        conn(), messenger, [] { return entity1(selection(2)); });
+    TFrmAnexo_XVI_Res1605 dialog(conn(), messenger, [] { return entity1(selection(2)); });
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("(Empresa: 01)"));
     EXPECT_EQ(dialog.mes->currentText(), QStringLiteral("02 - Fevereiro"));
     EXPECT_TRUE(dialog.checkInscricao->isChecked());
@@ -434,6 +438,48 @@ TEST_F(AnexoXVI, DialogPresetsItsMonthPrintsAgainAndStaysOpenOnAnError)
     EXPECT_EQ(messenger.last().icon, MessageIcon::Error);
     EXPECT_TRUE(broken.isVisible());
     EXPECT_EQ(broken.result(), 0);
+}
+
+// The dialog's own month box, set apart from the annex page's month: what it prints is the
+// month chosen, January and December alike, carried as the item's number.
+TEST_F(AnexoXVI, TheDialogsMonthBoxReachesTheAnnexAsItsNumber)
+{
+    struct Case
+    {
+        int index; // the item chosen in mes
+        int month;
+        const char *reference;
+        const char *dateLine;
+    };
+    const Case cases[] = {
+        {0, 1, "Referência : JANEIRO DE 2008", "31 de janeiro de 2008"},
+        {11, 12, "Referência : DEZEMBRO DE 2008", "31 de dezembro de 2008"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.month);
+        test::RecordingMessenger messenger;
+        TFrmAnexo_XVI_Res1605 dialog(conn(), messenger, [] { return selection(3); });
+        std::vector<AnnexOutput> shown;
+        dialog.showOutput = [&](const AnnexOutput &o) { shown.push_back(o); };
+        dialog.mes->setCurrentIndex(c.index);
+        EXPECT_EQ(dialog.options().value(QStringLiteral("month")), QString::number(c.month));
+        dialog.BtnImprimir->click();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_TRUE(messenger.empty()) << messenger.transcript().toStdString();
+
+        // The rows are those of the month chosen, not of the page's March.
+        const AnexoXVIData own = computeAnexoXVI(conn(), selection(c.month), {});
+        const AnexoXVIData march = computeAnexoXVI(conn(), selection(3), {});
+        ASSERT_GE(shown[0].sheet.size(), 2u);
+        EXPECT_EQ(rows(*shown[0].sheet[0].data, true), rows(*own.rec, true));
+        EXPECT_EQ(rows(*shown[0].sheet[1].data, true), rows(*own.des, true));
+        EXPECT_NE(rows(*own.rec, true), rows(*march.rec, true));
+
+        const QString t = test::pdfText(report::render(shown[0].report));
+        EXPECT_TRUE(t.contains(QString::fromUtf8(c.reference))) << t.toStdString();
+        EXPECT_TRUE(t.contains(QString::fromUtf8(c.dateLine))) << t.toStdString();
+        EXPECT_FALSE(t.contains(QStringLiteral("MARÇO")));
+    }
 }
 
 } // namespace

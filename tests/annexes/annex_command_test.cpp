@@ -110,6 +110,31 @@ TEST_F(AnnexCommand, SelectionOptions)
     EXPECT_TRUE(pdfText(file("d.pdf")).contains("UNIDADE/SETOR: SECRETARIA DE SAÚDE"));
 }
 
+// The annexes whose dialogs have a month box of their own take --month as the others do.
+TEST_F(AnnexCommand, TheMonthOfAnnexesWithTheirOwnMonthBox)
+{
+    struct Case
+    {
+        QStringList args;
+        QStringList expected; // texts of the PDF
+    };
+    const Case cases[] = {
+        {{"II", "--month", "01"}, {"Referência : JANEIRO DE 2008", "PAPEL A4"}},
+        {{"ii", "--month", "12"}, {"Referência : DEZEMBRO DE 2008", "CANETA"}},
+        {{"XVI", "--month", "01"}, {"Referência : JANEIRO DE 2008", "31 de janeiro de 2008"}},
+        {{"xvi", "--month", "12"}, {"Referência : DEZEMBRO DE 2008", "31 de dezembro de 2008"}},
+    };
+    for (const Case &c : cases) {
+        const QString pdf = file(c.args.join(QLatin1Char('_')) + QStringLiteral(".pdf"));
+        const Run r = cli(c.args + QStringList {QStringLiteral("--pdf"), pdf});
+        ASSERT_EQ(r.code, 0) << c.args.join(' ').toStdString() << r.err.toStdString();
+        const QString text = pdfText(pdf);
+        for (const QString &e : c.expected)
+            EXPECT_TRUE(text.contains(e)) << e.toStdString() << "\n" << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("MARÇO"))) << c.args.join(' ').toStdString();
+    }
+}
+
 TEST_F(AnnexCommand, NoRowsWritesTheNoDataPage)
 {
     const Run r = cli({"ii", "--month", "07", "--pdf", file("e.pdf")});
@@ -206,8 +231,8 @@ TEST_F(AnnexCommand, AFullDiskIsAFileError)
         SCOPED_TRACE(option);
         const QByteArray folder = QFile::encodeName(m_out.path());
         const QByteArray filler = folder + "/filler";
-        const QString target = file(
-            QLatin1String(option) == QLatin1String("--csv") ? "anexo.csv" : "anexo.pdf");
+        const QString target
+            = file(QLatin1String(option) == QLatin1String("--csv") ? "anexo.csv" : "anexo.pdf");
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("MIRAX_HOME"), s_home->path());
@@ -218,10 +243,8 @@ TEST_F(AnnexCommand, AFullDiskIsAFileError)
                 ::_exit(97);
             const int fd = ::open(filler.constData(), O_WRONLY | O_CREAT, 0644);
             static const char block[512] = {};
-            while (fd >= 0 && ::write(fd, block, sizeof block) > 0) {
-            }
-            while (fd >= 0 && ::write(fd, block, 1) > 0) {
-            }
+            while (fd >= 0 && ::write(fd, block, sizeof block) > 0) { }
+            while (fd >= 0 && ::write(fd, block, 1) > 0) { }
             ::close(fd);
         });
         p.start(QStringLiteral(MIRAX_CLI_PATH),

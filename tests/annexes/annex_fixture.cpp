@@ -96,6 +96,7 @@ void AnnexDatabase::SetUpTestSuite()
     run(tx, req, P {3, QDate(2008, 3, 5), QDate(2008, 3, 5), QString("S"), QString("N")});
     run(tx, req, P {4, QDate(2008, 3, 10), db::Null {}, QString("N"), QString("S")});
     run(tx, req, P {5, QDate(2008, 3, 15), db::Null {}, QString("N"), QString("S")});
+    run(tx, req, P {6, QDate(2008, 12, 20), QDate(2008, 12, 20), QString("S"), QString("N")});
     const char *item = "INSERT INTO ICADREQ (REQUI, ITEM, CADPRO, CODCCUSTO, QUAN1, QUAN2, VATO1) "
                        "VALUES (?,?,?,?,?,?,?)";
     run(tx, item, P {1, 1, QString("00000000001"), 1, 10.0, 0.0, 100.0});
@@ -110,6 +111,7 @@ void AnnexDatabase::SetUpTestSuite()
     run(tx, item, P {4, 3, QString("00000000002"), 1, 0.0, 7.0, 0.0});
     run(tx, item, P {4, 4, QString("00000000003"), 3, 0.0, 5.0, 0.0});
     run(tx, item, P {5, 1, QString("00000000002"), 2, 0.0, 3.0, 0.0});
+    run(tx, item, P {6, 1, QString("00000000004"), 1, 2.0, 0.0, 4.0}); // the year's last month
 
     // Fund links.
     run(tx, "INSERT INTO VINGRUPO (VINGRUPO, VINGRUPONOME) VALUES ('001', 'RECURSOS ORDINÁRIOS')");

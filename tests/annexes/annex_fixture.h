@@ -1,6 +1,7 @@
 #pragma once
 // A small accounting database shared by the annex tests of one suite: a municipality, three
-// entities, bank accounts with their movements, and a stores ledger, for March 2008.
+// entities, bank accounts with their movements, and a stores ledger, for March 2008 (with
+// one entry in December).
 
 #include "annexes/annex_selection.h"
 #include "report/layout.h"

@@ -95,8 +95,8 @@ TEST_F(AnnexPageTest, PeriodAndEntityHandlers)
         QStringLiteral("Entidade: CÂMARA MUNICIPAL DE VILA NOVA"));
     EXPECT_EQ(s.month(), 12);
     EXPECT_EQ(s.monthText(), QStringLiteral("12 - Dezembro"));
-    EXPECT_EQ(report::referenceLine(s.monthText(), s.year),
-        QStringLiteral("Referência : DEZEMBRO DE 2008"));
+    EXPECT_EQ(
+        report::referenceLine(s.month(), s.year), QStringLiteral("Referência : DEZEMBRO DE 2008"));
     w->cboEnt->setCurrentIndex(0);
     EXPECT_EQ(w->CodEmp(), QStringLiteral("00"));
     EXPECT_EQ(report::entityLine(w->CodEmp(), w->cboEnt->currentText()),

@@ -53,7 +53,7 @@ Report annexSample(int rowCount)
     f.title = QStringLiteral("DEMONSTRATIVO DA EXECUÇÃO DA RECEITA ORÇAMENTÁRIA");
     f.fundLink = fundLinkLine(QStringLiteral("001"), QStringLiteral("002"));
     f.entity = entityLine(QStringLiteral("00"), QStringLiteral("00 - CONSOLIDADO"));
-    f.reference = referenceLine(QStringLiteral("03 - Março"), QStringLiteral("2008"));
+    f.reference = referenceLine(3, QStringLiteral("2008"));
     f.manager = QStringLiteral("JOSÉ DA SILVA");
     f.managerRole = QStringLiteral("PREFEITO");
     f.accountant = QStringLiteral("MARIA SOUZA");
@@ -242,8 +242,13 @@ TEST(AnnexFrame, LineTexts)
         QStringLiteral("Entidade: Consolidado"));
     EXPECT_EQ(entityLine(QStringLiteral("02"), QStringLiteral("02 - FUNDO MUNICIPAL DE SAÚDE  ")),
         QStringLiteral("Entidade: FUNDO MUNICIPAL DE SAÚDE"));
-    EXPECT_EQ(referenceLine(QStringLiteral("03 - Março"), QStringLiteral("2008")),
-        QStringLiteral("Referência : MARÇO DE 2008"));
+    EXPECT_EQ(
+        referenceLine(3, QStringLiteral("2008")), QStringLiteral("Referência : MARÇO DE 2008"));
+    EXPECT_EQ(
+        referenceLine(1, QStringLiteral("2009")), QStringLiteral("Referência : JANEIRO DE 2009"));
+    EXPECT_EQ(
+        referenceLine(12, QStringLiteral("2008")), QStringLiteral("Referência : DEZEMBRO DE 2008"));
+    EXPECT_EQ(referenceLine(0, QStringLiteral("2008")), QStringLiteral("Referência :  DE 2008"));
     EXPECT_EQ(fundLinkLine(QStringLiteral("   "), QStringLiteral("002")), QString());
     EXPECT_EQ(fundLinkLine(QStringLiteral("001 "), QStringLiteral("   ")),
         QStringLiteral("VINGRUPO = 001 VINCODIGO = "));
@@ -284,7 +289,8 @@ TEST(Pdf, LandscapeA4AndLetterPaperSizes)
     ASSERT_TRUE(writePdf(r, path));
     p.start(QStringLiteral("pdfinfo"), {path});
     p.waitForFinished(30000);
-    EXPECT_TRUE(QString::fromUtf8(p.readAllStandardOutput()).contains(QStringLiteral("612 x 792 pts (letter)")));
+    EXPECT_TRUE(QString::fromUtf8(p.readAllStandardOutput())
+                    .contains(QStringLiteral("612 x 792 pts (letter)")));
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "annexes/ui/annex_page.h"
 #include "annexes/ui/lookup_dialogs.h"
 #include "app/messages.h"
+#include "app/ui/month_box.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -122,8 +123,8 @@ TFAnexo_II_Novo::TFAnexo_II_Novo(db::Connection &connection, Messenger &messenge
     monthRow->addWidget(new QLabel(QStringLiteral("MÊS"), this));
     cbMes = new QComboBox(this);
     cbMes->setObjectName(QStringLiteral("cbMes"));
-    cbMes->addItems(monthBoxItems());
-    cbMes->setCurrentIndex(s.month() - 1);
+    fillMonthBox(cbMes);
+    chooseMonth(cbMes, s.month());
     monthRow->addWidget(cbMes);
     monthRow->addStretch();
     layout->addLayout(monthRow);
@@ -169,6 +170,7 @@ TFAnexo_II_Novo::TFAnexo_II_Novo(db::Connection &connection, Messenger &messenge
     layout->addLayout(bar);
     setMinimumWidth(480);
 
+    showOutput = [this](const AnnexOutput &out) { showAnnex(out, m_messenger, this); };
     connect(RadioGroup1, &QButtonGroup::idClicked, this, &TFAnexo_II_Novo::RadioGroup1Click);
     connect(
         EditCodDestino, &QLineEdit::editingFinished, this, &TFAnexo_II_Novo::EditCodDestinoExit);
@@ -231,16 +233,20 @@ void TFAnexo_II_Novo::BtnCoDestinoClick()
     EditCodDestino->setFocus();
 }
 
-void TFAnexo_II_Novo::Imprime()
+AnnexOptions TFAnexo_II_Novo::options() const
 {
     AnnexOptions o;
-    o.insert(QStringLiteral("month"), cbMes->currentText());
+    setDialogMonth(o, chosenMonth(cbMes));
     if (filterOption() == 1) {
         o.insert(QStringLiteral("by-entity"), QStringLiteral("1"));
     } else {
         o.insert(QStringLiteral("unit"), EditCodDestino->text().trimmed());
         o.insert(QStringLiteral("unit-name"), EditDestino->text());
     }
-    const AnnexOutput out = anexoII(m_conn, m_selection(), o, m_messenger);
-    showAnnex(out, m_messenger, this);
+    return o;
+}
+
+void TFAnexo_II_Novo::Imprime()
+{
+    showOutput(anexoII(m_conn, m_selection(), options(), m_messenger));
 }

@@ -2,6 +2,7 @@
 // The option dialogs of Anexo I (TfrmAnexo_I_Novo) and Anexo II (TFAnexo_II_Novo). Each reads
 // the annex page's selection at the moment it prints.
 
+#include "annexes/annex_catalogue.h"
 #include "annexes/annex_selection.h"
 #include "app/database.h"
 
@@ -55,6 +56,12 @@ public:
     void BtnCoDestinoClick();
     void RadioGroup1Click();
     int filterOption() const; // RadioGroup1's item index
+    // The options of the controls as the annex takes them ("month", "by-entity", "unit",
+    // "unit-name").
+    mirax::annexes::AnnexOptions options() const;
+
+    // Shows the statement (the report preview); replaceable in tests.
+    std::function<void(const mirax::annexes::AnnexOutput &)> showOutput;
 
     QLabel *Panel7 = nullptr;
     QComboBox *cbMes = nullptr;

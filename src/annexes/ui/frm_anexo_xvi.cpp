@@ -3,6 +3,7 @@
 #include "annexes/anexo_xvi.h"
 #include "annexes/ui/annex_page.h"
 #include "app/messages.h"
+#include "app/ui/month_box.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -42,8 +43,7 @@ TFrmAnexo_XVI_Res1605::TFrmAnexo_XVI_Res1605(db::Connection &connection, Messeng
     monthRow->addWidget(monthLabel);
     mes = new QComboBox(this);
     mes->setObjectName(QStringLiteral("mes"));
-    mes->addItems(monthBoxItems());
-    mes->setMaxVisibleItems(12);
+    fillMonthBox(mes);
     monthRow->addWidget(mes, 1);
     layout->addLayout(monthRow);
 
@@ -85,13 +85,13 @@ void TFrmAnexo_XVI_Res1605::FormShow()
 {
     const AnnexSelection s = m_selection();
     setWindowTitle(anexoXVICaption(s.codEmp));
-    mes->setCurrentIndex(s.month() - 1);
+    chooseMonth(mes, s.month());
 }
 
 AnnexOptions TFrmAnexo_XVI_Res1605::options() const
 {
     AnnexOptions o;
-    o.insert(QStringLiteral("month"), mes->currentText());
+    setDialogMonth(o, chosenMonth(mes));
     if (RadioButton2->isChecked())
         o.insert(QStringLiteral("saldos"), QStringLiteral("1"));
     return o;
@@ -99,7 +99,7 @@ AnnexOptions TFrmAnexo_XVI_Res1605::options() const
 
 void TFrmAnexo_XVI_Res1605::BtnImprimirClick()
 {
-    if (mes->currentText().trimmed().isEmpty()) {
+    if (chosenMonth(mes) == 0) {
         m_messenger.info(
             QStringLiteral("Atenção"), QStringLiteral("Especifique o mes de referência"));
         mes->setFocus();
