@@ -377,16 +377,33 @@ private:
         return byMonth({a, b}, [](const qint64 *v) { return v[0] + v[1]; });
     }
 
+    // Commitments of other months paid in each month up to M, read once grouped by the month
+    // of payment: a payment's own month stands where each month of the loop would, so a month
+    // gets exactly the payments it would select on its own, and a month without any is 0.
     Amounts otherMonthsPaid()
     {
+        Amounts a;
+        if (m_m <= 0)
+            return a;
         Sql q;
-        q << "SELECT SUM(X.VAPAG)VAPAG FROM VIEWVAPAG X INNER JOIN DESPES ON "
-             "DESPES.PKEMP=X.PKEMP INNER JOIN DESDIS F ON F.FICHA=X.FICHA WHERE  EXTRACT(MONTH "
-             "FROM X.DTPAG)=";
-        q.month() << " AND F.EXTRA='N'AND X.VAPAG>0 AND (EXTRACT(MONTH FROM DESPES.DATAE)<";
-        q.month() << "  OR EXTRACT(MONTH FROM DESPES.DATAE)>";
-        q.month() << ") " << entity(QStringLiteral("F.EMPRESA")) << " " << link("X");
-        return byMonth({q}, [](const qint64 *v) { return v[0]; });
+        q << "SELECT EXTRACT(MONTH FROM X.DTPAG) AS MES, SUM(X.VAPAG) VAPAG FROM VIEWVAPAG X "
+             "INNER JOIN DESPES ON DESPES.PKEMP=X.PKEMP INNER JOIN DESDIS F ON F.FICHA=X.FICHA "
+             "WHERE EXTRACT(MONTH FROM X.DTPAG)<=";
+        q.value(qint64(m_m)) << " AND F.EXTRA='N' AND X.VAPAG>0 AND (EXTRACT(MONTH FROM "
+                                "DESPES.DATAE)<EXTRACT(MONTH FROM X.DTPAG) OR EXTRACT(MONTH "
+                                "FROM DESPES.DATAE)>EXTRACT(MONTH FROM X.DTPAG)) "
+                             << entity(QStringLiteral("F.EMPRESA")) << " " << link("X")
+                             << " GROUP BY 1";
+        db::Cursor c = m_tx.query(q.text, q.params);
+        while (c.next()) {
+            if (c.isNull(1))
+                continue;
+            const qint64 w = c.cents(1);
+            a.year += w;
+            if (c.integer(0) == m_m)
+                a.month = w;
+        }
+        return a;
     }
 
     Amounts otherMonthsCancelled()
