@@ -5,6 +5,7 @@
 #include "report/fit_text.h"
 #include "report/formats.h"
 
+#include <algorithm>
 #include <functional>
 #include <utility>
 
@@ -308,53 +309,92 @@ private:
         return {one(vm), one(vy)};
     }
 
+    // The values of each month 1..M of a reading grouped by month (month, value); a month
+    // without a row is 0.
+    std::vector<qint64> monthly(const Sql &q)
+    {
+        std::vector<qint64> w(size_t(std::max(m_m, 0)) + 1, 0);
+        db::Cursor c = m_tx.query(q.text, q.params);
+        while (c.next()) {
+            const qint64 i = c.integer(0);
+            if (!c.isNull(0) && i >= 1 && i <= m_m)
+                w[size_t(i)] += c.cents(1);
+        }
+        return w;
+    }
+
+    // vm is w(M), vy the sum of w(1..M).
+    Amounts fromMonths(const std::vector<qint64> &w) const
+    {
+        Amounts a;
+        for (int i = 1; i <= m_m; ++i)
+            a.year += w[size_t(i)];
+        if (m_m >= 1)
+            a.month = w[size_t(m_m)];
+        return a;
+    }
+
+    // Each of the three readings is grouped by the month it compares (the commitment's month for
+    // the first two, the parcel's payment month for the third); that month stands where each
+    // month of the loop would, so every month gets exactly the rows it would select on its own.
     Amounts unpaidCommitments()
     {
+        if (m_m <= 0)
+            return {};
         const SqlCondition vdp = link(QStringLiteral("DP"));
         const SqlCondition e2 = entity(QStringLiteral("DESDIS.EMPRESA"));
         Sql a;
-        a << "SELECT SUM(CAST(DP.VADEM AS NUMERIC(14,2))) AS NOMES FROM DESPES DP INNER JOIN "
-             "DESDIS ON DESDIS.FICHA=DP.FICHA  WHERE  (DP.VADEM>0 OR (DP.VADEM<0 AND DP.PKEMPA IN "
-             "(SELECT PKEMP FROM DESPES WHERE EXTRACT(MONTH FROM DESPES.DATAE)=";
-        a.month() << "))) AND DESDIS.EXTRA='N' " << vdp << " " << e2
-                  << " AND EXTRACT(MONTH FROM DP.DATAE)=";
-        a.month();
+        a << "SELECT EXTRACT(MONTH FROM DP.DATAE) AS MES, SUM(CAST(DP.VADEM AS NUMERIC(14,2))) AS "
+             "NOMES FROM DESPES DP INNER JOIN DESDIS ON DESDIS.FICHA=DP.FICHA WHERE (DP.VADEM>0 OR "
+             "(DP.VADEM<0 AND DP.PKEMPA IN (SELECT P.PKEMP FROM DESPES P WHERE EXTRACT(MONTH FROM "
+             "P.DATAE)=EXTRACT(MONTH FROM DP.DATAE)))) AND DESDIS.EXTRA='N' "
+          << vdp << " " << e2 << " AND EXTRACT(MONTH FROM DP.DATAE)<=";
+        a.value(qint64(m_m)) << " GROUP BY 1";
         Sql b;
-        b << "SELECT SUM(CAST(DP.VAPAG AS NUMERIC(14,2))) AS NOMES FROM DESPES DP LEFT JOIN "
-             "DESDIS ON DESDIS.FICHA=DP.FICHA  WHERE (DP.VAPAG>0 OR (DP.VAPAG<0 AND DP.PKEMPA IN "
-             "(SELECT PKEMP FROM DESPES WHERE EXTRACT(MONTH FROM DESPES.DATAE)=";
-        b.month() << "))) AND DP.SUBEM=0 AND        (DESDIS.EXTRA ='N') " << vdp << " " << e2
-                  << " AND EXTRACT(MONTH FROM DP.DTPAG)=";
-        b.month() << " AND  EXTRACT(MONTH FROM DP.DATAE)=";
-        b.month();
+        b << "SELECT EXTRACT(MONTH FROM DP.DATAE) AS MES, SUM(CAST(DP.VAPAG AS NUMERIC(14,2))) AS "
+             "NOMES FROM DESPES DP LEFT JOIN DESDIS ON DESDIS.FICHA=DP.FICHA WHERE (DP.VAPAG>0 OR "
+             "(DP.VAPAG<0 AND DP.PKEMPA IN (SELECT P.PKEMP FROM DESPES P WHERE EXTRACT(MONTH FROM "
+             "P.DATAE)=EXTRACT(MONTH FROM DP.DATAE)))) AND DP.SUBEM=0 AND (DESDIS.EXTRA ='N') "
+          << vdp << " " << e2
+          << " AND EXTRACT(MONTH FROM DP.DTPAG)=EXTRACT(MONTH FROM DP.DATAE) AND "
+             "EXTRACT(MONTH FROM DP.DATAE)<=";
+        b.value(qint64(m_m)) << " GROUP BY 1";
         Sql c;
-        c << "SELECT SUM(CAST(DESSUB.VAPAG AS NUMERIC(14,2))) AS NOMES FROM DESSUB  INNER JOIN "
-             "DESPES DP ON DP.PKEMP=DESSUB.PKEMP  INNER JOIN DESDIS ON DESDIS.FICHA=DP.FICHA  "
-             "WHERE     (DESSUB.VAPAG>0  AND  DESDIS.EXTRA='N' AND  EXTRACT(MONTH FROM "
-             "DESSUB.DTPAG)=";
-        c.month() << " " << vdp << " " << e2 << " AND EXTRACT(MONTH FROM DP.DATAE)=";
-        c.month() << ")  OR (DESSUB.VAPAG<0 AND DESDIS.EXTRA='N'   AND ( EXISTS (SELECT 1 FROM "
-                     "DESPES P WHERE EXTRACT(MONTH FROM P.DATAE)=";
-        c.month() << " AND P.PKEMP=DP.PKEMP AND P.VADEM>=0)  OR   EXISTS (SELECT 1 FROM DESPES P "
-                     "WHERE (EXTRACT(MONTH FROM P.DATAE)=";
-        c.month() << ") AND P.PKEMP=DP.PKEMPA AND EXTRACT(MONTH FROM DP.DATAE)=";
-        c.month() << ") )  AND EXTRACT(MONTH FROM DESSUB.DTPAG)=";
-        c.month() << " " << vdp << " " << e2 << ")";
-        return byMonth({a, b, c}, [](const qint64 *v) { return v[0] - v[1] - v[2]; });
+        c << "SELECT EXTRACT(MONTH FROM DESSUB.DTPAG) AS MES, SUM(CAST(DESSUB.VAPAG AS "
+             "NUMERIC(14,2))) AS NOMES FROM DESSUB INNER JOIN DESPES DP ON DP.PKEMP=DESSUB.PKEMP "
+             "INNER JOIN DESDIS ON DESDIS.FICHA=DP.FICHA WHERE EXTRACT(MONTH FROM DESSUB.DTPAG)<=";
+        c.value(qint64(m_m))
+            << " AND ((DESSUB.VAPAG>0 AND DESDIS.EXTRA='N' " << vdp << " " << e2
+            << " AND EXTRACT(MONTH FROM DP.DATAE)=EXTRACT(MONTH FROM DESSUB.DTPAG)) OR "
+               "(DESSUB.VAPAG<0 AND DESDIS.EXTRA='N' AND (EXISTS (SELECT 1 FROM DESPES P WHERE "
+               "EXTRACT(MONTH FROM P.DATAE)=EXTRACT(MONTH FROM DESSUB.DTPAG) AND P.PKEMP=DP.PKEMP "
+               "AND P.VADEM>=0) OR EXISTS (SELECT 1 FROM DESPES P WHERE EXTRACT(MONTH FROM "
+               "P.DATAE)=EXTRACT(MONTH FROM DESSUB.DTPAG) AND P.PKEMP=DP.PKEMPA AND EXTRACT(MONTH "
+               "FROM DP.DATAE)=EXTRACT(MONTH FROM DESSUB.DTPAG))) "
+            << vdp << " " << e2 << ")) GROUP BY 1";
+        const std::vector<qint64> va = monthly(a), vb = monthly(b), vc = monthly(c);
+        std::vector<qint64> w(va.size());
+        for (size_t i = 0; i < w.size(); ++i)
+            w[i] = va[i] - vb[i] - vc[i];
+        return fromMonths(w);
     }
 
+    // Grouped by the annulment's month, which stands where each month of the loop would.
     Amounts annulledEarlierCommitments()
     {
+        if (m_m <= 0)
+            return {};
         Sql q;
-        q << "SELECT SUM(CAST(DESPES.VADEM AS NUMERIC(14,2))) AS NOMES FROM DESPES INNER JOIN "
-             "DESDIS ON DESDIS.FICHA=DESPES.FICHA  WHERE  "
+        q << "SELECT EXTRACT(MONTH FROM DESPES.DATAE) AS MES, SUM(CAST(DESPES.VADEM AS "
+             "NUMERIC(14,2))) AS NOMES FROM DESPES INNER JOIN DESDIS ON DESDIS.FICHA=DESPES.FICHA "
+             "WHERE "
           << link(QStringLiteral("DESPES"), false) << " "
           << entity(QStringLiteral("DESDIS.EMPRESA"))
-          << " AND (DESPES.VADEM<0 AND DESPES.PKEMPA IN (SELECT PKEMP FROM DESPES WHERE "
-             "EXTRACT(MONTH FROM DESPES.DATAE)<";
-        q.month() << ")) AND DESDIS.EXTRA='N' AND  EXTRACT(MONTH FROM DESPES.DATAE)=";
-        q.month();
-        return byMonth({q}, [](const qint64 *v) { return v[0]; });
+          << " AND (DESPES.VADEM<0 AND DESPES.PKEMPA IN (SELECT P.PKEMP FROM DESPES P WHERE "
+             "EXTRACT(MONTH FROM P.DATAE)<EXTRACT(MONTH FROM DESPES.DATAE))) AND "
+             "DESDIS.EXTRA='N' AND EXTRACT(MONTH FROM DESPES.DATAE)<=";
+        q.value(qint64(m_m)) << " GROUP BY 1";
+        return fromMonths(monthly(q));
     }
 
     Amounts extraPayments(const QString &filtro)
@@ -406,19 +446,23 @@ private:
         return a;
     }
 
+    // Grouped by the month of payment, which stands where each month of the loop would.
     Amounts otherMonthsCancelled()
     {
+        if (m_m <= 0)
+            return {};
         Sql q;
-        q << "SELECT SUM(X.VAPAG) VAPAG FROM VIEWVAPAG X INNER JOIN DESPES DP ON DP.PKEMP = "
-             "X.PKEMP INNER JOIN DESDIS F  ON F.FICHA  = X.FICHA WHERE     EXTRACT(MONTH FROM "
-             "X.DTPAG) = ";
-        q.month() << " AND F.EXTRA = 'N'  AND X.VAPAG < 0 AND (EXISTS(SELECT 1 FROM DESPES P "
-                     "WHERE (extract(month from P.DATAE)<>";
-        q.month() << ") AND P.PKEMP=DP.PKEMP)  OR  EXISTS(SELECT 1 FROM DESPES P WHERE "
-                     "(extract(month from P.DATAE)<>";
-        q.month() << ") AND P.PKEMP=DP.PKEMPA)) " << entity(QStringLiteral("F.EMPRESA")) << " "
-                  << link("X");
-        return byMonth({q}, [](const qint64 *v) { return v[0]; });
+        q << "SELECT EXTRACT(MONTH FROM X.DTPAG) AS MES, SUM(X.VAPAG) VAPAG FROM VIEWVAPAG X "
+             "INNER JOIN DESPES DP ON DP.PKEMP = X.PKEMP INNER JOIN DESDIS F ON F.FICHA = X.FICHA "
+             "WHERE EXTRACT(MONTH FROM X.DTPAG)<=";
+        q.value(qint64(m_m)) << " AND F.EXTRA = 'N' AND X.VAPAG < 0 AND (EXISTS(SELECT 1 FROM "
+                                "DESPES P WHERE (EXTRACT(MONTH FROM P.DATAE)<>EXTRACT(MONTH "
+                                "FROM X.DTPAG)) AND P.PKEMP=DP.PKEMP) OR EXISTS(SELECT 1 FROM "
+                                "DESPES P WHERE (EXTRACT(MONTH FROM P.DATAE)<>EXTRACT(MONTH "
+                                "FROM X.DTPAG)) AND P.PKEMP=DP.PKEMPA)) "
+                             << entity(QStringLiteral("F.EMPRESA")) << " " << link("X")
+                             << " GROUP BY 1";
+        return fromMonths(monthly(q));
     }
 
     Amounts carriedOverPaid()

@@ -12,6 +12,8 @@
 
 #include <QTemporaryDir>
 
+#include <map>
+
 using namespace mirax;
 using namespace mirax::annexes;
 
@@ -46,47 +48,118 @@ std::pair<qint64, qint64> row(const report::DataSet &rows, const QString &balco)
     return {0, 0};
 }
 
-// Commitments of other months paid in month i, read as one statement per month.
-qint64 otherMonthsPaidIn(db::Connection &conn, int i, int variant)
+qint64 sumOf(db::Connection &conn, const QString &sql)
 {
-    const QString m = QString::number(i);
-    const QString e4 = variant == 1 ? QStringLiteral(" AND F.EMPRESA = '01'") : QString();
-    const QString vx = variant == 2
-        ? QStringLiteral(" AND (X.VINGRUPO LIKE '001%' AND X.VINCODIGO LIKE '001%')")
-        : QStringLiteral(" AND (X.VINGRUPO LIKE '%' AND X.VINCODIGO LIKE '%')");
     db::Transaction tx = conn.begin();
     qint64 sum = 0;
-    db::Cursor c = tx.query(
-        "SELECT SUM(X.VAPAG)VAPAG FROM VIEWVAPAG X INNER JOIN DESPES ON DESPES.PKEMP=X.PKEMP "
-        "INNER JOIN DESDIS F ON F.FICHA=X.FICHA WHERE  EXTRACT(MONTH FROM X.DTPAG)="
-        + m + " AND F.EXTRA='N'AND X.VAPAG>0 AND (EXTRACT(MONTH FROM DESPES.DATAE)<" + m
-        + "  OR EXTRACT(MONTH FROM DESPES.DATAE)>" + m + ") " + e4 + " " + vx);
+    db::Cursor c = tx.query(sql);
     while (c.next())
         sum += c.cents(0);
     return sum;
 }
 
-// For every month M in months, the statement's "2331" row against the month-by-month sums.
-void expectOtherMonthsPaid(db::Connection &conn, const std::vector<int> &months)
+// The value of month i of a month-by-month row, read as one statement per month.
+qint64 monthAsWritten(db::Connection &conn, const QString &code, int i, int variant)
+{
+    const QString m = QString::number(i);
+    const bool one = variant == 1;
+    const QString g = variant == 2 ? QStringLiteral("001") : QString();
+    const QString vx
+        = QStringLiteral(" AND (X.VINGRUPO LIKE '%1%' AND X.VINCODIGO LIKE '%1%')").arg(g);
+    const QString vd
+        = QStringLiteral(" (DESPES.VINGRUPO LIKE '%1%' AND DESPES.VINCODIGO LIKE '%1%')").arg(g);
+    QString vdp = QStringLiteral("AND ") + vd;
+    vdp.replace(QStringLiteral("DESPES"), QStringLiteral("DP"));
+    const QString e2 = one ? QStringLiteral(" AND DESDIS.EMPRESA = 01 ") : QString();
+    const QString e3 = one ? QStringLiteral(" AND DESDIS.EMPRESA = '01'") : QString();
+    const QString e4 = one ? QStringLiteral(" AND F.EMPRESA = '01'") : QString();
+    const QString e5 = one ? QStringLiteral(" AND F.EMPRESA = 01 ") : QString();
+    if (code == u"2331")
+        return sumOf(conn,
+            "SELECT SUM(X.VAPAG)VAPAG FROM VIEWVAPAG X INNER JOIN DESPES ON DESPES.PKEMP=X.PKEMP "
+            "INNER JOIN DESDIS F ON F.FICHA=X.FICHA WHERE  EXTRACT(MONTH FROM X.DTPAG)="
+                + m + " AND F.EXTRA='N'AND X.VAPAG>0 AND (EXTRACT(MONTH FROM DESPES.DATAE)<" + m
+                + "  OR EXTRACT(MONTH FROM DESPES.DATAE)>" + m + ") " + e4 + " " + vx);
+    if (code == u"2332")
+        return sumOf(conn,
+            "SELECT SUM(X.VAPAG) VAPAG FROM VIEWVAPAG X INNER JOIN DESPES DP ON DP.PKEMP = "
+            "X.PKEMP INNER JOIN DESDIS F  ON F.FICHA  = X.FICHA WHERE     EXTRACT(MONTH FROM "
+            "X.DTPAG) = "
+                + m
+                + " AND F.EXTRA = 'N'  AND X.VAPAG < 0 AND (EXISTS(SELECT 1 FROM DESPES P WHERE "
+                  "(extract(month from P.DATAE)<>"
+                + m
+                + ") AND P.PKEMP=DP.PKEMP)  OR  EXISTS(SELECT 1 FROM DESPES P WHERE (extract(month "
+                  "from P.DATAE)<>"
+                + m + ") AND P.PKEMP=DP.PKEMPA)) " + e5 + " " + vx);
+    if (code == u"2421")
+        return sumOf(conn,
+            "SELECT SUM(CAST(DESPES.VADEM AS NUMERIC(14,2))) AS NOMES FROM DESPES INNER JOIN "
+            "DESDIS ON DESDIS.FICHA=DESPES.FICHA  WHERE  "
+                + vd + " " + e3
+                + " AND (DESPES.VADEM<0 AND DESPES.PKEMPA IN (SELECT PKEMP FROM DESPES WHERE "
+                  "EXTRACT(MONTH FROM DESPES.DATAE)<"
+                + m + ")) AND DESDIS.EXTRA='N' AND  EXTRACT(MONTH FROM DESPES.DATAE)=" + m);
+    // 2420: A - B - C.
+    const qint64 a = sumOf(conn,
+        "SELECT SUM(CAST(DP.VADEM AS NUMERIC(14,2))) AS NOMES FROM DESPES DP INNER JOIN DESDIS ON "
+        "DESDIS.FICHA=DP.FICHA  WHERE  (DP.VADEM>0 OR (DP.VADEM<0 AND DP.PKEMPA IN (SELECT PKEMP "
+        "FROM DESPES WHERE EXTRACT(MONTH FROM DESPES.DATAE)="
+            + m + "))) AND DESDIS.EXTRA='N' " + vdp + " " + e2
+            + " AND EXTRACT(MONTH FROM DP.DATAE)=" + m);
+    const qint64 b = sumOf(conn,
+        "SELECT SUM(CAST(DP.VAPAG AS NUMERIC(14,2))) AS NOMES FROM DESPES DP LEFT JOIN DESDIS ON "
+        "DESDIS.FICHA=DP.FICHA  WHERE (DP.VAPAG>0 OR (DP.VAPAG<0 AND DP.PKEMPA IN (SELECT PKEMP "
+        "FROM DESPES WHERE EXTRACT(MONTH FROM DESPES.DATAE)="
+            + m + "))) AND DP.SUBEM=0 AND        (DESDIS.EXTRA ='N') " + vdp + " " + e2
+            + " AND EXTRACT(MONTH FROM DP.DTPAG)=" + m + " AND  EXTRACT(MONTH FROM DP.DATAE)=" + m);
+    const qint64 c = sumOf(conn,
+        "SELECT SUM(CAST(DESSUB.VAPAG AS NUMERIC(14,2))) AS NOMES FROM DESSUB  INNER JOIN DESPES "
+        "DP ON DP.PKEMP=DESSUB.PKEMP  INNER JOIN DESDIS ON DESDIS.FICHA=DP.FICHA  WHERE     "
+        "(DESSUB.VAPAG>0  AND  DESDIS.EXTRA='N' AND  EXTRACT(MONTH FROM DESSUB.DTPAG)="
+            + m + " " + vdp + " " + e2 + " AND EXTRACT(MONTH FROM DP.DATAE)=" + m
+            + ")  OR (DESSUB.VAPAG<0 AND DESDIS.EXTRA='N'   AND ( EXISTS (SELECT 1 FROM DESPES P "
+              "WHERE EXTRACT(MONTH FROM P.DATAE)="
+            + m
+            + " AND P.PKEMP=DP.PKEMP AND P.VADEM>=0)  OR   EXISTS (SELECT 1 FROM DESPES P WHERE "
+              "(EXTRACT(MONTH FROM P.DATAE)="
+            + m + ") AND P.PKEMP=DP.PKEMPA AND EXTRACT(MONTH FROM DP.DATAE)=" + m
+            + ") )  AND EXTRACT(MONTH FROM DESSUB.DTPAG)=" + m + " " + vdp + " " + e2 + ")");
+    return a - b - c;
+}
+
+const char *const kMonthByMonth[] = {"2420", "2421", "2331", "2332"};
+
+// For every month M in months, each month-by-month row of the statement against the sums of
+// its statements run month by month.
+void expectMonthByMonth(db::Connection &conn, const std::vector<int> &months)
 {
     for (int variant = 0; variant < 3; ++variant) {
-        std::vector<qint64> w(13, 0);
-        for (int i = 1; i <= 12; ++i)
-            w[size_t(i)] = otherMonthsPaidIn(conn, i, variant);
+        std::map<QString, std::vector<qint64>> w;
+        for (const char *code : kMonthByMonth) {
+            w[QString::fromLatin1(code)].assign(13, 0);
+            for (int i = 1; i <= 12; ++i)
+                w[QString::fromLatin1(code)][size_t(i)]
+                    = monthAsWritten(conn, QString::fromLatin1(code), i, variant);
+        }
         for (int m : months) {
-            qint64 year = 0;
-            for (int i = 1; i <= m; ++i)
-                year += w[size_t(i)];
             const AnexoIVData d = computeAnexoIV(conn, selection(m, variant));
-            EXPECT_EQ(row(*d.despesa, QStringLiteral("2331")), std::pair(w[size_t(m)], year))
-                << "month " << m << " variant " << variant;
+            for (const char *code : kMonthByMonth) {
+                const QString c = QString::fromLatin1(code);
+                qint64 year = 0;
+                for (int i = 1; i <= m; ++i)
+                    year += w[c][size_t(i)];
+                const report::DataSet &side = c.startsWith(u"24") ? *d.receita : *d.despesa;
+                EXPECT_EQ(row(side, c), std::pair(w[c][size_t(m)], year))
+                    << code << " month " << m << " variant " << variant;
+            }
         }
     }
 }
 
 } // namespace
 
-TEST(AnexoIVReadings, OtherMonthsPaidOnBooksBuiltToBreakTheGrouping)
+TEST(AnexoIVReadings, MonthByMonthRowsOnBooksBuiltToBreakTheGrouping)
 {
     test::TempDatabase db(test::TempDatabase::Schema::Project);
     {
@@ -132,23 +205,47 @@ TEST(AnexoIVReadings, OtherMonthsPaidOnBooksBuiltToBreakTheGrouping)
         // By parcels: one in the commitment's month, two in later months, one reversed.
         commitment(12, 1, QDate(2008, 2, 10), 0.0, null, 1);
         commitment(13, 2, QDate(2008, 7, 10), 0.0, null, 1, s("002"), s("001"));
+        // Annulments and reversed payments pointing at their commitment (PKEMPA): in the
+        // commitment's month, in a later month, on another entity, on a commitment without a
+        // date.
+        const auto reversal = [&](int pk, int pka, int ficha, const QDate &datae, double vadem,
+                                  double vapag, db::Param dtpag) {
+            run(despes, {pk, pka, pk, ficha, datae, vadem, vapag, dtpag, 0, s("001"), s("001")});
+        };
+        commitment(20, 1, QDate(2008, 2, 3), 500.00, QDate(2008, 2, 20), 0);
+        reversal(21, 20, 1, QDate(2008, 2, 25), -50.00, 0.0, null);
+        reversal(22, 20, 1, QDate(2008, 4, 1), -30.00, 0.0, null);
+        reversal(23, 2, 1, QDate(2008, 1, 31), -20.00, 0.0, null);
+        reversal(24, 20, 1, QDate(2008, 2, 26), 0.0, -40.00, QDate(2008, 2, 26));
+        reversal(25, 20, 1, QDate(2008, 3, 1), 0.0, -15.00, QDate(2008, 3, 1));
+        reversal(26, 6, 2, QDate(2008, 6, 30), -11.11, -11.11, QDate(2008, 12, 31));
+        reversal(27, 8, 1, QDate(2008, 5, 3), -7.00, -7.00, QDate(2008, 5, 3));
+        reversal(28, 12, 1, QDate(2008, 2, 10), -9.00, 0.0, null);
         const char *dessub
             = "INSERT INTO DESSUB (PKEMP, NUMSUB, VADEM, VAPAG, DTPAG) VALUES (?,?,?,?,?)";
         run(dessub, {12, 1, 100.0, 10.01, QDate(2008, 2, 28)});
         run(dessub, {12, 2, 100.0, 20.02, QDate(2008, 3, 1)});
         run(dessub, {12, 3, 100.0, 30.03, QDate(2008, 12, 31)});
         run(dessub, {12, 4, 100.0, -5.00, QDate(2008, 3, 2)});
+        run(dessub, {12, 5, 100.0, -2.50, QDate(2008, 2, 15)});
         run(dessub, {13, 1, 100.0, 60.06, QDate(2008, 8, 1)});
+        run(dessub, {13, 3, 100.0, 8.08, QDate(2008, 7, 20)});
+        run(dessub, {13, 4, 100.0, -1.01, QDate(2008, 9, 20)});
         run(dessub, {13, 2, 100.0, 70.07, QDate(2008, 6, 30)});
         tx.commit();
     }
-    expectOtherMonthsPaid(db.connection(), {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
-    // The books do tell the readings apart: months with and without such payments.
-    EXPECT_NE(otherMonthsPaidIn(db.connection(), 5, 0), 0);
-    EXPECT_EQ(otherMonthsPaidIn(db.connection(), 4, 0), 0);
+    expectMonthByMonth(db.connection(), {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
+    // The books do tell the readings apart: every row has months with and without values.
+    for (const char *code : kMonthByMonth) {
+        int withValue = 0;
+        for (int i = 1; i <= 12; ++i)
+            withValue += monthAsWritten(db.connection(), QString::fromLatin1(code), i, 0) != 0;
+        EXPECT_GT(withValue, 0) << code;
+        EXPECT_LT(withValue, 12) << code;
+    }
 }
 
-TEST(AnexoIVReadings, OtherMonthsPaidOnTheDemoBooks)
+TEST(AnexoIVReadings, MonthByMonthRowsOnTheDemoBooks)
 {
     QTemporaryDir dir;
     const QString database
@@ -158,5 +255,5 @@ TEST(AnexoIVReadings, OtherMonthsPaidOnTheDemoBooks)
     p.user = QStringLiteral("ADMORBE8");
     p.password = QStringLiteral("tavu");
     db::Connection conn = db::Connection::open(p);
-    expectOtherMonthsPaid(conn, {1, 3, 12});
+    expectMonthByMonth(conn, {1, 3, 12});
 }
