@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <utility>
 
 namespace mirax::annexes {
@@ -269,21 +270,85 @@ private:
                               "O LEFT JOIN DESCON X ON X.CONTA=O.CONTA WHERE O.DTLAN");
     }
 
+    // The cash balances before the period and up to its end, per ledger account, read once for
+    // every balance row: each row adds the accounts its filter's prefixes select. Every movement
+    // is rounded to cents as the per-row statement rounds it, so the sums stay exact.
+    struct LedgerBalance
+    {
+        QString balco;
+        qint64 before = 0;
+        qint64 upToEnd = 0;
+    };
+    const std::vector<LedgerBalance> &ledgerBalances()
+    {
+        if (m_balancesRead)
+            return m_balances;
+        const QString movement = QStringLiteral("(COALESCE(CAST(O.CREDI AS NUMERIC(14,2)), 0) - "
+                                                "COALESCE(CAST(O.DEBIT AS NUMERIC(14,2)), 0))");
+        Sql q;
+        q << "SELECT X.BALCO, SUM(CASE WHEN O.DTLAN<";
+        q.value(m_period.DtIni) << " THEN " << movement << " END), SUM(" << movement
+                                << ") FROM ORDCAI O LEFT JOIN DESCON X ON X.CONTA=O.CONTA WHERE "
+                                   "O.DTLAN<=";
+        q.value(m_period.DtFim) << " AND X.BALCO IS NOT NULL " << link("X") << " "
+                                << entity("X.EMPRESA") << " GROUP BY X.BALCO";
+        db::Cursor c = m_tx.query(q.text, q.params);
+        while (c.next())
+            m_balances.push_back({c.text(0), c.cents(1), c.cents(2)});
+        m_balancesRead = true;
+        return m_balances;
+    }
+
+    // The prefixes of a balance filter made only of "p%" alternatives ("311%' or X.BALCO like
+    // '312%"); nothing when it holds anything else.
+    static std::optional<QStringList> prefixes(const QString &filtro)
+    {
+        QStringList out;
+        for (QString p : filtro.split(QStringLiteral("' or X.BALCO like '"))) {
+            if (!p.endsWith(QLatin1Char('%')))
+                return std::nullopt;
+            p.chop(1);
+            if (p.isEmpty() || p.contains(QLatin1Char('%')) || p.contains(QLatin1Char('_'))
+                || p.contains(QLatin1Char('\'')))
+                return std::nullopt;
+            out << p;
+        }
+        return out;
+    }
+
+    // The balance of the accounts a filter selects, before the period or up to its end.
+    std::optional<qint64> cashBalance(const QString &filtro, bool upToEnd)
+    {
+        const std::optional<QStringList> p = prefixes(filtro);
+        if (!p)
+            return std::nullopt;
+        qint64 sum = 0;
+        for (const LedgerBalance &b : ledgerBalances())
+            if (std::any_of(
+                    p->begin(), p->end(), [&](const QString &x) { return b.balco.startsWith(x); }))
+                sum += upToEnd ? b.upToEnd : b.before;
+        return sum;
+    }
+
     Amounts balanceBroughtForward(const QString &filtro)
     {
-        Sql vm;
-        vm << cashBalance() << "<";
-        vm.value(m_period.DtIni) << " AND (X.BALCO LIKE '" << filtro << "') " << link("X") << " "
-                                 << entity("X.EMPRESA");
         Sql vy;
         vy << "SELECT SUM(CAST(X.SALDOINICIAL AS NUMERIC(14,2))) AS VALOR FROM DESCON X WHERE "
               "(X.BALCO LIKE '"
            << filtro << "') " << link("X") << " " << entity("X.EMPRESA");
+        if (const std::optional<qint64> vm = cashBalance(filtro, false))
+            return {*vm, one(vy)};
+        Sql vm;
+        vm << cashBalance() << "<";
+        vm.value(m_period.DtIni) << " AND (X.BALCO LIKE '" << filtro << "') " << link("X") << " "
+                                 << entity("X.EMPRESA");
         return {one(vm), one(vy)};
     }
 
     Amounts balanceCarriedForward(const QString &filtro)
     {
+        if (const std::optional<qint64> v = cashBalance(filtro, true))
+            return {*v, *v};
         Sql vm;
         vm << cashBalance() << "<=";
         vm.value(m_period.DtFim) << " AND (X.BALCO LIKE '" << filtro << "')" << link("X") << " "
@@ -547,6 +612,8 @@ private:
     int m_empresa;
     QString m_group;
     QString m_code;
+    std::vector<LedgerBalance> m_balances;
+    bool m_balancesRead = false;
 };
 
 // A category or function without movement does not print; headings, captions, spacers, the

@@ -1,8 +1,10 @@
-// Anexo IV's readings grouped by month give, month by month, what one reading per month gives:
+// Anexo IV's readings grouped by month give, month by month, what one reading per month gives,
+// and the cash balances read once per ledger account what one reading per row gives:
 // each runs side by side with the reading it replaces, on small books built to tell them apart
 // (payments of the commitment's own month, of earlier and later months, parcels, reversals, a
 // commitment without a date, two entities, a NULL fund link, the first and last day of a
-// month) and on the demo's books.
+// month, cash movements with a NULL side, a NULL or unselected ledger account) and on the demo's
+// books.
 
 #include "annex_fixture.h"
 
@@ -128,6 +130,49 @@ qint64 monthAsWritten(db::Connection &conn, const QString &code, int i, int vari
     return a - b - c;
 }
 
+// The balance rows, in the order of each side: code and filter.
+const std::pair<const char *, const char *> kBalances[] = {{"25", "311%' or X.BALCO like '312%"},
+    {"2510", "311%' or X.BALCO like '312%"}, {"251101", "3111%"},
+    {"251102", "3112%' or X.BALCO like '3113%' or X.BALCO like '3114%' or X.BALCO like '3115%"},
+    {"251105", "312%"}};
+
+// The month value of a balance row read with one statement per row: before the period on the
+// revenue side, up to its end on the expenditure side.
+qint64 balanceAsWritten(db::Connection &conn, const char *filtro, bool upToEnd, int m, int variant)
+{
+    const Period period = selection(m, variant).period();
+    const QDate start = period.DtIni, end = period.DtFim;
+    const QString g = variant == 2 ? QStringLiteral("001") : QString();
+    const QString vx
+        = QStringLiteral(" AND (X.VINGRUPO LIKE '%1%' AND X.VINCODIGO LIKE '%1%')").arg(g);
+    const QString e1 = variant == 1 ? QStringLiteral(" AND X.EMPRESA = '01'") : QString();
+    return sumOf(conn,
+        QStringLiteral("SELECT SUM(COALESCE(CAST(O.CREDI AS NUMERIC(14,2)), 0) - "
+                       "COALESCE(CAST(O.DEBIT AS NUMERIC(14,2)), 0)) AS VALOR FROM ORDCAI O LEFT "
+                       "JOIN DESCON X ON X.CONTA=O.CONTA WHERE O.DTLAN")
+            + (upToEnd ? QStringLiteral("<='") + end.toString(QStringLiteral("MM/dd/yyyy"))
+                       : QStringLiteral("<'") + start.toString(QStringLiteral("MM/dd/yyyy")))
+            + "' AND (X.BALCO LIKE '" + QString::fromLatin1(filtro) + "') " + vx + " " + e1);
+}
+
+// Every balance row of both sides against its statement, for the months given.
+void expectBalances(db::Connection &conn, const std::vector<int> &months)
+{
+    for (int variant = 0; variant < 3; ++variant)
+        for (int m : months) {
+            const AnexoIVData d = computeAnexoIV(conn, selection(m, variant));
+            for (const bool upToEnd : {false, true}) {
+                const report::DataSet &side = upToEnd ? *d.despesa : *d.receita;
+                for (const auto &[code, filtro] : kBalances) {
+                    const qint64 v = balanceAsWritten(conn, filtro, upToEnd, m, variant);
+                    EXPECT_EQ(row(side, QString::fromLatin1(code)).first, v)
+                        << code << " month " << m << " variant " << variant << " "
+                        << (upToEnd ? "carried" : "brought");
+                }
+            }
+        }
+}
+
 const char *const kMonthByMonth[] = {"2420", "2421", "2331", "2332"};
 
 // For every month M in months, each month-by-month row of the statement against the sums of
@@ -159,7 +204,7 @@ void expectMonthByMonth(db::Connection &conn, const std::vector<int> &months)
 
 } // namespace
 
-TEST(AnexoIVReadings, MonthByMonthRowsOnBooksBuiltToBreakTheGrouping)
+TEST(AnexoIVReadings, RowsReadOnceOnBooksBuiltToBreakThem)
 {
     test::TempDatabase db(test::TempDatabase::Schema::Project);
     {
@@ -232,9 +277,40 @@ TEST(AnexoIVReadings, MonthByMonthRowsOnBooksBuiltToBreakTheGrouping)
         run(dessub, {13, 3, 100.0, 8.08, QDate(2008, 7, 20)});
         run(dessub, {13, 4, 100.0, -1.01, QDate(2008, 9, 20)});
         run(dessub, {13, 2, 100.0, 70.07, QDate(2008, 6, 30)});
+        // Cash and bank accounts: every balance filter, another entity, a NULL fund link, a
+        // NULL ledger account, a ledger account no filter selects; movements with a NULL side,
+        // on the first and last day of a month, of an account missing from DESCON.
+        const char *descon = "INSERT INTO DESCON (CONTA, BALCO, EMPRESA, VINGRUPO, VINCODIGO, "
+                             "SALDOINICIAL) VALUES (?,?,?,?,?,?)";
+        run(descon, {s("C1"), s("311101"), 1, s("001"), s("001"), 0.0});
+        run(descon, {s("C2"), s("311201"), 1, s("001"), s("001"), 0.0});
+        run(descon, {s("C3"), s("311301"), 2, s("001"), s("002"), 0.0});
+        run(descon, {s("C4"), s("311501"), 1, s("001"), s("001"), 0.0});
+        run(descon, {s("C5"), s("312101"), 1, s("002"), s("001"), 0.0});
+        run(descon, {s("C6"), s("311201"), 1, null, null, 0.0});
+        run(descon, {s("C7"), null, 1, s("001"), s("001"), 0.0});
+        run(descon, {s("C8"), s("311601"), 1, s("001"), s("001"), 0.0});
+        run(descon, {s("C9"), s("3111"), 2, s("001"), s("001"), 0.0});
+        const char *ordcai
+            = "INSERT INTO ORDCAI (ORDCRE, CONTA, DTLAN, CREDI, DEBIT) VALUES (?,?,?,?,?)";
+        int ord = 1;
+        const auto cash = [&](const char *conta, const QDate &d, db::Param credi, db::Param debit) {
+            run(ordcai, {ord++, s(conta), d, credi, debit});
+        };
+        for (const char *conta : {"C1", "C2", "C3", "C4", "C5", "C6", "C7", "C8", "C9", "C0"})
+            cash(conta, QDate(2008, 1, 1), 1000.01, 0.0);
+        cash("C1", QDate(2008, 1, 31), 0.0, 30.30);
+        cash("C2", QDate(2008, 2, 1), 200.02, null);
+        cash("C2", QDate(2008, 3, 1), null, 150.15);
+        cash("C2", QDate(2008, 3, 1), null, 150.15); // the same movement twice
+        cash("C3", QDate(2008, 3, 31), 77.07, 0.0);
+        cash("C4", QDate(2008, 3, 15), null, null);
+        cash("C4", QDate(2008, 12, 31), 5.55, 1.11);
+        cash("C5", QDate(2008, 6, 30), 0.0, 3000.00);
         tx.commit();
     }
     expectMonthByMonth(db.connection(), {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
+    expectBalances(db.connection(), {1, 2, 3, 4, 6, 7, 12});
     // The books do tell the readings apart: every row has months with and without values.
     for (const char *code : kMonthByMonth) {
         int withValue = 0;
@@ -245,7 +321,7 @@ TEST(AnexoIVReadings, MonthByMonthRowsOnBooksBuiltToBreakTheGrouping)
     }
 }
 
-TEST(AnexoIVReadings, MonthByMonthRowsOnTheDemoBooks)
+TEST(AnexoIVReadings, RowsReadOnceOnTheDemoBooks)
 {
     QTemporaryDir dir;
     const QString database
@@ -256,4 +332,5 @@ TEST(AnexoIVReadings, MonthByMonthRowsOnTheDemoBooks)
     p.password = QStringLiteral("tavu");
     db::Connection conn = db::Connection::open(p);
     expectMonthByMonth(conn, {1, 3, 12});
+    expectBalances(conn, {1, 3, 12});
 }
