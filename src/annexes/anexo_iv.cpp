@@ -6,7 +6,6 @@
 #include "report/formats.h"
 
 #include <algorithm>
-#include <functional>
 #include <optional>
 #include <utility>
 
@@ -124,13 +123,11 @@ QString anexoIVTotal(qint64 cents)
 
 namespace {
 
-// A statement's text with the values of its "?" in order; a month slot is bound afresh for
-// each month of the month-by-month kinds.
+// A statement's text with the values of its "?" in order.
 struct Sql
 {
     QString text;
     std::vector<db::Param> params;
-    std::vector<size_t> monthSlots;
 
     Sql &operator<<(const QString &s)
     {
@@ -149,11 +146,6 @@ struct Sql
         text += QLatin1Char('?');
         params.push_back(p);
         return *this;
-    }
-    Sql &month()
-    {
-        monthSlots.push_back(params.size());
-        return value(qint64(0));
     }
 };
 
@@ -230,36 +222,6 @@ private:
     {
         db::Cursor c = m_tx.query(q.text, q.params);
         return c.next() ? c.cents(0) : 0;
-    }
-
-    // Prepares each statement once and runs it for every month 1..M, binding the month into
-    // its slots; combine(i, values) gives w(i). vm is w(M), vy the sum of w(1..M).
-    Amounts byMonth(
-        const std::vector<Sql> &queries, const std::function<qint64(const qint64 *)> &combine)
-    {
-        Amounts a;
-        if (m_m <= 0)
-            return a;
-        std::vector<db::Statement> prepared;
-        for (const Sql &q : queries) {
-            prepared.push_back(m_tx.prepare(q.text));
-            for (size_t p = 0; p < q.params.size(); ++p)
-                prepared.back().bind(int(p), q.params[p]);
-        }
-        std::vector<qint64> values(queries.size());
-        for (int i = 1; i <= m_m; ++i) {
-            for (size_t k = 0; k < queries.size(); ++k) {
-                for (size_t slot : queries[k].monthSlots)
-                    prepared[k].bind(int(slot), qint64(i));
-                db::Cursor c = prepared[k].query();
-                values[k] = c.next() ? c.cents(0) : 0;
-            }
-            const qint64 w = combine(values.data());
-            a.year += w;
-            if (i == m_m)
-                a.month = w;
-        }
-        return a;
     }
 
     // Cash movements are credits minus debits; a movement with one side NULL counts its other.
@@ -462,24 +424,33 @@ private:
         return fromMonths(monthly(q));
     }
 
+    // Both readings grouped by the month of payment, which stands where each month of the loop
+    // would.
     Amounts extraPayments(const QString &filtro)
     {
+        if (m_m <= 0)
+            return {};
         const SqlCondition vd = link(QStringLiteral("DESPES"), false);
         const SqlCondition e3 = entity(QStringLiteral("DESDIS.EMPRESA"));
         Sql a;
-        a << "SELECT SUM(CAST(DESPES.VAPAG AS NUMERIC(14,2))) AS NOMES FROM DESPES INNER JOIN "
-             "DESDIS ON DESDIS.FICHA=DESPES.FICHA  WHERE "
+        a << "SELECT EXTRACT(MONTH FROM DESPES.DTPAG) AS MES, SUM(CAST(DESPES.VAPAG AS "
+             "NUMERIC(14,2))) AS NOMES FROM DESPES INNER JOIN DESDIS ON DESDIS.FICHA=DESPES.FICHA "
+             "WHERE "
           << vd << " " << filtro << " " << e3
-          << " AND DESPES.SUBEM=0 AND  (DESDIS.EXTRA='S') AND  EXTRACT(MONTH FROM DESPES.DTPAG)=";
-        a.month();
+          << " AND DESPES.SUBEM=0 AND (DESDIS.EXTRA='S') AND EXTRACT(MONTH FROM DESPES.DTPAG)<=";
+        a.value(qint64(m_m)) << " GROUP BY 1";
         Sql b;
-        b << "SELECT SUM(CAST(DESSUB.VAPAG AS NUMERIC(14,2))) AS NOMES FROM DESSUB  LEFT JOIN "
-             "DESPES ON DESPES.PKEMP=DESSUB.PKEMP  LEFT JOIN DESDIS ON "
-             "DESDIS.FICHA=DESPES.FICHA  WHERE  "
+        b << "SELECT EXTRACT(MONTH FROM DESSUB.DTPAG) AS MES, SUM(CAST(DESSUB.VAPAG AS "
+             "NUMERIC(14,2))) AS NOMES FROM DESSUB LEFT JOIN DESPES ON DESPES.PKEMP=DESSUB.PKEMP "
+             "LEFT JOIN DESDIS ON DESDIS.FICHA=DESPES.FICHA WHERE "
           << vd << " " << filtro << " " << e3
-          << " AND  DESDIS.EXTRA='S' AND  EXTRACT(MONTH FROM DESSUB.DTPAG)=";
-        b.month();
-        return byMonth({a, b}, [](const qint64 *v) { return v[0] + v[1]; });
+          << " AND DESDIS.EXTRA='S' AND EXTRACT(MONTH FROM DESSUB.DTPAG)<=";
+        b.value(qint64(m_m)) << " GROUP BY 1";
+        const std::vector<qint64> va = monthly(a), vb = monthly(b);
+        std::vector<qint64> w(va.size());
+        for (size_t i = 0; i < w.size(); ++i)
+            w[i] = va[i] + vb[i];
+        return fromMonths(w);
     }
 
     // Commitments of other months paid in each month up to M, read once grouped by the month

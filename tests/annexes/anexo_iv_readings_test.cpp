@@ -40,10 +40,10 @@ AnnexSelection selection(int m, int variant)
 }
 
 // The row's month and year values of the expenditure side, in cents.
-std::pair<qint64, qint64> row(const report::DataSet &rows, const QString &balco)
+std::pair<qint64, qint64> row(const report::DataSet &rows, const QString &balco, int nth = 0)
 {
     for (int r = 0; r < rows.rowCount(); ++r)
-        if (rows.value(r, QStringLiteral("balco")).toString() == balco)
+        if (rows.value(r, QStringLiteral("balco")).toString() == balco && nth-- == 0)
             return {report::toCents(rows.value(r, QStringLiteral("Valor2")).toDouble()),
                 report::toCents(rows.value(r, QStringLiteral("Valor3")).toDouble())};
     ADD_FAILURE() << balco.toStdString();
@@ -94,6 +94,28 @@ qint64 monthAsWritten(db::Connection &conn, const QString &code, int i, int vari
                 + ") AND P.PKEMP=DP.PKEMP)  OR  EXISTS(SELECT 1 FROM DESPES P WHERE (extract(month "
                   "from P.DATAE)<>"
                 + m + ") AND P.PKEMP=DP.PKEMPA)) " + e5 + " " + vx);
+    if (code.startsWith(u"233") || code == u"2340") {
+        // Extra-budget payments: "2330" stands for its deposit filter, "2333" for its transfer
+        // filter (the second "2330" row), "2340" for the other operations.
+        const QString f = code == u"2330"
+            ? QStringLiteral(" and (balco like '323%') and (balco not like '3237%') ")
+            : code == u"2333"
+            ? QStringLiteral(" and (balco like '3237%') ")
+            : QStringLiteral(" and (balco not like '323%') and (balco not like '3211%')");
+        return sumOf(conn,
+                   "SELECT SUM(CAST(DESPES.VAPAG AS NUMERIC(14,2))) AS NOMES FROM DESPES INNER "
+                   "JOIN DESDIS ON DESDIS.FICHA=DESPES.FICHA  WHERE "
+                       + vd + " " + f + " " + e3
+                       + " AND DESPES.SUBEM=0 AND  (DESDIS.EXTRA='S') AND  EXTRACT(MONTH FROM "
+                         "DESPES.DTPAG)="
+                       + m)
+            + sumOf(conn,
+                "SELECT SUM(CAST(DESSUB.VAPAG AS NUMERIC(14,2))) AS NOMES FROM DESSUB  LEFT JOIN "
+                "DESPES ON DESPES.PKEMP=DESSUB.PKEMP  LEFT JOIN DESDIS ON "
+                "DESDIS.FICHA=DESPES.FICHA  WHERE  "
+                    + vd + " " + f + " " + e3
+                    + " AND  DESDIS.EXTRA='S' AND  EXTRACT(MONTH FROM DESSUB.DTPAG)=" + m);
+    }
     if (code == u"2421")
         return sumOf(conn,
             "SELECT SUM(CAST(DESPES.VADEM AS NUMERIC(14,2))) AS NOMES FROM DESPES INNER JOIN "
@@ -173,7 +195,7 @@ void expectBalances(db::Connection &conn, const std::vector<int> &months)
         }
 }
 
-const char *const kMonthByMonth[] = {"2420", "2421", "2331", "2332"};
+const char *const kMonthByMonth[] = {"2420", "2421", "2331", "2332", "2330", "2333", "2340"};
 
 // For every month M in months, each month-by-month row of the statement against the sums of
 // its statements run month by month.
@@ -195,7 +217,9 @@ void expectMonthByMonth(db::Connection &conn, const std::vector<int> &months)
                 for (int i = 1; i <= m; ++i)
                     year += w[c][size_t(i)];
                 const report::DataSet &side = c.startsWith(u"24") ? *d.receita : *d.despesa;
-                EXPECT_EQ(row(side, c), std::pair(w[c][size_t(m)], year))
+                const bool transfer = c == u"2333";
+                EXPECT_EQ(row(side, transfer ? QStringLiteral("2330") : c, transfer ? 1 : 0),
+                    std::pair(w[c][size_t(m)], year))
                     << code << " month " << m << " variant " << variant;
             }
         }
@@ -222,6 +246,9 @@ TEST(AnexoIVReadings, RowsReadOnceOnBooksBuiltToBreakThem)
         run(desdis, {1, s("04.122.0002.2003"), s("N"), 1, s("331100"), s("001"), s("001")});
         run(desdis, {2, s("10.301.0005.2010"), s("N"), 2, s("331100"), s("001"), s("001")});
         run(desdis, {3, null, s("S"), 1, s("323101"), s("001"), s("001")});
+        run(desdis, {4, null, s("S"), 2, s("323701"), s("001"), s("001")});
+        run(desdis, {5, null, s("S"), 1, s("211000"), s("001"), s("001")});
+        run(desdis, {6, null, s("S"), 1, s("321101"), s("001"), s("001")});
         const char *despes
             = "INSERT INTO DESPES (PKEMP, PKEMPA, NEMPG, FICHA, DATAE, VADEM, VAPAG, DTPAG, "
               "SUBEM, VINGRUPO, VINCODIGO) VALUES (?,?,?,?,?,?,?,?,?,?,?)";
@@ -266,6 +293,12 @@ TEST(AnexoIVReadings, RowsReadOnceOnBooksBuiltToBreakThem)
         reversal(26, 6, 2, QDate(2008, 6, 30), -11.11, -11.11, QDate(2008, 12, 31));
         reversal(27, 8, 1, QDate(2008, 5, 3), -7.00, -7.00, QDate(2008, 5, 3));
         reversal(28, 12, 1, QDate(2008, 2, 10), -9.00, 0.0, null);
+        // Extra-budget payments: a transfer of another entity, other operations paid whole and
+        // by parcels, a carried-over line no extra-budget row takes.
+        commitment(30, 4, QDate(2008, 3, 1), 12.12, QDate(2008, 3, 1), 0);
+        commitment(31, 5, QDate(2008, 4, 30), 13.13, QDate(2008, 6, 1), 0);
+        commitment(32, 6, QDate(2008, 1, 2), 14.14, QDate(2008, 1, 2), 0);
+        commitment(33, 5, QDate(2008, 2, 1), 0.0, null, 1);
         const char *dessub
             = "INSERT INTO DESSUB (PKEMP, NUMSUB, VADEM, VAPAG, DTPAG) VALUES (?,?,?,?,?)";
         run(dessub, {12, 1, 100.0, 10.01, QDate(2008, 2, 28)});
@@ -273,6 +306,9 @@ TEST(AnexoIVReadings, RowsReadOnceOnBooksBuiltToBreakThem)
         run(dessub, {12, 3, 100.0, 30.03, QDate(2008, 12, 31)});
         run(dessub, {12, 4, 100.0, -5.00, QDate(2008, 3, 2)});
         run(dessub, {12, 5, 100.0, -2.50, QDate(2008, 2, 15)});
+        run(dessub, {33, 1, 100.0, 15.15, QDate(2008, 11, 30)});
+        run(dessub, {33, 2, 100.0, -1.50, QDate(2008, 12, 1)});
+        run(dessub, {99, 1, 100.0, 9.99, QDate(2008, 5, 1)}); // its commitment is missing
         run(dessub, {13, 1, 100.0, 60.06, QDate(2008, 8, 1)});
         run(dessub, {13, 3, 100.0, 8.08, QDate(2008, 7, 20)});
         run(dessub, {13, 4, 100.0, -1.01, QDate(2008, 9, 20)});
