@@ -5,7 +5,8 @@
 #include "report/fit_text.h"
 #include "report/formats.h"
 
-#include <functional>
+#include <algorithm>
+#include <optional>
 #include <utility>
 
 namespace mirax::annexes {
@@ -122,13 +123,11 @@ QString anexoIVTotal(qint64 cents)
 
 namespace {
 
-// A statement's text with the values of its "?" in order; a month slot is bound afresh for
-// each month of the month-by-month kinds.
+// A statement's text with the values of its "?" in order.
 struct Sql
 {
     QString text;
     std::vector<db::Param> params;
-    std::vector<size_t> monthSlots;
 
     Sql &operator<<(const QString &s)
     {
@@ -147,11 +146,6 @@ struct Sql
         text += QLatin1Char('?');
         params.push_back(p);
         return *this;
-    }
-    Sql &month()
-    {
-        monthSlots.push_back(params.size());
-        return value(qint64(0));
     }
 };
 
@@ -230,36 +224,6 @@ private:
         return c.next() ? c.cents(0) : 0;
     }
 
-    // Prepares each statement once and runs it for every month 1..M, binding the month into
-    // its slots; combine(i, values) gives w(i). vm is w(M), vy the sum of w(1..M).
-    Amounts byMonth(
-        const std::vector<Sql> &queries, const std::function<qint64(const qint64 *)> &combine)
-    {
-        Amounts a;
-        if (m_m <= 0)
-            return a;
-        std::vector<db::Statement> prepared;
-        for (const Sql &q : queries) {
-            prepared.push_back(m_tx.prepare(q.text));
-            for (size_t p = 0; p < q.params.size(); ++p)
-                prepared.back().bind(int(p), q.params[p]);
-        }
-        std::vector<qint64> values(queries.size());
-        for (int i = 1; i <= m_m; ++i) {
-            for (size_t k = 0; k < queries.size(); ++k) {
-                for (size_t slot : queries[k].monthSlots)
-                    prepared[k].bind(int(slot), qint64(i));
-                db::Cursor c = prepared[k].query();
-                values[k] = c.next() ? c.cents(0) : 0;
-            }
-            const qint64 w = combine(values.data());
-            a.year += w;
-            if (i == m_m)
-                a.month = w;
-        }
-        return a;
-    }
-
     // Cash movements are credits minus debits; a movement with one side NULL counts its other.
     static QString cashBalance()
     {
@@ -268,21 +232,85 @@ private:
                               "O LEFT JOIN DESCON X ON X.CONTA=O.CONTA WHERE O.DTLAN");
     }
 
+    // The cash balances before the period and up to its end, per ledger account, read once for
+    // every balance row: each row adds the accounts its filter's prefixes select. Every movement
+    // is rounded to cents as the per-row statement rounds it, so the sums stay exact.
+    struct LedgerBalance
+    {
+        QString balco;
+        qint64 before = 0;
+        qint64 upToEnd = 0;
+    };
+    const std::vector<LedgerBalance> &ledgerBalances()
+    {
+        if (m_balancesRead)
+            return m_balances;
+        const QString movement = QStringLiteral("(COALESCE(CAST(O.CREDI AS NUMERIC(14,2)), 0) - "
+                                                "COALESCE(CAST(O.DEBIT AS NUMERIC(14,2)), 0))");
+        Sql q;
+        q << "SELECT X.BALCO, SUM(CASE WHEN O.DTLAN<";
+        q.value(m_period.DtIni) << " THEN " << movement << " END), SUM(" << movement
+                                << ") FROM ORDCAI O LEFT JOIN DESCON X ON X.CONTA=O.CONTA WHERE "
+                                   "O.DTLAN<=";
+        q.value(m_period.DtFim) << " AND X.BALCO IS NOT NULL " << link("X") << " "
+                                << entity("X.EMPRESA") << " GROUP BY X.BALCO";
+        db::Cursor c = m_tx.query(q.text, q.params);
+        while (c.next())
+            m_balances.push_back({c.text(0), c.cents(1), c.cents(2)});
+        m_balancesRead = true;
+        return m_balances;
+    }
+
+    // The prefixes of a balance filter made only of "p%" alternatives ("311%' or X.BALCO like
+    // '312%"); nothing when it holds anything else.
+    static std::optional<QStringList> prefixes(const QString &filtro)
+    {
+        QStringList out;
+        for (QString p : filtro.split(QStringLiteral("' or X.BALCO like '"))) {
+            if (!p.endsWith(QLatin1Char('%')))
+                return std::nullopt;
+            p.chop(1);
+            if (p.isEmpty() || p.contains(QLatin1Char('%')) || p.contains(QLatin1Char('_'))
+                || p.contains(QLatin1Char('\'')))
+                return std::nullopt;
+            out << p;
+        }
+        return out;
+    }
+
+    // The balance of the accounts a filter selects, before the period or up to its end.
+    std::optional<qint64> cashBalance(const QString &filtro, bool upToEnd)
+    {
+        const std::optional<QStringList> p = prefixes(filtro);
+        if (!p)
+            return std::nullopt;
+        qint64 sum = 0;
+        for (const LedgerBalance &b : ledgerBalances())
+            if (std::any_of(
+                    p->begin(), p->end(), [&](const QString &x) { return b.balco.startsWith(x); }))
+                sum += upToEnd ? b.upToEnd : b.before;
+        return sum;
+    }
+
     Amounts balanceBroughtForward(const QString &filtro)
     {
-        Sql vm;
-        vm << cashBalance() << "<";
-        vm.value(m_period.DtIni) << " AND (X.BALCO LIKE '" << filtro << "') " << link("X") << " "
-                                 << entity("X.EMPRESA");
         Sql vy;
         vy << "SELECT SUM(CAST(X.SALDOINICIAL AS NUMERIC(14,2))) AS VALOR FROM DESCON X WHERE "
               "(X.BALCO LIKE '"
            << filtro << "') " << link("X") << " " << entity("X.EMPRESA");
+        if (const std::optional<qint64> vm = cashBalance(filtro, false))
+            return {*vm, one(vy)};
+        Sql vm;
+        vm << cashBalance() << "<";
+        vm.value(m_period.DtIni) << " AND (X.BALCO LIKE '" << filtro << "') " << link("X") << " "
+                                 << entity("X.EMPRESA");
         return {one(vm), one(vy)};
     }
 
     Amounts balanceCarriedForward(const QString &filtro)
     {
+        if (const std::optional<qint64> v = cashBalance(filtro, true))
+            return {*v, *v};
         Sql vm;
         vm << cashBalance() << "<=";
         vm.value(m_period.DtFim) << " AND (X.BALCO LIKE '" << filtro << "')" << link("X") << " "
@@ -308,100 +336,169 @@ private:
         return {one(vm), one(vy)};
     }
 
+    // The values of each month 1..M of a reading grouped by month (month, value); a month
+    // without a row is 0.
+    std::vector<qint64> monthly(const Sql &q)
+    {
+        std::vector<qint64> w(size_t(std::max(m_m, 0)) + 1, 0);
+        db::Cursor c = m_tx.query(q.text, q.params);
+        while (c.next()) {
+            const qint64 i = c.integer(0);
+            if (!c.isNull(0) && i >= 1 && i <= m_m)
+                w[size_t(i)] += c.cents(1);
+        }
+        return w;
+    }
+
+    // vm is w(M), vy the sum of w(1..M).
+    Amounts fromMonths(const std::vector<qint64> &w) const
+    {
+        Amounts a;
+        for (int i = 1; i <= m_m; ++i)
+            a.year += w[size_t(i)];
+        if (m_m >= 1)
+            a.month = w[size_t(m_m)];
+        return a;
+    }
+
+    // Each of the three readings is grouped by the month it compares (the commitment's month for
+    // the first two, the parcel's payment month for the third); that month stands where each
+    // month of the loop would, so every month gets exactly the rows it would select on its own.
     Amounts unpaidCommitments()
     {
+        if (m_m <= 0)
+            return {};
         const SqlCondition vdp = link(QStringLiteral("DP"));
         const SqlCondition e2 = entity(QStringLiteral("DESDIS.EMPRESA"));
         Sql a;
-        a << "SELECT SUM(CAST(DP.VADEM AS NUMERIC(14,2))) AS NOMES FROM DESPES DP INNER JOIN "
-             "DESDIS ON DESDIS.FICHA=DP.FICHA  WHERE  (DP.VADEM>0 OR (DP.VADEM<0 AND DP.PKEMPA IN "
-             "(SELECT PKEMP FROM DESPES WHERE EXTRACT(MONTH FROM DESPES.DATAE)=";
-        a.month() << "))) AND DESDIS.EXTRA='N' " << vdp << " " << e2
-                  << " AND EXTRACT(MONTH FROM DP.DATAE)=";
-        a.month();
+        a << "SELECT EXTRACT(MONTH FROM DP.DATAE) AS MES, SUM(CAST(DP.VADEM AS NUMERIC(14,2))) AS "
+             "NOMES FROM DESPES DP INNER JOIN DESDIS ON DESDIS.FICHA=DP.FICHA WHERE (DP.VADEM>0 OR "
+             "(DP.VADEM<0 AND DP.PKEMPA IN (SELECT P.PKEMP FROM DESPES P WHERE EXTRACT(MONTH FROM "
+             "P.DATAE)=EXTRACT(MONTH FROM DP.DATAE)))) AND DESDIS.EXTRA='N' "
+          << vdp << " " << e2 << " AND EXTRACT(MONTH FROM DP.DATAE)<=";
+        a.value(qint64(m_m)) << " GROUP BY 1";
         Sql b;
-        b << "SELECT SUM(CAST(DP.VAPAG AS NUMERIC(14,2))) AS NOMES FROM DESPES DP LEFT JOIN "
-             "DESDIS ON DESDIS.FICHA=DP.FICHA  WHERE (DP.VAPAG>0 OR (DP.VAPAG<0 AND DP.PKEMPA IN "
-             "(SELECT PKEMP FROM DESPES WHERE EXTRACT(MONTH FROM DESPES.DATAE)=";
-        b.month() << "))) AND DP.SUBEM=0 AND        (DESDIS.EXTRA ='N') " << vdp << " " << e2
-                  << " AND EXTRACT(MONTH FROM DP.DTPAG)=";
-        b.month() << " AND  EXTRACT(MONTH FROM DP.DATAE)=";
-        b.month();
+        b << "SELECT EXTRACT(MONTH FROM DP.DATAE) AS MES, SUM(CAST(DP.VAPAG AS NUMERIC(14,2))) AS "
+             "NOMES FROM DESPES DP LEFT JOIN DESDIS ON DESDIS.FICHA=DP.FICHA WHERE (DP.VAPAG>0 OR "
+             "(DP.VAPAG<0 AND DP.PKEMPA IN (SELECT P.PKEMP FROM DESPES P WHERE EXTRACT(MONTH FROM "
+             "P.DATAE)=EXTRACT(MONTH FROM DP.DATAE)))) AND DP.SUBEM=0 AND (DESDIS.EXTRA ='N') "
+          << vdp << " " << e2
+          << " AND EXTRACT(MONTH FROM DP.DTPAG)=EXTRACT(MONTH FROM DP.DATAE) AND "
+             "EXTRACT(MONTH FROM DP.DATAE)<=";
+        b.value(qint64(m_m)) << " GROUP BY 1";
         Sql c;
-        c << "SELECT SUM(CAST(DESSUB.VAPAG AS NUMERIC(14,2))) AS NOMES FROM DESSUB  INNER JOIN "
-             "DESPES DP ON DP.PKEMP=DESSUB.PKEMP  INNER JOIN DESDIS ON DESDIS.FICHA=DP.FICHA  "
-             "WHERE     (DESSUB.VAPAG>0  AND  DESDIS.EXTRA='N' AND  EXTRACT(MONTH FROM "
-             "DESSUB.DTPAG)=";
-        c.month() << " " << vdp << " " << e2 << " AND EXTRACT(MONTH FROM DP.DATAE)=";
-        c.month() << ")  OR (DESSUB.VAPAG<0 AND DESDIS.EXTRA='N'   AND ( EXISTS (SELECT 1 FROM "
-                     "DESPES P WHERE EXTRACT(MONTH FROM P.DATAE)=";
-        c.month() << " AND P.PKEMP=DP.PKEMP AND P.VADEM>=0)  OR   EXISTS (SELECT 1 FROM DESPES P "
-                     "WHERE (EXTRACT(MONTH FROM P.DATAE)=";
-        c.month() << ") AND P.PKEMP=DP.PKEMPA AND EXTRACT(MONTH FROM DP.DATAE)=";
-        c.month() << ") )  AND EXTRACT(MONTH FROM DESSUB.DTPAG)=";
-        c.month() << " " << vdp << " " << e2 << ")";
-        return byMonth({a, b, c}, [](const qint64 *v) { return v[0] - v[1] - v[2]; });
+        c << "SELECT EXTRACT(MONTH FROM DESSUB.DTPAG) AS MES, SUM(CAST(DESSUB.VAPAG AS "
+             "NUMERIC(14,2))) AS NOMES FROM DESSUB INNER JOIN DESPES DP ON DP.PKEMP=DESSUB.PKEMP "
+             "INNER JOIN DESDIS ON DESDIS.FICHA=DP.FICHA WHERE EXTRACT(MONTH FROM DESSUB.DTPAG)<=";
+        c.value(qint64(m_m))
+            << " AND ((DESSUB.VAPAG>0 AND DESDIS.EXTRA='N' " << vdp << " " << e2
+            << " AND EXTRACT(MONTH FROM DP.DATAE)=EXTRACT(MONTH FROM DESSUB.DTPAG)) OR "
+               "(DESSUB.VAPAG<0 AND DESDIS.EXTRA='N' AND (EXISTS (SELECT 1 FROM DESPES P WHERE "
+               "EXTRACT(MONTH FROM P.DATAE)=EXTRACT(MONTH FROM DESSUB.DTPAG) AND P.PKEMP=DP.PKEMP "
+               "AND P.VADEM>=0) OR EXISTS (SELECT 1 FROM DESPES P WHERE EXTRACT(MONTH FROM "
+               "P.DATAE)=EXTRACT(MONTH FROM DESSUB.DTPAG) AND P.PKEMP=DP.PKEMPA AND EXTRACT(MONTH "
+               "FROM DP.DATAE)=EXTRACT(MONTH FROM DESSUB.DTPAG))) "
+            << vdp << " " << e2 << ")) GROUP BY 1";
+        const std::vector<qint64> va = monthly(a), vb = monthly(b), vc = monthly(c);
+        std::vector<qint64> w(va.size());
+        for (size_t i = 0; i < w.size(); ++i)
+            w[i] = va[i] - vb[i] - vc[i];
+        return fromMonths(w);
     }
 
+    // Grouped by the annulment's month, which stands where each month of the loop would.
     Amounts annulledEarlierCommitments()
     {
+        if (m_m <= 0)
+            return {};
         Sql q;
-        q << "SELECT SUM(CAST(DESPES.VADEM AS NUMERIC(14,2))) AS NOMES FROM DESPES INNER JOIN "
-             "DESDIS ON DESDIS.FICHA=DESPES.FICHA  WHERE  "
+        q << "SELECT EXTRACT(MONTH FROM DESPES.DATAE) AS MES, SUM(CAST(DESPES.VADEM AS "
+             "NUMERIC(14,2))) AS NOMES FROM DESPES INNER JOIN DESDIS ON DESDIS.FICHA=DESPES.FICHA "
+             "WHERE "
           << link(QStringLiteral("DESPES"), false) << " "
           << entity(QStringLiteral("DESDIS.EMPRESA"))
-          << " AND (DESPES.VADEM<0 AND DESPES.PKEMPA IN (SELECT PKEMP FROM DESPES WHERE "
-             "EXTRACT(MONTH FROM DESPES.DATAE)<";
-        q.month() << ")) AND DESDIS.EXTRA='N' AND  EXTRACT(MONTH FROM DESPES.DATAE)=";
-        q.month();
-        return byMonth({q}, [](const qint64 *v) { return v[0]; });
+          << " AND (DESPES.VADEM<0 AND DESPES.PKEMPA IN (SELECT P.PKEMP FROM DESPES P WHERE "
+             "EXTRACT(MONTH FROM P.DATAE)<EXTRACT(MONTH FROM DESPES.DATAE))) AND "
+             "DESDIS.EXTRA='N' AND EXTRACT(MONTH FROM DESPES.DATAE)<=";
+        q.value(qint64(m_m)) << " GROUP BY 1";
+        return fromMonths(monthly(q));
     }
 
+    // Both readings grouped by the month of payment, which stands where each month of the loop
+    // would.
     Amounts extraPayments(const QString &filtro)
     {
+        if (m_m <= 0)
+            return {};
         const SqlCondition vd = link(QStringLiteral("DESPES"), false);
         const SqlCondition e3 = entity(QStringLiteral("DESDIS.EMPRESA"));
         Sql a;
-        a << "SELECT SUM(CAST(DESPES.VAPAG AS NUMERIC(14,2))) AS NOMES FROM DESPES INNER JOIN "
-             "DESDIS ON DESDIS.FICHA=DESPES.FICHA  WHERE "
+        a << "SELECT EXTRACT(MONTH FROM DESPES.DTPAG) AS MES, SUM(CAST(DESPES.VAPAG AS "
+             "NUMERIC(14,2))) AS NOMES FROM DESPES INNER JOIN DESDIS ON DESDIS.FICHA=DESPES.FICHA "
+             "WHERE "
           << vd << " " << filtro << " " << e3
-          << " AND DESPES.SUBEM=0 AND  (DESDIS.EXTRA='S') AND  EXTRACT(MONTH FROM DESPES.DTPAG)=";
-        a.month();
+          << " AND DESPES.SUBEM=0 AND (DESDIS.EXTRA='S') AND EXTRACT(MONTH FROM DESPES.DTPAG)<=";
+        a.value(qint64(m_m)) << " GROUP BY 1";
         Sql b;
-        b << "SELECT SUM(CAST(DESSUB.VAPAG AS NUMERIC(14,2))) AS NOMES FROM DESSUB  LEFT JOIN "
-             "DESPES ON DESPES.PKEMP=DESSUB.PKEMP  LEFT JOIN DESDIS ON "
-             "DESDIS.FICHA=DESPES.FICHA  WHERE  "
+        b << "SELECT EXTRACT(MONTH FROM DESSUB.DTPAG) AS MES, SUM(CAST(DESSUB.VAPAG AS "
+             "NUMERIC(14,2))) AS NOMES FROM DESSUB LEFT JOIN DESPES ON DESPES.PKEMP=DESSUB.PKEMP "
+             "LEFT JOIN DESDIS ON DESDIS.FICHA=DESPES.FICHA WHERE "
           << vd << " " << filtro << " " << e3
-          << " AND  DESDIS.EXTRA='S' AND  EXTRACT(MONTH FROM DESSUB.DTPAG)=";
-        b.month();
-        return byMonth({a, b}, [](const qint64 *v) { return v[0] + v[1]; });
+          << " AND DESDIS.EXTRA='S' AND EXTRACT(MONTH FROM DESSUB.DTPAG)<=";
+        b.value(qint64(m_m)) << " GROUP BY 1";
+        const std::vector<qint64> va = monthly(a), vb = monthly(b);
+        std::vector<qint64> w(va.size());
+        for (size_t i = 0; i < w.size(); ++i)
+            w[i] = va[i] + vb[i];
+        return fromMonths(w);
     }
 
+    // Commitments of other months paid in each month up to M, read once grouped by the month
+    // of payment: a payment's own month stands where each month of the loop would, so a month
+    // gets exactly the payments it would select on its own, and a month without any is 0.
     Amounts otherMonthsPaid()
     {
+        Amounts a;
+        if (m_m <= 0)
+            return a;
         Sql q;
-        q << "SELECT SUM(X.VAPAG)VAPAG FROM VIEWVAPAG X INNER JOIN DESPES ON "
-             "DESPES.PKEMP=X.PKEMP INNER JOIN DESDIS F ON F.FICHA=X.FICHA WHERE  EXTRACT(MONTH "
-             "FROM X.DTPAG)=";
-        q.month() << " AND F.EXTRA='N'AND X.VAPAG>0 AND (EXTRACT(MONTH FROM DESPES.DATAE)<";
-        q.month() << "  OR EXTRACT(MONTH FROM DESPES.DATAE)>";
-        q.month() << ") " << entity(QStringLiteral("F.EMPRESA")) << " " << link("X");
-        return byMonth({q}, [](const qint64 *v) { return v[0]; });
+        q << "SELECT EXTRACT(MONTH FROM X.DTPAG) AS MES, SUM(X.VAPAG) VAPAG FROM VIEWVAPAG X "
+             "INNER JOIN DESPES ON DESPES.PKEMP=X.PKEMP INNER JOIN DESDIS F ON F.FICHA=X.FICHA "
+             "WHERE EXTRACT(MONTH FROM X.DTPAG)<=";
+        q.value(qint64(m_m)) << " AND F.EXTRA='N' AND X.VAPAG>0 AND (EXTRACT(MONTH FROM "
+                                "DESPES.DATAE)<EXTRACT(MONTH FROM X.DTPAG) OR EXTRACT(MONTH "
+                                "FROM DESPES.DATAE)>EXTRACT(MONTH FROM X.DTPAG)) "
+                             << entity(QStringLiteral("F.EMPRESA")) << " " << link("X")
+                             << " GROUP BY 1";
+        db::Cursor c = m_tx.query(q.text, q.params);
+        while (c.next()) {
+            if (c.isNull(1))
+                continue;
+            const qint64 w = c.cents(1);
+            a.year += w;
+            if (c.integer(0) == m_m)
+                a.month = w;
+        }
+        return a;
     }
 
+    // Grouped by the month of payment, which stands where each month of the loop would.
     Amounts otherMonthsCancelled()
     {
+        if (m_m <= 0)
+            return {};
         Sql q;
-        q << "SELECT SUM(X.VAPAG) VAPAG FROM VIEWVAPAG X INNER JOIN DESPES DP ON DP.PKEMP = "
-             "X.PKEMP INNER JOIN DESDIS F  ON F.FICHA  = X.FICHA WHERE     EXTRACT(MONTH FROM "
-             "X.DTPAG) = ";
-        q.month() << " AND F.EXTRA = 'N'  AND X.VAPAG < 0 AND (EXISTS(SELECT 1 FROM DESPES P "
-                     "WHERE (extract(month from P.DATAE)<>";
-        q.month() << ") AND P.PKEMP=DP.PKEMP)  OR  EXISTS(SELECT 1 FROM DESPES P WHERE "
-                     "(extract(month from P.DATAE)<>";
-        q.month() << ") AND P.PKEMP=DP.PKEMPA)) " << entity(QStringLiteral("F.EMPRESA")) << " "
-                  << link("X");
-        return byMonth({q}, [](const qint64 *v) { return v[0]; });
+        q << "SELECT EXTRACT(MONTH FROM X.DTPAG) AS MES, SUM(X.VAPAG) VAPAG FROM VIEWVAPAG X "
+             "INNER JOIN DESPES DP ON DP.PKEMP = X.PKEMP INNER JOIN DESDIS F ON F.FICHA = X.FICHA "
+             "WHERE EXTRACT(MONTH FROM X.DTPAG)<=";
+        q.value(qint64(m_m)) << " AND F.EXTRA = 'N' AND X.VAPAG < 0 AND (EXISTS(SELECT 1 FROM "
+                                "DESPES P WHERE (EXTRACT(MONTH FROM P.DATAE)<>EXTRACT(MONTH "
+                                "FROM X.DTPAG)) AND P.PKEMP=DP.PKEMP) OR EXISTS(SELECT 1 FROM "
+                                "DESPES P WHERE (EXTRACT(MONTH FROM P.DATAE)<>EXTRACT(MONTH "
+                                "FROM X.DTPAG)) AND P.PKEMP=DP.PKEMPA)) "
+                             << entity(QStringLiteral("F.EMPRESA")) << " " << link("X")
+                             << " GROUP BY 1";
+        return fromMonths(monthly(q));
     }
 
     Amounts carriedOverPaid()
@@ -486,6 +583,8 @@ private:
     int m_empresa;
     QString m_group;
     QString m_code;
+    std::vector<LedgerBalance> m_balances;
+    bool m_balancesRead = false;
 };
 
 // A category or function without movement does not print; headings, captions, spacers, the

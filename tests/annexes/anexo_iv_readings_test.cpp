@@ -1,0 +1,372 @@
+// Anexo IV's readings grouped by month give, month by month, what one reading per month gives,
+// and the cash balances read once per ledger account what one reading per row gives:
+// each runs side by side with the reading it replaces, on small books built to tell them apart
+// (payments of the commitment's own month, of earlier and later months, parcels, reversals, a
+// commitment without a date, two entities, a NULL fund link, the first and last day of a
+// month, cash movements with a NULL side, a NULL or unselected ledger account) and on the demo's
+// books.
+
+#include "annex_fixture.h"
+
+#include "annexes/anexo_iv.h"
+#include "db/demo.h"
+#include "report/formats.h"
+
+#include <QTemporaryDir>
+
+#include <map>
+
+using namespace mirax;
+using namespace mirax::annexes;
+
+namespace {
+
+using P = std::vector<db::Param>;
+const db::Param null = db::Null {};
+
+AnnexSelection selection(int m, int variant)
+{
+    AnnexSelection s;
+    s.monthNumber = m;
+    s.year = QStringLiteral("2008");
+    s.tituloAnexos = tituloAnexos(s.year);
+    if (variant == 1)
+        s.codEmp = QStringLiteral("01");
+    if (variant == 2) {
+        s.group = QStringLiteral("001");
+        s.code = QStringLiteral("001");
+    }
+    return s;
+}
+
+// The row's month and year values of the expenditure side, in cents.
+std::pair<qint64, qint64> row(const report::DataSet &rows, const QString &balco, int nth = 0)
+{
+    for (int r = 0; r < rows.rowCount(); ++r)
+        if (rows.value(r, QStringLiteral("balco")).toString() == balco && nth-- == 0)
+            return {report::toCents(rows.value(r, QStringLiteral("Valor2")).toDouble()),
+                report::toCents(rows.value(r, QStringLiteral("Valor3")).toDouble())};
+    ADD_FAILURE() << balco.toStdString();
+    return {0, 0};
+}
+
+qint64 sumOf(db::Connection &conn, const QString &sql)
+{
+    db::Transaction tx = conn.begin();
+    qint64 sum = 0;
+    db::Cursor c = tx.query(sql);
+    while (c.next())
+        sum += c.cents(0);
+    return sum;
+}
+
+// The value of month i of a month-by-month row, read as one statement per month.
+qint64 monthAsWritten(db::Connection &conn, const QString &code, int i, int variant)
+{
+    const QString m = QString::number(i);
+    const bool one = variant == 1;
+    const QString g = variant == 2 ? QStringLiteral("001") : QString();
+    const QString vx
+        = QStringLiteral(" AND (X.VINGRUPO LIKE '%1%' AND X.VINCODIGO LIKE '%1%')").arg(g);
+    const QString vd
+        = QStringLiteral(" (DESPES.VINGRUPO LIKE '%1%' AND DESPES.VINCODIGO LIKE '%1%')").arg(g);
+    QString vdp = QStringLiteral("AND ") + vd;
+    vdp.replace(QStringLiteral("DESPES"), QStringLiteral("DP"));
+    const QString e2 = one ? QStringLiteral(" AND DESDIS.EMPRESA = 01 ") : QString();
+    const QString e3 = one ? QStringLiteral(" AND DESDIS.EMPRESA = '01'") : QString();
+    const QString e4 = one ? QStringLiteral(" AND F.EMPRESA = '01'") : QString();
+    const QString e5 = one ? QStringLiteral(" AND F.EMPRESA = 01 ") : QString();
+    if (code == u"2331")
+        return sumOf(conn,
+            "SELECT SUM(X.VAPAG)VAPAG FROM VIEWVAPAG X INNER JOIN DESPES ON DESPES.PKEMP=X.PKEMP "
+            "INNER JOIN DESDIS F ON F.FICHA=X.FICHA WHERE  EXTRACT(MONTH FROM X.DTPAG)="
+                + m + " AND F.EXTRA='N'AND X.VAPAG>0 AND (EXTRACT(MONTH FROM DESPES.DATAE)<" + m
+                + "  OR EXTRACT(MONTH FROM DESPES.DATAE)>" + m + ") " + e4 + " " + vx);
+    if (code == u"2332")
+        return sumOf(conn,
+            "SELECT SUM(X.VAPAG) VAPAG FROM VIEWVAPAG X INNER JOIN DESPES DP ON DP.PKEMP = "
+            "X.PKEMP INNER JOIN DESDIS F  ON F.FICHA  = X.FICHA WHERE     EXTRACT(MONTH FROM "
+            "X.DTPAG) = "
+                + m
+                + " AND F.EXTRA = 'N'  AND X.VAPAG < 0 AND (EXISTS(SELECT 1 FROM DESPES P WHERE "
+                  "(extract(month from P.DATAE)<>"
+                + m
+                + ") AND P.PKEMP=DP.PKEMP)  OR  EXISTS(SELECT 1 FROM DESPES P WHERE (extract(month "
+                  "from P.DATAE)<>"
+                + m + ") AND P.PKEMP=DP.PKEMPA)) " + e5 + " " + vx);
+    if (code.startsWith(u"233") || code == u"2340") {
+        // Extra-budget payments: "2330" stands for its deposit filter, "2333" for its transfer
+        // filter (the second "2330" row), "2340" for the other operations.
+        const QString f = code == u"2330"
+            ? QStringLiteral(" and (balco like '323%') and (balco not like '3237%') ")
+            : code == u"2333"
+            ? QStringLiteral(" and (balco like '3237%') ")
+            : QStringLiteral(" and (balco not like '323%') and (balco not like '3211%')");
+        return sumOf(conn,
+                   "SELECT SUM(CAST(DESPES.VAPAG AS NUMERIC(14,2))) AS NOMES FROM DESPES INNER "
+                   "JOIN DESDIS ON DESDIS.FICHA=DESPES.FICHA  WHERE "
+                       + vd + " " + f + " " + e3
+                       + " AND DESPES.SUBEM=0 AND  (DESDIS.EXTRA='S') AND  EXTRACT(MONTH FROM "
+                         "DESPES.DTPAG)="
+                       + m)
+            + sumOf(conn,
+                "SELECT SUM(CAST(DESSUB.VAPAG AS NUMERIC(14,2))) AS NOMES FROM DESSUB  LEFT JOIN "
+                "DESPES ON DESPES.PKEMP=DESSUB.PKEMP  LEFT JOIN DESDIS ON "
+                "DESDIS.FICHA=DESPES.FICHA  WHERE  "
+                    + vd + " " + f + " " + e3
+                    + " AND  DESDIS.EXTRA='S' AND  EXTRACT(MONTH FROM DESSUB.DTPAG)=" + m);
+    }
+    if (code == u"2421")
+        return sumOf(conn,
+            "SELECT SUM(CAST(DESPES.VADEM AS NUMERIC(14,2))) AS NOMES FROM DESPES INNER JOIN "
+            "DESDIS ON DESDIS.FICHA=DESPES.FICHA  WHERE  "
+                + vd + " " + e3
+                + " AND (DESPES.VADEM<0 AND DESPES.PKEMPA IN (SELECT PKEMP FROM DESPES WHERE "
+                  "EXTRACT(MONTH FROM DESPES.DATAE)<"
+                + m + ")) AND DESDIS.EXTRA='N' AND  EXTRACT(MONTH FROM DESPES.DATAE)=" + m);
+    // 2420: A - B - C.
+    const qint64 a = sumOf(conn,
+        "SELECT SUM(CAST(DP.VADEM AS NUMERIC(14,2))) AS NOMES FROM DESPES DP INNER JOIN DESDIS ON "
+        "DESDIS.FICHA=DP.FICHA  WHERE  (DP.VADEM>0 OR (DP.VADEM<0 AND DP.PKEMPA IN (SELECT PKEMP "
+        "FROM DESPES WHERE EXTRACT(MONTH FROM DESPES.DATAE)="
+            + m + "))) AND DESDIS.EXTRA='N' " + vdp + " " + e2
+            + " AND EXTRACT(MONTH FROM DP.DATAE)=" + m);
+    const qint64 b = sumOf(conn,
+        "SELECT SUM(CAST(DP.VAPAG AS NUMERIC(14,2))) AS NOMES FROM DESPES DP LEFT JOIN DESDIS ON "
+        "DESDIS.FICHA=DP.FICHA  WHERE (DP.VAPAG>0 OR (DP.VAPAG<0 AND DP.PKEMPA IN (SELECT PKEMP "
+        "FROM DESPES WHERE EXTRACT(MONTH FROM DESPES.DATAE)="
+            + m + "))) AND DP.SUBEM=0 AND        (DESDIS.EXTRA ='N') " + vdp + " " + e2
+            + " AND EXTRACT(MONTH FROM DP.DTPAG)=" + m + " AND  EXTRACT(MONTH FROM DP.DATAE)=" + m);
+    const qint64 c = sumOf(conn,
+        "SELECT SUM(CAST(DESSUB.VAPAG AS NUMERIC(14,2))) AS NOMES FROM DESSUB  INNER JOIN DESPES "
+        "DP ON DP.PKEMP=DESSUB.PKEMP  INNER JOIN DESDIS ON DESDIS.FICHA=DP.FICHA  WHERE     "
+        "(DESSUB.VAPAG>0  AND  DESDIS.EXTRA='N' AND  EXTRACT(MONTH FROM DESSUB.DTPAG)="
+            + m + " " + vdp + " " + e2 + " AND EXTRACT(MONTH FROM DP.DATAE)=" + m
+            + ")  OR (DESSUB.VAPAG<0 AND DESDIS.EXTRA='N'   AND ( EXISTS (SELECT 1 FROM DESPES P "
+              "WHERE EXTRACT(MONTH FROM P.DATAE)="
+            + m
+            + " AND P.PKEMP=DP.PKEMP AND P.VADEM>=0)  OR   EXISTS (SELECT 1 FROM DESPES P WHERE "
+              "(EXTRACT(MONTH FROM P.DATAE)="
+            + m + ") AND P.PKEMP=DP.PKEMPA AND EXTRACT(MONTH FROM DP.DATAE)=" + m
+            + ") )  AND EXTRACT(MONTH FROM DESSUB.DTPAG)=" + m + " " + vdp + " " + e2 + ")");
+    return a - b - c;
+}
+
+// The balance rows, in the order of each side: code and filter.
+const std::pair<const char *, const char *> kBalances[] = {{"25", "311%' or X.BALCO like '312%"},
+    {"2510", "311%' or X.BALCO like '312%"}, {"251101", "3111%"},
+    {"251102", "3112%' or X.BALCO like '3113%' or X.BALCO like '3114%' or X.BALCO like '3115%"},
+    {"251105", "312%"}};
+
+// The month value of a balance row read with one statement per row: before the period on the
+// revenue side, up to its end on the expenditure side.
+qint64 balanceAsWritten(db::Connection &conn, const char *filtro, bool upToEnd, int m, int variant)
+{
+    const Period period = selection(m, variant).period();
+    const QDate start = period.DtIni, end = period.DtFim;
+    const QString g = variant == 2 ? QStringLiteral("001") : QString();
+    const QString vx
+        = QStringLiteral(" AND (X.VINGRUPO LIKE '%1%' AND X.VINCODIGO LIKE '%1%')").arg(g);
+    const QString e1 = variant == 1 ? QStringLiteral(" AND X.EMPRESA = '01'") : QString();
+    return sumOf(conn,
+        QStringLiteral("SELECT SUM(COALESCE(CAST(O.CREDI AS NUMERIC(14,2)), 0) - "
+                       "COALESCE(CAST(O.DEBIT AS NUMERIC(14,2)), 0)) AS VALOR FROM ORDCAI O LEFT "
+                       "JOIN DESCON X ON X.CONTA=O.CONTA WHERE O.DTLAN")
+            + (upToEnd ? QStringLiteral("<='") + end.toString(QStringLiteral("MM/dd/yyyy"))
+                       : QStringLiteral("<'") + start.toString(QStringLiteral("MM/dd/yyyy")))
+            + "' AND (X.BALCO LIKE '" + QString::fromLatin1(filtro) + "') " + vx + " " + e1);
+}
+
+// Every balance row of both sides against its statement, for the months given.
+void expectBalances(db::Connection &conn, const std::vector<int> &months)
+{
+    for (int variant = 0; variant < 3; ++variant)
+        for (int m : months) {
+            const AnexoIVData d = computeAnexoIV(conn, selection(m, variant));
+            for (const bool upToEnd : {false, true}) {
+                const report::DataSet &side = upToEnd ? *d.despesa : *d.receita;
+                for (const auto &[code, filtro] : kBalances) {
+                    const qint64 v = balanceAsWritten(conn, filtro, upToEnd, m, variant);
+                    EXPECT_EQ(row(side, QString::fromLatin1(code)).first, v)
+                        << code << " month " << m << " variant " << variant << " "
+                        << (upToEnd ? "carried" : "brought");
+                }
+            }
+        }
+}
+
+const char *const kMonthByMonth[] = {"2420", "2421", "2331", "2332", "2330", "2333", "2340"};
+
+// For every month M in months, each month-by-month row of the statement against the sums of
+// its statements run month by month.
+void expectMonthByMonth(db::Connection &conn, const std::vector<int> &months)
+{
+    for (int variant = 0; variant < 3; ++variant) {
+        std::map<QString, std::vector<qint64>> w;
+        for (const char *code : kMonthByMonth) {
+            w[QString::fromLatin1(code)].assign(13, 0);
+            for (int i = 1; i <= 12; ++i)
+                w[QString::fromLatin1(code)][size_t(i)]
+                    = monthAsWritten(conn, QString::fromLatin1(code), i, variant);
+        }
+        for (int m : months) {
+            const AnexoIVData d = computeAnexoIV(conn, selection(m, variant));
+            for (const char *code : kMonthByMonth) {
+                const QString c = QString::fromLatin1(code);
+                qint64 year = 0;
+                for (int i = 1; i <= m; ++i)
+                    year += w[c][size_t(i)];
+                const report::DataSet &side = c.startsWith(u"24") ? *d.receita : *d.despesa;
+                const bool transfer = c == u"2333";
+                EXPECT_EQ(row(side, transfer ? QStringLiteral("2330") : c, transfer ? 1 : 0),
+                    std::pair(w[c][size_t(m)], year))
+                    << code << " month " << m << " variant " << variant;
+            }
+        }
+    }
+}
+
+} // namespace
+
+TEST(AnexoIVReadings, RowsReadOnceOnBooksBuiltToBreakThem)
+{
+    test::TempDatabase db(test::TempDatabase::Schema::Project);
+    {
+        db::Transaction tx = db.connection().begin();
+        const auto run = [&](const char *sql, const P &params = {}) {
+            tx.execute(QString::fromUtf8(sql), params);
+        };
+        const auto s = [](const char *t) { return db::Param(QString::fromUtf8(t)); };
+        run("INSERT INTO CADCLI (CLNT1, MEXER) VALUES ('PREFEITURA MUNICIPAL DE VILA NOVA', "
+            "'2008')");
+        run("INSERT INTO TABEMPRESA (EMPRESA, NOME) VALUES (1, 'PREFEITURA')");
+        run("INSERT INTO TABEMPRESA (EMPRESA, NOME) VALUES (2, 'CAMARA')");
+        const char *desdis = "INSERT INTO DESDIS (FICHA, CFPRO, EXTRA, EMPRESA, BALCO, VINGRUPO, "
+                             "VINCODIGO) VALUES (?,?,?,?,?,?,?)";
+        run(desdis, {1, s("04.122.0002.2003"), s("N"), 1, s("331100"), s("001"), s("001")});
+        run(desdis, {2, s("10.301.0005.2010"), s("N"), 2, s("331100"), s("001"), s("001")});
+        run(desdis, {3, null, s("S"), 1, s("323101"), s("001"), s("001")});
+        run(desdis, {4, null, s("S"), 2, s("323701"), s("001"), s("001")});
+        run(desdis, {5, null, s("S"), 1, s("211000"), s("001"), s("001")});
+        run(desdis, {6, null, s("S"), 1, s("321101"), s("001"), s("001")});
+        const char *despes
+            = "INSERT INTO DESPES (PKEMP, PKEMPA, NEMPG, FICHA, DATAE, VADEM, VAPAG, DTPAG, "
+              "SUBEM, VINGRUPO, VINCODIGO) VALUES (?,?,?,?,?,?,?,?,?,?,?)";
+        const auto commitment
+            = [&](int pk, int ficha, db::Param datae, double vapag, db::Param dtpag, int subem,
+                  db::Param g = QStringLiteral("001"), db::Param c = QStringLiteral("001")) {
+                  run(despes, {pk, null, pk, ficha, datae, 1000.0, vapag, dtpag, subem, g, c});
+              };
+        // Paid in the commitment's own month: never counted.
+        commitment(1, 1, QDate(2008, 3, 5), 100.10, QDate(2008, 3, 31), 0);
+        // Earlier and later months, on the first and last day of a month.
+        commitment(2, 1, QDate(2008, 1, 31), 200.20, QDate(2008, 2, 1), 0);
+        commitment(3, 1, QDate(2008, 12, 1), 300.30, QDate(2008, 1, 1), 0);
+        commitment(4, 2, QDate(2007, 11, 30), 400.40, QDate(2008, 12, 31), 0);
+        commitment(5, 1, QDate(2008, 6, 15), 50.05, QDate(2008, 12, 31), 0);
+        // Two identical payments of the same month both count.
+        commitment(6, 2, QDate(2008, 4, 1), 11.11, QDate(2008, 5, 2), 0);
+        commitment(7, 2, QDate(2008, 4, 1), 11.11, QDate(2008, 5, 2), 0);
+        // Without a commitment date: never counted.
+        commitment(8, 1, null, 77.77, QDate(2008, 5, 3), 0);
+        // Reversed payment: left out (only positive payments count).
+        commitment(9, 1, QDate(2008, 1, 5), -20.00, QDate(2008, 5, 4), 0);
+        // NULL fund link; extra-budget line.
+        commitment(10, 1, QDate(2008, 1, 5), 33.33, QDate(2008, 5, 5), 0, null, null);
+        commitment(11, 3, QDate(2008, 1, 5), 44.44, QDate(2008, 5, 6), 0);
+        // By parcels: one in the commitment's month, two in later months, one reversed.
+        commitment(12, 1, QDate(2008, 2, 10), 0.0, null, 1);
+        commitment(13, 2, QDate(2008, 7, 10), 0.0, null, 1, s("002"), s("001"));
+        // Annulments and reversed payments pointing at their commitment (PKEMPA): in the
+        // commitment's month, in a later month, on another entity, on a commitment without a
+        // date.
+        const auto reversal = [&](int pk, int pka, int ficha, const QDate &datae, double vadem,
+                                  double vapag, db::Param dtpag) {
+            run(despes, {pk, pka, pk, ficha, datae, vadem, vapag, dtpag, 0, s("001"), s("001")});
+        };
+        commitment(20, 1, QDate(2008, 2, 3), 500.00, QDate(2008, 2, 20), 0);
+        reversal(21, 20, 1, QDate(2008, 2, 25), -50.00, 0.0, null);
+        reversal(22, 20, 1, QDate(2008, 4, 1), -30.00, 0.0, null);
+        reversal(23, 2, 1, QDate(2008, 1, 31), -20.00, 0.0, null);
+        reversal(24, 20, 1, QDate(2008, 2, 26), 0.0, -40.00, QDate(2008, 2, 26));
+        reversal(25, 20, 1, QDate(2008, 3, 1), 0.0, -15.00, QDate(2008, 3, 1));
+        reversal(26, 6, 2, QDate(2008, 6, 30), -11.11, -11.11, QDate(2008, 12, 31));
+        reversal(27, 8, 1, QDate(2008, 5, 3), -7.00, -7.00, QDate(2008, 5, 3));
+        reversal(28, 12, 1, QDate(2008, 2, 10), -9.00, 0.0, null);
+        // Extra-budget payments: a transfer of another entity, other operations paid whole and
+        // by parcels, a carried-over line no extra-budget row takes.
+        commitment(30, 4, QDate(2008, 3, 1), 12.12, QDate(2008, 3, 1), 0);
+        commitment(31, 5, QDate(2008, 4, 30), 13.13, QDate(2008, 6, 1), 0);
+        commitment(32, 6, QDate(2008, 1, 2), 14.14, QDate(2008, 1, 2), 0);
+        commitment(33, 5, QDate(2008, 2, 1), 0.0, null, 1);
+        const char *dessub
+            = "INSERT INTO DESSUB (PKEMP, NUMSUB, VADEM, VAPAG, DTPAG) VALUES (?,?,?,?,?)";
+        run(dessub, {12, 1, 100.0, 10.01, QDate(2008, 2, 28)});
+        run(dessub, {12, 2, 100.0, 20.02, QDate(2008, 3, 1)});
+        run(dessub, {12, 3, 100.0, 30.03, QDate(2008, 12, 31)});
+        run(dessub, {12, 4, 100.0, -5.00, QDate(2008, 3, 2)});
+        run(dessub, {12, 5, 100.0, -2.50, QDate(2008, 2, 15)});
+        run(dessub, {33, 1, 100.0, 15.15, QDate(2008, 11, 30)});
+        run(dessub, {33, 2, 100.0, -1.50, QDate(2008, 12, 1)});
+        run(dessub, {99, 1, 100.0, 9.99, QDate(2008, 5, 1)}); // its commitment is missing
+        run(dessub, {13, 1, 100.0, 60.06, QDate(2008, 8, 1)});
+        run(dessub, {13, 3, 100.0, 8.08, QDate(2008, 7, 20)});
+        run(dessub, {13, 4, 100.0, -1.01, QDate(2008, 9, 20)});
+        run(dessub, {13, 2, 100.0, 70.07, QDate(2008, 6, 30)});
+        // Cash and bank accounts: every balance filter, another entity, a NULL fund link, a
+        // NULL ledger account, a ledger account no filter selects; movements with a NULL side,
+        // on the first and last day of a month, of an account missing from DESCON.
+        const char *descon = "INSERT INTO DESCON (CONTA, BALCO, EMPRESA, VINGRUPO, VINCODIGO, "
+                             "SALDOINICIAL) VALUES (?,?,?,?,?,?)";
+        run(descon, {s("C1"), s("311101"), 1, s("001"), s("001"), 0.0});
+        run(descon, {s("C2"), s("311201"), 1, s("001"), s("001"), 0.0});
+        run(descon, {s("C3"), s("311301"), 2, s("001"), s("002"), 0.0});
+        run(descon, {s("C4"), s("311501"), 1, s("001"), s("001"), 0.0});
+        run(descon, {s("C5"), s("312101"), 1, s("002"), s("001"), 0.0});
+        run(descon, {s("C6"), s("311201"), 1, null, null, 0.0});
+        run(descon, {s("C7"), null, 1, s("001"), s("001"), 0.0});
+        run(descon, {s("C8"), s("311601"), 1, s("001"), s("001"), 0.0});
+        run(descon, {s("C9"), s("3111"), 2, s("001"), s("001"), 0.0});
+        const char *ordcai
+            = "INSERT INTO ORDCAI (ORDCRE, CONTA, DTLAN, CREDI, DEBIT) VALUES (?,?,?,?,?)";
+        int ord = 1;
+        const auto cash = [&](const char *conta, const QDate &d, db::Param credi, db::Param debit) {
+            run(ordcai, {ord++, s(conta), d, credi, debit});
+        };
+        for (const char *conta : {"C1", "C2", "C3", "C4", "C5", "C6", "C7", "C8", "C9", "C0"})
+            cash(conta, QDate(2008, 1, 1), 1000.01, 0.0);
+        cash("C1", QDate(2008, 1, 31), 0.0, 30.30);
+        cash("C2", QDate(2008, 2, 1), 200.02, null);
+        cash("C2", QDate(2008, 3, 1), null, 150.15);
+        cash("C2", QDate(2008, 3, 1), null, 150.15); // the same movement twice
+        cash("C3", QDate(2008, 3, 31), 77.07, 0.0);
+        cash("C4", QDate(2008, 3, 15), null, null);
+        cash("C4", QDate(2008, 12, 31), 5.55, 1.11);
+        cash("C5", QDate(2008, 6, 30), 0.0, 3000.00);
+        tx.commit();
+    }
+    expectMonthByMonth(db.connection(), {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
+    expectBalances(db.connection(), {1, 2, 3, 4, 6, 7, 12});
+    // The books do tell the readings apart: every row has months with and without values.
+    for (const char *code : kMonthByMonth) {
+        int withValue = 0;
+        for (int i = 1; i <= 12; ++i)
+            withValue += monthAsWritten(db.connection(), QString::fromLatin1(code), i, 0) != 0;
+        EXPECT_GT(withValue, 0) << code;
+        EXPECT_LT(withValue, 12) << code;
+    }
+}
+
+TEST(AnexoIVReadings, RowsReadOnceOnTheDemoBooks)
+{
+    QTemporaryDir dir;
+    const QString database
+        = db::createDemoInstallation(dir.filePath(QStringLiteral("orbe")), {}).database;
+    db::ConnectParams p;
+    p.database = database;
+    p.user = QStringLiteral("ADMORBE8");
+    p.password = QStringLiteral("tavu");
+    db::Connection conn = db::Connection::open(p);
+    expectMonthByMonth(conn, {1, 3, 12});
+    expectBalances(conn, {1, 3, 12});
+}
