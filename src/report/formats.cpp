@@ -1,5 +1,7 @@
 #include "report/formats.h"
 
+#include "app/period.h"
+
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -302,8 +304,6 @@ QString format(const QString &format, const Decimal &raw)
     return applySection(c.section, c.value, c.minus);
 }
 
-const char *const MonthNames[] = {"janeiro", "fevereiro", "março", "abril", "maio", "junho",
-    "julho", "agosto", "setembro", "outubro", "novembro", "dezembro"};
 const char *const DayNames[] = {"segunda-feira", "terça-feira", "quarta-feira", "quinta-feira",
     "sexta-feira", "sábado", "domingo"};
 
@@ -356,9 +356,8 @@ qint64 toCents(double value)
 
 QString monthName(int month)
 {
-    if (month < 1 || month > 12)
-        return QString();
-    return QString::fromUtf8(MonthNames[month - 1]);
+    // Dates in reports write the month in lower case ("15 de março de 2008").
+    return mirax::monthName(month).toLower();
 }
 
 QString formatDateTime(const QString &fmt, const QDateTime &stamp)
