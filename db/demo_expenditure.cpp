@@ -42,9 +42,8 @@ DemoAdded addDemoLateInscriptions(Connection &connection, int year)
     const QDate inscribed(year, 3, 10);
     const Late late[] = {
         {1850.0, "04.122.0002.2003", "3.3.90.39.00",
-         "SERVIÇOS DE MANUTENÇÃO DE VEÍCULOS\r\nNOTA ENTREGUE EM MARÇO"},
-        {640.5, "04.122.0002", "3.3.90.30.00",
-         "MATERIAL DE EXPEDIENTE - INSCRIÇÃO TARDIA"},
+            "SERVIÇOS DE MANUTENÇÃO DE VEÍCULOS\r\nNOTA ENTREGUE EM MARÇO"},
+        {640.5, "04.122.0002", "3.3.90.30.00", "MATERIAL DE EXPEDIENTE - INSCRIÇÃO TARDIA"},
     };
     const QString sql = QStringLiteral(
         "INSERT INTO DESPES (PKEMP, NEMPG, FICHA, CODIF, TPEM, DATAE, VADEM, VAPAG, PRODU, "
@@ -59,11 +58,11 @@ DemoAdded addDemoLateInscriptions(Connection &connection, int year)
         const QString catec = QString::fromLatin1(l.catec);
         // A commitment of the year before, booked on the day it was inscribed with its
         // classification of origin.
-        tx.execute(sql, {pkemp++, nempg++, approp->integer(0), supplier->integer(0), inscribed,
-                         l.value, QString::fromUtf8(l.produ), QStringLiteral("NF %1").arg(nempg),
-                         catec, catec.left(1), catec.mid(2, 1), catec.mid(4, 2), catec.mid(7, 2),
-                         catec.mid(10, 2), approp->text(1), approp->text(2),
-                         QString::fromLatin1(l.cfpro), catec});
+        tx.execute(sql,
+            {pkemp++, nempg++, approp->integer(0), supplier->integer(0), inscribed, l.value,
+                QString::fromUtf8(l.produ), QStringLiteral("NF %1").arg(nempg), catec,
+                catec.left(1), catec.mid(2, 1), catec.mid(4, 2), catec.mid(7, 2), catec.mid(10, 2),
+                approp->text(1), approp->text(2), QString::fromLatin1(l.cfpro), catec});
         tx.execute(journal, {sequencia++, QStringLiteral("351101"), inscribed, l.value, 0.0, 1});
         tx.execute(journal, {sequencia++, QStringLiteral("321101"), inscribed, 0.0, l.value, 2});
         added.commitments += 1;

@@ -1611,7 +1611,8 @@ IXpbBuilder *connectBuilder(const ConnectParams &params, Status &st)
         dpb->insertInt(&st, isc_dpb_force_write, *params.forcedWrites ? 1 : 0);
     if (params.cachePages)
         dpb->insertString(&st, isc_dpb_config,
-            QByteArray("DefaultDbCachePages=" + QByteArray::number(*params.cachePages)).constData());
+            QByteArray("DefaultDbCachePages=" + QByteArray::number(*params.cachePages))
+                .constData());
     if (st.failed()) {
         Status other;
         dpb->dispose();

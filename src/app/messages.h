@@ -17,8 +17,14 @@ public:
     // Asks a yes/no question; true means yes.
     virtual bool ask(const QString &title, const QString &text) = 0;
 
-    void info(const QString &title, const QString &text) { show(title, text, MessageIcon::Information); }
-    void warning(const QString &title, const QString &text) { show(title, text, MessageIcon::Warning); }
+    void info(const QString &title, const QString &text)
+    {
+        show(title, text, MessageIcon::Information);
+    }
+    void warning(const QString &title, const QString &text)
+    {
+        show(title, text, MessageIcon::Warning);
+    }
     void error(const QString &title, const QString &text) { show(title, text, MessageIcon::Error); }
 };
 
@@ -26,7 +32,10 @@ public:
 class StderrMessenger : public Messenger
 {
 public:
-    explicit StderrMessenger(bool answer = false) : m_answer(answer) {}
+    explicit StderrMessenger(bool answer = false)
+        : m_answer(answer)
+    {
+    }
     void show(const QString &title, const QString &text, MessageIcon icon) override;
     bool ask(const QString &title, const QString &text) override;
 

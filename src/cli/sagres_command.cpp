@@ -138,7 +138,7 @@ void applyTestFileLimit()
     if (!ok)
         return;
     std::signal(SIGXFSZ, SIG_IGN);
-    rlimit rl{rlim_t(limit), rlim_t(limit)};
+    rlimit rl {rlim_t(limit), rlim_t(limit)};
     ::setrlimit(RLIMIT_FSIZE, &rl);
 }
 
@@ -146,7 +146,10 @@ void applyTestFileLimit()
 class CliObserver : public sagres::RunObserver
 {
 public:
-    explicit CliObserver(bool terminal) : m_terminal(terminal) {}
+    explicit CliObserver(bool terminal)
+        : m_terminal(terminal)
+    {
+    }
 
     void fileCount(int count) override { m_total = count; }
     void fileStarted(int, const QString &, const QString &caption) override
@@ -389,8 +392,8 @@ int runSagres(const QStringList &args)
     return ExitFailed;
 }
 
-const Registrar registrar({QStringLiteral("sagres"),
-                           QStringLiteral("the monthly SAGRES files of a month"), runSagres});
+const Registrar registrar(
+    {QStringLiteral("sagres"), QStringLiteral("the monthly SAGRES files of a month"), runSagres});
 
 } // namespace
 

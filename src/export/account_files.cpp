@@ -28,8 +28,8 @@ namespace {
 // The entity as two digits after an account code ("311101" + "01").
 QString entityPair(const db::Row &row)
 {
-    return QStringLiteral("%1").arg(row.integer(QStringLiteral("EMPRESA")), 2, 10,
-                                    QLatin1Char('0'));
+    return QStringLiteral("%1").arg(
+        row.integer(QStringLiteral("EMPRESA")), 2, 10, QLatin1Char('0'));
 }
 
 QString numberOfYear(const QString &number, const RunValues &run)
@@ -50,7 +50,7 @@ void writeCadastroContas(FileContext &ctx)
     else
         q.add(QStringLiteral(" WHERE DESCON.BALCO NOT LIKE '3111%'  AND (DESCON.DT_INSERIR >= ? "
                              "AND DESCON.DT_INSERIR<= ?)"),
-              {run.start, run.end});
+            {run.start, run.end});
     q.entity(run, QStringLiteral(" AND DESCON.EMPRESA = "));
     // By account, whatever plan the engine picks.
     q.add(QStringLiteral(" ORDER BY DESCON.CONTA"));
@@ -86,9 +86,9 @@ const QString kStopTail = QStringLiteral(
 QString stopMessage(const QString &what, const QString &menuItem)
 {
     return QStringLiteral("Existem Registro Sem Relacionamento de ") + what
-           + QStringLiteral(" \r\rCaso tenha Efetuado o Relacionamento Anteriormente basta "
-                            "acessar o Menu >>\rRelacionamento das Tabelas >>\r        ")
-           + menuItem + kStopTail;
+        + QStringLiteral(" \r\rCaso tenha Efetuado o Relacionamento Anteriormente basta "
+                         "acessar o Menu >>\rRelacionamento das Tabelas >>\r        ")
+        + menuItem + kStopTail;
 }
 
 qint64 count(FileContext &ctx, const Query &q)
@@ -102,13 +102,12 @@ void writeRelacionamentoReceitaOrcamentaria(FileContext &ctx)
     const RunValues &run = ctx.run();
     Query check(QStringLiteral("SELECT COUNT(*) AS TOT FROM RECEITA_NIVEL(?,?) A   INNER JOIN "
                                "RECDIS R ON R.FICHA = A.FICHA   WHERE  (A.N6 <> '') "),
-                {run.start, run.end});
+        {run.start, run.end});
     check.entity(run, QStringLiteral(" AND R.EMPRESA = "));
     check.add(QStringLiteral(" AND (R.EXP_TCE = 'S')  AND (R.BALCO_TCE IS NULL)"));
     if (count(ctx, check) > 0)
-        ctx.stopForMissingRelationship(
-            stopMessage(QStringLiteral("Receita Orçamentária"),
-                        QStringLiteral("11. Relacionamento Receita Orçamentária")));
+        ctx.stopForMissingRelationship(stopMessage(QStringLiteral("Receita Orçamentária"),
+            QStringLiteral("11. Relacionamento Receita Orçamentária")));
 
     Query q(QStringLiteral(
                 "SELECT SUBSTRING(A.N6 FROM 1 FOR 10) AS N6, SUBSTRING(R.BALCO_TCE FROM 1 FOR 10) "
@@ -116,7 +115,7 @@ void writeRelacionamentoReceitaOrcamentaria(FileContext &ctx)
                 "FOR 1)) AS CONTAB, SUM(A.ORCADA_INICIAL), R.EXP_TCE, R.EMPRESA       FROM "
                 "RECEITA_NIVEL(?,?) A        INNER JOIN RECDIS R ON R.FICHA = A.FICHA        "
                 "WHERE        A.N6 <> '' "),
-            {run.start, run.end});
+        {run.start, run.end});
     q.entity(run, QStringLiteral(" AND R.EMPRESA = "));
     q.add(QStringLiteral("       GROUP BY 1, 2, 3, 5, 6 "));
 
@@ -131,28 +130,27 @@ void writeRelacionamentoReceitaOrcamentaria(FileContext &ctx)
         const QString balcoTce = row.text(QStringLiteral("BALCO_TCE"));
         if (balcoTce.isEmpty())
             ctx.problem(QStringLiteral("11. RELACIONAMENTO RECEITA ORÇAMENTÁRIA == (") + n6
-                            + QStringLiteral(") CODIGO DA RECEITA INVALIDO"),
-                        QStringLiteral("INFORME NO MODULO ATUAL MENU CADASTRO AUXILIARES, 11. "
-                                       "RELACIONAMENTO RECEITA ORÇAMENTÁRIA"));
+                    + QStringLiteral(") CODIGO DA RECEITA INVALIDO"),
+                QStringLiteral("INFORME NO MODULO ATUAL MENU CADASTRO AUXILIARES, 11. "
+                               "RELACIONAMENTO RECEITA ORÇAMENTÁRIA"));
         name.bind(0, n6);
         db::Cursor c = name.query();
         const QString nome6 = c.next() ? c.text(0) : QString();
         c.close();
-        ctx.writeRecord(Record()
-                            .filler()
-                            .field(9, SoNumeros(n6))
-                            .field(80, LimpaTexto(nome6))
-                            .field(9, SoNumeros(balcoTce))
-                            .field(14, ZeroEsquerda(row.text(QStringLiteral("CONTAB"))
-                                                        + entityPair(row),
-                                                    14))
-                            .filler());
+        ctx.writeRecord(
+            Record()
+                .filler()
+                .field(9, SoNumeros(n6))
+                .field(80, LimpaTexto(nome6))
+                .field(9, SoNumeros(balcoTce))
+                .field(14, ZeroEsquerda(row.text(QStringLiteral("CONTAB")) + entityPair(row), 14))
+                .filler());
     });
 }
 
 // Files 9 and 10 share their checks and layout.
 void writeExtraRows(FileContext &ctx, const Query &q, const QString &problemPrefix,
-                    const QString &codeProblem, const QString &solution)
+    const QString &codeProblem, const QString &solution)
 {
     ctx.eachRow(q, [&](const db::Row &row) {
         if (row.text(QStringLiteral("EXP_TCE")) != QLatin1String("S"))
@@ -160,12 +158,12 @@ void writeExtraRows(FileContext &ctx, const Query &q, const QString &problemPref
         const QString balco = row.text(QStringLiteral("BALCO"));
         const QString balcoTce = row.text(QStringLiteral("BALCO_TCE"));
         if (balco.isEmpty())
-            ctx.problem(problemPrefix + QStringLiteral(" == CODIGO DA CONTA CONTABIL INVALIDO"),
-                        solution);
+            ctx.problem(
+                problemPrefix + QStringLiteral(" == CODIGO DA CONTA CONTABIL INVALIDO"), solution);
         if (balcoTce.isEmpty())
             ctx.problem(problemPrefix + QStringLiteral(" == (") + balco + QStringLiteral(") ")
-                            + codeProblem,
-                        solution);
+                    + codeProblem,
+                solution);
         ctx.writeRecord(Record()
                             .filler()
                             .field(14, FormataNumero(balco + entityPair(row), 14))
@@ -181,7 +179,7 @@ void writeRelacionamentoReceitaExtra(FileContext &ctx)
     auto exclusion = [&](Query &q) {
         if (!run.camRecExtra.isEmpty())
             q.likePrefix(QStringLiteral(" AND (RECDIS.BALCO NOT LIKE "), run.camRecExtra,
-                         kBalcoLength, QStringLiteral(") "));
+                kBalcoLength, QStringLiteral(") "));
     };
     Query check(QStringLiteral("SELECT COUNT(*) AS TOT FROM RECDIS INNER JOIN RECTAB ON "
                                "RECTAB.CODRE=RECDIS.CODRE WHERE (RECDIS.EXTRA='S') "));
@@ -189,8 +187,8 @@ void writeRelacionamentoReceitaExtra(FileContext &ctx)
     check.add(QStringLiteral(" AND (RECDIS.EXP_TCE = 'S')  AND (RECDIS.BALCO_TCE IS NULL) "));
     exclusion(check);
     if (count(ctx, check) > 0)
-        ctx.stopForMissingRelationship(stopMessage(QStringLiteral("Receita Extra"),
-                                                   QStringLiteral("09. Relacionamento Receita Extra")));
+        ctx.stopForMissingRelationship(stopMessage(
+            QStringLiteral("Receita Extra"), QStringLiteral("09. Relacionamento Receita Extra")));
 
     Query q(QStringLiteral("SELECT RECDIS.BALCO_TCE, RECDIS.BALCO, RECDIS.EMPRESA, RECDIS.EXP_TCE "
                            " FROM RECDIS  INNER JOIN RECTAB ON RECTAB.CODRE=RECDIS.CODRE  WHERE  "
@@ -201,9 +199,9 @@ void writeRelacionamentoReceitaExtra(FileContext &ctx)
     q.add(QStringLiteral(" GROUP BY  RECDIS.BALCO_TCE, RECDIS.BALCO, RECDIS.EMPRESA, "
                          "RECDIS.EXP_TCE"));
     writeExtraRows(ctx, q, QStringLiteral("9. RELACIONAMENTO RECEITA EXTRA"),
-                   QStringLiteral("CODIGO DA RECEITA EXTRA INVALIDO"),
-                   QStringLiteral("INFORME NO MODULO ATUAL MENU CADASTRO AUXILIARES, 09. "
-                                  "RELACIONAMENTO DE RECEITA EXTRA"));
+        QStringLiteral("CODIGO DA RECEITA EXTRA INVALIDO"),
+        QStringLiteral("INFORME NO MODULO ATUAL MENU CADASTRO AUXILIARES, 09. "
+                       "RELACIONAMENTO DE RECEITA EXTRA"));
 }
 
 void writeRelacionamentoDespesaExtra(FileContext &ctx)
@@ -212,7 +210,7 @@ void writeRelacionamentoDespesaExtra(FileContext &ctx)
     auto exclusion = [&](Query &q) {
         if (!run.camDepExtra.isEmpty())
             q.likePrefix(QStringLiteral(" AND (DESDIS.BALCO NOT LIKE "), run.camDepExtra,
-                         kBalcoLength, QStringLiteral(") "));
+                kBalcoLength, QStringLiteral(") "));
     };
     Query check(QStringLiteral("SELECT COUNT(*)  AS TOT FROM DESDIS INNER JOIN TABUNIDADE ON "
                                "TABUNIDADE.CODLO=DESDIS.CODLO WHERE (DESDIS.EXTRA='S')  AND "
@@ -232,9 +230,9 @@ void writeRelacionamentoDespesaExtra(FileContext &ctx)
     q.add(QStringLiteral("       GROUP BY DESDIS.BALCO_TCE, DESDIS.BALCO, DESDIS.EMPRESA, "
                          "DESDIS.EXP_TCE"));
     writeExtraRows(ctx, q, QStringLiteral("10. RELACIONAMENTO DESPESA EXTRA"),
-                   QStringLiteral("CODIGO DA DESPESA EXTRA INVALIDO"),
-                   QStringLiteral("INFORME NO MODULO ATUAL MENU CADASTRO AUXILIARES, 10. "
-                                  "RELACIONAMENTO DE DESPESA EXTRA"));
+        QStringLiteral("CODIGO DA DESPESA EXTRA INVALIDO"),
+        QStringLiteral("INFORME NO MODULO ATUAL MENU CADASTRO AUXILIARES, 10. "
+                       "RELACIONAMENTO DE DESPESA EXTRA"));
 }
 
 void writeReceitaPrevista(FileContext &ctx)
@@ -243,7 +241,7 @@ void writeReceitaPrevista(FileContext &ctx)
     Query q(QStringLiteral("SELECT SUBSTRING(A.N6 FROM 1 FOR 10) AS CODRE, SUM(A.ORCADA_INICIAL) "
                            "AS TOTOR FROM RECEITA_NIVEL(?,?) A INNER JOIN RECDIS R ON R.FICHA = "
                            "A.FICHA WHERE  A.N6 <> '' "),
-            {run.start, run.end});
+        {run.start, run.end});
     q.entity(run, QStringLiteral(" AND R.EMPRESA = "));
     q.add(QStringLiteral(" AND A.ORCADA_INICIAL <> 0 GROUP BY 1"));
     ctx.eachRow(q, [&](const db::Row &row) {
@@ -252,7 +250,8 @@ void writeReceitaPrevista(FileContext &ctx)
                 .filler()
                 .field(4, run.exercise)
                 .field(9, SoNumeros(row.text(QStringLiteral("CODRE"))))
-                .field(16, FormataNumero(FormataDecimal(2, row.amount(QStringLiteral("TOTOR"))), 16))
+                .field(
+                    16, FormataNumero(FormataDecimal(2, row.amount(QStringLiteral("TOTOR"))), 16))
                 .filler());
     });
 }
@@ -267,7 +266,7 @@ void writeAtualizacaoOrcamentaria(FileContext &ctx)
                 "SUM(COALESCE(C.DOTAC,0)) AS DOTAC         FROM DESDIS C         INNER JOIN "
                 "DESALD B ON B.FICHA = C.FICHA         INNER JOIN CADDECRETO D ON D.DECRETO = "
                 "B.DECRETO         WHERE         (B.DTLAN >= ? AND B.DTLAN <= ?) "),
-            {run.start, run.end});
+        {run.start, run.end});
     q.entity(run, QStringLiteral(" AND (C.EMPRESA = "), QStringLiteral(")"));
     q.add(QStringLiteral(
         "        GROUP BY SUBSTRING(C.CODLO FROM 2 FOR 5), C.FUNCAO, C.SUBFUNCAO, C.PROGRAMA, "
@@ -276,17 +275,17 @@ void writeAtualizacaoOrcamentaria(FileContext &ctx)
     ctx.eachRow(q, [&](const db::Row &row) {
         const QString decreto = row.text(QStringLiteral("DECRETO"));
         const QString ie = row.text(QStringLiteral("IE"));
-        QString code = codigoAtualizacao(row.cents(QStringLiteral("DOTAC")), ie,
-                                         row.cents(QStringLiteral("VALOR")));
+        QString code = codigoAtualizacao(
+            row.cents(QStringLiteral("DOTAC")), ie, row.cents(QStringLiteral("VALOR")));
         if (code.isEmpty()) {
             // No SAGRES code fits: send "00", which the court's system rejects visibly, and
             // tell the user which decree carries the unknown change.
             code = QStringLiteral("00");
             ctx.problem(QStringLiteral("12. ATUALIZACAO ORCAMENTARIA == (") + decreto
-                            + QStringLiteral(") TIPO DE ALTERACAO ORCAMENTARIA (") + ie
-                            + QStringLiteral(") INVALIDO"),
-                        QStringLiteral("INFORME NO MODULO CONTAS MENU DESPESA, 5-MONUTENCAO DE "
-                                       "DOTACAO, 1-SUPLEMENTACAO"));
+                    + QStringLiteral(") TIPO DE ALTERACAO ORCAMENTARIA (") + ie
+                    + QStringLiteral(") INVALIDO"),
+                QStringLiteral("INFORME NO MODULO CONTAS MENU DESPESA, 5-MONUTENCAO DE "
+                               "DOTACAO, 1-SUPLEMENTACAO"));
         }
         ctx.writeRecord(
             Record()
@@ -305,7 +304,8 @@ void writeAtualizacaoOrcamentaria(FileContext &ctx)
                 .field(2, FormataNumero(row.text(QStringLiteral("MODALIDADE")), 2))
                 .field(2, FormataNumero(row.text(QStringLiteral("ELEMENTO")), 2))
                 // A reduction goes without its sign: the update code tells its direction.
-                .field(16, FormataNumero(FormataDecimal(2, row.amount(QStringLiteral("VALOR"))), 16))
+                .field(
+                    16, FormataNumero(FormataDecimal(2, row.amount(QStringLiteral("VALOR"))), 16))
                 .filler());
     });
 }
@@ -315,15 +315,15 @@ void writeDecretos(FileContext &ctx)
     const RunValues &run = ctx.run();
     const Query q(QStringLiteral("SELECT DECRETO, LEI FROM CADDECRETO WHERE (DTLAN >= ? AND "
                                  "DTLAN <= ?) ORDER BY DECRETO"),
-                  {run.start, run.end});
+        {run.start, run.end});
     ctx.eachRow(q, [&](const db::Row &row) {
         const QString decreto = row.text(QStringLiteral("DECRETO"));
         const QString lei = row.text(QStringLiteral("LEI"));
         if (lei.isEmpty())
             ctx.problem(QStringLiteral("13. DECRETOS == (") + decreto
-                            + QStringLiteral(") NUMERO DA LEI INVALIDO"),
-                        QStringLiteral("INFORME NO MODULO CONTAS MENU DESPESA, 5-MONUTENCAO DE "
-                                       "DOTACAO, 1-SUPLEMENTACAO"));
+                    + QStringLiteral(") NUMERO DA LEI INVALIDO"),
+                QStringLiteral("INFORME NO MODULO CONTAS MENU DESPESA, 5-MONUTENCAO DE "
+                               "DOTACAO, 1-SUPLEMENTACAO"));
         ctx.writeRecord(Record()
                             .filler()
                             .field(4, run.exercise)
@@ -338,19 +338,18 @@ void writeDecretos(FileContext &ctx)
 void addAccountFiles(FileTable &table)
 {
     table.add({7, QStringLiteral("CadastroContas.txt"),
-               QStringLiteral("7. CADASTRO DE CONTA BANCÁRIA"), writeCadastroContas});
+        QStringLiteral("7. CADASTRO DE CONTA BANCÁRIA"), writeCadastroContas});
     table.add({8, QStringLiteral("RelacionamentoReceitaOrcamentaria.txt"),
-               QStringLiteral("8. RELACIONAMENTO RECEITA ORÇAMENTÁRIA"),
-               writeRelacionamentoReceitaOrcamentaria});
+        QStringLiteral("8. RELACIONAMENTO RECEITA ORÇAMENTÁRIA"),
+        writeRelacionamentoReceitaOrcamentaria});
     table.add({9, QStringLiteral("RelacionamentoReceitaExtra.txt"),
-               QStringLiteral("9. RELACIONAMENTO RECEITA EXTRA"), writeRelacionamentoReceitaExtra});
+        QStringLiteral("9. RELACIONAMENTO RECEITA EXTRA"), writeRelacionamentoReceitaExtra});
     table.add({10, QStringLiteral("RelacionamentoDespesaExtra.txt"),
-               QStringLiteral("10. RELACIONAMENTO DESPESA EXTRA"),
-               writeRelacionamentoDespesaExtra});
+        QStringLiteral("10. RELACIONAMENTO DESPESA EXTRA"), writeRelacionamentoDespesaExtra});
     table.add({11, QStringLiteral("ReceitaPrevista.txt"), QStringLiteral("11. RECEITA PREVISTA "),
-               writeReceitaPrevista, SkipRule::InitialFiles});
+        writeReceitaPrevista, SkipRule::InitialFiles});
     table.add({12, QStringLiteral("AtualizacaoOrcamentaria.txt"),
-               QStringLiteral("12. ATUALIZACAO ORCAMENTARIA "), writeAtualizacaoOrcamentaria});
+        QStringLiteral("12. ATUALIZACAO ORCAMENTARIA "), writeAtualizacaoOrcamentaria});
     table.add({13, QStringLiteral("Decretos.txt"), QStringLiteral("13. DECRETOS "), writeDecretos});
 }
 

@@ -40,8 +40,8 @@ void registryCondition(Query &q, const RunValues &run, const QString &column)
     if (run.january())
         return;
     q.add(QStringLiteral(" WHERE (") + column + QStringLiteral(" >= ? AND ") + column
-              + QStringLiteral("<= ?)"),
-          {run.start, run.end});
+            + QStringLiteral("<= ?)"),
+        {run.start, run.end});
 }
 
 // A law or decree number as SAGRES wants it: four digits and the exercise.
@@ -60,7 +60,7 @@ void writeOrcamento(FileContext &ctx)
         "PPA_CADASTRO P WHERE P.TIPO_LANC = 'NV' AND P.MODULO = 'PPA'")));
     if (rows.empty()) {
         ctx.problem(QStringLiteral("1. PPA/LDO == CADASTRO NÃO ENCONTRADO"),
-                    QStringLiteral("INFORME NO MODULO PPA/LDO MENU PROGRAMAS DA LDO, LEI DA LDO"));
+            QStringLiteral("INFORME NO MODULO PPA/LDO MENU PROGRAMAS DA LDO, LEI DA LDO"));
         ctx.setRowCount(0);
         return;
     }
@@ -79,7 +79,8 @@ void writeOrcamento(FileContext &ctx)
     if (!DataValida(ldoDate))
         ctx.problem(QStringLiteral("1. PPA/LDO == DATA DA APROVAÇÃO DA LDO INVALIDA"), ldoSolution);
     if (lei.isEmpty())
-        ctx.problem(QStringLiteral("1. PPA/LDO == NUMERO DA LEI ORCAMENTARIA INVALIDO"), ppaSolution);
+        ctx.problem(
+            QStringLiteral("1. PPA/LDO == NUMERO DA LEI ORCAMENTARIA INVALIDO"), ppaSolution);
     if (leiLdo.isEmpty())
         ctx.problem(QStringLiteral("1. PPA/LDO == NUMERO DA LEI LDO INVALIDO"), ldoSolution);
     ctx.writeRecord(Record()
@@ -111,11 +112,11 @@ void writeUnidadeOrcamentaria(FileContext &ctx)
         if (codlo.isEmpty())
             ctx.problem(QStringLiteral("2. UNIDADE ORCAMENTARIA == CODIGO DA UNIDADE ORCAMENTARIA "
                                        "INVALIDO"),
-                        solution);
+                solution);
         if (nome.isEmpty())
             ctx.problem(QStringLiteral("2. UNIDADE ORCAMENTARIA == (") + codlo
-                            + QStringLiteral(") DENOMINACAO DA UNIDADE ORCAMENTARIA INVALIDO"),
-                        solution);
+                    + QStringLiteral(") DENOMINACAO DA UNIDADE ORCAMENTARIA INVALIDO"),
+                solution);
         ctx.writeRecord(Record()
                             .filler()
                             .field(5, FormataNumero(codlo, 5))
@@ -139,8 +140,8 @@ void writeProgramas(FileContext &ctx)
         QString objetivos = row.text(QStringLiteral("OBJETIVOS"));
         if (nome.isEmpty())
             ctx.problem(QStringLiteral("3. PROGRAMAS == (") + programa
-                            + QStringLiteral(") DENOMINACAO DO PROGRAMA INVALIDO"),
-                        QStringLiteral("INFORME NO MODULO PPA/LDO MENU CADASTRO, TABELA DE PROGRAMAS"));
+                    + QStringLiteral(") DENOMINACAO DO PROGRAMA INVALIDO"),
+                QStringLiteral("INFORME NO MODULO PPA/LDO MENU CADASTRO, TABELA DE PROGRAMAS"));
         if (objetivos.isEmpty())
             objetivos = QStringLiteral("NADA INFORMADO");
         // SAGRES wants the last position of both texts blank.
@@ -167,12 +168,12 @@ void writeAcao(FileContext &ctx)
         const QString tipo = row.text(QStringLiteral("TIPO"));
         if (nome.isEmpty())
             ctx.problem(QStringLiteral("4. ACAO == (") + projativ
-                            + QStringLiteral(") DENOMINACAO DA ACAO INVALIDA"),
-                        QStringLiteral(
-                            "INFORME NO MODULO CONTAS MENU CADASTRO AUXILIARES, TABELA DA DESPESA"));
+                    + QStringLiteral(") DENOMINACAO DA ACAO INVALIDA"),
+                QStringLiteral(
+                    "INFORME NO MODULO CONTAS MENU CADASTRO AUXILIARES, TABELA DA DESPESA"));
         const QString kind = (tipo == QLatin1String("1") || tipo == QLatin1String("2"))
-                                 ? QStringLiteral("1")
-                                 : QStringLiteral("0");
+            ? QStringLiteral("1")
+            : QStringLiteral("0");
         ctx.writeRecord(Record()
                             .filler()
                             .field(4, FormataNumero(projativ, 4))
@@ -193,7 +194,7 @@ void writeDotacao(FileContext &ctx)
         q.add(QStringLiteral(" WHERE  D.EXTRA = 'N' "));
     else
         q.add(QStringLiteral(" WHERE (D.DT_INSERIR>= ? AND D.DT_INSERIR<= ?) AND D.EXTRA = 'N' "),
-              {run.start, run.end});
+            {run.start, run.end});
     q.add(QStringLiteral(
         " GROUP BY        SUBSTRING(D.CODLO FROM 2 FOR 5), D.FUNCAO, D.SUBFUNCAO, D.PROGRAMA, "
         "D.PROJATIV,        D.CATEGORIA, D.GRUPO, D.MODALIDADE, D.ELEMENTO"));
@@ -213,7 +214,8 @@ void writeDotacao(FileContext &ctx)
                 .field(2, FormataNumero(row.text(QStringLiteral("MODALIDADE")), 2))
                 .field(2, FormataNumero(row.text(QStringLiteral("ELEMENTO")), 2))
                 // The appropriation goes without its sign.
-                .field(16, FormataNumero(FormataDecimal(2, row.amount(QStringLiteral("DOTAC"))), 16))
+                .field(
+                    16, FormataNumero(FormataDecimal(2, row.amount(QStringLiteral("DOTAC"))), 16))
                 .filler());
     });
 }
@@ -234,30 +236,30 @@ void writeElencoContaContabil(FileContext &ctx)
 
         if (LimpaTexto(titco).size() < 5)
             ctx.problem(QStringLiteral("6. ELENCO CONTA CONTABIL == (") + balco
-                            + QStringLiteral(") TITULO DA CONTA CONTABIL INVALIDO"),
-                        solution);
+                    + QStringLiteral(") TITULO DA CONTA CONTABIL INVALIDO"),
+                solution);
         if (dc.isEmpty())
             ctx.problem(QStringLiteral("6. ELENCO CONTA CONTABIL == (") + balco
-                            + QStringLiteral(") NATUREZA DO SALDO INVALIDO"),
-                        solution);
+                    + QStringLiteral(") NATUREZA DO SALDO INVALIDO"),
+                solution);
         // An account that does not start with a digit cannot be classified either.
         bool digit = false;
         const int group = contabil.toInt(&digit);
         if (!digit || group > 4)
             ctx.problem(QStringLiteral("6. ELENCO CONTA CONTABIL == (") + balco
-                            + QStringLiteral(") NATUREZA DO SALDO INVALIDO"),
-                        solution);
+                    + QStringLiteral(") NATUREZA DO SALDO INVALIDO"),
+                solution);
 
         if (funcao.isEmpty())
             funcao = QStringLiteral("NADA DEFINIDO");
         if (funcionamento.isEmpty())
             funcionamento = QStringLiteral("NADA DEFINIDO");
-        const QString nature = dc == QLatin1String("D")   ? QStringLiteral("0")
-                               : dc == QLatin1String("C") ? QStringLiteral("1")
-                                                          : QStringLiteral("2");
+        const QString nature = dc == QLatin1String("D") ? QStringLiteral("0")
+            : dc == QLatin1String("C")                  ? QStringLiteral("1")
+                                                        : QStringLiteral("2");
         const QString posting = row.text(QStringLiteral("ESCRITURADA")) == QLatin1String("00")
-                                    ? QStringLiteral("N")
-                                    : QStringLiteral("S");
+            ? QStringLiteral("N")
+            : QStringLiteral("S");
         const QString key = balco + QStringLiteral("%1").arg(empresa, 2, 10, QLatin1Char('0'));
         ctx.writeRecord(Record()
                             .filler()
@@ -295,14 +297,14 @@ Query chartOfAccountsQuery(const RunValues &run)
 void addBudgetFiles(FileTable &table)
 {
     table.add({1, QStringLiteral("Orcamento.txt"), QStringLiteral("1. ORCAMENTO"), writeOrcamento,
-               SkipRule::InitialFiles, LineEnd::None});
+        SkipRule::InitialFiles, LineEnd::None});
     table.add({2, QStringLiteral("UnidadeOrcamentaria.txt"),
-               QStringLiteral("2. UNIDADE ORCAMENTARIA"), writeUnidadeOrcamentaria});
+        QStringLiteral("2. UNIDADE ORCAMENTARIA"), writeUnidadeOrcamentaria});
     table.add({3, QStringLiteral("Programas.txt"), QStringLiteral("3. PROGRAMAS"), writeProgramas});
     table.add({4, QStringLiteral("Acao.txt"), QStringLiteral("4. AÇÃO"), writeAcao});
     table.add({5, QStringLiteral("Dotacao.txt"), QStringLiteral("5. DOTAÇÃO"), writeDotacao});
     table.add({6, QStringLiteral("ElencoContaContabil.txt"),
-               QStringLiteral("6. ELENCO CONTA CONTABIL"), writeElencoContaContabil});
+        QStringLiteral("6. ELENCO CONTA CONTABIL"), writeElencoContaContabil});
 }
 
 } // namespace mirax::sagres

@@ -35,9 +35,9 @@ void writeRestosInscritos(FileContext &ctx)
         const QString insmf = row.text("INSMF");
         if (insmf.isEmpty()) {
             ctx.problem(QStringLiteral("24. RESTOSINSCRITOS == CODIGO(") + row.text("CODIF")
-                            + QStringLiteral(") - CPF/CNPJ CREDOR INVALIDO"),
-                        QStringLiteral(
-                            "INFORME NO MODULO CONTAS MENU CADASTROS AUXILIARES, 3-FORNECEDORES"));
+                    + QStringLiteral(") - CPF/CNPJ CREDOR INVALIDO"),
+                QStringLiteral(
+                    "INFORME NO MODULO CONTAS MENU CADASTROS AUXILIARES, 3-FORNECEDORES"));
         }
         const QString funcao = row.text("FUNCAO");
         const QString subfuncao = row.text("SUBFUNCAO");
@@ -45,9 +45,9 @@ void writeRestosInscritos(FileContext &ctx)
         const QString projativ = row.text("PROJATIV");
         if (funcao.isEmpty() || subfuncao.isEmpty() || programa.isEmpty() || projativ.isEmpty()) {
             ctx.problem(QStringLiteral("24. RESTOSINSCRITOS == EMPENHO(") + nempg
-                            + QStringLiteral(") - FUNCAO, SUB, PROG,PROJATIV IVALIDO"),
-                        QStringLiteral("INFORME NO MODULO CONTAS MENU DESPESA > 7 > 9 (CLIQUE EM "
-                                       "MANUTENCAO TIPO)"));
+                    + QStringLiteral(") - FUNCAO, SUB, PROG,PROJATIV IVALIDO"),
+                QStringLiteral("INFORME NO MODULO CONTAS MENU DESPESA > 7 > 9 (CLIQUE EM "
+                               "MANUTENCAO TIPO)"));
         }
         const QDate datae = row.date("DATAE");
         Record rec;
@@ -91,7 +91,7 @@ void writeCancelamentoRestos(FileContext &ctx)
                 "WHERE D.PKEMP = A.PKEMPA) AS DTLIQ,     A.NEMPG, A.DATAE AS DATAEST, A.VADEM, "
                 "A.PRODU, A.DTLIQ AS DTLIQEST  FROM DESPES A  INNER JOIN DESDIS B ON B.FICHA = "
                 "A.FICHA  WHERE A.VADEM < 0  AND (A.DATAE >= ? AND A.DATAE <= ?)"),
-            {run.start, run.end});
+        {run.start, run.end});
     q.entity(run, QStringLiteral("AND B.EMPRESA = "));
     q.add(QStringLiteral(" AND B.BALCO LIKE '3211%' "));
     // By reversal number, then key, whatever plan the engine picks.
@@ -126,13 +126,13 @@ void writePagamentosRestos(FileContext &ctx)
         " END AS NRNOTA ");
     Query q(QStringLiteral("SELECT SUBSTRING(B.CODLO_ANT FROM 2 FOR 5) AS CODLO, A.NEMPG, A.ID, "
                            "A.DTLAN, A.VALOR, A.CONTA, A.CHEQN, B.DATAE, ")
-                + document
-                + QStringLiteral("       FROM RATEIO_PAGAMENTO A        INNER JOIN DESPES B ON "
-                                 "B.PKEMP = A.PKEMP        INNER JOIN DESDIS C ON C.FICHA = "
-                                 "B.FICHA        INNER JOIN DESCON D ON A.CONTA = D.CONTA       "
-                                 " WHERE C.EXTRA = 'S'        AND (A.DTLAN >= ? AND A.DTLAN <= "
-                                 "?)"),
-            {run.start, run.end});
+            + document
+            + QStringLiteral("       FROM RATEIO_PAGAMENTO A        INNER JOIN DESPES B ON "
+                             "B.PKEMP = A.PKEMP        INNER JOIN DESDIS C ON C.FICHA = "
+                             "B.FICHA        INNER JOIN DESCON D ON A.CONTA = D.CONTA       "
+                             " WHERE C.EXTRA = 'S'        AND (A.DTLAN >= ? AND A.DTLAN <= "
+                             "?)"),
+        {run.start, run.end});
     q.entity(run, QStringLiteral(" AND C.EMPRESA =  "));
     q.add(QStringLiteral("       AND C.BALCO LIKE  '3211%'"
                          "       AND NOT D.BALCO LIKE '3111%' "));
@@ -140,14 +140,14 @@ void writePagamentosRestos(FileContext &ctx)
                          "SELECT SUBSTRING(B.CODLO_ANT FROM 2 FOR 5) AS CODLO, A.NEMPG, A.ID, "
                          "A.DTLAN, A.VALOR, CAST('000000000000' AS VARCHAR(12)) AS CONTA, "
                          "A.CHEQN, B.DATAE, ")
-              + document
-              + QStringLiteral("       FROM RATEIO_PAGAMENTO A "
-                               "       INNER JOIN DESPES B ON B.PKEMP = A.PKEMP "
-                               "       INNER JOIN DESDIS C ON C.FICHA = B.FICHA "
-                               "       INNER JOIN DESCON D ON A.CONTA = D.CONTA "
-                               "       WHERE C.EXTRA = 'S' "
-                               "       AND (A.DTLAN >= ? AND A.DTLAN <= ?)"),
-          {run.start, run.end});
+            + document
+            + QStringLiteral("       FROM RATEIO_PAGAMENTO A "
+                             "       INNER JOIN DESPES B ON B.PKEMP = A.PKEMP "
+                             "       INNER JOIN DESDIS C ON C.FICHA = B.FICHA "
+                             "       INNER JOIN DESCON D ON A.CONTA = D.CONTA "
+                             "       WHERE C.EXTRA = 'S' "
+                             "       AND (A.DTLAN >= ? AND A.DTLAN <= ?)"),
+        {run.start, run.end});
     q.entity(run, QStringLiteral(" AND C.EMPRESA =  "));
     // By commitment number, then by split.
     q.add(QStringLiteral("      AND C.BALCO LIKE  '3211%' "
@@ -184,7 +184,7 @@ void writeRetencaoRestos(FileContext &ctx)
                 "B.DATAE, SUM(A.VAREC) AS VAREC        FROM RECEIT A        INNER JOIN DESPES B "
                 "ON B.PKEMP = A.PKEMP        LEFT JOIN DESDIS C ON C.FICHA = B.FICHA        LEFT "
                 "JOIN RECDIS D ON D.FICHA = A.FICHA        WHERE (A.DTLAN >= ? AND A.DTLAN <= ?)"),
-            {run.start, run.end});
+        {run.start, run.end});
     q.entity(run, QStringLiteral(" AND C.EMPRESA =  "));
     q.add(QStringLiteral("       AND C.BALCO LIKE  '3211%' "
                          "       GROUP BY SUBSTRING(B.CODLO_ANT FROM 2 FOR 5), B.NEMPG, A.PKEMP, "
@@ -232,13 +232,13 @@ void writeRetencaoRestos(FileContext &ctx)
 void addCarryoverFiles(FileTable &table)
 {
     table.add({24, QStringLiteral("RestosInscritos.txt"), QStringLiteral("24. RESTOSINSCRITOS"),
-               writeRestosInscritos});
+        writeRestosInscritos});
     table.add({25, QStringLiteral("CancelamentoRestos.txt"),
-               QStringLiteral("25. CANCELAMENTORESTO"), writeCancelamentoRestos});
+        QStringLiteral("25. CANCELAMENTORESTO"), writeCancelamentoRestos});
     table.add({26, QStringLiteral("PagamentosRestos.txt"), QStringLiteral("26. PAGAMENTOSRESTOS"),
-               writePagamentosRestos});
+        writePagamentosRestos});
     table.add({27, QStringLiteral("RetencaoRestos.txt"), QStringLiteral("27. RETENCAORESTOS"),
-               writeRetencaoRestos});
+        writeRetencaoRestos});
 }
 
 } // namespace mirax::sagres

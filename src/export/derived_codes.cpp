@@ -90,8 +90,8 @@ std::pair<QString, QString> commitmentDescription(const QString &produ)
     QString first = d.left(descriptionWidth);
     if (first.isEmpty())
         first = nadaInformado;
-    QString second = d.size() > descriptionWidth ? d.mid(descriptionWidth, descriptionWidth)
-                                                 : QString();
+    QString second
+        = d.size() > descriptionWidth ? d.mid(descriptionWidth, descriptionWidth) : QString();
     if (second.isEmpty())
         second = nadaInformado;
     return {first, second};

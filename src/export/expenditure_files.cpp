@@ -10,10 +10,10 @@ namespace {
 
 // The document of a payment: the commitment's own, or its sub-commitment's. Both lookups take
 // the lowest key, so a commitment with several sub-commitment documents always gives the same.
-const char *const kFirstDocument =
-    "(SELECT FIRST 1 G.DOCUM FROM DESPES G WHERE G.PKEMP = A.PKEMP ORDER BY G.PKEMP)";
-const char *const kFirstSubDocument =
-    "(SELECT FIRST 1 H.DOC FROM DESSUB H WHERE H.PKEMP = A.PKEMP ORDER BY H.NUMSUB)";
+const char *const kFirstDocument
+    = "(SELECT FIRST 1 G.DOCUM FROM DESPES G WHERE G.PKEMP = A.PKEMP ORDER BY G.PKEMP)";
+const char *const kFirstSubDocument
+    = "(SELECT FIRST 1 H.DOC FROM DESSUB H WHERE H.PKEMP = A.PKEMP ORDER BY H.NUMSUB)";
 
 void writeEmpenhos(FileContext &ctx)
 {
@@ -36,9 +36,9 @@ void writeEmpenhos(FileContext &ctx)
         const QString insmf = row.text("INSMF");
         if (insmf.isEmpty()) {
             ctx.problem(QStringLiteral("14. EMPENHOS == (") + nempg
-                            + QStringLiteral(") CPF/CNPJ DO CREDOR INVALIDO"),
-                        QStringLiteral(
-                            "INFORME NO MODULO CONTAS MENU CADASTROS AUXILIARES, 3-FORNECEDORES"));
+                    + QStringLiteral(") CPF/CNPJ DO CREDOR INVALIDO"),
+                QStringLiteral(
+                    "INFORME NO MODULO CONTAS MENU CADASTROS AUXILIARES, 3-FORNECEDORES"));
         }
         const QDate datae = row.date("DATAE");
         const auto [description1, description2] = commitmentDescription(row.text("PRODU"));
@@ -110,7 +110,7 @@ void writeLiquidacao(FileContext &ctx)
                 "AS VADEM FROM VIEWLIQ A INNER JOIN DESPES P ON P.PKEMP = A.PKEMP INNER JOIN "
                 "DESDIS B ON B.FICHA = P.FICHA INNER JOIN DESFOR C ON C.CODIF = P.CODIF WHERE "
                 "(A.DATAE >= ? AND A.DATAE <= ?)"),
-            {run.start, run.end});
+        {run.start, run.end});
     q.entity(run, QStringLiteral(" AND B.EMPRESA = "));
     q.add(QStringLiteral(" AND B.EXTRA = 'N'  AND A.VADEM > 0  AND C.INSMF <> ''  GROUP BY "
                          "SUBSTRING(B.CODLO FROM 2 FOR 5), P.NEMPG, A.DATAE"));
@@ -145,7 +145,7 @@ void writePagamentos(FileContext &ctx)
                 "       INNER JOIN DESDIS C ON C.FICHA = B.FICHA         INNER JOIN DESCON E ON "
                 "E.CONTA = A.CONTA         INNER JOIN VINCODIGO G ON B.VINGRUPO = G.VINGRUPO AND "
                 "B.VINCODIGO = G.VINCODIGO  WHERE (A.DTLAN >= ? AND A.DTLAN <= ?)"),
-            {run.start, run.end});
+        {run.start, run.end});
     q.entity(run, QStringLiteral("AND C.EMPRESA = "));
     q.add(QStringLiteral(" AND C.EXTRA = 'N' "
                          " AND B.VADEM > 0 "
@@ -159,22 +159,22 @@ void writePagamentos(FileContext &ctx)
                          " CASE WHEN "
                          "   A.NUMSUB = 0 THEN "
                          "     ")
-          + firstDocument
-          + QStringLiteral(" "
-                           "   ELSE "
-                           "     ")
-          + firstSubDocument
-          + QStringLiteral(" "
-                           " END AS NRNOTA, G.VINCODIGO_TCE "
-                           " FROM RATEIO_PAGAMENTO A "
-                           "        INNER JOIN DESPES B ON B.PKEMP = A.PKEMP "
-                           "        INNER JOIN DESFOR D ON D.CODIF = B.CODIF "
-                           "        INNER JOIN DESDIS C ON C.FICHA = B.FICHA "
-                           "        INNER JOIN DESCON E ON E.CONTA = A.CONTA "
-                           "        INNER JOIN VINCODIGO G ON B.VINGRUPO = G.VINGRUPO AND "
-                           "B.VINCODIGO = G.VINCODIGO "
-                           " WHERE (A.DTLAN >= ? AND A.DTLAN <= ?)"),
-          {run.start, run.end});
+            + firstDocument
+            + QStringLiteral(" "
+                             "   ELSE "
+                             "     ")
+            + firstSubDocument
+            + QStringLiteral(" "
+                             " END AS NRNOTA, G.VINCODIGO_TCE "
+                             " FROM RATEIO_PAGAMENTO A "
+                             "        INNER JOIN DESPES B ON B.PKEMP = A.PKEMP "
+                             "        INNER JOIN DESFOR D ON D.CODIF = B.CODIF "
+                             "        INNER JOIN DESDIS C ON C.FICHA = B.FICHA "
+                             "        INNER JOIN DESCON E ON E.CONTA = A.CONTA "
+                             "        INNER JOIN VINCODIGO G ON B.VINGRUPO = G.VINGRUPO AND "
+                             "B.VINCODIGO = G.VINCODIGO "
+                             " WHERE (A.DTLAN >= ? AND A.DTLAN <= ?)"),
+        {run.start, run.end});
     q.entity(run, QStringLiteral("AND C.EMPRESA = "));
     // By commitment number, then by split, so equal numbers always come in the same order.
     q.add(QStringLiteral(" AND C.EXTRA = 'N' "
@@ -216,7 +216,7 @@ void writeRetencao(FileContext &ctx)
                            "A.PKEMP  INNER JOIN DESFOR E ON E.CODIF = B.CODIF  INNER JOIN DESDIS "
                            "C ON C.FICHA = B.FICHA  LEFT JOIN RECDIS D ON D.FICHA = A.FICHA  "
                            "WHERE (A.DTLAN >= ? AND A.DTLAN <= ?)"),
-            {run.start, run.end});
+        {run.start, run.end});
     q.entity(run, QStringLiteral(" AND C.EMPRESA = "));
     q.add(QStringLiteral(" AND C.EXTRA = 'N'"));
     // In entry order, whatever plan the engine picks.
@@ -242,10 +242,10 @@ void addExpenditureFiles(FileTable &table)
 {
     table.add({14, QStringLiteral("Empenhos.txt"), QStringLiteral("14. EMPENHOS "), writeEmpenhos});
     table.add({15, QStringLiteral("Estorno.txt"), QStringLiteral("15. ESTORNO "), writeEstorno});
-    table.add({16, QStringLiteral("Liquidacao.txt"), QStringLiteral("16. LIQUIDACAO "),
-               writeLiquidacao});
-    table.add({17, QStringLiteral("Pagamentos.txt"), QStringLiteral("17. PAGAMENTOS "),
-               writePagamentos});
+    table.add(
+        {16, QStringLiteral("Liquidacao.txt"), QStringLiteral("16. LIQUIDACAO "), writeLiquidacao});
+    table.add(
+        {17, QStringLiteral("Pagamentos.txt"), QStringLiteral("17. PAGAMENTOS "), writePagamentos});
     table.add({18, QStringLiteral("Retecao.txt"), QStringLiteral("18. RETENCAO "), writeRetencao});
 }
 

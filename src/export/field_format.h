@@ -15,7 +15,7 @@ QString FormataNumero(const QString &text, int width);
 QString FormataValor(const QString &text, int width);
 QString CompletaEspaco(int width, const QString &text);
 QString FormataData(const QDate &date); // an invalid QDate counts as the zero date
-bool DataValida(const QDate &date);     // false for the zero date 30/12/1899 and invalid dates
+bool DataValida(const QDate &date); // false for the zero date 30/12/1899 and invalid dates
 QString FormataDecimal(int decimals, double amount);
 double Arredonda(int decimals, double amount);
 QString TiraPonto(const QString &text);

@@ -24,7 +24,7 @@ void writeConciliacaoBancaria(FileContext &ctx)
                            " WHERE GRUPO < 5 "
                            " AND B.BALCO NOT LIKE '3111%' "
                            " AND (A.DTLAN >= ? AND A.DTLAN <= ?) "),
-            {run.end, run.start, run.end});
+        {run.end, run.start, run.end});
     q.entity(run, QStringLiteral(" AND B.EMPRESA = "));
 
     // The sequence number counts every line read, also the zero lines that are not written.
@@ -40,8 +40,8 @@ void writeConciliacaoBancaria(FileContext &ctx)
             name = QStringLiteral("SEM DESCRICAO");
         Record rec;
         rec.filler()
-            .field(12, isCashAccount(row.text("BALCO")) ? kZeroAccount
-                                                        : codeField(row.text("CONTA"), 12))
+            .field(12,
+                isCashAccount(row.text("BALCO")) ? kZeroAccount : codeField(row.text("CONTA"), 12))
             .field(8, codeField(QString::number(sequence), 8))
             .field(1, reconciliationLineKind(grupo))
             .field(150, name)
@@ -91,9 +91,8 @@ void writeSaldoMensal(FileContext &ctx)
     const std::vector<db::Row> bankAccounts = ctx.rows(balancesQuery(run, false));
     ctx.eachRow(bankAccounts, [&](const db::Row &row) {
         writeSaldoRecord(ctx,
-                         isCashAccount(row.text("BALCO")) ? kZeroAccount
-                                                          : codeField(row.text("CONTA"), 12),
-                         row.amount("VALOR"));
+            isCashAccount(row.text("BALCO")) ? kZeroAccount : codeField(row.text("CONTA"), 12),
+            row.amount("VALOR"));
     });
     // Without any bank account the file says "nothing found", cash accounts or not.
     if (bankAccounts.empty())
@@ -127,7 +126,7 @@ void writeDiarioFinanceiro(FileContext &ctx)
                            "       A.DATAE >= ? AND A.DATAE <= ?"
                            "       AND A.IMP > 405 "
                            "       AND NOT A.BALCO IS NULL"),
-            {run.start, run.end, run.start, run.end});
+        {run.start, run.end, run.start, run.end});
 
     const QString date = FormataData(run.end);
     ctx.eachRow(q, [&](const db::Row &row) {
@@ -151,7 +150,7 @@ void writeLancamentoContabil(FileContext &ctx)
                            "B.BALCO = A.BALCO AND B.EMPRESA = A.EMPRESA              WHERE "
                            "A.DATAE >= ? AND A.DATAE <= ?"
                            "             GROUP BY A.IMP, A.BALCO, A.EMPRESA"),
-            {run.start, run.end});
+        {run.start, run.end});
 
     ctx.eachRow(q, [&](const db::Row &row) {
         const double valor = row.amount("VALOR");
@@ -182,16 +181,16 @@ void writeFornecedores(FileContext &ctx)
         const QString codif = row.text("CODIF");
         if (insmf.isEmpty()) {
             ctx.problem(QStringLiteral("42. FORNECEDORES == (") + codif + QStringLiteral(" - ")
-                            + nome + QStringLiteral(") CPF/CNPJ DO FORNECEDOR INVALIDO"),
-                        solution);
+                    + nome + QStringLiteral(") CPF/CNPJ DO FORNECEDOR INVALIDO"),
+                solution);
         } else if (nome.isEmpty()) {
             ctx.problem(QStringLiteral("42. FORNECEDORES == (") + codif + QStringLiteral(" - ")
-                            + insmf + QStringLiteral(") NOME DO FORNECEDOR INVALIDO"),
-                        solution);
+                    + insmf + QStringLiteral(") NOME DO FORNECEDOR INVALIDO"),
+                solution);
         } else if (insmf.size() < 14) {
             ctx.problem(QStringLiteral("42. FORNECEDORES == (") + codif + QStringLiteral(" - ")
-                            + nome + QStringLiteral(") CPF/CNPJ DO FORNECEDOR INVALIDO"),
-                        solution);
+                    + nome + QStringLiteral(") CPF/CNPJ DO FORNECEDOR INVALIDO"),
+                solution);
         }
         Record rec;
         rec.filler()
@@ -258,17 +257,17 @@ Query suppliersQuery(const RunValues &run)
 void addLedgerFiles(FileTable &table)
 {
     table.add({28, QStringLiteral("ConciliacaoBancaria.txt"),
-               QStringLiteral("28. CONCILIACAOBANCARIA"), writeConciliacaoBancaria});
+        QStringLiteral("28. CONCILIACAOBANCARIA"), writeConciliacaoBancaria});
     table.add({29, QStringLiteral("SaldoInicial.txt"), QStringLiteral("29. SALDOINICIAL"),
-               writeSaldoInicial, SkipRule::InitialFiles});
+        writeSaldoInicial, SkipRule::InitialFiles});
     table.add({30, QStringLiteral("SaldoMensal.txt"), QStringLiteral("30. SALDOMENSAL"),
-               writeSaldoMensal});
+        writeSaldoMensal});
     table.add({31, QStringLiteral("DiarioFinanceiro.txt"), QStringLiteral("31. DIARIOFINANCEIRO"),
-               writeDiarioFinanceiro});
+        writeDiarioFinanceiro});
     table.add({32, QStringLiteral("LancamentoContabil.txt"),
-               QStringLiteral("32. LANCAMENTOCONTABIL"), writeLancamentoContabil});
+        QStringLiteral("32. LANCAMENTOCONTABIL"), writeLancamentoContabil});
     table.add({42, QStringLiteral("Fornecedores.txt"), QStringLiteral("42. FORNECEDORES"),
-               writeFornecedores});
+        writeFornecedores});
 }
 
 } // namespace mirax::sagres

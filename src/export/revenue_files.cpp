@@ -21,7 +21,7 @@ void writeReceitaOrcamentaria(FileContext &ctx)
                            " WHERE "
                            " R.EXTRA = 'N' "
                            " AND A.MES <> 0 "),
-            {run.start, run.end});
+        {run.start, run.end});
     q.entity(run, QStringLiteral(" AND R.EMPRESA = "));
     q.add(QStringLiteral(" GROUP BY  SUBSTRING(A.N6 FROM 1 FOR 10) "));
 
@@ -56,15 +56,15 @@ void writeReceitaExtra(FileContext &ctx)
     Query q(QStringLiteral("SELECT B.BALCO, B.EMPRESA, SUM(A.VAREC) AS VAREC  FROM RECEIT A  "
                            "INNER JOIN RECDIS B ON B.FICHA = A.FICHA  WHERE B.EXTRA = 'S'  AND "
                            "(A.DTLAN >= ? AND A.DTLAN <= ?) "),
-            {run.start, run.end});
+        {run.start, run.end});
     q.entity(run, QStringLiteral(" AND B.EMPRESA = "));
     q.likePrefix(QStringLiteral(" AND (BALCO NOT LIKE "), run.camRecExtra, kBalcoLength,
-                 QStringLiteral(") "));
+        QStringLiteral(") "));
     q.add(QStringLiteral(" GROUP BY B.BALCO, B.EMPRESA "
                          " HAVING SUM(A.VAREC) <> 0"));
 
-    ctx.eachRow(q,
-                [&](const db::Row &row) { writeExtraRecord(ctx, row, QStringLiteral("VAREC")); });
+    ctx.eachRow(
+        q, [&](const db::Row &row) { writeExtraRecord(ctx, row, QStringLiteral("VAREC")); });
 }
 
 void writeDespesaExtra(FileContext &ctx)
@@ -73,15 +73,15 @@ void writeDespesaExtra(FileContext &ctx)
     Query q(QStringLiteral("SELECT B.BALCO, B.EMPRESA, SUM(A.VAPAG) AS VAPAG  FROM VIEWVAPAG A  "
                            "INNER JOIN DESDIS B ON B.FICHA = A.FICHA  WHERE B.EXTRA = 'S'  AND "
                            "(A.DTPAG >= ? AND A.DTPAG <= ?) "),
-            {run.start, run.end});
+        {run.start, run.end});
     q.entity(run, QStringLiteral(" AND   B.EMPRESA = "));
     q.likePrefix(QStringLiteral(" AND (BALCO NOT LIKE "), run.camDepExtra, kBalcoLength,
-                 QStringLiteral(") "));
+        QStringLiteral(") "));
     q.add(QStringLiteral(" GROUP BY B.BALCO, B.EMPRESA "
                          " HAVING SUM(A.VAPAG) <> 0"));
 
-    ctx.eachRow(q,
-                [&](const db::Row &row) { writeExtraRecord(ctx, row, QStringLiteral("VAPAG")); });
+    ctx.eachRow(
+        q, [&](const db::Row &row) { writeExtraRecord(ctx, row, QStringLiteral("VAPAG")); });
 }
 
 // Transfers are sent for all entities together, whatever the consolidation option says.
@@ -92,9 +92,9 @@ void writeTransfRecebida(FileContext &ctx)
                            "VAREC        FROM RECEIT A        INNER JOIN RECDIS B ON B.FICHA = "
                            "A.FICHA        INNER JOIN TABEMPRESA C ON C.EMPRESA = B.EMPRESA     "
                            "   WHERE        (A.DTLAN >= ? AND A.DTLAN <= ?) "),
-            {run.start, run.end});
-    q.likePrefix(QStringLiteral(" AND (BALCO LIKE "), run.camRecExtra, kBalcoLength,
-                 QStringLiteral(") "));
+        {run.start, run.end});
+    q.likePrefix(
+        QStringLiteral(" AND (BALCO LIKE "), run.camRecExtra, kBalcoLength, QStringLiteral(") "));
     q.add(QStringLiteral("       AND A.VAREC > 0 "
                          "       GROUP BY SUBSTRING(B.BALCO FROM 1 FOR 4)"));
 
@@ -124,9 +124,9 @@ void writeTransfConcedida(FileContext &ctx)
     Query q(QStringLiteral("SELECT B.BALCO, SUM(A.VAPAG) AS VAPAG        FROM VIEWVAPAG A      "
                            "  INNER JOIN DESDIS B ON B.FICHA = A.FICHA        WHERE B.EXTRA = "
                            "'S'        AND (A.DTPAG >= ? AND A.DTPAG <= ?) "),
-            {run.start, run.end});
-    q.likePrefix(QStringLiteral(" AND (B.BALCO LIKE "), run.camDepExtra, kBalcoLength,
-                 QStringLiteral(") "));
+        {run.start, run.end});
+    q.likePrefix(
+        QStringLiteral(" AND (B.BALCO LIKE "), run.camDepExtra, kBalcoLength, QStringLiteral(") "));
     q.add(QStringLiteral("       GROUP BY B.BALCO"));
 
     const QString entity = transferringEntity(run.enteTrans);
@@ -146,15 +146,15 @@ void writeTransfConcedida(FileContext &ctx)
 void addRevenueFiles(FileTable &table)
 {
     table.add({19, QStringLiteral("ReceitaOrcamentaria.txt"),
-               QStringLiteral("19. RECEITAORCAMENTARIA"), writeReceitaOrcamentaria});
+        QStringLiteral("19. RECEITAORCAMENTARIA"), writeReceitaOrcamentaria});
     table.add({20, QStringLiteral("ReceitaExtra.txt"), QStringLiteral("20. RECEITAEXTRA"),
-               writeReceitaExtra});
+        writeReceitaExtra});
     table.add({21, QStringLiteral("DespesaExtra.txt"), QStringLiteral("21. DESPESAEXTRA"),
-               writeDespesaExtra});
+        writeDespesaExtra});
     table.add({22, QStringLiteral("TransfRecebida.txt"), QStringLiteral("22. TRANSFRECEBIDA"),
-               writeTransfRecebida});
+        writeTransfRecebida});
     table.add({23, QStringLiteral("TransfConcedida.txt"), QStringLiteral("23. TRANSFCONCEDIDA"),
-               writeTransfConcedida});
+        writeTransfConcedida});
 }
 
 } // namespace mirax::sagres

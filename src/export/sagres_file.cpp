@@ -1,7 +1,7 @@
 #include "export/sagres_file.h"
 
-#include "app/sql_like.h"
 #include "app/period.h"
+#include "app/sql_like.h"
 
 #include <algorithm>
 
@@ -61,8 +61,8 @@ Query &Query::entity(const RunValues &run, const QString &before, const QString 
     return *this;
 }
 
-Query &Query::likePrefix(const QString &before, const QString &prefix, int columnLength,
-                         const QString &after)
+Query &Query::likePrefix(
+    const QString &before, const QString &prefix, int columnLength, const QString &after)
 {
     const QString pattern = prefixPattern(prefix);
     m_text += before + likeParameter(pattern, columnLength) + after;
@@ -95,8 +95,8 @@ std::optional<db::Row> FileContext::firstRow(const Query &query)
     return transaction().queryOne(query.text(), query.params());
 }
 
-void FileContext::eachRow(const std::vector<db::Row> &rows,
-                          const std::function<void(const db::Row &)> &fn)
+void FileContext::eachRow(
+    const std::vector<db::Row> &rows, const std::function<void(const db::Row &)> &fn)
 {
     setRowCount(int(rows.size()));
     for (const db::Row &row : rows) {
@@ -122,7 +122,7 @@ void FileContext::eachRow(const Query &query, const std::function<void(const db:
 void FileTable::add(FileEntry entry)
 {
     auto it = std::find_if(m_files.begin(), m_files.end(),
-                           [&](const FileEntry &f) { return f.number >= entry.number; });
+        [&](const FileEntry &f) { return f.number >= entry.number; });
     if (it != m_files.end() && it->number == entry.number)
         *it = std::move(entry);
     else

@@ -12,7 +12,8 @@
 //                 {run.start, run.end});
 //         ctx.eachRow(q, [&](const db::Row &row) {
 //             if (row.text("LEI").isEmpty())
-//                 ctx.problem("13. DECRETOS == (" + row.text("DECRETO") + ") NUMERO DA LEI INVALIDO",
+//                 ctx.problem("13. DECRETOS == (" + row.text("DECRETO") + ") NUMERO DA LEI
+//                 INVALIDO",
 //                             "INFORME NO MODULO ...");
 //             ctx.writeRecord(Record().filler().field(4, run.exercise) ... .filler());
 //         });
@@ -96,8 +97,10 @@ class Query
 public:
     Query() = default;
     explicit Query(const QString &text, std::initializer_list<db::Param> params = {})
-        : m_text(text), m_params(params)
-    {}
+        : m_text(text)
+        , m_params(params)
+    {
+    }
 
     // Appends text holding as many "?" as params.
     Query &add(const QString &text, std::initializer_list<db::Param> params = {});
@@ -111,8 +114,8 @@ public:
     // its meaning and an apostrophe in it is plain data. n is the column's length, or the
     // pattern's when that is longer, so a long value never fails as "string right truncation".
     // Example: likePrefix(" AND (RECDIS.BALCO NOT LIKE ", run.camRecExtra, 20, ") ").
-    Query &likePrefix(const QString &before, const QString &prefix, int columnLength,
-                      const QString &after = {});
+    Query &likePrefix(
+        const QString &before, const QString &prefix, int columnLength, const QString &after = {});
 
     const QString &text() const { return m_text; }
     const std::vector<db::Param> &params() const { return m_params; }
@@ -124,10 +127,10 @@ private:
 
 // Status codes of a file, as the status list shows them.
 enum class FileStatus {
-    Errors = 0,  // "Dados incorretos no arquivo"
+    Errors = 0, // "Dados incorretos no arquivo"
     Success = 1, // "Gerado com Sucesso"
     Filling = 2, // "Sendo Preenchido"
-    NoData = 3,  // "Nenhuma Informação Encontrada"
+    NoData = 3, // "Nenhuma Informação Encontrada"
 };
 QString legendCaption(FileStatus status);
 
@@ -166,7 +169,7 @@ public:
     void eachRow(const Query &query, const std::function<void(const db::Row &)> &fn);
 
     // The main result is being streamed: its row count is unknown until it ends.
-    virtual void rowsStreaming() {}
+    virtual void rowsStreaming() { }
     // The streamed main result ended after count rows; by default as setRowCount(count).
     virtual void rowsEnded(int count) { setRowCount(count); }
 };
@@ -180,9 +183,9 @@ using FileWriter = std::function<void(FileContext &)>;
 
 struct FileEntry
 {
-    int number = 0;   // 1..32, 42
+    int number = 0; // 1..32, 42
     QString fileName; // "Orcamento.txt"
-    QString caption;  // status caption shown in lblStatus, "1. ORCAMENTO" (trailing blanks kept)
+    QString caption; // status caption shown in lblStatus, "1. ORCAMENTO" (trailing blanks kept)
     FileWriter write;
     SkipRule skip = SkipRule::Never;
     LineEnd lineEnd = LineEnd::CrLf;
@@ -219,11 +222,11 @@ Query suppliersQuery(const RunValues &run);
 FileTable standardFileTable();
 
 // Writer units: one function per file group.
-void addBudgetFiles(FileTable &table);  // 1-6  (budget_files.cpp)
+void addBudgetFiles(FileTable &table); // 1-6  (budget_files.cpp)
 void addAccountFiles(FileTable &table); // 7-13 (account_files.cpp)
 void addExpenditureFiles(FileTable &table); // 14-18 (expenditure_files.cpp)
-void addRevenueFiles(FileTable &table);     // 19-23 (revenue_files.cpp)
-void addCarryoverFiles(FileTable &table);   // 24-27 (carryover_files.cpp)
-void addLedgerFiles(FileTable &table);      // 28-32, 42 (ledger_files.cpp)
+void addRevenueFiles(FileTable &table); // 19-23 (revenue_files.cpp)
+void addCarryoverFiles(FileTable &table); // 24-27 (carryover_files.cpp)
+void addLedgerFiles(FileTable &table); // 28-32, 42 (ledger_files.cpp)
 
 } // namespace mirax::sagres

@@ -6,12 +6,12 @@ namespace mirax::sagres {
 FileTable standardFileTable()
 {
     FileTable table;
-    addBudgetFiles(table);  // 1-6
+    addBudgetFiles(table); // 1-6
     addAccountFiles(table); // 7-13
     addExpenditureFiles(table); // 14-18
-    addRevenueFiles(table);     // 19-23
-    addCarryoverFiles(table);   // 24-27
-    addLedgerFiles(table);      // 28-32, 42
+    addRevenueFiles(table); // 19-23
+    addCarryoverFiles(table); // 24-27
+    addLedgerFiles(table); // 28-32, 42
     // Further groups add one line each (the table sorts by number).
     // Every file is held to its record layout while it is written.
     FileTable held;

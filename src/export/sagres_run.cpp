@@ -113,7 +113,8 @@ public:
         , m_spec(entry)
         , m_file(file)
         , m_observer(observer)
-    {}
+    {
+    }
 
     const RunValues &run() const override { return m_run.m_values; }
     db::Transaction &transaction() override { return m_tx; }
@@ -172,7 +173,7 @@ public:
 
     [[noreturn]] void stopForMissingRelationship(const QString &message) override
     {
-        throw RelationshipStop{message};
+        throw RelationshipStop {message};
     }
 
     FileStatus status = FileStatus::Success;
@@ -187,8 +188,8 @@ private:
     int m_done = 0;
 };
 
-SagresRun::SagresRun(db::Connection &connection, Messenger &messenger, RunObserver *observer,
-                     FileTable table)
+SagresRun::SagresRun(
+    db::Connection &connection, Messenger &messenger, RunObserver *observer, FileTable table)
     : m_connection(connection)
     , m_messenger(messenger)
     , m_observer(observer ? observer : &m_nullObserver)
@@ -210,7 +211,7 @@ void SagresRun::escreveErro(const QString &text, const QString &kind)
         appendLog({QString::fromLatin1(kProblemLine), text});
     } else if (kind == QLatin1String("S")) {
         appendLog({QString::fromLatin1(kSolutionLine), text, QString::fromLatin1(kSolutionEndLine),
-                   QString()});
+            QString()});
     }
     m_errorFlag = true;
 }

@@ -32,33 +32,33 @@ namespace mirax::sagres {
 class StagingFolder;
 
 // The fixed lines of the error log.
-inline const char *const kLogHeaderLine =
-    "====================== RELACAO DE ERROS E INCONCISTENCIAS =========";
-inline const char *const kProblemLine =
-    "====================== PROBLEMA ===================================";
-inline const char *const kSolutionLine =
-    "SOLUCAO: ----------------------------------------------------------";
-inline const char *const kSolutionEndLine =
-    "-------------------------------------------------------------------";
-inline const char *const kEndLine =
-    "====================== FIM ========================================";
+inline const char *const kLogHeaderLine
+    = "====================== RELACAO DE ERROS E INCONCISTENCIAS =========";
+inline const char *const kProblemLine
+    = "====================== PROBLEMA ===================================";
+inline const char *const kSolutionLine
+    = "SOLUCAO: ----------------------------------------------------------";
+inline const char *const kSolutionEndLine
+    = "-------------------------------------------------------------------";
+inline const char *const kEndLine
+    = "====================== FIM ========================================";
 
 // What the page (or the command line) gives the run.
 struct RunInput
 {
-    int month = 0;      // 1..12 from cboMesSAGRES; 0 when no month is chosen
-    QString exercise;   // mexer
-    QString nome;       // edNome
-    QString cpf;        // edCPF
-    QString ato;        // text of cbAto
-    QString caminho;    // edCaminho
-    QString empresa;    // edEmpresa
-    QString unidade;    // edUnidade
+    int month = 0; // 1..12 from cboMesSAGRES; 0 when no month is chosen
+    QString exercise; // mexer
+    QString nome; // edNome
+    QString cpf; // edCPF
+    QString ato; // text of cbAto
+    QString caminho; // edCaminho
+    QString empresa; // edEmpresa
+    QString unidade; // edUnidade
     bool skipInitial = false; // chINICIAL
     bool consolidated = true; // chConsolidado
-    bool fullChart = false;   // chElenco
+    bool fullChart = false; // chElenco
 
-    QString dataFolder;       // folder of MIRAXPARAM.ini (CaminhoSistema("D")), with separator
+    QString dataFolder; // folder of MIRAXPARAM.ini (CaminhoSistema("D")), with separator
     bool saveHeader = true; // NOME, CPF, TIPO, CAMINHO, UNIDADE saved (not from the CLI)
 };
 
@@ -66,13 +66,13 @@ struct RunInput
 enum class FocusField { None, Month, Nome, Cpf, Ato, Caminho, Empresa, Unidade };
 
 enum class RunOutcome {
-    Refused,          // a precondition failed; nothing was written
-    Cancelled,        // "Operação Cancelada!!"
+    Refused, // a precondition failed; nothing was written
+    Cancelled, // "Operação Cancelada!!"
     RelationshipStop, // files 8, 9 or 10 found a missing relationship
-    Failed,           // database or file error (RunResult::errorMessage)
+    Failed, // database or file error (RunResult::errorMessage)
     CompletedWithErrors, // "Arquivos Gerados Com Erro, ..."
-    Completed,        // "Arquivos Gerados Com Sucesso!"
-    NothingExported,  // "Nenhum Arquivo para Ser Exportado....!"
+    Completed, // "Arquivos Gerados Com Sucesso!"
+    NothingExported, // "Nenhum Arquivo para Ser Exportado....!"
 };
 
 // A refused precondition: its message and the field that gets the focus.
@@ -89,12 +89,12 @@ struct FileResult
 {
     int number = 0;
     QString listName; // file prefix + file name, the row's caption
-    QString path;     // where the file was written
+    QString path; // where the file was written
     FileStatus status = FileStatus::Filling; // status code of the run
-    int image = 2;    // state image shown: 3 when the file has no lines
+    int image = 2; // state image shown: 3 when the file has no lines
     qint64 lines = 0; // "Linhas" (shown when image is 0 or 1)
-    QString date;     // "Data", dd/mm/yyyy
-    QString size;     // "Tamanho", e.g. "1,5 Kb"
+    QString date; // "Data", dd/mm/yyyy
+    QString size; // "Tamanho", e.g. "1,5 Kb"
     qint64 bytes = 0;
 };
 
@@ -115,30 +115,30 @@ public:
     virtual ~RunObserver() = default;
     // A run begins, or a relationship stop: status list emptied, bars 0, lblStatus empty,
     // btnVisualizar hidden, log emptied.
-    virtual void cleared() {}
+    virtual void cleared() { }
     // The preconditions hold: btnGeraArq and btnVisualizar disabled.
-    virtual void started() {}
+    virtual void started() { }
     // GTodos gets this many parts.
-    virtual void fileCount(int count) {}
+    virtual void fileCount(int count) { }
     // ESCREVE_ESTATUS (name, "2") and lblStatus := caption.
-    virtual void fileStarted(int number, const QString &listName, const QString &caption) {}
+    virtual void fileStarted(int number, const QString &listName, const QString &caption) { }
     // GParte gets this many parts (position 0).
-    virtual void rowsFound(int count) {}
+    virtual void rowsFound(int count) { }
     // GParte shows progress without a total: the file's rows are streamed.
-    virtual void rowsStreaming() {}
+    virtual void rowsStreaming() { }
     // GParte position after a row.
-    virtual void rowProgress(int done) {}
+    virtual void rowProgress(int done) { }
     // A record was written (its index in the file, from 1).
-    virtual void recordWritten(int index) {}
+    virtual void recordWritten(int index) { }
     // Final ESCREVE_ESTATUS of the file; GTodos advanced to `filesDone`.
-    virtual void fileFinished(const FileResult &result, int filesDone) {}
+    virtual void fileFinished(const FileResult &result, int filesDone) { }
     // A problem/solution pair was logged.
-    virtual void problemLogged(const QString &problem, const QString &solution) {}
+    virtual void problemLogged(const QString &problem, const QString &solution) { }
     // Lines appended to the error log (Memo1).
-    virtual void logAppended(const QStringList &lines) {}
+    virtual void logAppended(const QStringList &lines) { }
     // Every ending: bars 0, lblStatus empty, buttons enabled; btnVisualizar shown when the
     // outcome is CompletedWithErrors.
-    virtual void finished(const RunResult &result) {}
+    virtual void finished(const RunResult &result) { }
 };
 
 // "Tamanho": bytes / 1024 to 2 decimals, decimal comma, no trailing zeros, + " Kb".
@@ -150,7 +150,7 @@ class SagresRun
 {
 public:
     SagresRun(db::Connection &connection, Messenger &messenger, RunObserver *observer = nullptr,
-              FileTable table = standardFileTable());
+        FileTable table = standardFileTable());
     ~SagresRun();
 
     RunResult run(const RunInput &input);
@@ -201,7 +201,7 @@ private:
     RunObserver *m_observer;
     RunObserver m_nullObserver;
     FileTable m_table;
-    std::atomic<bool> m_cancel{false};
+    std::atomic<bool> m_cancel {false};
     QStringList m_log;
     RunValues m_values;
     RunResult m_result;

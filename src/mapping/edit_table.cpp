@@ -8,7 +8,8 @@ namespace mirax {
 
 EditTable::EditTable(std::vector<FieldDef> fields)
     : m_fields(std::move(fields))
-{}
+{
+}
 
 int EditTable::fieldIndex(const QString &name) const
 {

@@ -36,7 +36,7 @@ public:
 
     const std::vector<FieldDef> &fields() const { return m_fields; }
     int fieldIndex(const QString &name) const; // without regard to case; -1 when absent
-    int need(const QString &name) const;       // as fieldIndex, but the field must exist
+    int need(const QString &name) const; // as fieldIndex, but the field must exist
 
     // Replaces every row: the fields are read from the cursor by name. Edits are dropped and
     // the view shows every row.

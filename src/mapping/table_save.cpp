@@ -12,7 +12,7 @@ namespace {
 db::Param toParam(const QVariant &value)
 {
     if (value.isNull() || !value.isValid())
-        return db::Null{};
+        return db::Null {};
     switch (value.typeId()) {
     case QMetaType::QDate:
         return value.toDate();
@@ -34,7 +34,7 @@ QString errorText(const std::exception &e)
 } // namespace
 
 SaveResult saveChanges(db::Connection &connection, EditTable &table, const WriteBack &writeBack,
-                       const std::function<QString(int)> &label, int lockTimeoutSeconds)
+    const std::function<QString(int)> &label, int lockTimeoutSeconds)
 {
     SaveResult result;
     db::Transaction tx;
@@ -68,15 +68,14 @@ SaveResult saveChanges(db::Connection &connection, EditTable &table, const Write
             where += k.column + QStringLiteral(" IS NOT DISTINCT FROM ?");
             params.push_back(toParam(table.loadedValue(row, table.need(k.field))));
         }
-        const QString sql = QStringLiteral("UPDATE ") + writeBack.table + QStringLiteral(" SET ")
-                            + sets + where;
+        const QString sql
+            = QStringLiteral("UPDATE ") + writeBack.table + QStringLiteral(" SET ") + sets + where;
         try {
             const qint64 affected = tx.execute(sql, params);
             if (affected == 0) {
-                result.failures.push_back(
-                    {row, label(row),
-                     QStringLiteral("registro não encontrado (alterado ou excluído por outro "
-                                    "usuário)")});
+                result.failures.push_back({row, label(row),
+                    QStringLiteral("registro não encontrado (alterado ou excluído por outro "
+                                   "usuário)")});
             } else {
                 ++result.rowsWritten;
             }
@@ -104,7 +103,8 @@ SaveResult saveChanges(db::Connection &connection, EditTable &table, const Write
 
 QString saveFailureMessage(const SaveResult &result)
 {
-    QString text = QStringLiteral("As Alterações Não Foram Salvas! Nenhuma Informação foi Gravada.");
+    QString text
+        = QStringLiteral("As Alterações Não Foram Salvas! Nenhuma Informação foi Gravada.");
     if (!result.failures.empty()) {
         text += QStringLiteral("\r\rRegistros com problema:");
         const int shown = std::min<int>(int(result.failures.size()), 10);

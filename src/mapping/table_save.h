@@ -40,17 +40,17 @@ struct WriteBack
     struct Column
     {
         QString column; // in the database table
-        QString field;  // in the edit table
+        QString field; // in the edit table
     };
     QString table;
-    std::vector<Column> keys;    // find the row by the loaded values of these
+    std::vector<Column> keys; // find the row by the loaded values of these
     std::vector<Column> written; // the columns a save may write (the changed ones are)
 };
 
 struct FailedRow
 {
     int row = -1;
-    QString label;  // how the user knows the row
+    QString label; // how the user knows the row
     QString reason; // the database's words, or why the row was not found
 };
 
@@ -67,8 +67,7 @@ struct SaveResult
 // Applies every changed row of table in one transaction. On success the edits become the
 // loaded values; on failure the transaction is rolled back and the edits stay for another try.
 SaveResult saveChanges(db::Connection &connection, EditTable &table, const WriteBack &writeBack,
-                       const std::function<QString(int row)> &label,
-                       int lockTimeoutSeconds = kSaveLockTimeoutSeconds);
+    const std::function<QString(int row)> &label, int lockTimeoutSeconds = kSaveLockTimeoutSeconds);
 
 // The message of a failed save: nothing was stored, which rows failed and why.
 QString saveFailureMessage(const SaveResult &result);

@@ -51,12 +51,11 @@ FixSectionInfo makeInfo(FixSection section)
         i.table = QStringLiteral("TABPROGRAMA");
         i.keyColumn = QStringLiteral("PROGRAMA");
         i.keyLength = 4;
-        i.checkSql =
-            QStringLiteral("SELECT A.PROGRAMA, A.NOME FROM TABPROGRAMA A WHERE A.PROGRAMA = ?");
+        i.checkSql
+            = QStringLiteral("SELECT A.PROGRAMA, A.NOME FROM TABPROGRAMA A WHERE A.PROGRAMA = ?");
         i.updateSql = QStringLiteral("UPDATE TABPROGRAMA SET DT_INSERIR = ? WHERE PROGRAMA = ?");
         i.emptyCode = QStringLiteral("Digite um Programa Antes de Executar ...");
-        i.notFound =
-            QStringLiteral("Programa Não Encontrada, Verifique a Existencia dessa Conta");
+        i.notFound = QStringLiteral("Programa Não Encontrada, Verifique a Existencia dessa Conta");
         i.campo = QStringLiteral(" where UPPER(A.PROGRAMA) LIKE ");
         // The date is the program's, whatever the plan table may also carry.
         i.filtro = QStringLiteral("SELECT DISTINCT A.PROGRAMA, A.NOME, B.OBJETIVOS, "
@@ -121,7 +120,7 @@ QString exerciseOf(db::Connection &connection)
 }
 
 FixOutcome executarAcerto(db::Connection &connection, FixSection section, const QString &code,
-                          const QString &reference, Messenger &messenger)
+    const QString &reference, Messenger &messenger)
 {
     const FixSectionInfo &info = fixSectionInfo(section);
     if (reference.isEmpty()) {
@@ -144,8 +143,8 @@ FixOutcome executarAcerto(db::Connection &connection, FixSection section, const 
         options.lockTimeoutSeconds = 5;
         db::Transaction tx = connection.begin(options);
         // A code longer than the key column names no row.
-        const bool found = code.size() <= info.keyLength
-                           && tx.queryOne(info.checkSql, {code}).has_value();
+        const bool found
+            = code.size() <= info.keyLength && tx.queryOne(info.checkSql, {code}).has_value();
         if (!found) {
             tx.rollback();
             messenger.info(kAtencao, info.notFound);
@@ -180,8 +179,8 @@ QString upperAscii(const QString &text)
     return out;
 }
 
-ConsultaRows runConsulta(db::Connection &connection, const QString &filtro, const QString &campo,
-                         const QString &search)
+ConsultaRows runConsulta(
+    db::Connection &connection, const QString &filtro, const QString &campo, const QString &search)
 {
     QString sql = filtro;
     std::vector<db::Param> params;

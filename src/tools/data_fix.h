@@ -23,16 +23,16 @@ enum class FixSection { Acao, Unidade, Programa };
 
 struct FixSectionInfo
 {
-    QString table;         // TABPROJATIV, TABUNIDADE, TABPROGRAMA
-    QString keyColumn;     // PROJATIV, CODLO, PROGRAMA
-    int keyLength = 0;     // the key column's length
-    QString checkSql;      // the check query, code bound
-    QString updateSql;     // the update, date and code bound
-    QString emptyCode;     // "Digite uma Ação Antes de Executar ..."
-    QString notFound;      // "Ação Não Encontrada, Verifique a Existencia dessa Conta"
-    QString campo;         // search prefix of the lookup, ending before the bound pattern
-    QString filtro;        // base statement of the lookup
-    QString lookupColumn;  // the column copied on OK
+    QString table; // TABPROJATIV, TABUNIDADE, TABPROGRAMA
+    QString keyColumn; // PROJATIV, CODLO, PROGRAMA
+    int keyLength = 0; // the key column's length
+    QString checkSql; // the check query, code bound
+    QString updateSql; // the update, date and code bound
+    QString emptyCode; // "Digite uma Ação Antes de Executar ..."
+    QString notFound; // "Ação Não Encontrada, Verifique a Existencia dessa Conta"
+    QString campo; // search prefix of the lookup, ending before the bound pattern
+    QString filtro; // base statement of the lookup
+    QString lookupColumn; // the column copied on OK
 };
 const FixSectionInfo &fixSectionInfo(FixSection section);
 
@@ -55,7 +55,7 @@ enum class FixOutcome { NoReference, NoCode, Cancelled, NotFound, Done };
 // "Executar" of a section: the checks in their order, the update, and the message of the
 // outcome through the messenger.
 FixOutcome executarAcerto(db::Connection &connection, FixSection section, const QString &code,
-                          const QString &reference, Messenger &messenger);
+    const QString &reference, Messenger &messenger);
 
 // Rows of a lookup, every column of the statement with its name.
 struct ConsultaRows
@@ -70,7 +70,7 @@ QString upperAscii(const QString &text);
 
 // The lookup's rows: filtro alone for an empty search, otherwise filtro + campo + the bound
 // pattern "%" + search in upper case + "%".
-ConsultaRows runConsulta(db::Connection &connection, const QString &filtro, const QString &campo,
-                         const QString &search);
+ConsultaRows runConsulta(
+    db::Connection &connection, const QString &filtro, const QString &campo, const QString &search);
 
 } // namespace mirax

@@ -76,7 +76,7 @@ TEST(CodePage, AgreesWithQtsCodecButForTheQuestionMark)
     for (char32_t c = 1; c < 0x10000; ++c) {
         if (c >= 0xD800 && c < 0xE000)
             continue;
-        const QString text{QChar(char16_t(c))}; // fromUcs4 would drop a byte-order mark
+        const QString text {QChar(char16_t(c))}; // fromUcs4 would drop a byte-order mark
         const QByteArray ours = encodeWin1252(text);
         QByteArray qts = encoder.encode(text);
         if ((qts == "\x1a" && c != 0x1A) || qts.isEmpty()) {

@@ -72,9 +72,8 @@ TEST(Conexao, MissingOrbeIniIsTheSameFailure)
 TEST(Conexao, LocalModeOpensTheExerciseDatabase)
 {
     TempOrbeHome home;
-    home.setOrbe({{"Ano", QStringLiteral("2008")},
-                  {"DLL", QStringLiteral("gds32.dll")},
-                  {"Caminho_Base_Dados", home.folder()}});
+    home.setOrbe({{"Ano", QStringLiteral("2008")}, {"DLL", QStringLiteral("gds32.dll")},
+        {"Caminho_Base_Dados", home.folder()}});
     createExerciseDatabase(home, QStringLiteral("2008"), QStringLiteral("ADMORBE8"));
     // Another exercise's database beside it is not the one opened.
     createExerciseDatabase(home, QStringLiteral("2007"), QStringLiteral("ADMORBE8"));
@@ -94,15 +93,16 @@ TEST(Conexao, LocalModeOpensTheExerciseDatabase)
 
     db::Transaction tx = main.connection.begin();
     // The engine's cache for the database is the connection's, not the engine's default.
-    EXPECT_EQ(tx.queryOne(QStringLiteral("SELECT MON$PAGE_BUFFERS FROM MON$DATABASE"))->integer(0),
-        1024);
+    EXPECT_EQ(
+        tx.queryOne(QStringLiteral("SELECT MON$PAGE_BUFFERS FROM MON$DATABASE"))->integer(0), 1024);
     auto row = tx.queryOne(QStringLiteral("SELECT CLNT1, MEXER FROM CADCLI"));
     ASSERT_TRUE(row);
     EXPECT_EQ(row->text(0), QStringLiteral("Prefeitura de São João"));
     EXPECT_EQ(row->integer(1), 2008);
     // A worker's own connection with the same parameters sees the same data.
     db::Connection second = db::Connection::open(main.params);
-    EXPECT_EQ(second.begin().queryOne(QStringLiteral("SELECT MEXER FROM CADCLI"))->integer(0), 2008);
+    EXPECT_EQ(
+        second.begin().queryOne(QStringLiteral("SELECT MEXER FROM CADCLI"))->integer(0), 2008);
 }
 
 TEST(Conexao, TheConfiguredUserIsTheOneThatConnects)
@@ -110,21 +110,21 @@ TEST(Conexao, TheConfiguredUserIsTheOneThatConnects)
     // The embedded engine enforces SQL privileges: only the owner reads the table, so this
     // opens only when the user of Orbe.ini is the one sent.
     TempOrbeHome home;
-    home.setOrbe({{"Ano", QStringLiteral("2009")},
-                  {"Caminho_Base_Dados", home.folder()},
-                  {"Usuario_Base_Dados", QStringLiteral("OUTRO")}});
+    home.setOrbe({{"Ano", QStringLiteral("2009")}, {"Caminho_Base_Dados", home.folder()},
+        {"Usuario_Base_Dados", QStringLiteral("OUTRO")}});
     createExerciseDatabase(home, QStringLiteral("2009"), QStringLiteral("OUTRO"));
     RecordingMessenger messenger;
     MainConnection main = ConexaoBeforeConnect(messenger);
     ASSERT_TRUE(main.ok) << messenger.transcript().toStdString();
-    EXPECT_EQ(main.connection.begin().queryOne(QStringLiteral("SELECT MEXER FROM CADCLI"))->integer(0),
-              2009);
+    EXPECT_EQ(
+        main.connection.begin().queryOne(QStringLiteral("SELECT MEXER FROM CADCLI"))->integer(0),
+        2009);
 
     home.setOrbe({{"Usuario_Base_Dados", QStringLiteral("ADMORBE8")}});
     MainConnection asOther = ConexaoBeforeConnect(messenger);
     ASSERT_TRUE(asOther.ok);
     EXPECT_THROW(asOther.connection.begin().queryOne(QStringLiteral("SELECT MEXER FROM CADCLI")),
-                 db::DbError);
+        db::DbError);
 }
 
 namespace {

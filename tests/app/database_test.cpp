@@ -6,9 +6,9 @@
 #include <QElapsedTimer>
 
 using namespace mirax::db;
-using mirax::test::TempDatabase;
 using mirax::decodeWin1252;
 using mirax::encodeWin1252;
+using mirax::test::TempDatabase;
 
 namespace {
 
@@ -54,7 +54,7 @@ TEST_F(DatabaseTest, CharPaddingIsTrimmedButVarcharKeepsItsBlanks)
 {
     Transaction tx = conn().begin();
     tx.execute(QStringLiteral("INSERT INTO PESSOA (ID, CODIGO, NOME) VALUES (1, ?, ?)"),
-               {QStringLiteral("AB"), QStringLiteral("Maria  ")});
+        {QStringLiteral("AB"), QStringLiteral("Maria  ")});
     auto row = tx.queryOne(QStringLiteral("SELECT CODIGO, NOME, CAST('x' AS CHAR(5)) AS C5 "
                                           "FROM PESSOA"));
     ASSERT_TRUE(row);
@@ -66,7 +66,7 @@ TEST_F(DatabaseTest, CharPaddingIsTrimmedButVarcharKeepsItsBlanks)
 TEST_F(DatabaseTest, AccentsRoundTripThroughEveryTextKind)
 {
     const QStringList names = {QStringLiteral("ação"), QStringLiteral("São João"),
-                               QStringLiteral("Piauí"), QStringLiteral("d'Ávila")};
+        QStringLiteral("Piauí"), QStringLiteral("d'Ávila")};
     Transaction tx = conn().begin();
     Statement ins = tx.prepare(
         QStringLiteral("INSERT INTO PESSOA (ID, CODIGO, NOME, OBS) VALUES (?, ?, ?, ?)"));
@@ -93,10 +93,10 @@ TEST_F(DatabaseTest, AccentsRoundTripThroughEveryTextKind)
 
     // A character WIN1252 lacks is stored as "?".
     Transaction w = conn().begin();
-    w.execute(QStringLiteral("INSERT INTO PESSOA (ID, NOME) VALUES (99, ?)"),
-              {QStringLiteral("Ωmega")});
+    w.execute(
+        QStringLiteral("INSERT INTO PESSOA (ID, NOME) VALUES (99, ?)"), {QStringLiteral("Ωmega")});
     EXPECT_EQ(w.queryOne(QStringLiteral("SELECT NOME FROM PESSOA WHERE ID = 99"))->text(0),
-              QStringLiteral("?mega"));
+        QStringLiteral("?mega"));
 }
 
 TEST_F(DatabaseTest, ApostropheIsBoundInWhereAndInLike)
@@ -105,8 +105,8 @@ TEST_F(DatabaseTest, ApostropheIsBoundInWhereAndInLike)
     tx.execute(QStringLiteral("INSERT INTO PESSOA (ID, NOME) VALUES (1, 'José d''Ávila')"));
     tx.execute(QStringLiteral("INSERT INTO PESSOA (ID, NOME) VALUES (2, 'Outro')"));
 
-    auto exact = tx.queryAll(QStringLiteral("SELECT ID FROM PESSOA WHERE NOME = ?"),
-                             {QStringLiteral("José d'Ávila")});
+    auto exact = tx.queryAll(
+        QStringLiteral("SELECT ID FROM PESSOA WHERE NOME = ?"), {QStringLiteral("José d'Ávila")});
     ASSERT_EQ(exact.size(), 1u);
     EXPECT_EQ(exact[0].integer(0), 1);
 
@@ -117,8 +117,8 @@ TEST_F(DatabaseTest, ApostropheIsBoundInWhereAndInLike)
     ASSERT_EQ(like.size(), 1u);
     EXPECT_EQ(like[0].integer(QStringLiteral("id")), 1);
 
-    auto none = tx.queryAll(QStringLiteral("SELECT ID FROM PESSOA WHERE NOME = ?"),
-                            {QStringLiteral("' OR ''='")});
+    auto none = tx.queryAll(
+        QStringLiteral("SELECT ID FROM PESSOA WHERE NOME = ?"), {QStringLiteral("' OR ''='")});
     EXPECT_TRUE(none.empty());
 }
 
@@ -126,17 +126,17 @@ TEST_F(DatabaseTest, TooLongTextForAParameterIsAnError)
 {
     Transaction tx = conn().begin();
     EXPECT_THROW(tx.execute(QStringLiteral("INSERT INTO PESSOA (ID, CODIGO) VALUES (1, ?)"),
-                            {QStringLiteral("12345678901")}),
-                 DbError);
+                     {QStringLiteral("12345678901")}),
+        DbError);
 }
 
 TEST_F(DatabaseTest, NullsReadAsTheirDefaultsAndAreToldApart)
 {
     Transaction tx = conn().begin();
     tx.execute(QStringLiteral("INSERT INTO PESSOA (ID, NASC, VALOR) VALUES (1, ?, ?)"),
-               {Null{}, Null{}});
+        {Null {}, Null {}});
     tx.execute(QStringLiteral("INSERT INTO PESSOA (ID, NASC, VALOR) VALUES (2, ?, ?)"),
-               {QDate(2008, 2, 29), 0.0});
+        {QDate(2008, 2, 29), 0.0});
     auto rows = tx.queryAll(
         QStringLiteral("SELECT NASC, VALOR, NOME, OBS, ALTERADO FROM PESSOA ORDER BY ID"));
     ASSERT_EQ(rows.size(), 2u);
@@ -248,16 +248,17 @@ TEST_F(DatabaseTest, DatesAndTimestampsBindAndRead)
     Transaction tx = conn().begin();
     const QDateTime when(QDate(2008, 12, 31), QTime(23, 59, 58));
     tx.execute(QStringLiteral("INSERT INTO PESSOA (ID, NASC, ALTERADO) VALUES (1, ?, ?)"),
-               {QStringLiteral("05.03.2008"), when});
-    auto row = tx.queryOne(QStringLiteral("SELECT NASC, ALTERADO FROM PESSOA WHERE NASC = ?"),
-                           {QDate(2008, 3, 5)});
+        {QStringLiteral("05.03.2008"), when});
+    auto row = tx.queryOne(
+        QStringLiteral("SELECT NASC, ALTERADO FROM PESSOA WHERE NASC = ?"), {QDate(2008, 3, 5)});
     ASSERT_TRUE(row);
     EXPECT_EQ(row->date(0), QDate(2008, 3, 5));
     EXPECT_EQ(row->timestamp(1), when);
     EXPECT_EQ(row->date(1), when.date());
     EXPECT_EQ(row->text(0), QStringLiteral("05/03/2008"));
-    EXPECT_THROW(tx.execute(QStringLiteral("UPDATE PESSOA SET NASC = ?"), {QStringLiteral("31.02.2008")}),
-                 DbError);
+    EXPECT_THROW(
+        tx.execute(QStringLiteral("UPDATE PESSOA SET NASC = ?"), {QStringLiteral("31.02.2008")}),
+        DbError);
 }
 
 TEST_F(DatabaseTest, SnapshotDoesNotSeeLaterCommitsWhileReadCommittedDoes)
@@ -346,8 +347,8 @@ TEST_F(DatabaseTest, ScriptWithProceduresAndSelectableProcedure)
         CREATE VIEW V_ITEM AS SELECT N FROM ITEM;
     )"));
     Transaction tx = conn().begin();
-    auto rows = tx.queryAll(QStringLiteral("SELECT N, DESCR FROM ITENS(?, ?)"),
-                            {2, QStringLiteral("é:")});
+    auto rows = tx.queryAll(
+        QStringLiteral("SELECT N, DESCR FROM ITENS(?, ?)"), {2, QStringLiteral("é:")});
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].integer(0), 2);
     EXPECT_EQ(rows[0].text(1), QStringLiteral("é:dois"));
@@ -359,11 +360,15 @@ TEST_F(DatabaseTest, ScriptWithProceduresAndSelectableProcedure)
 TEST_F(DatabaseTest, OnePreparedStatementIsReboundManyTimes)
 {
     Transaction tx = conn().begin();
-    Statement ins = tx.prepare(QStringLiteral("INSERT INTO PESSOA (ID, NOME, VALOR) VALUES (?, ?, ?)"));
+    Statement ins
+        = tx.prepare(QStringLiteral("INSERT INTO PESSOA (ID, NOME, VALOR) VALUES (?, ?, ?)"));
     EXPECT_EQ(ins.parameterCount(), 3);
     const int n = 20000;
     for (int i = 0; i < n; ++i)
-        ins.bind(0, i).bind(1, QStringLiteral("nome %1").arg(i)).bind(2, i % 7 == 0 ? Param(Null{}) : Param(i / 100.0)).execute();
+        ins.bind(0, i)
+            .bind(1, QStringLiteral("nome %1").arg(i))
+            .bind(2, i % 7 == 0 ? Param(Null {}) : Param(i / 100.0))
+            .execute();
 
     Statement look = tx.prepare(QStringLiteral("SELECT NOME, VALOR FROM PESSOA WHERE ID = ?"));
     for (int i : {0, 1, 7, 12345, n - 1}) {

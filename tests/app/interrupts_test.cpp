@@ -44,8 +44,8 @@ int signalAfterAttach(int sig, bool asTheClientWould = false)
                 QThread::msleep(10);
             if (!interrupts::requested())
                 ::_exit(1);
-            auto row = db.connection().begin().queryOne(
-                QStringLiteral("SELECT 2 FROM RDB$DATABASE"));
+            auto row
+                = db.connection().begin().queryOne(QStringLiteral("SELECT 2 FROM RDB$DATABASE"));
             if (!row || row->integer(0) != 2)
                 ::_exit(2);
         } catch (...) {

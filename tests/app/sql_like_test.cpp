@@ -11,8 +11,8 @@ TEST(SqlLike, TheCastIsAsWideAsThePatternAndTheColumn)
     EXPECT_EQ(likeParameter(QString()), QStringLiteral("CAST(? AS VARCHAR(1))"));
     EXPECT_EQ(likeParameter(QStringLiteral("12%")), QStringLiteral("CAST(? AS VARCHAR(3))"));
     EXPECT_EQ(likeParameter(QStringLiteral("12%"), 20), QStringLiteral("CAST(? AS VARCHAR(20))"));
-    EXPECT_EQ(likeParameter(QString(25, QLatin1Char('9')), 20),
-        QStringLiteral("CAST(? AS VARCHAR(25))"));
+    EXPECT_EQ(
+        likeParameter(QString(25, QLatin1Char('9')), 20), QStringLiteral("CAST(? AS VARCHAR(25))"));
     EXPECT_EQ(prefixPattern(QStringLiteral("3211")), QStringLiteral("3211%"));
 }
 
@@ -21,11 +21,11 @@ TEST(SqlLike, TheCastIsAsWideAsThePatternAndTheColumn)
 TEST(SqlLike, APrefixMatchesAsBoundData)
 {
     TempDatabase db;
-    db.connection().executeScript(QStringLiteral(
-        "CREATE TABLE T (C VARCHAR(10));"
-        "INSERT INTO T VALUES ('41''21');INSERT INTO T VALUES ('4121');"
-        "INSERT INTO T VALUES ('41X21');INSERT INTO T VALUES ('41_21');"
-        "INSERT INTO T VALUES ('41%21');INSERT INTO T VALUES ('5');"));
+    db.connection().executeScript(
+        QStringLiteral("CREATE TABLE T (C VARCHAR(10));"
+                       "INSERT INTO T VALUES ('41''21');INSERT INTO T VALUES ('4121');"
+                       "INSERT INTO T VALUES ('41X21');INSERT INTO T VALUES ('41_21');"
+                       "INSERT INTO T VALUES ('41%21');INSERT INTO T VALUES ('5');"));
     struct Case
     {
         const char *prefix;

@@ -35,8 +35,8 @@ TEST(MainProgram, SigtermAfterTheAttachEndsTheWindowWithinTwoSeconds)
     demo.start(QStringLiteral(MIRAX_CLI_PATH), {QStringLiteral("demo"), home.path()});
     ASSERT_TRUE(demo.waitForFinished(300000));
     ASSERT_EQ(demo.exitCode(), 0) << demo.readAllStandardError().constData();
-    const QString database = QFileInfo(home.filePath(QStringLiteral("ARQ2008/ORBE2008.FDB")))
-                                 .canonicalFilePath();
+    const QString database
+        = QFileInfo(home.filePath(QStringLiteral("ARQ2008/ORBE2008.FDB"))).canonicalFilePath();
     ASSERT_FALSE(database.isEmpty());
 
     for (int sig : {SIGTERM, SIGINT}) {

@@ -234,14 +234,15 @@ TEST_F(SagresCommand, FullTmpfsFailsWithItsReasonAndKeepsTheEarlierSet)
     for (const auto &[name, bytes] : earlier)
         pages += (bytes.size() + 4095) / 4096;
     QTemporaryDir mount;
-    const QString script = QStringLiteral(
-        "mount -t tmpfs -o size=$1 tmpfs \"$2\" || exit 97\n"
-        "cp \"$3\"/* \"$2\"/ 2>/dev/null\n"
-        "shift 3\n"
-        "\"$@\" >/dev/null 2>\"$MIRAX8_ERR\"\n"
-        "echo \"exit=$?\"\n"
-        "echo \"entries=$(ls -A \"$MIRAX8_MNT\" | wc -l)\"\n"
-        "for f in \"$MIRAX8_SRC\"/*; do cmp -s \"$f\" \"$MIRAX8_MNT/${f##*/}\" || echo \"differs ${f##*/}\"; done\n");
+    const QString script
+        = QStringLiteral("mount -t tmpfs -o size=$1 tmpfs \"$2\" || exit 97\n"
+                         "cp \"$3\"/* \"$2\"/ 2>/dev/null\n"
+                         "shift 3\n"
+                         "\"$@\" >/dev/null 2>\"$MIRAX8_ERR\"\n"
+                         "echo \"exit=$?\"\n"
+                         "echo \"entries=$(ls -A \"$MIRAX8_MNT\" | wc -l)\"\n"
+                         "for f in \"$MIRAX8_SRC\"/*; do cmp -s \"$f\" \"$MIRAX8_MNT/${f##*/}\" || "
+                         "echo \"differs ${f##*/}\"; done\n");
     const QString err = mount.filePath(QStringLiteral("err"));
     const QString mnt = mount.filePath(QStringLiteral("mnt"));
     ASSERT_TRUE(QDir().mkpath(mnt));
@@ -255,10 +256,9 @@ TEST_F(SagresCommand, FullTmpfsFailsWithItsReasonAndKeepsTheEarlierSet)
         env.insert(QStringLiteral("MIRAX8_SRC"), out.path());
         p.setProcessEnvironment(env);
         QStringList cmd = {QStringLiteral("-m"), QStringLiteral("--propagation"),
-                           QStringLiteral("private"), QStringLiteral("sh"), QStringLiteral("-c"),
-                           script, QStringLiteral("sh"),
-                           QString::number((pages + room) * 4096), mnt, out.path(),
-                           QStringLiteral(MIRAX_CLI_PATH)};
+            QStringLiteral("private"), QStringLiteral("sh"), QStringLiteral("-c"), script,
+            QStringLiteral("sh"), QString::number((pages + room) * 4096), mnt, out.path(),
+            QStringLiteral(MIRAX_CLI_PATH)};
         cmd += args(mnt).mid(0);
         p.start(QStringLiteral("unshare"), cmd);
         ASSERT_TRUE(p.waitForFinished(120000));

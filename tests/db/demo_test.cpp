@@ -282,9 +282,8 @@ TEST_F(DemoInstallation, TheBooksCoverTheYearWithSplitPaymentsAndDeliberateFault
 TEST_F(DemoInstallation, EveryStatementOfTheModuleRunsOnTheDemoBooks)
 {
     Connection c = open();
-    for (const char *file :
-        {"statements_export.sql", "statements_export_as_written.sql", "statements_mapping.sql",
-            "statements_annexes.sql"}) {
+    for (const char *file : {"statements_export.sql", "statements_export_as_written.sql",
+             "statements_mapping.sql", "statements_annexes.sql"}) {
         for (const auto &s : test::readStatementFile(QString::fromLatin1(file))) {
             if (!s.sql.trimmed().startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive))
                 continue;
@@ -374,12 +373,13 @@ TEST(DemoGenerator, WithoutStatisticsAndWithMoreBankAccounts)
     // The extra accounts (numbered from 100000) take turns with the demo's own: the main
     // account of the city hall and its two twins share its movements.
     for (const char *conta : {"000000011007", "000000100000", "000000100014"}) {
-        const auto moves = tx.queryOne(QStringLiteral("SELECT COUNT(*) FROM ORDCAI WHERE CONTA = ?"),
-                                       {QString::fromLatin1(conta)});
+        const auto moves
+            = tx.queryOne(QStringLiteral("SELECT COUNT(*) FROM ORDCAI WHERE CONTA = ?"),
+                {QString::fromLatin1(conta)});
         EXPECT_GT(moves->integer(0), 50) << conta;
     }
-    const auto cash = tx.queryOne(
-        QStringLiteral("SELECT COUNT(*) FROM DESCON WHERE BALCO LIKE '3111%'"));
+    const auto cash
+        = tx.queryOne(QStringLiteral("SELECT COUNT(*) FROM DESCON WHERE BALCO LIKE '3111%'"));
     EXPECT_EQ(cash->integer(0), 3); // twins are bank accounts only
     tx.commit();
 }
@@ -424,6 +424,7 @@ TEST(DemoCommand, HelpAndBadArguments)
     EXPECT_EQ(run({QStringLiteral("--year"), QStringLiteral("20x8"), QStringLiteral("/tmp/x")}), 2);
     EXPECT_EQ(run({QStringLiteral("--bogus"), QStringLiteral("/tmp/x")}), 2);
     EXPECT_TRUE(out.contains("--no-statistics"));
-    EXPECT_EQ(run({QStringLiteral("--bank-accounts"), QStringLiteral("17"), QStringLiteral("/tmp/x")}),
-              2);
+    EXPECT_EQ(
+        run({QStringLiteral("--bank-accounts"), QStringLiteral("17"), QStringLiteral("/tmp/x")}),
+        2);
 }

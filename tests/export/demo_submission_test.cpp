@@ -131,7 +131,7 @@ TEST_F(DemoSubmission, MarchWritesEveryFileItSends)
     const Submission s = submit(3, true);
     EXPECT_EQ(s.result.outcome, sagres::RunOutcome::CompletedWithErrors);
     ASSERT_EQ(s.result.files.size(), 33u);
-    const std::set<int> initial{1, 11, 29};
+    const std::set<int> initial {1, 11, 29};
     for (const sagres::FileResult &f : s.result.files) {
         if (initial.count(f.number))
             EXPECT_TRUE(s.lines.at(f.number).isEmpty()) << f.number;
@@ -139,8 +139,8 @@ TEST_F(DemoSubmission, MarchWritesEveryFileItSends)
             EXPECT_FALSE(s.lines.at(f.number).isEmpty()) << "file " << f.number << " is empty";
     }
     expectLayoutWidths(s);
-    for (const char *problem : {"14. EMPENHOS == (", "22. TRANSFRECEBIDA == ",
-                                "24. RESTOSINSCRITOS == ", "42. FORNECEDORES == ("})
+    for (const char *problem : {"14. EMPENHOS == (",
+             "22. TRANSFRECEBIDA == ", "24. RESTOSINSCRITOS == ", "42. FORNECEDORES == ("})
         EXPECT_TRUE(logHas(s, problem)) << problem;
 }
 

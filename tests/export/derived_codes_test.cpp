@@ -45,9 +45,17 @@ TEST(DerivedCodes, CommitmentKind)
         bool carriedOver;
         const char *kind;
     } cases[] = {
-        {"OR", false, "1"}, {"AD", false, "1"}, {"ES", false, "2"}, {"RD", false, "2"},
-        {"GL", false, "3"}, {"EX", false, ""},  {"EX", true, "1"},  {"", false, ""},
-        {"or", false, ""},  {"GL", true, "3"},  {"XX", true, ""},
+        {"OR", false, "1"},
+        {"AD", false, "1"},
+        {"ES", false, "2"},
+        {"RD", false, "2"},
+        {"GL", false, "3"},
+        {"EX", false, ""},
+        {"EX", true, "1"},
+        {"", false, ""},
+        {"or", false, ""},
+        {"GL", true, "3"},
+        {"XX", true, ""},
     };
     for (const Case &c : cases)
         EXPECT_EQ(commitmentKind(q(c.tpem), c.carriedOver), q(c.kind)) << c.tpem;
@@ -59,9 +67,16 @@ TEST(DerivedCodes, ExpenseClass)
     {
         const char *grupo, *elemento, *digit;
     } cases[] = {
-        {"1", "30", "6"}, {"1", "92", "6"}, {"3", "35", "1"}, {"3", "36", "1"},
-        {"3", "39", "1"}, {"3", "30", "3"}, {"4", "52", "3"}, {"4", "51", "4"},
-        {"3", "92", "7"}, {"", "", "7"},
+        {"1", "30", "6"},
+        {"1", "92", "6"},
+        {"3", "35", "1"},
+        {"3", "36", "1"},
+        {"3", "39", "1"},
+        {"3", "30", "3"},
+        {"4", "52", "3"},
+        {"4", "51", "4"},
+        {"3", "92", "7"},
+        {"", "", "7"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(expenseClass(q(c.grupo), q(c.elemento)), q(c.digit)) << c.grupo << c.elemento;
@@ -73,8 +88,12 @@ TEST(DerivedCodes, RetentionKind)
     {
         const char *codre, *digit;
     } cases[] = {
-        {"1113.05.01", "1"}, {"1112.04", "2"}, {"1210.29.00", "4"},
-        {"1919.99", "5"},    {"", "5"},        {"1113.0", "5"},
+        {"1113.05.01", "1"},
+        {"1112.04", "2"},
+        {"1210.29.00", "4"},
+        {"1919.99", "5"},
+        {"", "5"},
+        {"1113.0", "5"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(retentionKind(q(c.codre)), q(c.digit)) << c.codre;
@@ -83,11 +102,13 @@ TEST(DerivedCodes, RetentionKind)
 TEST(DerivedCodes, InvoiceFields)
 {
     EXPECT_EQ(invoiceFields(q("NF 123")), q("1NF 123              ") + QString(5, ' ') + q("PI"));
-    EXPECT_EQ(invoiceFields(q("  NF 123  ")), q("1NF 123              ") + QString(5, ' ') + q("PI"));
+    EXPECT_EQ(
+        invoiceFields(q("  NF 123  ")), q("1NF 123              ") + QString(5, ' ') + q("PI"));
     EXPECT_EQ(invoiceFields(q("S/N")), q("9") + QString(27, ' '));
     EXPECT_EQ(invoiceFields(QString()), q("9") + QString(27, ' '));
     EXPECT_EQ(invoiceFields(q("NF 123"), false), q("1NF 123              ") + QString(7, ' '));
-    EXPECT_EQ(invoiceFields(q("123456789012345678901234")), q("112345678901234567890") + QString(5, ' ') + q("PI"));
+    EXPECT_EQ(invoiceFields(q("123456789012345678901234")),
+        q("112345678901234567890") + QString(5, ' ') + q("PI"));
     EXPECT_EQ(invoiceFields(q("NF 123")).size(), 28);
 }
 

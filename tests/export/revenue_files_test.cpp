@@ -17,30 +17,30 @@ protected:
             exec("INSERT INTO TABEMPRESA (EMPRESA, NOME) VALUES (?, 'ENTIDADE')", {empresa});
     }
 
-    void revenueLine(int ficha, const char *codre, const char *extra, int empresa,
-                     const char *balco = "")
+    void revenueLine(
+        int ficha, const char *codre, const char *extra, int empresa, const char *balco = "")
     {
         exec("INSERT INTO RECDIS (FICHA, CODRE, EXTRA, EMPRESA, BALCO) VALUES (?, ?, ?, ?, ?)",
-             {ficha, QString::fromLatin1(codre), QString::fromLatin1(extra), empresa,
-              QString::fromLatin1(balco)});
+            {ficha, QString::fromLatin1(codre), QString::fromLatin1(extra), empresa,
+                QString::fromLatin1(balco)});
     }
 
     void entry(int id, int ficha, double varec, QDate dtlan = QDate(2008, 3, 10))
     {
         exec("INSERT INTO RECEIT (ID, FICHA, DTLAN, VAREC) VALUES (?, ?, ?, ?)",
-             {id, ficha, dtlan, varec});
+            {id, ficha, dtlan, varec});
     }
 
     // An extra-budget expense line paid as a whole on dtpag.
-    void extraPayment(int ficha, const char *balco, int empresa, double vapag,
-                      QDate dtpag = QDate(2008, 3, 12))
+    void extraPayment(
+        int ficha, const char *balco, int empresa, double vapag, QDate dtpag = QDate(2008, 3, 12))
     {
         exec("INSERT INTO DESDIS (FICHA, CODLO, EXTRA, EMPRESA, BALCO) VALUES (?, '1020301', "
              "'S', ?, ?)",
-             {ficha, empresa, QString::fromLatin1(balco)});
+            {ficha, empresa, QString::fromLatin1(balco)});
         exec("INSERT INTO DESPES (PKEMP, NEMPG, FICHA, DATAE, VADEM, VAPAG, DTPAG, SUBEM) VALUES "
              "(?, ?, ?, ?, ?, ?, ?, 0)",
-             {ficha, ficha, ficha, dtpag, vapag, vapag, dtpag});
+            {ficha, ficha, ficha, dtpag, vapag, vapag, dtpag});
     }
 };
 
@@ -98,23 +98,21 @@ TEST_F(RevenueFiles, ExtraBudgetAndTransfersSplitOnTheChamberPrefix)
         return r;
     };
     EXPECT_EQ(sorted(write(20, runValues(3)).records),
-              (std::vector<QByteArray>{
-                  bytes({"000000", "00000021210101", "1", "0000000000150,00", "000000"}),
-                  bytes({"000000", "00000021210112", "2", "0000000000030,00", "000000"}),
-              }));
+        (std::vector<QByteArray> {
+            bytes({"000000", "00000021210101", "1", "0000000000150,00", "000000"}),
+            bytes({"000000", "00000021210112", "2", "0000000000030,00", "000000"}),
+        }));
     EXPECT_EQ(sorted(write(21, runValues(3)).records),
-              (std::vector<QByteArray>{
-                  bytes({"000000", "00000021310101", "1", "0000000000300,00", "000000"}),
-                  bytes({"000000", "00000021330102", "2", "0000000000020,00", "000000"}),
-              }));
+        (std::vector<QByteArray> {
+            bytes({"000000", "00000021310101", "1", "0000000000300,00", "000000"}),
+            bytes({"000000", "00000021330102", "2", "0000000000020,00", "000000"}),
+        }));
     const auto received = write(22, runValues(3));
     EXPECT_EQ(received.records,
-              (std::vector<QByteArray>{
-                  bytes({"000000", "000077", "1", "0000000001000,00", "000000"})}));
+        (std::vector<QByteArray> {bytes({"000000", "000077", "1", "0000000001000,00", "000000"})}));
     EXPECT_TRUE(received.problems.isEmpty());
     EXPECT_EQ(write(23, runValues(3)).records,
-              (std::vector<QByteArray>{
-                  bytes({"000000", "000077", "1", "0000000000400,00", "000000"})}));
+        (std::vector<QByteArray> {bytes({"000000", "000077", "1", "0000000000400,00", "000000"})}));
 
     // An entity restricts files 20 and 21, never the transfers.
     const auto extra2 = write(20, runValues(3, 2));
@@ -155,21 +153,19 @@ TEST_F(RevenueFiles, TransferKindsAndMissingTransferringEntity)
     // missing transferring entity and is written with zeros.
     const auto received = write(22, values);
     EXPECT_EQ(received.records,
-              (std::vector<QByteArray>{
-                  bytes({"000000", "000000", "7", "0000000000120,00", "000000"}),
-                  bytes({"000000", "000000", "1", "0000000000005,00", "000000"})}));
+        (std::vector<QByteArray> {bytes({"000000", "000000", "7", "0000000000120,00", "000000"}),
+            bytes({"000000", "000000", "1", "0000000000005,00", "000000"})}));
     ASSERT_EQ(received.problems.size(), 2);
     EXPECT_EQ(received.problems[0],
-              QString::fromUtf8(
-                  "22. TRANSFRECEBIDA == NENHUM CÓDIGO INFORMADO PARA ENTRE TRANSFERIDOR"));
-    EXPECT_EQ(received.solutions[1], "INFORME NO MODULO ATUAL MENU RELACIONAMENTO DAS TABELAS, "
-                                     "CODIGO DO ENTE TRANSFERIDOR");
+        QString::fromUtf8("22. TRANSFRECEBIDA == NENHUM CÓDIGO INFORMADO PARA ENTRE TRANSFERIDOR"));
+    EXPECT_EQ(received.solutions[1],
+        "INFORME NO MODULO ATUAL MENU RELACIONAMENTO DAS TABELAS, "
+        "CODIGO DO ENTE TRANSFERIDOR");
 
     // Granted: only the account 3236 itself is kind 7; no report for the missing entity.
     const auto granted = write(23, values);
     EXPECT_EQ(granted.records,
-              (std::vector<QByteArray>{
-                  bytes({"000000", "000000", "7", "0000000000040,00", "000000"}),
-                  bytes({"000000", "000000", "1", "0000000000060,00", "000000"})}));
+        (std::vector<QByteArray> {bytes({"000000", "000000", "7", "0000000000040,00", "000000"}),
+            bytes({"000000", "000000", "1", "0000000000060,00", "000000"})}));
     EXPECT_TRUE(granted.problems.isEmpty());
 }

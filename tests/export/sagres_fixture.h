@@ -80,8 +80,8 @@ protected:
     static TempDatabase &schemaDatabase()
     {
         static std::unique_ptr<TempDatabase> schema = [] {
-            auto db = std::make_unique<TempDatabase>(TempDatabase::Schema::Empty,
-                                                     QStringLiteral("SCHEMA.FDB"));
+            auto db = std::make_unique<TempDatabase>(
+                TempDatabase::Schema::Empty, QStringLiteral("SCHEMA.FDB"));
             for (const auto &entry : db::embeddedSql())
                 db->loadSqlFile(entry.first);
             db->closeConnection();

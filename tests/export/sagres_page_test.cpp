@@ -13,17 +13,17 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QElapsedTimer>
 #include <QTreeWidget>
 
 using namespace mirax;
@@ -46,7 +46,7 @@ protected:
     {
         SagresFixture::SetUp();
         writeFile(home() + QStringLiteral("Orbe.ini"),
-                  "[ORBE]\r\nAno=2008\r\nCaminho_Base_Dados=" + home().toLocal8Bit() + "\r\n");
+            "[ORBE]\r\nAno=2008\r\nCaminho_Base_Dados=" + home().toLocal8Bit() + "\r\n");
         MiraxParam(dataFolder()).setValue(QStringLiteral("CAMINHO"), out.path());
         MiraxParam(dataFolder()).setValue(QStringLiteral("TIPO"), QStringLiteral("3 - Portaria"));
         MiraxParam(dataFolder()).setValue(QStringLiteral("CPF"), QStringLiteral("98765432100"));
@@ -107,7 +107,7 @@ TEST_F(SagresPageTest, GerarArquivosRunsTheMonthOfThePage)
     EXPECT_EQ(page->lastResult().outcome, RunOutcome::CompletedWithErrors)
         << messenger.lastText().toStdString();
     EXPECT_EQ(messenger.lastText(),
-              QStringLiteral("Arquivos Gerados Com Erro, Clique em Visualizar Erros para Conferir!"));
+        QStringLiteral("Arquivos Gerados Com Erro, Clique em Visualizar Erros para Conferir!"));
     ASSERT_EQ(page->lstStatus->topLevelItemCount(), 13);
     QTreeWidgetItem *contas = page->lstStatus->topLevelItem(6);
     EXPECT_EQ(contas->text(0), QStringLiteral("201032008CadastroContas.txt"));
@@ -182,7 +182,8 @@ TEST_F(SagresPageTest, UgCodeThatIsNotDigitsGetsTheFocus)
     page->waitForRun();
     EXPECT_EQ(page->lastResult().outcome, RunOutcome::Refused);
     EXPECT_EQ(messenger.messages.back().title, QStringLiteral("Atenção"));
-    EXPECT_EQ(messenger.lastText(), QStringLiteral("A Unidade Gestora deve conter apenas números!"));
+    EXPECT_EQ(
+        messenger.lastText(), QStringLiteral("A Unidade Gestora deve conter apenas números!"));
     EXPECT_EQ(window->focusWidget(), page->edUnidade);
     EXPECT_EQ(MiraxParam(dataFolder()).readHeader().unidade, QStringLiteral("201"));
     EXPECT_TRUE(QDir(out.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
@@ -207,7 +208,7 @@ TEST_F(SagresPageTest, ShutDownDropsTheRunQuietlyAndQuickly)
     EXPECT_NE(page->lastResult().outcome, RunOutcome::CompletedWithErrors);
     EXPECT_TRUE(messenger.messages.empty()) << messenger.lastText().toStdString();
     EXPECT_EQ(QDir(out.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-              QStringList{QStringLiteral("201032008Decretos.txt")});
+        QStringList {QStringLiteral("201032008Decretos.txt")});
 }
 
 TEST_F(SagresPageTest, ClosingDuringARunCancelsItThenCloses)
@@ -319,7 +320,7 @@ TEST_F(SagresPageTest, CancelarWithoutARunDoesNotStopTheNextOne)
 
 TEST_F(SagresFixture, PrintedErrorReportCarriesHeaderTitleAndTheWholeLog)
 {
-    QStringList logLines{QLatin1String(kLogHeaderLine), QString()};
+    QStringList logLines {QLatin1String(kLogHeaderLine), QString()};
     for (int i = 1; i <= 120; ++i) {
         logLines << QLatin1String(kProblemLine)
                  << QStringLiteral("7. CADASTRO DE CONTA BANCARIA == (%1) NUMERO DA AGENCIA "
@@ -327,8 +328,8 @@ TEST_F(SagresFixture, PrintedErrorReportCarriesHeaderTitleAndTheWholeLog)
                         .arg(i, 9, 10, QLatin1Char('0'));
     }
     logLines << QStringLiteral("UMA LINHA MUITO LONGA ") + QString(40, QLatin1Char('X'))
-                    + QStringLiteral(" QUE PASSA DA LARGURA DA FOLHA E CONTINUA NA LINHA "
-                                     "SEGUINTE ATE O FIM DO TEXTO FINALZINHO");
+            + QStringLiteral(" QUE PASSA DA LARGURA DA FOLHA E CONTINUA NA LINHA "
+                             "SEGUINTE ATE O FIM DO TEXTO FINALZINHO");
     logLines << QLatin1String(kEndLine);
     const mirax::report::ErrorReportHeader header
         = readErrorReportHeader(conn, QStringLiteral("2008"));

@@ -18,10 +18,15 @@ TEST(SagresRecord, FieldsAreWindows1252BytesCutAndPadded)
     // "Ação" is 4 bytes in Windows-1252; the euro sign has a code page byte; an emoji has not.
     EXPECT_EQ(Record().field(5, QStringLiteral("Ação€")).bytes(), QByteArray("A\xe7\xe3o\x80"));
     EXPECT_EQ(Record().field(4, QString::fromUtf8("x\xF0\x9F\x98\x80y\xE4\xB8\xAD")).bytes(),
-              QByteArray("x?y?"));
+        QByteArray("x?y?"));
     // A byte the code page leaves unassigned never reaches the file, not even from the
     // control character of the same number.
-    EXPECT_EQ(Record().field(3, QString::fromUtf8("a\xC2\x81" "b")).bytes(), QByteArray("a?b"));
+    EXPECT_EQ(Record()
+                  .field(3,
+                      QString::fromUtf8("a\xC2\x81"
+                                        "b"))
+                  .bytes(),
+        QByteArray("a?b"));
 
     Record r;
     r.field(6, QStringLiteral("AB")).field(4, QStringLiteral("12345")).field(3, QString());
@@ -68,8 +73,9 @@ TEST(SagresQuery, OutsideValuesAreBound)
     Query q(QStringLiteral("SELECT X FROM T WHERE A = ?"), {QStringLiteral("a")});
     q.entity(run, QStringLiteral(" AND (T.EMPRESA = "), QStringLiteral(")"))
         .likePrefix(QStringLiteral(" AND T.BALCO NOT LIKE "), QStringLiteral("41'21"), 6);
-    EXPECT_EQ(q.text(), QStringLiteral("SELECT X FROM T WHERE A = ? AND (T.EMPRESA = ?) AND T.BALCO "
-                                       "NOT LIKE CAST(? AS VARCHAR(6))"));
+    EXPECT_EQ(q.text(),
+        QStringLiteral("SELECT X FROM T WHERE A = ? AND (T.EMPRESA = ?) AND T.BALCO "
+                       "NOT LIKE CAST(? AS VARCHAR(6))"));
     ASSERT_EQ(q.params().size(), 3u);
     EXPECT_EQ(std::get<int>(q.params()[1]), 2);
     EXPECT_EQ(std::get<QString>(q.params()[2]), QStringLiteral("41'21%"));
@@ -142,9 +148,19 @@ TEST(SagresStatus, ContaLinhasCountsALastLineWithoutEnd)
 TEST(SagresCodes, ClassificaConta)
 {
     const std::pair<const char *, const char *> cases[] = {
-        {"311101", "1"}, {"312000", "1"}, {"250000", "1"}, {"111101", "2"}, {"162000", "2"},
-        {"121000", "3"}, {"152000", "3"}, {"111901", "4"}, {"411901", "4"}, {"241000", "5"},
-        {"321100", "6"}, {"190000", "7"}, {"", "7"},
+        {"311101", "1"},
+        {"312000", "1"},
+        {"250000", "1"},
+        {"111101", "2"},
+        {"162000", "2"},
+        {"121000", "3"},
+        {"152000", "3"},
+        {"111901", "4"},
+        {"411901", "4"},
+        {"241000", "5"},
+        {"321100", "6"},
+        {"190000", "7"},
+        {"", "7"},
     };
     for (const auto &[account, digit] : cases)
         EXPECT_EQ(ClassificaConta(QLatin1String(account)), QLatin1String(digit)) << account;
@@ -160,11 +176,21 @@ TEST(SagresCodes, BudgetUpdateCode)
         const char *code;
     };
     const Case cases[] = {
-        {150050, "1", 30000, "4"}, {150050, "1", 0, "11"}, {150050, "1", -5000, "11"},
-        {150050, "2", 1, "3"},     {-1000, "3", 1, "2"},   {150050, "4", -1, "1"},
-        {150050, "5", 1, "2"},     {0, "1", 100, "8"},     {0, "1", -100, "11"},
-        {0, "2", 1, "9"},          {0, "3", 1, "7"},       {0, "4", 1, "6"},
-        {0, "5", 1, "2"},          {0, "6", 1, ""},        {100, "", 1, ""},
+        {150050, "1", 30000, "4"},
+        {150050, "1", 0, "11"},
+        {150050, "1", -5000, "11"},
+        {150050, "2", 1, "3"},
+        {-1000, "3", 1, "2"},
+        {150050, "4", -1, "1"},
+        {150050, "5", 1, "2"},
+        {0, "1", 100, "8"},
+        {0, "1", -100, "11"},
+        {0, "2", 1, "9"},
+        {0, "3", 1, "7"},
+        {0, "4", 1, "6"},
+        {0, "5", 1, "2"},
+        {0, "6", 1, ""},
+        {100, "", 1, ""},
     };
     for (const Case &c : cases)
         EXPECT_EQ(codigoAtualizacao(c.dotac, QLatin1String(c.ie), c.valor), QLatin1String(c.code))

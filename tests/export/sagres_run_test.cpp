@@ -69,8 +69,8 @@ public:
     std::vector<int> started;
     std::vector<FileResult> finished;
     int clears = 0;
-    std::map<int, int> totals;               // file -> the total rowsFound gave
-    std::set<int> streamed;                  // files whose rows came without a total
+    std::map<int, int> totals; // file -> the total rowsFound gave
+    std::set<int> streamed; // files whose rows came without a total
     std::map<int, std::vector<int>> progress; // file -> rowProgress positions
     void cleared() override { ++clears; }
     void rowsFound(int count) override { totals[started.back()] = count; }
@@ -99,43 +99,42 @@ TEST_F(SagresFixture, JanuaryRunWritesFiles1To6ByteForByte)
 
     // The single budget record has no line end.
     EXPECT_EQ(file("Orcamento.txt", "01"),
-              QByteArray("000000") + "2008" + "20122005" + "01232008" + "30062007" + "00452008"
-                  + "000000");
+        QByteArray("000000") + "2008" + "20122005" + "01232008" + "30062007" + "00452008"
+            + "000000");
     EXPECT_EQ(file("UnidadeOrcamentaria.txt", "01"),
-              lines({"000000" + QByteArray("02001") + f("SECRETARIA DE SAUDE", 50) + kSecretary
-                         + "000000",
-                     "000000" + QByteArray("02002") + f("", 50) + kSecretary + "000000",
-                     "000000" + QByteArray("03001") + f("SECRETARIA DE OBRAS", 50) + kSecretary
-                         + "000000"}));
+        lines(
+            {"000000" + QByteArray("02001") + f("SECRETARIA DE SAUDE", 50) + kSecretary + "000000",
+                "000000" + QByteArray("02002") + f("", 50) + kSecretary + "000000",
+                "000000" + QByteArray("03001") + f("SECRETARIA DE OBRAS", 50) + kSecretary
+                    + "000000"}));
     EXPECT_EQ(file("Programas.txt", "01"),
-              lines({"000000" + QByteArray("0001") + f("GESTAO ADMINISTRATIVA", 70)
-                         + f("MANTER A MAQUINA", 150) + "000000",
-                     // a 100-character name keeps 69 characters and a blank
-                     "000000" + QByteArray("0002") + QByteArray(69, 'N') + " "
-                         + f("NADA INFORMADO", 150) + "000000"}));
+        lines({"000000" + QByteArray("0001") + f("GESTAO ADMINISTRATIVA", 70)
+                + f("MANTER A MAQUINA", 150) + "000000",
+            // a 100-character name keeps 69 characters and a blank
+            "000000" + QByteArray("0002") + QByteArray(69, 'N') + " " + f("NADA INFORMADO", 150)
+                + "000000"}));
     EXPECT_EQ(file("Acao.txt", "01"),
-              lines({"000000" + QByteArray("0001") + f("", 70) + "0" + "000000",
-                     "000000" + QByteArray("1001") + f("CONSTRUCAO DE POSTO", 70) + "1" + "000000",
-                     "000000" + QByteArray("2001") + f("MANUTENCAO DA SECRETARIA", 70) + "1"
-                         + "000000"}));
+        lines({"000000" + QByteArray("0001") + f("", 70) + "0" + "000000",
+            "000000" + QByteArray("1001") + f("CONSTRUCAO DE POSTO", 70) + "1" + "000000",
+            "000000" + QByteArray("2001") + f("MANUTENCAO DA SECRETARIA", 70) + "1" + "000000"}));
     // January sends every budget line; the negative sum goes without its sign.
     EXPECT_EQ(file("Dotacao.txt", "01"),
-              lines({"000000" + QByteArray("2008") + "02001" + "10" + "301" + "0001" + "2001"
-                         + "000000" + "3" + "3" + "90" + "30" + "0000000000010,00" + "000000",
-                     "000000" + QByteArray("2008") + "02001" + "10" + "301" + "0001" + "2001"
-                         + "000000" + "3" + "3" + "90" + "39" + "0000000002000,50" + "000000",
-                     "000000" + QByteArray("2008") + "02001" + "10" + "302" + "0001" + "1001"
-                         + "000000" + "4" + "4" + "90" + "52" + "0000000000000,00" + "000000"}));
+        lines({"000000" + QByteArray("2008") + "02001" + "10" + "301" + "0001" + "2001" + "000000"
+                + "3" + "3" + "90" + "30" + "0000000000010,00" + "000000",
+            "000000" + QByteArray("2008") + "02001" + "10" + "301" + "0001" + "2001" + "000000"
+                + "3" + "3" + "90" + "39" + "0000000002000,50" + "000000",
+            "000000" + QByteArray("2008") + "02001" + "10" + "302" + "0001" + "1001" + "000000"
+                + "4" + "4" + "90" + "52" + "0000000000000,00" + "000000"}));
     EXPECT_EQ(file("ElencoContaContabil.txt", "01"),
-              lines({"000000" + QByteArray("2008") + "00000024100001" + f("ABC", 80) + "24100001"
-                         + f("NADA DEFINIDO", 120) + "1" + f("NADA DEFINIDO", 200) + "N" + "2"
-                         + "5" + "000000",
-                     "000000" + QByteArray("2008") + "00000031110101" + f("BANCO DO BRASIL S A", 80)
-                         + "31110101" + f("REGISTRA O BANCO", 120) + "0" + f("NADA DEFINIDO", 200)
-                         + "S" + "3" + "1" + "000000",
-                     "000000" + QByteArray("2008") + "00000091100002"
-                         + f("CONTA DE COMPENSACAO", 80) + "91100002" + f("NADA DEFINIDO", 120)
-                         + "2" + f("NADA DEFINIDO", 200) + "N" + "9" + "7" + "000000"}));
+        lines({"000000" + QByteArray("2008") + "00000024100001" + f("ABC", 80) + "24100001"
+                + f("NADA DEFINIDO", 120) + "1" + f("NADA DEFINIDO", 200) + "N" + "2" + "5"
+                + "000000",
+            "000000" + QByteArray("2008") + "00000031110101" + f("BANCO DO BRASIL S A", 80)
+                + "31110101" + f("REGISTRA O BANCO", 120) + "0" + f("NADA DEFINIDO", 200) + "S"
+                + "3" + "1" + "000000",
+            "000000" + QByteArray("2008") + "00000091100002" + f("CONTA DE COMPENSACAO", 80)
+                + "91100002" + f("NADA DEFINIDO", 120) + "2" + f("NADA DEFINIDO", 200) + "N" + "9"
+                + "7" + "000000"}));
 
     const QStringList p = problems(log);
     EXPECT_TRUE(p.contains(problem(
@@ -171,84 +170,78 @@ TEST_F(SagresFixture, MarchRunWritesFiles7To13ByteForByte)
     const RunResult r = run(input(3));
     ASSERT_EQ(r.outcome, RunOutcome::CompletedWithErrors) << messenger.lastText().toStdString();
     EXPECT_EQ(messenger.lastText(),
-              QStringLiteral("Arquivos Gerados Com Erro, Clique em Visualizar Erros para Conferir!"));
+        QStringLiteral("Arquivos Gerados Com Erro, Clique em Visualizar Erros para Conferir!"));
     EXPECT_EQ(messenger.messages.back().icon, MessageIcon::Warning);
 
     // Cash accounts (3111...) never go, and only accounts registered in March.
     EXPECT_EQ(file("CadastroContas.txt"),
-              lines({"000000" + QByteArray("000000012345") + "001" + "001234"
-                         + f("CONTA MOVIMENTO", 60) + "00000011120101" + "000000",
-                     "000000" + QByteArray("000000099999") + "104" + "000000" + f("CX", 60)
-                         + "00000011120202" + "000000"}));
+        lines({"000000" + QByteArray("000000012345") + "001" + "001234" + f("CONTA MOVIMENTO", 60)
+                + "00000011120101" + "000000",
+            "000000" + QByteArray("000000099999") + "104" + "000000" + f("CX", 60)
+                + "00000011120202" + "000000"}));
     // The revenue marked "N" writes nothing.
     EXPECT_EQ(file("RelacionamentoReceitaOrcamentaria.txt"),
-              lines({"000000" + f("11120200", 9) + f("IPTU", 80) + f("11120200", 9)
-                     + "00000011110101" + "000000"}));
+        lines({"000000" + f("11120200", 9) + f("IPTU", 80) + f("11120200", 9) + "00000011110101"
+            + "000000"}));
     // The council transfer codes (4121..., 2199...) are left out.
     EXPECT_EQ(file("RelacionamentoReceitaExtra.txt"),
-              lines({"000000" + QByteArray("00000021120101") + "01234567" + "000000"}));
+        lines({"000000" + QByteArray("00000021120101") + "01234567" + "000000"}));
     EXPECT_EQ(file("RelacionamentoDespesaExtra.txt"),
-              lines({"000000" + QByteArray("00000021180101") + "07654321" + "000000"}));
+        lines({"000000" + QByteArray("00000021180101") + "07654321" + "000000"}));
     EXPECT_EQ(file("ReceitaPrevista.txt"),
-              lines({"000000" + QByteArray("2008") + f("11120200", 9) + "0000000050000,00"
-                         + "000000",
-                     "000000" + QByteArray("2008") + f("11130500", 9) + "0000000001000,00"
-                         + "000000"}));
+        lines({"000000" + QByteArray("2008") + f("11120200", 9) + "0000000050000,00" + "000000",
+            "000000" + QByteArray("2008") + f("11130500", 9) + "0000000001000,00" + "000000"}));
     EXPECT_EQ(file("AtualizacaoOrcamentaria.txt"),
-              lines({"000000" + QByteArray("2008") + "02001" + "10" + "301" + "0001" + "2001"
-                         + "000000" + "00152008" + "04" + "3" + "3" + "90" + "39"
-                         + "0000000000300,00" + "000000",
-                     "000000" + QByteArray("2008") + "02001" + "10" + "301" + "0001" + "2001"
-                         + "000000" + "00152008" + "01" + "3" + "3" + "90" + "30"
-                         + "0000000000100,00" + "000000",
-                     "000000" + QByteArray("2008") + "02001" + "10" + "302" + "0001" + "1001"
-                         + "000000" + "00162008" + "11" + "4" + "4" + "90" + "52"
-                         + "0000000000050,00" + "000000",
-                     // a change kind without a SAGRES code
-                     "000000" + QByteArray("2008") + "02001" + "10" + "302" + "0001" + "1001"
-                         + "000000" + "00162008" + "00" + "4" + "4" + "90" + "52"
-                         + "0000000000020,00" + "000000"}));
+        lines({"000000" + QByteArray("2008") + "02001" + "10" + "301" + "0001" + "2001" + "000000"
+                + "00152008" + "04" + "3" + "3" + "90" + "39" + "0000000000300,00" + "000000",
+            "000000" + QByteArray("2008") + "02001" + "10" + "301" + "0001" + "2001" + "000000"
+                + "00152008" + "01" + "3" + "3" + "90" + "30" + "0000000000100,00" + "000000",
+            "000000" + QByteArray("2008") + "02001" + "10" + "302" + "0001" + "1001" + "000000"
+                + "00162008" + "11" + "4" + "4" + "90" + "52" + "0000000000050,00" + "000000",
+            // a change kind without a SAGRES code
+            "000000" + QByteArray("2008") + "02001" + "10" + "302" + "0001" + "1001" + "000000"
+                + "00162008" + "00" + "4" + "4" + "90" + "52" + "0000000000020,00" + "000000"}));
     EXPECT_EQ(file("Decretos.txt"),
-              lines({"000000" + QByteArray("2008") + "00152008" + "01202008" + "000000",
-                     "000000" + QByteArray("2008") + "00162008" + "00002008" + "000000"}));
+        lines({"000000" + QByteArray("2008") + "00152008" + "01202008" + "000000",
+            "000000" + QByteArray("2008") + "00162008" + "00002008" + "000000"}));
 
     // March sends only what was registered in March.
     EXPECT_EQ(file("UnidadeOrcamentaria.txt"),
-              lines({"000000" + QByteArray("03001") + f("SECRETARIA DE OBRAS", 50) + kSecretary
-                     + "000000"}));
+        lines({"000000" + QByteArray("03001") + f("SECRETARIA DE OBRAS", 50) + kSecretary
+            + "000000"}));
     EXPECT_EQ(file("Programas.txt"), QByteArray());
     EXPECT_EQ(file("Acao.txt"),
-              lines({"000000" + QByteArray("1001") + f("CONSTRUCAO DE POSTO", 70) + "1"
-                     + "000000"}));
+        lines({"000000" + QByteArray("1001") + f("CONSTRUCAO DE POSTO", 70) + "1" + "000000"}));
     EXPECT_EQ(file("Dotacao.txt"),
-              lines({"000000" + QByteArray("2008") + "02001" + "10" + "302" + "0001" + "1001"
-                     + "000000" + "4" + "4" + "90" + "52" + "0000000000000,00" + "000000"}));
+        lines({"000000" + QByteArray("2008") + "02001" + "10" + "302" + "0001" + "1001" + "000000"
+            + "4" + "4" + "90" + "52" + "0000000000000,00" + "000000"}));
     EXPECT_EQ(file("ElencoContaContabil.txt"), QByteArray());
 
     // The whole log: header, the pairs in file order, the end line.
-    const QString sol7 = QStringLiteral("INFORME NO MODULO CONTAS MENU CONTAS CORRENTES, MANUTENCAO");
+    const QString sol7
+        = QStringLiteral("INFORME NO MODULO CONTAS MENU CONTAS CORRENTES, MANUTENCAO");
     const QString solDec = QStringLiteral(
         "INFORME NO MODULO CONTAS MENU DESPESA, 5-MONUTENCAO DE DOTACAO, 1-SUPLEMENTACAO");
     auto pair = [](const QString &p, const QString &s) {
-        return QStringList{QLatin1String(kProblemLine), p, QLatin1String(kSolutionLine), s,
-                           QLatin1String(kSolutionEndLine), QString()};
+        return QStringList {QLatin1String(kProblemLine), p, QLatin1String(kSolutionLine), s,
+            QLatin1String(kSolutionEndLine), QString()};
     };
-    QStringList expected{QLatin1String(kLogHeaderLine), QString()};
+    QStringList expected {QLatin1String(kLogHeaderLine), QString()};
     expected += pair(QStringLiteral("7. CADASTRO DE CONTA BANCARIA == (000099999) NUMERO DA "
                                     "AGENCIA INVALIDO"),
-                     sol7);
+        sol7);
     expected += pair(QStringLiteral("7. CADASTRO DE CONTA BANCARIA == (000099999) TITULO DA "
                                     "CONTA INVALIDO"),
-                     sol7);
+        sol7);
     expected += pair(QStringLiteral("12. ATUALIZACAO ORCAMENTARIA == (16) TIPO DE ALTERACAO "
                                     "ORCAMENTARIA (9) INVALIDO"),
-                     solDec);
+        solDec);
     expected += pair(QStringLiteral("13. DECRETOS == (16) NUMERO DA LEI INVALIDO"), solDec);
     expected << QLatin1String(kEndLine);
     EXPECT_EQ(log, expected);
-    for (const QLatin1String line : {QLatin1String(kLogHeaderLine), QLatin1String(kProblemLine),
-                                QLatin1String(kSolutionLine), QLatin1String(kSolutionEndLine),
-                                QLatin1String(kEndLine)})
+    for (const QLatin1String line :
+        {QLatin1String(kLogHeaderLine), QLatin1String(kProblemLine), QLatin1String(kSolutionLine),
+            QLatin1String(kSolutionEndLine), QLatin1String(kEndLine)})
         EXPECT_EQ(line.size(), 67);
 
     EXPECT_EQ(r.files[6].image, 0);
@@ -305,14 +298,13 @@ TEST_F(SagresFixture, OneEntityAgainstConsolidated)
     const RunResult r = run(in);
     ASSERT_EQ(r.outcome, RunOutcome::CompletedWithErrors) << messenger.lastText().toStdString();
     EXPECT_EQ(file("CadastroContas.txt"),
-              lines({"000000" + QByteArray("000000099999") + "104" + "000000" + f("CX", 60)
-                     + "00000011120202" + "000000"}));
+        lines({"000000" + QByteArray("000000099999") + "104" + "000000" + f("CX", 60)
+            + "00000011120202" + "000000"}));
     // Entity 2 has no related revenue: file 8 (its revenue is marked "N") stays empty.
     EXPECT_EQ(file("RelacionamentoReceitaOrcamentaria.txt"), QByteArray());
     EXPECT_EQ(file("RelacionamentoDespesaExtra.txt"), QByteArray());
     EXPECT_EQ(file("ReceitaPrevista.txt"),
-              lines({"000000" + QByteArray("2008") + f("11130500", 9) + "0000000001000,00"
-                     + "000000"}));
+        lines({"000000" + QByteArray("2008") + f("11130500", 9) + "0000000001000,00" + "000000"}));
     const QByteArray updates = file("AtualizacaoOrcamentaria.txt");
     EXPECT_EQ(updates.count("\r\n"), 2);
     EXPECT_FALSE(updates.contains("00152008"));
@@ -399,7 +391,7 @@ TEST_F(SagresFixture, TransferPrefixIsDataAndKeepsItsMeaning)
     const RunResult r2 = run(input(3));
     ASSERT_EQ(r2.outcome, RunOutcome::CompletedWithErrors);
     EXPECT_EQ(file("RelacionamentoReceitaExtra.txt"),
-              lines({"000000" + QByteArray("00000041210101") + "07777777" + "000000"}));
+        lines({"000000" + QByteArray("00000041210101") + "07777777" + "000000"}));
 }
 
 namespace {
@@ -427,7 +419,7 @@ public:
     {
         execAll({"INSERT INTO ORDPAG (ORDPG, DTPAG, COMP, VALOR) VALUES (1, '2008-03-10', 'S', "
                  "10)",
-                 "INSERT INTO RATEIO_PAGAMENTO (ID, ORDPG, ITEM) VALUES (NULL, 1, 1)"});
+            "INSERT INTO RATEIO_PAGAMENTO (ID, ORDPG, ITEM) VALUES (NULL, 1, 1)"});
     }
 };
 
@@ -438,47 +430,52 @@ TEST_F(SagresPreconditions, EachRefusalWithItsMessageAndNothingWritten)
                                         ">Parâmetros de Transferência (SAGRES)");
     const std::vector<PreconditionCase> cases = {
         {"month", [](RunInput &in, SagresFixture *) { in.month = 0; }, "Atenção",
-         "Escolha o Mês de Referência !", MessageIcon::Information, FocusField::Month},
+            "Escolha o Mês de Referência !", MessageIcon::Information, FocusField::Month},
         {"exercise", [](RunInput &in, SagresFixture *) { in.exercise = QStringLiteral("208"); },
-         "Atenção", "O Exercício (208) não é Válido!", MessageIcon::Information, FocusField::None},
+            "Atenção", "O Exercício (208) não é Válido!", MessageIcon::Information,
+            FocusField::None},
         {"nome", [](RunInput &in, SagresFixture *) { in.nome.clear(); }, "Atenção",
-         "O Nome do Secretário Responsável não Pode Ficar Vázio!", MessageIcon::Information,
-         FocusField::Nome},
+            "O Nome do Secretário Responsável não Pode Ficar Vázio!", MessageIcon::Information,
+            FocusField::Nome},
         {"cpf", [](RunInput &in, SagresFixture *) { in.cpf.clear(); }, "Atenção",
-         "O CPF do Secretário Responsável não Pode Ficar Vázio!", MessageIcon::Information,
-         FocusField::Cpf},
+            "O CPF do Secretário Responsável não Pode Ficar Vázio!", MessageIcon::Information,
+            FocusField::Cpf},
         {"ato", [](RunInput &in, SagresFixture *) { in.ato.clear(); }, "Atenção",
-         "Tipo de Ato  Juridico que nomeia o Secretario,\rNão Pode Ficar Vázio!",
-         MessageIcon::Information, FocusField::Ato},
+            "Tipo de Ato  Juridico que nomeia o Secretario,\rNão Pode Ficar Vázio!",
+            MessageIcon::Information, FocusField::Ato},
         {"empresa", [](RunInput &in, SagresFixture *) { in.empresa.clear(); }, "Atenção",
-         "Entidade Contábil,\rNão Pode Ficar Vázio!", MessageIcon::Information,
-         FocusField::Empresa},
+            "Entidade Contábil,\rNão Pode Ficar Vázio!", MessageIcon::Information,
+            FocusField::Empresa},
         {"folder empty", [](RunInput &in, SagresFixture *) { in.caminho.clear(); }, "Atenção",
-         "Informe a Pasta Onde Serão Salvos os Arquivos!", MessageIcon::Warning,
-         FocusField::Caminho},
+            "Informe a Pasta Onde Serão Salvos os Arquivos!", MessageIcon::Warning,
+            FocusField::Caminho},
         {"folder missing",
-         [](RunInput &in, SagresFixture *) { in.caminho += QStringLiteral("/nada"); }, "Atenção",
-         nullptr, MessageIcon::Warning, FocusField::Caminho},
+            [](RunInput &in, SagresFixture *) { in.caminho += QStringLiteral("/nada"); }, "Atenção",
+            nullptr, MessageIcon::Warning, FocusField::Caminho},
         {"entity unknown",
-         [](RunInput &in, SagresFixture *) {
-             in.consolidated = false;
-             in.empresa = QStringLiteral("7");
-         },
-         "Atenção", "Entidade Contábil (7) não Encontrada!", MessageIcon::Warning,
-         FocusField::Empresa},
+            [](RunInput &in, SagresFixture *) {
+                in.consolidated = false;
+                in.empresa = QStringLiteral("7");
+            },
+            "Atenção", "Entidade Contábil (7) não Encontrada!", MessageIcon::Warning,
+            FocusField::Empresa},
         {"entity not a number",
-         [](RunInput &in, SagresFixture *) {
-             in.consolidated = false;
-             in.empresa = QStringLiteral("1 OR 1=1");
-         },
-         "Atenção", "Entidade Contábil (1 OR 1=1) não Encontrada!", MessageIcon::Warning,
-         FocusField::Empresa},
-        {"payments", [](RunInput &, SagresFixture *s) { static_cast<SagresPreconditions *>(s)->unsplitPayment(); },
-         "Lançamento interrompido!!!",
-         "Foram encontrados alguns pagamentos sem especificação do empenho!\rEntre no módulo "
-         "contas, no menu \"Conta Corrente\" - \"6-Ordem de pagamento\" - \"6-Efetuar Rateio dos "
-         "cheques p/ empenhos\"",
-         MessageIcon::Warning, FocusField::None},
+            [](RunInput &in, SagresFixture *) {
+                in.consolidated = false;
+                in.empresa = QStringLiteral("1 OR 1=1");
+            },
+            "Atenção", "Entidade Contábil (1 OR 1=1) não Encontrada!", MessageIcon::Warning,
+            FocusField::Empresa},
+        {"payments",
+            [](RunInput &, SagresFixture *s) {
+                static_cast<SagresPreconditions *>(s)->unsplitPayment();
+            },
+            "Lançamento interrompido!!!",
+            "Foram encontrados alguns pagamentos sem especificação do empenho!\rEntre no módulo "
+            "contas, no menu \"Conta Corrente\" - \"6-Ordem de pagamento\" - \"6-Efetuar Rateio "
+            "dos "
+            "cheques p/ empenhos\"",
+            MessageIcon::Warning, FocusField::None},
     };
     for (const PreconditionCase &c : cases) {
         SCOPED_TRACE(c.name);
@@ -506,17 +503,17 @@ TEST_F(SagresPreconditions, EachRefusalWithItsMessageAndNothingWritten)
     clearKey("CAM_DEP_EXTRA");
     run(input(3));
     EXPECT_EQ(messenger.lastText(),
-              QStringLiteral("Antes de Relacionar as Despesa-Extra Orçamentárias\"\rInforme a "
-                             "Despesa Usada")
-                  + tail);
+        QStringLiteral("Antes de Relacionar as Despesa-Extra Orçamentárias\"\rInforme a "
+                       "Despesa Usada")
+            + tail);
     EXPECT_EQ(messenger.messages.back().icon, MessageIcon::Warning);
     MiraxParam(dataFolder()).setValue(QStringLiteral("CAM_DEP_EXTRA"), QStringLiteral("2199"));
     clearKey("CAM_REC_EXTRA");
     run(input(3));
     EXPECT_EQ(messenger.lastText(),
-              QStringLiteral("Antes de Relacionar as Receitas-Extra Orçamentárias\"\rInforme a "
-                             "Receita Usada")
-                  + tail);
+        QStringLiteral("Antes de Relacionar as Receitas-Extra Orçamentárias\"\rInforme a "
+                       "Receita Usada")
+            + tail);
 }
 
 TEST_F(SagresPreconditions, CheckedInTheirOrder)
@@ -536,11 +533,17 @@ TEST_F(SagresPreconditions, CheckedInTheirOrder)
     const std::vector<std::pair<QString, std::function<void()>>> steps = {
         {QStringLiteral("Escolha o Mês"), [&] { in.month = 3; }},
         {QStringLiteral("Antes de Relacionar as Despesa-Extra"),
-         [&] { MiraxParam(dataFolder()).setValue(QStringLiteral("CAM_DEP_EXTRA"), QStringLiteral("2199")); }},
+            [&] {
+                MiraxParam(dataFolder())
+                    .setValue(QStringLiteral("CAM_DEP_EXTRA"), QStringLiteral("2199"));
+            }},
         {QStringLiteral("Antes de Relacionar as Receitas-Extra"),
-         [&] { MiraxParam(dataFolder()).setValue(QStringLiteral("CAM_REC_EXTRA"), QStringLiteral("4121")); }},
+            [&] {
+                MiraxParam(dataFolder())
+                    .setValue(QStringLiteral("CAM_REC_EXTRA"), QStringLiteral("4121"));
+            }},
         {QStringLiteral("Foram encontrados alguns pagamentos"),
-         [&] { exec("DELETE FROM RATEIO_PAGAMENTO"); }},
+            [&] { exec("DELETE FROM RATEIO_PAGAMENTO"); }},
         {QStringLiteral("O Nome do Secretário"), [&] { in.nome = QStringLiteral("X"); }},
         {QStringLiteral("O CPF do Secretário"), [&] { in.cpf = QStringLiteral("1"); }},
         {QStringLiteral("Tipo de Ato"), [&] { in.ato = QStringLiteral("1 - Lei"); }},
@@ -570,7 +573,7 @@ TEST_F(SagresFixture, JournalMustReachTheMonth)
     // The fields were saved and the log has its header before the check refused.
     EXPECT_EQ(MiraxParam(dataFolder()).readHeader().nome, QStringLiteral("José da Silva"));
     EXPECT_EQ(MiraxParam(dataFolder()).readHeader().tipo, QStringLiteral("2 - Decreto"));
-    EXPECT_EQ(log, (QStringList{QLatin1String(kLogHeaderLine), QString()}));
+    EXPECT_EQ(log, (QStringList {QLatin1String(kLogHeaderLine), QString()}));
     EXPECT_TRUE(QDir(out.path()).isEmpty());
 
     // No journal at all stops as well.
@@ -639,8 +642,8 @@ TEST_F(SagresFixture, RunReadsOneSnapshot)
 
     // The next run sees it.
     ASSERT_EQ(run(input(3)).outcome, RunOutcome::CompletedWithErrors);
-    EXPECT_TRUE(file("Decretos.txt").contains("000000" + QByteArray("2008") + "00182008"
-                                              + "01402008" + "000000"));
+    EXPECT_TRUE(file("Decretos.txt")
+                    .contains("000000" + QByteArray("2008") + "00182008" + "01402008" + "000000"));
 }
 
 // A file's rows are streamed: the part bar gets no total, moves row by row, and a file whose
@@ -651,7 +654,7 @@ TEST_F(SagresFixture, RowsAreStreamedWithoutATotal)
     ASSERT_EQ(run(input(3), &rec).outcome, RunOutcome::CompletedWithErrors);
     EXPECT_TRUE(rec.streamed.count(13));
     EXPECT_FALSE(rec.totals.count(13));
-    EXPECT_EQ(rec.progress[13], (std::vector<int>{1, 2}));
+    EXPECT_EQ(rec.progress[13], (std::vector<int> {1, 2}));
     // "Nothing found" exactly when the stream gave no row.
     int empty = 0;
     for (const FileResult &fr : rec.finished) {
@@ -670,7 +673,7 @@ TEST_F(SagresFixture, RunTakesItsPeriodFromItsMonth)
     ASSERT_FALSE(r.files.empty());
     EXPECT_EQ(r.files[0].listName, QStringLiteral("201022008Orcamento.txt"));
     EXPECT_EQ(file("Decretos.txt", "02"),
-              lines({"000000" + QByteArray("2008") + "00172008" + "01302008" + "000000"}));
+        lines({"000000" + QByteArray("2008") + "00172008" + "01302008" + "000000"}));
     EXPECT_EQ(file("AtualizacaoOrcamentaria.txt", "02").count("\r\n"), 1);
     EXPECT_TRUE(file("AtualizacaoOrcamentaria.txt", "02").contains("00172008" + QByteArray("03")));
     EXPECT_EQ(file("CadastroContas.txt", "02").count("\r\n"), 1);
@@ -679,8 +682,8 @@ TEST_F(SagresFixture, RunTakesItsPeriodFromItsMonth)
 TEST_F(SagresFixture, NothingToExport)
 {
     execAll({"DELETE FROM PPA_CADASTRO", "DELETE FROM TABUNIDADE WHERE CODLO <> '102001'",
-             "DELETE FROM DESCON", "DELETE FROM DESALD", "DELETE FROM CADDECRETO",
-             "DELETE FROM RECDIS", "DELETE FROM TABPROJATIV", "DELETE FROM DESDIS"});
+        "DELETE FROM DESCON", "DELETE FROM DESALD", "DELETE FROM CADDECRETO", "DELETE FROM RECDIS",
+        "DELETE FROM TABPROJATIV", "DELETE FROM DESDIS"});
     RunInput in = input(3);
     in.skipInitial = true;
     const RunResult r = run(in);
@@ -697,8 +700,8 @@ TEST_F(SagresFixture, MissingBudgetLawIsLoggedAndNoDateIsTheZeroDate)
     exec("UPDATE PPA_CADASTRO SET DTAPROV = NULL, LEI = NULL WHERE MODULO = 'LDO'");
     run(input(1));
     EXPECT_EQ(file("Orcamento.txt", "01"),
-              QByteArray("000000") + "2008" + "20122005" + "01232008" + "30121899" + "00002008"
-                  + "000000");
+        QByteArray("000000") + "2008" + "20122005" + "01232008" + "30121899" + "00002008"
+            + "000000");
     const QStringList p = problems(log);
     EXPECT_TRUE(p.contains(QStringLiteral("1. PPA/LDO == DATA DA APROVAÇÃO DA LDO INVALIDA")));
     EXPECT_TRUE(p.contains(QStringLiteral("1. PPA/LDO == NUMERO DA LEI LDO INVALIDO")));

@@ -34,8 +34,10 @@ class RecordingContext : public sagres::FileContext
 {
 public:
     RecordingContext(const sagres::RunValues &values, db::Transaction &tx)
-        : m_values(values), m_tx(tx)
-    {}
+        : m_values(values)
+        , m_tx(tx)
+    {
+    }
 
     const sagres::RunValues &run() const override { return m_values; }
     db::Transaction &transaction() override { return m_tx; }
@@ -107,7 +109,10 @@ inline int layoutWidth(int file)
 class WriterTest : public ::testing::Test
 {
 protected:
-    WriterTest() : m_db(TempDatabase::Schema::Project) {}
+    WriterTest()
+        : m_db(TempDatabase::Schema::Project)
+    {
+    }
 
     // Runs a statement that inserts fixture rows, committed at once.
     void exec(const QString &sql, const std::vector<db::Param> &params = {})
@@ -129,7 +134,8 @@ protected:
             entry->write(ctx);
         tx.rollback();
         for (const QByteArray &record : ctx.records) {
-            EXPECT_EQ(record.size(), layoutWidth(file)) << "file " << file << ": " << record.constData();
+            EXPECT_EQ(record.size(), layoutWidth(file))
+                << "file " << file << ": " << record.constData();
             EXPECT_FALSE(record.contains('\r') || record.contains('\n'));
         }
         return ctx;

@@ -44,15 +44,16 @@ TEST(MenuWindows, EachItemOpensItsWindow)
     const QString data = home + QStringLiteral("ARQ2008/");
     ASSERT_TRUE(QDir().mkpath(data));
     writeFile(home + QStringLiteral("Orbe.ini"),
-              "[ORBE]\r\nAno=2008\r\nCaminho_Base_Dados=" + home.toLocal8Bit() + "\r\n");
+        "[ORBE]\r\nAno=2008\r\nCaminho_Base_Dados=" + home.toLocal8Bit() + "\r\n");
     writeFile(data + QStringLiteral("MIRAXPARAM.ini"),
-              "[PCEPI]\r\nCAM_REC_EXTRA=4121\r\nCAM_DEP_EXTRA=2199\r\n");
+        "[PCEPI]\r\nCAM_REC_EXTRA=4121\r\nCAM_DEP_EXTRA=2199\r\n");
 
     TempDatabase database(TempDatabase::Schema::Project);
     {
         db::Transaction tx = database.connection().begin();
         tx.execute(QStringLiteral("INSERT INTO CADCLI (CLNT1, MEXER) VALUES ('OEIRAS', '2008')"));
-        tx.execute(QStringLiteral("INSERT INTO TABEMPRESA (EMPRESA, NOME) VALUES (1, 'PREFEITURA')"));
+        tx.execute(
+            QStringLiteral("INSERT INTO TABEMPRESA (EMPRESA, NOME) VALUES (1, 'PREFEITURA')"));
         tx.commit();
     }
 
@@ -63,7 +64,7 @@ TEST(MenuWindows, EachItemOpensItsWindow)
     o.programFolder = home;
     o.executablePath = home + QStringLiteral("mirax8-missing");
     o.connector = [&database](Messenger &) -> std::optional<TFrmPrincipal::Session> {
-        return TFrmPrincipal::Session{database.openAnother(), QStringLiteral("2008"), {}};
+        return TFrmPrincipal::Session {database.openAnother(), QStringLiteral("2008"), {}};
     };
     TFrmPrincipal w(o);
     ASSERT_TRUE(w.FormShow()) << messenger.transcript().toStdString();
@@ -76,34 +77,36 @@ TEST(MenuWindows, EachItemOpensItsWindow)
     };
     const std::vector<Item> items = {
         {w.mnuRecExtra,
-         [](QWidget *d) {
-             auto *f = qobject_cast<TFM9 *>(d);
-             return f && f->pNome->text() == QStringLiteral("   09 - Relacionamento da Receita Extra");
-         },
-         QStringLiteral("9. Relacionamento Receita Extra")},
+            [](QWidget *d) {
+                auto *f = qobject_cast<TFM9 *>(d);
+                return f
+                    && f->pNome->text()
+                    == QStringLiteral("   09 - Relacionamento da Receita Extra");
+            },
+            QStringLiteral("9. Relacionamento Receita Extra")},
         {w.mnuDespExtra,
-         [](QWidget *d) {
-             auto *f = qobject_cast<TFM9 *>(d);
-             return f && f->mode() == TFM9::Mode::DespesaExtra;
-         },
-         QStringLiteral("9. Relacionamento Receita Extra")},
+            [](QWidget *d) {
+                auto *f = qobject_cast<TFM9 *>(d);
+                return f && f->mode() == TFM9::Mode::DespesaExtra;
+            },
+            QStringLiteral("9. Relacionamento Receita Extra")},
         {w.mnuRecOrc,
-         [](QWidget *d) {
-             auto *f = qobject_cast<TFM9 *>(d);
-             return f && f->mode() == TFM9::Mode::ReceitaOrcamentaria;
-         },
-         QStringLiteral("9. Relacionamento Receita Extra")},
+            [](QWidget *d) {
+                auto *f = qobject_cast<TFM9 *>(d);
+                return f && f->mode() == TFM9::Mode::ReceitaOrcamentaria;
+            },
+            QStringLiteral("9. Relacionamento Receita Extra")},
         {w.mnuFonte, [](QWidget *d) { return qobject_cast<TFrmRelacionarFonte *>(d) != nullptr; },
-         QStringLiteral("Relacionamento dos Vinculos de Aplicação com a Tabelas do SAGRES")},
+            QStringLiteral("Relacionamento dos Vinculos de Aplicação com a Tabelas do SAGRES")},
         {w.mnuContaCorrente,
-         [](QWidget *d) { return qobject_cast<TfrmContaCorrentePI *>(d) != nullptr; },
-         QStringLiteral("Acerta Conta Corrente para Exportar para o  SAGRES")},
+            [](QWidget *d) { return qobject_cast<TfrmContaCorrentePI *>(d) != nullptr; },
+            QStringLiteral("Acerta Conta Corrente para Exportar para o  SAGRES")},
         {w.mnuElenco, [](QWidget *d) { return qobject_cast<TfrmContaContabilPI *>(d) != nullptr; },
-         QStringLiteral("Acerta Elenco Contábil para Exportar para o  SAGRES")},
+            QStringLiteral("Acerta Elenco Contábil para Exportar para o  SAGRES")},
         {w.mnuEntidades, [](QWidget *d) { return qobject_cast<TFSagreEntidade *>(d) != nullptr; },
-         QStringLiteral("Relacionamento das Entidades Contábeis (ORBE - SAGRES)")},
+            QStringLiteral("Relacionamento das Entidades Contábeis (ORBE - SAGRES)")},
         {w.mnuAcerto, [](QWidget *d) { return qobject_cast<TfrmAcerto *>(d) != nullptr; },
-         QStringLiteral("Acerta Informações Gerais para Importação")},
+            QStringLiteral("Acerta Informações Gerais para Importação")},
     };
     for (const Item &item : items) {
         SCOPED_TRACE(item.action->objectName().toStdString());

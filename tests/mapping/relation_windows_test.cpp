@@ -80,14 +80,14 @@ TEST_F(RelationWindows, ExtraRevenueWindowPicksAndSaves)
         EXPECT_FALSE(w.PAGE->isTabVisible(w.PAGE->indexOf(hidden)));
     EXPECT_EQ(w.PAGE->tabText(w.PAGE->indexOf(w.tReceita)), QStringLiteral("FICHA DE RECEITA"));
     EXPECT_EQ(headers(w.wwDBGrid1),
-              (QStringList{"TCE", "PLANO TCE", "BALCO", "FICHA", "NOME RECEITA", "COD RECEITA"}));
+        (QStringList {"TCE", "PLANO TCE", "BALCO", "FICHA", "NOME RECEITA", "COD RECEITA"}));
     EXPECT_EQ(w.cboEnt->count(), 4);
     // Unrelated extra revenue: the opening "save" that stores nothing.
     EXPECT_EQ(messenger.last().text, kSaved);
 
     ASSERT_TRUE(selectRow(w.wwDBGrid1, 3, QStringLiteral("10")));
     EXPECT_EQ(w.wwDBGrid1->model()->index(w.wwDBGrid1->currentIndex().row(), 2).data().toString(),
-              QStringLiteral("21180101"));
+        QStringLiteral("21180101"));
     pickAnswer = QStringLiteral("10000012");
     QTest::keyClick(w.wwDBGrid1, Qt::Key_F1);
     ASSERT_EQ(requests.size(), 1u);
@@ -95,14 +95,14 @@ TEST_F(RelationWindows, ExtraRevenueWindowPicksAndSaves)
     EXPECT_EQ(requests[0].title, QStringLiteral("08 - Código da Receita Extra"));
     EXPECT_EQ(requests[0].status, QStringLiteral("2001 - CONSIGNACOES INSS"));
     EXPECT_EQ(w.wwDBGrid1->model()->index(w.wwDBGrid1->currentIndex().row(), 1).data().toString(),
-              QStringLiteral("10000012"));
+        QStringLiteral("10000012"));
     EXPECT_TRUE(isNull("SELECT BALCO_TCE FROM RECDIS WHERE FICHA = 10"));
 
     // A cancelled picker changes nothing.
     pickAnswer.reset();
     QTest::keyClick(w.wwDBGrid1, Qt::Key_F1);
     EXPECT_EQ(w.wwDBGrid1->model()->index(w.wwDBGrid1->currentIndex().row(), 1).data().toString(),
-              QStringLiteral("10000012"));
+        QStringLiteral("10000012"));
 
     messenger.clear();
     QTest::mouseClick(w.btnOK, Qt::LeftButton);
@@ -117,7 +117,7 @@ TEST_F(RelationWindows, VoltarStoresNothing)
     w.show();
     EXPECT_EQ(w.pNome->text(), QStringLiteral("   10 - Relacionamento da Despesa Extra"));
     EXPECT_EQ(headers(w.wwDBGrid2),
-              (QStringList{"TCE", "PLANO TCE", "BALCO", "FICHA", "NOME", "COD DESPESA"}));
+        (QStringList {"TCE", "PLANO TCE", "BALCO", "FICHA", "NOME", "COD DESPESA"}));
     QAbstractItemModel *m = w.wwDBGrid2->model();
     ASSERT_EQ(m->rowCount(), 2);
     ASSERT_TRUE(m->setData(m->index(0, 1), QStringLiteral("20000019"), Qt::EditRole));
@@ -157,7 +157,7 @@ TEST_F(RelationWindows, BudgetRevenueWindowOpensWithItsDefaultsStored)
     w.show();
     EXPECT_EQ(w.pNome->text(), QStringLiteral("   11 - Relacionamento da Receita Orçamentária"));
     EXPECT_EQ(headers(w.wwDBGrid4),
-              (QStringList{"TCE", "PLANO TCE", "COD RECEITA", "FICHA", "NOME RECEITA"}));
+        (QStringList {"TCE", "PLANO TCE", "COD RECEITA", "FICHA", "NOME RECEITA"}));
     EXPECT_EQ(messenger.last().text, kSaved);
     EXPECT_EQ(text("SELECT BALCO_TCE FROM RECDIS WHERE FICHA = 1"), QStringLiteral("1112.02.00"));
     pickAnswer = QStringLiteral("11120201");
@@ -175,8 +175,8 @@ TEST_F(RelationWindows, FundSourceWindow)
     TFrmRelacionarFonte w(context());
     w.show();
     EXPECT_EQ(w.windowTitle(),
-              QStringLiteral("Relacionamento dos Vinculos de Aplicação com a Tabelas do SAGRES"));
-    EXPECT_EQ(headers(w.wwDBGrid1), (QStringList{"SAGRES", "CODIGO", "DESCRIÇÃO"}));
+        QStringLiteral("Relacionamento dos Vinculos de Aplicação com a Tabelas do SAGRES"));
+    EXPECT_EQ(headers(w.wwDBGrid1), (QStringList {"SAGRES", "CODIGO", "DESCRIÇÃO"}));
     ASSERT_TRUE(selectRow(w.wwDBGrid1, 1, QStringLiteral("001 002")));
     pickAnswer = QStringLiteral("05");
     QTest::keyClick(w.wwDBGrid1, Qt::Key_F1);
@@ -186,16 +186,17 @@ TEST_F(RelationWindows, FundSourceWindow)
     EXPECT_EQ(requests[0].status, QStringLiteral("001 002 - RECURSOS PROPRIOS"));
     QTest::mouseClick(w.btnOK, Qt::LeftButton);
     EXPECT_EQ(messenger.last().text, kSaved);
-    EXPECT_EQ(text("SELECT VINCODIGO_TCE FROM VINCODIGO WHERE VINGRUPO = '001'"),
-              QStringLiteral("05"));
+    EXPECT_EQ(
+        text("SELECT VINCODIGO_TCE FROM VINCODIGO WHERE VINGRUPO = '001'"), QStringLiteral("05"));
 }
 
 TEST_F(RelationWindows, AccountWindowFiltersSetsDatesAndSaves)
 {
     TfrmContaContabilPI w(context());
     w.show();
-    EXPECT_EQ(w.windowTitle(), QStringLiteral("Acerta Elenco Contábil para Exportar para o  SAGRES"));
-    EXPECT_EQ(headers(w.wwDBGrid1), (QStringList{"DATA", "CONTA", "TITCO", "D_C"}));
+    EXPECT_EQ(
+        w.windowTitle(), QStringLiteral("Acerta Elenco Contábil para Exportar para o  SAGRES"));
+    EXPECT_EQ(headers(w.wwDBGrid1), (QStringList {"DATA", "CONTA", "TITCO", "D_C"}));
     QAbstractItemModel *m = w.wwDBGrid1->model();
     // The date is the window's business; title and nature stay read-only.
     EXPECT_TRUE(m->flags(m->index(0, 0)) & Qt::ItemIsEditable);
@@ -226,10 +227,10 @@ TEST_F(RelationWindows, AccountWindowFiltersSetsDatesAndSaves)
     messenger.clear();
     QTest::mouseClick(w.btnOK, Qt::LeftButton);
     EXPECT_EQ(messenger.last().text, kSaved);
-    EXPECT_EQ(scalar("SELECT COUNT(*) FROM CONPLA_ORBE WHERE DT_INSERIR = '2008-03-01'").toInt(),
-              2);
+    EXPECT_EQ(
+        scalar("SELECT COUNT(*) FROM CONPLA_ORBE WHERE DT_INSERIR = '2008-03-01'").toInt(), 2);
     EXPECT_EQ(scalar("SELECT DT_INSERIR FROM CONPLA_ORBE WHERE BALCO = '111101'").toDate(),
-              QDate(2008, 4, 15));
+        QDate(2008, 4, 15));
 }
 
 TEST_F(RelationWindows, AccountWindowVoltarAfterAlterarTodas)
@@ -239,8 +240,8 @@ TEST_F(RelationWindows, AccountWindowVoltarAfterAlterarTodas)
     QTest::keyClicks(w.EvDateEdit1, QStringLiteral("01/03/2008"));
     QTest::mouseClick(w.Button2, Qt::LeftButton);
     QTest::mouseClick(w.btncancelar, Qt::LeftButton);
-    EXPECT_EQ(scalar("SELECT COUNT(*) FROM CONPLA_ORBE WHERE DT_INSERIR = '2008-03-01'").toInt(),
-              0);
+    EXPECT_EQ(
+        scalar("SELECT COUNT(*) FROM CONPLA_ORBE WHERE DT_INSERIR = '2008-03-01'").toInt(), 0);
     EXPECT_TRUE(isNull("SELECT DT_INSERIR FROM CONPLA_ORBE WHERE BALCO = '211802'"));
 }
 
@@ -248,10 +249,11 @@ TEST_F(RelationWindows, BankAccountWindow)
 {
     TfrmContaCorrentePI w(context());
     w.show();
-    EXPECT_EQ(w.windowTitle(), QStringLiteral("Acerta Conta Corrente para Exportar para o  SAGRES"));
+    EXPECT_EQ(
+        w.windowTitle(), QStringLiteral("Acerta Conta Corrente para Exportar para o  SAGRES"));
     EXPECT_EQ(w.pNome->text(), QStringLiteral("   Relação de Contas Corrente"));
     EXPECT_EQ(headers(w.wwDBGrid1),
-              (QStringList{"DATA", "CONTA", "BC", "AG", "TITULO", "PLANO", "EP", "ENTIDADE"}));
+        (QStringList {"DATA", "CONTA", "BC", "AG", "TITULO", "PLANO", "EP", "ENTIDADE"}));
     EXPECT_EQ(w.cboEnt->itemText(0), QStringLiteral("00 - CONSOLIDADO"));
     EXPECT_EQ(w.wwDBGrid1->model()->rowCount(), 3);
     w.cboEnt->setCurrentIndex(w.cboEnt->findText(QStringLiteral("02 - CAMARA")));
@@ -261,20 +263,22 @@ TEST_F(RelationWindows, BankAccountWindow)
     QTest::mouseClick(w.Button2, Qt::LeftButton);
     QTest::mouseClick(w.btnOK, Qt::LeftButton);
     EXPECT_EQ(messenger.last().text, kSaved);
-    EXPECT_EQ(scalar("SELECT DT_INSERIR FROM DESCON WHERE CONTA = '0002'").toDate(),
-              QDate(2008, 3, 1));
-    EXPECT_EQ(scalar("SELECT DT_INSERIR FROM DESCON WHERE CONTA = '0001'").toDate(),
-              QDate(2008, 1, 2));
+    EXPECT_EQ(
+        scalar("SELECT DT_INSERIR FROM DESCON WHERE CONTA = '0002'").toDate(), QDate(2008, 3, 1));
+    EXPECT_EQ(
+        scalar("SELECT DT_INSERIR FROM DESCON WHERE CONTA = '0001'").toDate(), QDate(2008, 1, 2));
 }
 
 TEST_F(RelationWindows, EntityWindowTypedCodeAndLockedRow)
 {
     TFSagreEntidade w(context());
     w.show();
-    EXPECT_EQ(w.windowTitle(), QStringLiteral("Relacionamento das Entidades Contábeis (ORBE - SAGRES)"));
+    EXPECT_EQ(
+        w.windowTitle(), QStringLiteral("Relacionamento das Entidades Contábeis (ORBE - SAGRES)"));
     EXPECT_EQ(w.pNome->text(),
-              QStringLiteral("  Relacionamento do Códigos da Entidade com os Códigos SAGRES"));
-    EXPECT_EQ(headers(w.DBGrid1), (QStringList{"Empresa", "Descrição da Unidade", "Código SAGRES"}));
+        QStringLiteral("  Relacionamento do Códigos da Entidade com os Códigos SAGRES"));
+    EXPECT_EQ(
+        headers(w.DBGrid1), (QStringList {"Empresa", "Descrição da Unidade", "Código SAGRES"}));
     QAbstractItemModel *m = w.DBGrid1->model();
     EXPECT_FALSE(m->flags(m->index(0, 0)) & Qt::ItemIsEditable);
     EXPECT_FALSE(m->flags(m->index(0, 1)) & Qt::ItemIsEditable);

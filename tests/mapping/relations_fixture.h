@@ -103,7 +103,7 @@ protected:
     QString text(const QString &sql) { return scalar(sql).toString().trimmed(); }
     bool isNull(const QString &sql) { return scalar(sql).isNull(); }
 
-    TempDatabase database{TempDatabase::Schema::Project};
+    TempDatabase database {TempDatabase::Schema::Project};
     QTemporaryDir data;
     RecordingMessenger messenger;
 };

@@ -4,8 +4,8 @@
 
 #include "app/settings.h"
 #include "export/sagres_run.h"
-#include "mapping/ui/tfm9.h"
 #include "mapping/ui/tflista.h"
+#include "mapping/ui/tfm9.h"
 #include "support/recording_messenger.h"
 #include "support/test_database.h"
 
@@ -74,7 +74,7 @@ protected:
         return r.run(in);
     }
 
-    TempDatabase database{TempDatabase::Schema::Project};
+    TempDatabase database {TempDatabase::Schema::Project};
     QTemporaryDir data;
     QTemporaryDir out;
     QTemporaryDir tabdef;
@@ -87,8 +87,10 @@ protected:
 TEST_F(RelationsRun, PickedCodeLetsTheRunPassFile9)
 {
     sagres::RunResult r = run();
-    ASSERT_EQ(r.outcome, sagres::RunOutcome::RelationshipStop) << runMessages.transcript().toStdString();
-    EXPECT_TRUE(runMessages.last().text.contains(QStringLiteral("09. Relacionamento Receita Extra")));
+    ASSERT_EQ(r.outcome, sagres::RunOutcome::RelationshipStop)
+        << runMessages.transcript().toStdString();
+    EXPECT_TRUE(
+        runMessages.last().text.contains(QStringLiteral("09. Relacionamento Receita Extra")));
     EXPECT_FALSE(QFile::exists(outFile("RelacionamentoDespesaExtra.txt")));
 
     // The window with the real picker: the list of extra revenue codes is missing from the
@@ -131,7 +133,8 @@ TEST_F(RelationsRun, PickedCodeLetsTheRunPassFile9)
     w.close();
 
     r = run();
-    EXPECT_NE(r.outcome, sagres::RunOutcome::RelationshipStop) << runMessages.transcript().toStdString();
+    EXPECT_NE(r.outcome, sagres::RunOutcome::RelationshipStop)
+        << runMessages.transcript().toStdString();
     EXPECT_TRUE(QFile::exists(outFile("RelacionamentoDespesaExtra.txt")));
     QFile file9(outFile("RelacionamentoReceitaExtra.txt"));
     ASSERT_TRUE(file9.open(QIODevice::ReadOnly));

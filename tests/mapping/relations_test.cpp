@@ -44,7 +44,7 @@ TEST_F(ExtraRelationsTest, ExtraRevenueListsAllButTheChamberTransfer)
     rel.buildFilters();
     rel.load();
     EXPECT_EQ(column(rel.table(), QStringLiteral("FICHA")),
-              (QStringList{QStringLiteral("10"), QStringLiteral("11")}));
+        (QStringList {QStringLiteral("10"), QStringLiteral("11")}));
     EXPECT_EQ(rel.countUnrelated(), 1);
     EXPECT_EQ(rel.statusText(0), QStringLiteral("2001 - CONSIGNACOES INSS"));
 
@@ -102,7 +102,7 @@ TEST_F(ExtraRelationsTest, OpeningBudgetRevenueStoresItsDefaultRelations)
     ASSERT_EQ(messenger.messages.size(), 1u);
     EXPECT_EQ(messenger.last().text, kSaved);
     EXPECT_EQ(column(rel.table(), QStringLiteral("FICHA")),
-              (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
+        (QStringList {QStringLiteral("1"), QStringLiteral("2")}));
     EXPECT_FALSE(rel.table().hasChanges());
 }
 
@@ -131,10 +131,10 @@ TEST_F(ExtraRelationsTest, AplicarRestrictsToTheChosenEntity)
     ExtraRelations rel(database.connection(), Mode::DespesaExtra, dataFolder());
     rel.formShow(messenger);
     EXPECT_EQ(column(rel.table(), QStringLiteral("FICHA")),
-              (QStringList{QStringLiteral("20"), QStringLiteral("21")}));
+        (QStringList {QStringLiteral("20"), QStringLiteral("21")}));
 
     rel.aplicar(QStringLiteral("03 - FUNDO DE SAUDE"), messenger);
-    EXPECT_EQ(column(rel.table(), QStringLiteral("FICHA")), QStringList{QStringLiteral("21")});
+    EXPECT_EQ(column(rel.table(), QStringLiteral("FICHA")), QStringList {QStringLiteral("21")});
     rel.aplicar(QStringLiteral("00 - CONSOLIDADO"), messenger);
     EXPECT_EQ(rel.table().rowCount(), 2);
 
@@ -149,10 +149,10 @@ TEST_F(ExtraRelationsTest, EntityItemsAndTheirNumbers)
 {
     execAll({"INSERT INTO TABEMPRESA (EMPRESA, NOME) VALUES (12, 'CONSORCIO')"});
     const QStringList items = entityItems(database.connection());
-    EXPECT_EQ(items, (QStringList{QStringLiteral("00 - CONSOLIDADO"),
-                                  QStringLiteral("01 - PREFEITURA"), QStringLiteral("02 - CAMARA"),
-                                  QStringLiteral("03 - FUNDO DE SAUDE"),
-                                  QStringLiteral("12 - CONSORCIO")}));
+    EXPECT_EQ(items,
+        (QStringList {QStringLiteral("00 - CONSOLIDADO"), QStringLiteral("01 - PREFEITURA"),
+            QStringLiteral("02 - CAMARA"), QStringLiteral("03 - FUNDO DE SAUDE"),
+            QStringLiteral("12 - CONSORCIO")}));
     EXPECT_EQ(entityOfItem(items[0]), 0);
     EXPECT_EQ(entityOfItem(items[4]), 12);
     EXPECT_EQ(entityOfItem(QStringLiteral("123 - GRANDE")), 123);
@@ -215,9 +215,9 @@ TEST_F(ExtraRelationsTest, RowHeldByAnotherProgramFailsTheSaveWithoutHanging)
     ExtraRelations rel(database.connection(), Mode::ReceitaExtra, dataFolder());
     rel.formShow(messenger);
     ASSERT_TRUE(rel.setCode(rowWhere(rel.table(), QStringLiteral("FICHA"), QStringLiteral("10")),
-                            QStringLiteral("10000010")));
+        QStringLiteral("10000010")));
     ASSERT_TRUE(rel.setCode(rowWhere(rel.table(), QStringLiteral("FICHA"), QStringLiteral("11")),
-                            QStringLiteral("10000011")));
+        QStringLiteral("10000011")));
 
     // The accounting product holds row 11 in a transaction it has not ended.
     db::Connection product = database.openAnother();
@@ -232,7 +232,7 @@ TEST_F(ExtraRelationsTest, RowHeldByAnotherProgramFailsTheSaveWithoutHanging)
     EXPECT_TRUE(messenger.last().text.contains(QStringLiteral("Ficha 11 (2001)")))
         << messenger.last().text.toStdString();
     EXPECT_TRUE(messenger.last().text.contains(QStringLiteral("lock"), Qt::CaseInsensitive)
-                || messenger.last().text.contains(QStringLiteral("conflict"), Qt::CaseInsensitive))
+        || messenger.last().text.contains(QStringLiteral("conflict"), Qt::CaseInsensitive))
         << messenger.last().text.toStdString();
     held.rollback();
     EXPECT_TRUE(isNull("SELECT BALCO_TCE FROM RECDIS WHERE FICHA = 10"));
@@ -262,16 +262,16 @@ TEST_F(FundRelationsTest, PickedSourceIsStoredForItsLink)
     FundRelations rel(database.connection());
     rel.load();
     EXPECT_EQ(column(rel.table(), QStringLiteral("CODIGO")),
-              (QStringList{QStringLiteral("001 002"), QStringLiteral("002 001")}));
+        (QStringList {QStringLiteral("001 002"), QStringLiteral("002 001")}));
     EXPECT_EQ(rel.statusText(0), QStringLiteral("001 002 - RECURSOS PROPRIOS"));
     ASSERT_TRUE(rel.setCode(0, QStringLiteral("05")));
     EXPECT_TRUE(rel.salvar(messenger));
     EXPECT_EQ(messenger.last().text, kSaved);
     EXPECT_EQ(text("SELECT VINCODIGO_TCE FROM VINCODIGO WHERE VINGRUPO = '001' AND VINCODIGO = "
                    "'002'"),
-              QStringLiteral("05"));
-    EXPECT_EQ(text("SELECT VINCODIGO_TCE FROM VINCODIGO WHERE VINGRUPO = '002'"),
-              QStringLiteral("05"));
+        QStringLiteral("05"));
+    EXPECT_EQ(
+        text("SELECT VINCODIGO_TCE FROM VINCODIGO WHERE VINGRUPO = '002'"), QStringLiteral("05"));
 
     // A link removed meanwhile: the update finds no row, which fails the save.
     ASSERT_TRUE(rel.setCode(1, QStringLiteral("06")));
@@ -292,8 +292,9 @@ TEST_F(AccountDatesTest, FilterThenAlterarTodasChangesOnlyTheFilteredAccounts)
     for (const int r : rel.table().view())
         contas.append(rel.conta(r));
     contas.sort();
-    EXPECT_EQ(contas, (QStringList{QStringLiteral("21180101"), QStringLiteral("21180102"),
-                                   QStringLiteral("21180201")}));
+    EXPECT_EQ(contas,
+        (QStringList {
+            QStringLiteral("21180101"), QStringLiteral("21180102"), QStringLiteral("21180201")}));
     rel.filtrar(QStringLiteral("211801"));
     EXPECT_EQ(rel.table().view().size(), 2u);
 
@@ -303,13 +304,13 @@ TEST_F(AccountDatesTest, FilterThenAlterarTodasChangesOnlyTheFilteredAccounts)
     ASSERT_TRUE(rel.salvar(messenger));
     EXPECT_EQ(scalar("SELECT DT_INSERIR FROM CONPLA_ORBE WHERE EMPRESA = 1 AND BALCO = '211801'")
                   .toDate(),
-              QDate(2008, 3, 1));
+        QDate(2008, 3, 1));
     EXPECT_EQ(scalar("SELECT DT_INSERIR FROM CONPLA_ORBE WHERE EMPRESA = 2 AND BALCO = '211801'")
                   .toDate(),
-              QDate(2008, 3, 1));
+        QDate(2008, 3, 1));
     EXPECT_TRUE(isNull("SELECT DT_INSERIR FROM CONPLA_ORBE WHERE BALCO = '211802'"));
     EXPECT_EQ(scalar("SELECT DT_INSERIR FROM CONPLA_ORBE WHERE BALCO = '111101'").toDate(),
-              QDate(2008, 1, 2));
+        QDate(2008, 1, 2));
 }
 
 TEST_F(AccountDatesTest, EmptyDateChangesNothing)
@@ -334,7 +335,7 @@ TEST_F(AccountDatesTest, TitleAndNatureAreNeverWritten)
     ASSERT_TRUE(rel.salvar(messenger));
     const QString where = QStringLiteral(" FROM CONPLA_ORBE WHERE EMPRESA = %1 AND BALCO = '%2'")
                               .arg(rel.table().text(r, QStringLiteral("EMPRESA")),
-                                   rel.table().text(r, QStringLiteral("BALCO")));
+                                  rel.table().text(r, QStringLiteral("BALCO")));
     EXPECT_NE(text(QStringLiteral("SELECT TITCO") + where), QStringLiteral("OUTRO"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT DT_INSERIR") + where).toDate(), QDate(2008, 4, 1));
 }
@@ -346,16 +347,16 @@ TEST_F(BankAccountDatesTest, AplicarAndAlterarTodas)
     BankAccountDates rel(database.connection());
     rel.load();
     EXPECT_EQ(column(rel.table(), QStringLiteral("CONTA")),
-              (QStringList{QStringLiteral("0001"), QStringLiteral("0002"), QStringLiteral("0003")}));
+        (QStringList {QStringLiteral("0001"), QStringLiteral("0002"), QStringLiteral("0003")}));
     EXPECT_EQ(column(rel.table(), QStringLiteral("NOME")).at(1), QStringLiteral("CAMARA"));
     rel.aplicar(QStringLiteral("02 - CAMARA"), messenger);
-    EXPECT_EQ(column(rel.table(), QStringLiteral("CONTA")), QStringList{QStringLiteral("0002")});
+    EXPECT_EQ(column(rel.table(), QStringLiteral("CONTA")), QStringList {QStringLiteral("0002")});
     ASSERT_TRUE(rel.alterarTodas(QDate(2008, 3, 1), messenger));
     ASSERT_TRUE(rel.salvar(messenger));
-    EXPECT_EQ(scalar("SELECT DT_INSERIR FROM DESCON WHERE CONTA = '0002'").toDate(),
-              QDate(2008, 3, 1));
-    EXPECT_EQ(scalar("SELECT DT_INSERIR FROM DESCON WHERE CONTA = '0001'").toDate(),
-              QDate(2008, 1, 2));
+    EXPECT_EQ(
+        scalar("SELECT DT_INSERIR FROM DESCON WHERE CONTA = '0002'").toDate(), QDate(2008, 3, 1));
+    EXPECT_EQ(
+        scalar("SELECT DT_INSERIR FROM DESCON WHERE CONTA = '0001'").toDate(), QDate(2008, 1, 2));
     rel.aplicar(QStringLiteral("00 - CONSOLIDADO"), messenger);
     EXPECT_EQ(rel.table().rowCount(), 3);
 }

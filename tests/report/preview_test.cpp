@@ -210,7 +210,8 @@ TEST(Preview, OpensMaximisedAndModal)
                 d->reject();
         }
     });
-    EXPECT_EQ(previewErrorReport({QStringLiteral("PREFEITURA"), {}, {}, {}}, QStringLiteral("linha")),
+    EXPECT_EQ(
+        previewErrorReport({QStringLiteral("PREFEITURA"), {}, {}, {}}, QStringLiteral("linha")),
         int(QDialog::Accepted));
     EXPECT_TRUE(maximised);
     EXPECT_TRUE(modal);

@@ -7,7 +7,8 @@
 namespace mirax::test {
 
 TempOrbeHome::TempOrbeHome()
-    : m_previous(qgetenv("MIRAX_HOME")), m_hadPrevious(qEnvironmentVariableIsSet("MIRAX_HOME"))
+    : m_previous(qgetenv("MIRAX_HOME"))
+    , m_hadPrevious(qEnvironmentVariableIsSet("MIRAX_HOME"))
 {
     if (!m_dir.isValid())
         throw std::runtime_error("cannot create a temporary folder");

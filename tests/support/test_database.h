@@ -19,8 +19,8 @@ public:
     static QString user() { return QStringLiteral("ADMORBE8"); }
     static QString password() { return QStringLiteral("tavu"); }
 
-    explicit TempDatabase(Schema schema = Schema::Empty,
-                          const QString &fileName = QStringLiteral("TEST.FDB"));
+    explicit TempDatabase(
+        Schema schema = Schema::Empty, const QString &fileName = QStringLiteral("TEST.FDB"));
     ~TempDatabase();
     TempDatabase(const TempDatabase &) = delete;
     TempDatabase &operator=(const TempDatabase &) = delete;

@@ -85,7 +85,7 @@ protected:
         return executarAcerto(database.connection(), s, code, reference, messenger);
     }
 
-    TempDatabase database{TempDatabase::Schema::Project};
+    TempDatabase database {TempDatabase::Schema::Project};
     RecordingMessenger messenger;
 };
 
@@ -125,11 +125,20 @@ TEST(DataFixReference, AcceptedForms)
         QDate date;
     };
     const Case cases[] = {
-        {"03.2008", QDate(2008, 3, 1)}, {"3.2008", QDate(2008, 3, 1)},
-        {"12.2011", QDate(2011, 12, 1)}, {"01.2007", QDate(2007, 1, 1)},
-        {"13.2008", {}},  {"0.2008", {}},    {"00.2008", {}},   {"03/2008", {}},
-        {"03.08", {}},    {"", {}},          {" 03.2008", {}},  {"03.2008'", {}},
-        {"003.2008", {}}, {"03.2008 OR 1=1", {}},
+        {"03.2008", QDate(2008, 3, 1)},
+        {"3.2008", QDate(2008, 3, 1)},
+        {"12.2011", QDate(2011, 12, 1)},
+        {"01.2007", QDate(2007, 1, 1)},
+        {"13.2008", {}},
+        {"0.2008", {}},
+        {"00.2008", {}},
+        {"03/2008", {}},
+        {"03.08", {}},
+        {"", {}},
+        {" 03.2008", {}},
+        {"03.2008'", {}},
+        {"003.2008", {}},
+        {"03.2008 OR 1=1", {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
@@ -144,7 +153,7 @@ TEST(DataFixReference, AcceptedForms)
 TEST_F(DataFixTest, ProgramGetsTheFirstDayOfTheReference)
 {
     EXPECT_EQ(executar(FixSection::Programa, QStringLiteral("0001"), QStringLiteral("03.2008")),
-              FixOutcome::Done);
+        FixOutcome::Done);
     EXPECT_EQ(messenger.last().text, kEfetuada);
     EXPECT_EQ(messenger.last().title, QStringLiteral("ATENÇÃO"));
     EXPECT_EQ(messenger.last().icon, MessageIcon::Information);
@@ -152,21 +161,21 @@ TEST_F(DataFixTest, ProgramGetsTheFirstDayOfTheReference)
     EXPECT_EQ(programDate("0002"), QDate(2008, 1, 5));
 
     EXPECT_EQ(executar(FixSection::Acao, QStringLiteral("1AB2"), QStringLiteral("4.2008")),
-              FixOutcome::Done);
+        FixOutcome::Done);
     EXPECT_EQ(scalar("SELECT DT_INSERIR FROM TABPROJATIV WHERE PROJATIV = '1AB2'").toDate(),
-              QDate(2008, 4, 1));
+        QDate(2008, 4, 1));
     EXPECT_EQ(executar(FixSection::Unidade, QStringLiteral("103001"), QStringLiteral("03.2011")),
-              FixOutcome::Done);
+        FixOutcome::Done);
     EXPECT_EQ(scalar("SELECT DT_INSERIR FROM TABUNIDADE WHERE CODLO = '103001'").toDate(),
-              QDate(2011, 3, 1));
+        QDate(2011, 3, 1));
 }
 
 TEST_F(DataFixTest, ChecksInTheirOrder)
 {
     // Reference first, then the code, then the form of the reference, then the row.
     EXPECT_EQ(executar(FixSection::Programa, QString(), QString()), FixOutcome::NoReference);
-    EXPECT_EQ(messenger.last().text,
-              QStringLiteral("Selecione um Referência Antes de Executar ..."));
+    EXPECT_EQ(
+        messenger.last().text, QStringLiteral("Selecione um Referência Antes de Executar ..."));
     EXPECT_EQ(messenger.last().icon, MessageIcon::None);
 
     struct Case
@@ -177,11 +186,11 @@ TEST_F(DataFixTest, ChecksInTheirOrder)
     };
     const Case cases[] = {
         {FixSection::Acao, "Digite uma Ação Antes de Executar ...",
-         "Ação Não Encontrada, Verifique a Existencia dessa Conta"},
+            "Ação Não Encontrada, Verifique a Existencia dessa Conta"},
         {FixSection::Unidade, "Digite uma Unidade Antes de Executar ...",
-         "Unidade Não Encontrada, Verifique a Existencia dessa Conta"},
+            "Unidade Não Encontrada, Verifique a Existencia dessa Conta"},
         {FixSection::Programa, "Digite um Programa Antes de Executar ...",
-         "Programa Não Encontrada, Verifique a Existencia dessa Conta"},
+            "Programa Não Encontrada, Verifique a Existencia dessa Conta"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.emptyCode);
@@ -190,28 +199,28 @@ TEST_F(DataFixTest, ChecksInTheirOrder)
         EXPECT_EQ(messenger.last().icon, MessageIcon::None);
         // A bad reference stops before the check query: an unknown code is not even looked up.
         EXPECT_EQ(executar(c.section, QStringLiteral("9999"), QStringLiteral("13.2008")),
-                  FixOutcome::Cancelled);
+            FixOutcome::Cancelled);
         EXPECT_EQ(messenger.last().text, kCancelada);
         EXPECT_EQ(messenger.last().title, QStringLiteral("ATENÇÃO"));
         EXPECT_EQ(executar(c.section, QStringLiteral("9999"), QStringLiteral("03.2008")),
-                  FixOutcome::NotFound);
+            FixOutcome::NotFound);
         EXPECT_EQ(messenger.last().text, QString::fromUtf8(c.notFound));
         EXPECT_EQ(messenger.last().title, QStringLiteral("ATENÇÃO"));
         EXPECT_EQ(messenger.last().icon, MessageIcon::Information);
     }
     // A known code with a month the calendar lacks: nothing changes.
     EXPECT_EQ(executar(FixSection::Programa, QStringLiteral("0001"), QStringLiteral("13.2008")),
-              FixOutcome::Cancelled);
+        FixOutcome::Cancelled);
     EXPECT_EQ(programDate("0001"), QDate(2008, 1, 5));
 }
 
 TEST_F(DataFixTest, TypedTextIsData)
 {
     EXPECT_EQ(executar(FixSection::Programa, QStringLiteral("0001' OR '1'='1"),
-                       QStringLiteral("03.2008")),
-              FixOutcome::NotFound);
+                  QStringLiteral("03.2008")),
+        FixOutcome::NotFound);
     EXPECT_EQ(executar(FixSection::Programa, QStringLiteral("00'1"), QStringLiteral("03.2008")),
-              FixOutcome::NotFound);
+        FixOutcome::NotFound);
     EXPECT_EQ(programDate("0001"), QDate(2008, 1, 5));
     EXPECT_EQ(programDate("0002"), QDate(2008, 1, 5));
 }
@@ -222,7 +231,7 @@ TEST_F(DataFixTest, RowHeldByAnotherProgramCancelsWithoutHanging)
     db::Transaction held = product.begin();
     held.execute(QStringLiteral("UPDATE TABPROGRAMA SET NOME = 'X' WHERE PROGRAMA = '0001'"));
     EXPECT_EQ(executar(FixSection::Programa, QStringLiteral("0001"), QStringLiteral("03.2008")),
-              FixOutcome::Cancelled);
+        FixOutcome::Cancelled);
     EXPECT_EQ(messenger.last().text, kCancelada);
     held.rollback();
     EXPECT_EQ(programDate("0001"), QDate(2008, 1, 5));
@@ -231,35 +240,35 @@ TEST_F(DataFixTest, RowHeldByAnotherProgramCancelsWithoutHanging)
 TEST_F(DataFixTest, LookupsSearchTheirKeyColumn)
 {
     const FixSectionInfo &acao = fixSectionInfo(FixSection::Acao);
-    ConsultaRows rows = runConsulta(database.connection(), acao.filtro, acao.campo,
-                                    QStringLiteral("ab"));
-    EXPECT_EQ(rows.columns, (QStringList{"PROJATIV", "NOME", "DT_INSERIR"}));
+    ConsultaRows rows
+        = runConsulta(database.connection(), acao.filtro, acao.campo, QStringLiteral("ab"));
+    EXPECT_EQ(rows.columns, (QStringList {"PROJATIV", "NOME", "DT_INSERIR"}));
     QStringList codes;
     for (const auto &r : rows.rows)
         codes.append(r[0].toString());
     codes.sort();
-    EXPECT_EQ(codes, (QStringList{"1AB2", "ab34"}));
+    EXPECT_EQ(codes, (QStringList {"1AB2", "ab34"}));
     EXPECT_EQ(runConsulta(database.connection(), acao.filtro, acao.campo, {}).rows.size(), 3u);
     // Wildcards typed stay wildcards; an apostrophe is plain text.
     EXPECT_EQ(runConsulta(database.connection(), acao.filtro, acao.campo, QStringLiteral("'"))
                   .rows.size(),
-              0u);
+        0u);
 
     // Units: the budget table joined in has a CODLO of its own; each unit comes once.
     const FixSectionInfo &unidade = fixSectionInfo(FixSection::Unidade);
     rows = runConsulta(database.connection(), unidade.filtro, unidade.campo, QStringLiteral("02"));
     ASSERT_EQ(rows.rows.size(), 1u);
     EXPECT_EQ(rows.rows[0][rows.columnIndex(QStringLiteral("CODLO"))].toString(),
-              QStringLiteral("102001"));
-    EXPECT_EQ(rows.rows[0][rows.columnIndex(QStringLiteral("DT_INSERIR"))].toDate(),
-              QDate(2008, 1, 10));
-    EXPECT_EQ(runConsulta(database.connection(), unidade.filtro, unidade.campo, {}).rows.size(),
-              2u);
+        QStringLiteral("102001"));
+    EXPECT_EQ(
+        rows.rows[0][rows.columnIndex(QStringLiteral("DT_INSERIR"))].toDate(), QDate(2008, 1, 10));
+    EXPECT_EQ(
+        runConsulta(database.connection(), unidade.filtro, unidade.campo, {}).rows.size(), 2u);
 
     const FixSectionInfo &programa = fixSectionInfo(FixSection::Programa);
     rows = runConsulta(database.connection(), programa.filtro, programa.campo, QStringLiteral("1"));
     ASSERT_EQ(rows.rows.size(), 1u);
-    EXPECT_EQ(rows.columns, (QStringList{"PROGRAMA", "NOME", "OBJETIVOS", "DT_INSERIR"}));
+    EXPECT_EQ(rows.columns, (QStringList {"PROGRAMA", "NOME", "OBJETIVOS", "DT_INSERIR"}));
     EXPECT_EQ(rows.rows[0][2].toString(), QStringLiteral("MANTER A MAQUINA"));
 }
 
@@ -297,7 +306,7 @@ TEST_F(DataFixTest, WindowFillsItsReferenceBoxesByExercise)
     QTest::mouseClick(w.BitBtn2, Qt::LeftButton);
     EXPECT_EQ(messenger.last().text, kCancelada);
     EXPECT_EQ(scalar("SELECT DT_INSERIR FROM TABPROJATIV WHERE PROJATIV = '2001'").toDate(),
-              QDate(2008, 1, 7));
+        QDate(2008, 1, 7));
 }
 
 TEST_F(DataFixTest, LookupCopiesThePickedCode)
@@ -325,8 +334,9 @@ TEST_F(DataFixTest, LookupCopiesThePickedCode)
     });
     QTest::mouseClick(w.SpeedButton1, Qt::LeftButton);
     listed.sort();
-    EXPECT_EQ(listed, (QStringList{"1AB2", "ab34"}));
-    EXPECT_TRUE(w.Edit2->text() == QStringLiteral("1AB2") || w.Edit2->text() == QStringLiteral("ab34"))
+    EXPECT_EQ(listed, (QStringList {"1AB2", "ab34"}));
+    EXPECT_TRUE(
+        w.Edit2->text() == QStringLiteral("1AB2") || w.Edit2->text() == QStringLiteral("ab34"))
         << w.Edit2->text().toStdString();
 
     // Voltar leaves the code as it was.
@@ -363,7 +373,7 @@ TEST_F(DataFixTest, LookupCopiesThePickedCode)
             return;
         }
         EXPECT_EQ(lookup->DBGrid1->model()->headerData(2, Qt::Horizontal).toString(),
-                  QStringLiteral("OBJETIVOS"));
+            QStringLiteral("OBJETIVOS"));
         QTest::keyClicks(lookup->ED, QStringLiteral("2"));
         QTest::keyClick(lookup->ED, Qt::Key_Return);
         lookup->DBGrid1->setCurrentIndex(lookup->DBGrid1->model()->index(0, 0));
@@ -401,7 +411,8 @@ TEST_F(DataFixTest, MarchRunSendsTheProgramAfterTheFix)
         RecordingMessenger runMessages;
         sagres::SagresRun run(database.connection(), runMessages);
         const sagres::RunResult result = run.run(in);
-        EXPECT_NE(result.outcome, sagres::RunOutcome::Refused) << runMessages.transcript().toStdString();
+        EXPECT_NE(result.outcome, sagres::RunOutcome::Refused)
+            << runMessages.transcript().toStdString();
         EXPECT_NE(result.outcome, sagres::RunOutcome::Failed) << result.errorMessage.toStdString();
         QFile f(out.path() + QStringLiteral("/201032008Programas.txt"));
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
@@ -410,7 +421,7 @@ TEST_F(DataFixTest, MarchRunSendsTheProgramAfterTheFix)
     EXPECT_FALSE(before.contains("0001GESTAO")) << before.constData();
 
     ASSERT_EQ(executar(FixSection::Programa, QStringLiteral("0001"), QStringLiteral("03.2008")),
-              FixOutcome::Done);
+        FixOutcome::Done);
     const QByteArray after = programs();
     EXPECT_TRUE(after.contains("0001GESTAO ADMINISTRATIVA")) << after.constData();
     EXPECT_TRUE(after.contains("MANTER A MAQUINA"));

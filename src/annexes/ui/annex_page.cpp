@@ -9,8 +9,8 @@
 #include "annexes/ui/lookup_dialogs.h"
 #include "app/messages.h"
 #include "app/ui/frm_principal.h"
-#include "app/ui/month_box.h"
 #include "app/ui/gui_messenger.h"
+#include "app/ui/month_box.h"
 #include "report/layout.h"
 #include "report/ui/report_preview.h"
 

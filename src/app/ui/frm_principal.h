@@ -90,11 +90,11 @@ public:
     void mnuDespExtraClick(); // 10. Relacionamento Despesa Extra
     void mnuDuplicadosClick();
     void mnuContaCorrenteClick(); // Acertar Envio das Contas Correntes
-    void mnuElencoClick();        // Acertar Envio do Elenco Contábil
-    void mnuEntidadesClick();     // Relacionamento das Entidades Contábeis (ORBE - SAGRES)
-    void mnuRecOrcClick();        // 11. Relacionamento Receita Orçamentária
-    void mnuFonteClick();         // 01. Relacionamento dos Vinculos de Aplicação
-    void mnuAcertoClick();        // Acerta Informações Gerais para Importação
+    void mnuElencoClick(); // Acertar Envio do Elenco Contábil
+    void mnuEntidadesClick(); // Relacionamento das Entidades Contábeis (ORBE - SAGRES)
+    void mnuRecOrcClick(); // 11. Relacionamento Receita Orçamentária
+    void mnuFonteClick(); // 01. Relacionamento dos Vinculos de Aplicação
+    void mnuAcertoClick(); // Acerta Informações Gerais para Importação
 
     // --- controls, by the names the other parts use ---
     QFrame *pnlTopo = nullptr;

@@ -106,7 +106,7 @@ QVariant EditTableModel::data(const QModelIndex &index, int role) const
         if (!col.checkBox || field < 0)
             return {};
         return m_table.value(row, field).toString() == QLatin1String("S") ? Qt::Checked
-                                                                           : Qt::Unchecked;
+                                                                          : Qt::Unchecked;
     case Qt::BackgroundRole:
         // Record numbers count from 1: the first row is an odd one.
         return index.row() % 2 == 0 ? QColor(239, 239, 230) : QColor(247, 247, 239);
@@ -156,8 +156,8 @@ bool EditTableModel::setData(const QModelIndex &index, const QVariant &value, in
         if (m_table.fields()[field].kind == FieldKind::Date) {
             const QString text = value.toString().trimmed();
             if (!text.isEmpty()) {
-                const QDate d = value.typeId() == QMetaType::QDate ? value.toDate()
-                                                                    : parseTypedDate(text);
+                const QDate d
+                    = value.typeId() == QMetaType::QDate ? value.toDate() : parseTypedDate(text);
                 if (!d.isValid())
                     return false;
                 stored = d;
@@ -184,8 +184,8 @@ EditTableDelegate::EditTableDelegate(Messenger *messenger, QObject *parent)
 {
 }
 
-QWidget *EditTableDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &option,
-                                         const QModelIndex &index) const
+QWidget *EditTableDelegate::createEditor(
+    QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     const auto *model = qobject_cast<const EditTableModel *>(index.model());
     auto *edit = new QLineEdit(parent);
@@ -202,8 +202,8 @@ QWidget *EditTableDelegate::createEditor(QWidget *parent, const QStyleOptionView
             edit->setMaxLength(def.size);
         break;
     case FieldKind::Integer:
-        edit->setValidator(new QRegularExpressionValidator(
-            QRegularExpression(QStringLiteral("\\d{0,9}")), edit));
+        edit->setValidator(
+            new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,9}")), edit));
         break;
     case FieldKind::Date:
         edit->setValidator(new TypedDateValidator(edit));
@@ -294,7 +294,7 @@ void setupEditGrid(QTableView *grid, EditTableModel *model, Messenger *messenger
     grid->setSelectionBehavior(QAbstractItemView::SelectItems);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
-                          | QAbstractItemView::AnyKeyPressed);
+        | QAbstractItemView::AnyKeyPressed);
     grid->verticalHeader()->setVisible(false);
     grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 4);
     grid->setStyleSheet(QStringLiteral("QTableView { selection-background-color: #F7DE9C; "
@@ -352,8 +352,7 @@ bool postEdit(QTableView *grid)
         return true;
     QMetaObject::invokeMethod(grid, "commitData", Qt::DirectConnection, Q_ARG(QWidget *, editor));
     QMetaObject::invokeMethod(grid, "closeEditor", Qt::DirectConnection, Q_ARG(QWidget *, editor),
-                              Q_ARG(QAbstractItemDelegate::EndEditHint,
-                                    QAbstractItemDelegate::NoHint));
+        Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::NoHint));
     return true;
 }
 

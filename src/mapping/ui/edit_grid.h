@@ -21,9 +21,9 @@ class Messenger;
 
 struct GridColumn
 {
-    QString field;   // field of the table; empty for a computed column
+    QString field; // field of the table; empty for a computed column
     QString title;
-    int widthChars = 0;  // width in characters of the grid's font
+    int widthChars = 0; // width in characters of the grid's font
     int widthPixels = 0; // or in pixels
     bool editable = false;
     bool checkBox = false; // an "S"/"N" field shown as a check box
@@ -51,8 +51,8 @@ public:
 
     const std::vector<GridColumn> &gridColumns() const { return m_columns; }
     int fieldOfColumn(int column) const; // -1 for a computed column
-    int tableRow(int viewRow) const;     // -1 outside the view
-    int viewRow(int tableRow) const;     // -1 when the row is filtered out
+    int tableRow(int viewRow) const; // -1 outside the view
+    int viewRow(int tableRow) const; // -1 when the row is filtered out
     EditTable &table() { return m_table; }
 
     // Edits typed into the grid go through this (the window's core); by default straight to
@@ -73,7 +73,7 @@ class EditTableDelegate : public QStyledItemDelegate
 public:
     EditTableDelegate(Messenger *messenger, QObject *parent);
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
-                          const QModelIndex &index) const override;
+        const QModelIndex &index) const override;
     void setEditorData(QWidget *editor, const QModelIndex &index) const override;
 
     // The open date editor of the grid that holds a text that is not a date, or null.

@@ -68,10 +68,9 @@ void TFrmRelacionarFonte::relacionar()
     const int row = currentTableRow(wwDBGrid1);
     if (row < 0)
         return;
-    const std::optional<QString> code =
-        pickCode(m_context, this,
-                 {QStringLiteral("01"), QStringLiteral("01 - Relação de Vinculos de Aplicação"),
-                  m_relations.statusText(row)});
+    const std::optional<QString> code = pickCode(m_context, this,
+        {QStringLiteral("01"), QStringLiteral("01 - Relação de Vinculos de Aplicação"),
+            m_relations.statusText(row)});
     if (!code)
         return;
     m_relations.setCode(row, *code);

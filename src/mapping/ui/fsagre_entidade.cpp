@@ -18,11 +18,11 @@ TFSagreEntidade::TFSagreEntidade(const MappingContext &context, QWidget *parent)
     setObjectName(QStringLiteral("FSagreEntidade"));
     setWindowTitle(QStringLiteral("Relacionamento das Entidades Contábeis (ORBE - SAGRES)"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                   | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+        | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     resize(540, 400);
 
     pNome = makeTitle(QStringLiteral("pNome"),
-                      QStringLiteral("  Relacionamento do Códigos da Entidade com os Códigos SAGRES"));
+        QStringLiteral("  Relacionamento do Códigos da Entidade com os Códigos SAGRES"));
     DBGrid1 = new QTableView(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     EditTable &t = m_relations.table();
@@ -33,9 +33,8 @@ TFSagreEntidade::TFSagreEntidade(const MappingContext &context, QWidget *parent)
                 {}},
             {QStringLiteral("CODAUDESP"), QStringLiteral("Código SAGRES"), 0, 98, true, false, {},
                 true}});
-    model()->setter = [r](int row, int, const QVariant &value) {
-        return r->setCode(row, value.toString());
-    };
+    model()->setter
+        = [r](int row, int, const QVariant &value) { return r->setCode(row, value.toString()); };
     DBGrid1->horizontalHeader()->setStyleSheet(
         QStringLiteral("QHeaderView::section { background-color: teal; color: white; }"));
 

@@ -6,8 +6,8 @@
 
 namespace mirax {
 
-std::optional<QString> pickCode(const MappingContext &context, QWidget *parent,
-                                const PickRequest &request)
+std::optional<QString> pickCode(
+    const MappingContext &context, QWidget *parent, const PickRequest &request)
 {
     if (context.picker)
         return context.picker(parent, request);

@@ -19,8 +19,8 @@ class Messenger;
 
 struct PickRequest
 {
-    QString lista;  // "01", "03", "08", "11"
-    QString title;  // the picker's pNome, e.g. "08 - Código da Receita Extra"
+    QString lista; // "01", "03", "08", "11"
+    QString title; // the picker's pNome, e.g. "08 - Código da Receita Extra"
     QString status; // the related row: code " - " name
 };
 
@@ -31,14 +31,14 @@ struct MappingContext
 {
     db::Connection *connection = nullptr; // the main window's Conexao, kept open
     Messenger *messenger = nullptr;
-    QString dataFolder;       // folder of MIRAXPARAM.ini; empty: the installation's ("D")
-    QString tabdefFolder;     // code lists; both empty: the installation's "TD" and "D"
+    QString dataFolder; // folder of MIRAXPARAM.ini; empty: the installation's ("D")
+    QString tabdefFolder; // code lists; both empty: the installation's "TD" and "D"
     QString listDataFolder;
-    CodePicker picker;        // empty: the picker TFLista
+    CodePicker picker; // empty: the picker TFLista
 };
 
 // The picker TFLista, shown modally with the caller's protocol.
-std::optional<QString> pickCode(const MappingContext &context, QWidget *parent,
-                                const PickRequest &request);
+std::optional<QString> pickCode(
+    const MappingContext &context, QWidget *parent, const PickRequest &request);
 
 } // namespace mirax

@@ -15,7 +15,8 @@ namespace mirax {
 RelationDialog::RelationDialog(const MappingContext &context, QWidget *parent)
     : QDialog(parent)
     , m_context(context)
-{}
+{
+}
 
 bool RelationDialog::guarded(const std::function<void()> &work)
 {
@@ -25,8 +26,8 @@ bool RelationDialog::guarded(const std::function<void()> &work)
     } catch (const db::DbError &e) {
         m_context.messenger->error(QStringLiteral("Erro na Base de Dados"), e.message());
     } catch (const std::exception &e) {
-        m_context.messenger->error(QStringLiteral("Erro na Base de Dados"),
-                                   QString::fromLocal8Bit(e.what()));
+        m_context.messenger->error(
+            QStringLiteral("Erro na Base de Dados"), QString::fromLocal8Bit(e.what()));
     }
     return false;
 }

@@ -16,7 +16,6 @@ class QTableView;
 
 namespace mirax {
 
-
 class RelationDialog : public QDialog
 {
     Q_OBJECT

@@ -22,8 +22,8 @@ namespace {
 std::vector<GridColumn> gridColumns(ExtraRelations::Mode mode, const EditTable &table)
 {
     auto balcoEmp = [&table](int row) {
-        return balcoEmpresa(table.text(row, QStringLiteral("BALCO")),
-                            table.value(row, QStringLiteral("EMPRESA")));
+        return balcoEmpresa(
+            table.text(row, QStringLiteral("BALCO")), table.value(row, QStringLiteral("EMPRESA")));
     };
     switch (mode) {
     case ExtraRelations::Mode::ReceitaExtra:
@@ -91,14 +91,12 @@ TFM9::TFM9(const MappingContext &context, Mode mode, QWidget *parent)
     tConta->setObjectName(QStringLiteral("tConta"));
     PAGE->addTab(tConta, QStringLiteral("CONTA"));
     tReceita = buildPage(QStringLiteral("tReceita"), QStringLiteral("FICHA DE RECEITA"),
-                         QStringLiteral("1"), wwDBGrid1,
-                         btnMarcar1, btnDesmarcar1);
+        QStringLiteral("1"), wwDBGrid1, btnMarcar1, btnDesmarcar1);
     tDespesa = buildPage(QStringLiteral("tDespesa"), QStringLiteral("FICHA DE DESPESA"),
-                         QStringLiteral("2"), wwDBGrid2,
-                         btnMarcar2, btnDesmarcar2);
-    tabOrcamentaria = buildPage(QStringLiteral("tabOrcamentaria"),
-                                QStringLiteral("RECEITA ORÇAMENTÁRIA"), QStringLiteral("4"), wwDBGrid4, btnMarcar4,
-                                btnDesmarcar4);
+        QStringLiteral("2"), wwDBGrid2, btnMarcar2, btnDesmarcar2);
+    tabOrcamentaria
+        = buildPage(QStringLiteral("tabOrcamentaria"), QStringLiteral("RECEITA ORÇAMENTÁRIA"),
+            QStringLiteral("4"), wwDBGrid4, btnMarcar4, btnDesmarcar4);
     wwDBGrid1->setObjectName(QStringLiteral("wwDBGrid1"));
     wwDBGrid2->setObjectName(QStringLiteral("wwDBGrid2"));
     wwDBGrid4->setObjectName(QStringLiteral("wwDBGrid4"));
@@ -136,15 +134,15 @@ TFM9::TFM9(const MappingContext &context, Mode mode, QWidget *parent)
 
     // The mode: its title, and only its page.
     pNome->setText(m_relations->title());
-    QWidget *page = mode == Mode::ReceitaExtra   ? tReceita
-                    : mode == Mode::DespesaExtra ? tDespesa
-                                                 : tabOrcamentaria;
+    QWidget *page = mode == Mode::ReceitaExtra ? tReceita
+        : mode == Mode::DespesaExtra           ? tDespesa
+                                               : tabOrcamentaria;
     for (QWidget *w : {tConta, tReceita, tDespesa, tabOrcamentaria})
         PAGE->setTabVisible(PAGE->indexOf(w), w == page);
     PAGE->setCurrentWidget(page);
 
-    m_model = new EditTableModel(m_relations->table(), gridColumns(mode, m_relations->table()),
-                                 this);
+    m_model
+        = new EditTableModel(m_relations->table(), gridColumns(mode, m_relations->table()), this);
     setupEditGrid(currentGrid(), m_model, m_context.messenger);
 
     connect(BitAplicar, &QPushButton::clicked, this, &TFM9::BitAplicarClick);
@@ -155,23 +153,21 @@ TFM9::TFM9(const MappingContext &context, Mode mode, QWidget *parent)
     for (QPushButton *b : {btnDesmarcar1, btnDesmarcar2, btnDesmarcar4})
         connect(b, &QPushButton::clicked, this, &TFM9::DesmarcarClick);
     connect(MarcarTodososItens1, &QAction::triggered, this, &TFM9::MarcarTodososItens1Click);
-    connect(DesmarcarTodososItens1, &QAction::triggered, this,
-            &TFM9::DesmarcarTodososItens1Click);
+    connect(DesmarcarTodososItens1, &QAction::triggered, this, &TFM9::DesmarcarTodososItens1Click);
 }
 
 TFM9::~TFM9() = default;
 
 QWidget *TFM9::buildPage(const QString &name, const QString &caption, const QString &suffix,
-                         QTableView *&grid, QPushButton *&marcar, QPushButton *&desmarcar)
+    QTableView *&grid, QPushButton *&marcar, QPushButton *&desmarcar)
 {
     auto *page = new QWidget;
     page->setObjectName(name);
     grid = new QTableView(page);
     grid->installEventFilter(this);
     grid->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(grid, &QTableView::customContextMenuRequested, this, [this, grid](const QPoint &pos) {
-        PopupMenu1->popup(grid->viewport()->mapToGlobal(pos));
-    });
+    connect(grid, &QTableView::customContextMenuRequested, this,
+        [this, grid](const QPoint &pos) { PopupMenu1->popup(grid->viewport()->mapToGlobal(pos)); });
     marcar = new QPushButton(QStringLiteral("Marcar"), page);
     marcar->setObjectName(QStringLiteral("btnMarcar") + suffix);
     desmarcar = new QPushButton(QStringLiteral("Desmarcar"), page);
@@ -217,8 +213,8 @@ bool TFM9::guarded(const std::function<void()> &work)
     } catch (const db::DbError &e) {
         m_context.messenger->error(QStringLiteral("Erro na Base de Dados"), e.message());
     } catch (const std::exception &e) {
-        m_context.messenger->error(QStringLiteral("Erro na Base de Dados"),
-                                   QString::fromLocal8Bit(e.what()));
+        m_context.messenger->error(
+            QStringLiteral("Erro na Base de Dados"), QString::fromLocal8Bit(e.what()));
     }
     refresh();
     return false;
@@ -322,8 +318,8 @@ void TFM9::relacionar()
     const int row = currentTableRow(grid);
     if (row < 0)
         return;
-    PickRequest request{m_relations->lista(), m_relations->pickerTitle(),
-                        m_relations->statusText(row)};
+    PickRequest request {
+        m_relations->lista(), m_relations->pickerTitle(), m_relations->statusText(row)};
     const std::optional<QString> code = pickCode(m_context, this, request);
     if (!code)
         return;

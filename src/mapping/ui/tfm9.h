@@ -75,7 +75,7 @@ protected:
 
 private:
     QWidget *buildPage(const QString &name, const QString &caption, const QString &suffix,
-                       QTableView *&grid, QPushButton *&marcar, QPushButton *&desmarcar);
+        QTableView *&grid, QPushButton *&marcar, QPushButton *&desmarcar);
     void refresh();
     void firstRow();
     bool guarded(const std::function<void()> &work);

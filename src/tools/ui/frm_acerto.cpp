@@ -5,8 +5,8 @@
 #include "tools/ui/frm_cosulta.h"
 
 #include <QComboBox>
-#include <QGroupBox>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -30,17 +30,17 @@ TfrmAcerto::TfrmAcerto(db::Connection &connection, Messenger &messenger, QWidget
     setLayout(layout);
 
     buildSection(QStringLiteral(" Acerto de Cadastro de Ação (Orçamento)"),
-                 QStringLiteral("Informe a Ação:"), Edit2, QStringLiteral("Edit2"), SpeedButton1,
-                 QStringLiteral("SpeedButton1"), cboAno2, QStringLiteral("cboAno2"), BitBtn2,
-                 QStringLiteral("BitBtn2"));
+        QStringLiteral("Informe a Ação:"), Edit2, QStringLiteral("Edit2"), SpeedButton1,
+        QStringLiteral("SpeedButton1"), cboAno2, QStringLiteral("cboAno2"), BitBtn2,
+        QStringLiteral("BitBtn2"));
     buildSection(QStringLiteral(" Acerto de Cadastro de Unidades Orçamentárias (Orçamento)"),
-                 QStringLiteral("Informe a Unidade:"), Edit3, QStringLiteral("Edit3"), SpeedButton2,
-                 QStringLiteral("SpeedButton2"), cboAno3, QStringLiteral("cboAno3"), BitBtn4,
-                 QStringLiteral("BitBtn4"));
+        QStringLiteral("Informe a Unidade:"), Edit3, QStringLiteral("Edit3"), SpeedButton2,
+        QStringLiteral("SpeedButton2"), cboAno3, QStringLiteral("cboAno3"), BitBtn4,
+        QStringLiteral("BitBtn4"));
     buildSection(QStringLiteral(" Acerto de Cadastro de Programas (Orçamento) "),
-                 QStringLiteral("Informe o Programa:"), Edit1, QStringLiteral("Edit1"),
-                 btnconsulta, QStringLiteral("btnconsulta"), cboAno, QStringLiteral("cboAno"),
-                 BitBtn1, QStringLiteral("BitBtn1"));
+        QStringLiteral("Informe o Programa:"), Edit1, QStringLiteral("Edit1"), btnconsulta,
+        QStringLiteral("btnconsulta"), cboAno, QStringLiteral("cboAno"), BitBtn1,
+        QStringLiteral("BitBtn1"));
 
     btncancelar = new QPushButton(QStringLiteral("&Voltar"), this);
     btncancelar->setObjectName(QStringLiteral("btncancelar"));
@@ -60,10 +60,8 @@ TfrmAcerto::TfrmAcerto(db::Connection &connection, Messenger &messenger, QWidget
 }
 
 void TfrmAcerto::buildSection(const QString &caption, const QString &prompt, QLineEdit *&edit,
-                              const QString &editName, QToolButton *&lookup,
-                              const QString &lookupName, QComboBox *&reference,
-                              const QString &referenceName, QPushButton *&run,
-                              const QString &runName)
+    const QString &editName, QToolButton *&lookup, const QString &lookupName, QComboBox *&reference,
+    const QString &referenceName, QPushButton *&run, const QString &runName)
 {
     auto *box = new QGroupBox(caption, this);
     edit = new QLineEdit(box);
@@ -84,8 +82,8 @@ void TfrmAcerto::buildSection(const QString &caption, const QString &prompt, QLi
     grid->addWidget(new QLabel(prompt, box), 0, 0);
     grid->addWidget(new QLabel(QStringLiteral("Selecione a Referência que Deseja Importar no "
                                               "SAGRES"),
-                               box),
-                    0, 2);
+                        box),
+        0, 2);
     auto *codeRow = new QHBoxLayout;
     codeRow->addWidget(edit);
     codeRow->addWidget(lookup);
@@ -126,8 +124,8 @@ void TfrmAcerto::FormShow()
 
 void TfrmAcerto::executar(FixSection section, QLineEdit *code, QComboBox *reference)
 {
-    switch (executarAcerto(m_connection, section, code->text(), reference->currentText(),
-                           m_messenger)) {
+    switch (executarAcerto(
+        m_connection, section, code->text(), reference->currentText(), m_messenger)) {
     case FixOutcome::NoReference:
         reference->setFocus();
         break;

@@ -44,9 +44,9 @@ public:
     QPushButton *btncancelar = nullptr;
 
     void FormShow();
-    void BitBtn1Click();     // Executar, program
-    void BitBtn2Click();     // Executar, action
-    void BitBtn4Click();     // Executar, budget unit
+    void BitBtn1Click(); // Executar, program
+    void BitBtn2Click(); // Executar, action
+    void BitBtn4Click(); // Executar, budget unit
     void btnconsultaClick(); // lookup, program
     void SpeedButton1Click(); // lookup, action
     void SpeedButton2Click(); // lookup, budget unit
@@ -62,9 +62,9 @@ private:
         QComboBox *reference;
     };
     void buildSection(const QString &caption, const QString &prompt, QLineEdit *&edit,
-                      const QString &editName, QToolButton *&lookup, const QString &lookupName,
-                      QComboBox *&reference, const QString &referenceName, QPushButton *&run,
-                      const QString &runName);
+        const QString &editName, QToolButton *&lookup, const QString &lookupName,
+        QComboBox *&reference, const QString &referenceName, QPushButton *&run,
+        const QString &runName);
     void executar(FixSection section, QLineEdit *code, QComboBox *reference);
     void consultar(FixSection section, QLineEdit *code);
 

@@ -20,8 +20,9 @@
 namespace mirax {
 
 TfrmCosulta::TfrmCosulta(db::Connection &connection, Messenger &messenger, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint
-                          | Qt::WindowCloseButtonHint)
+    : QDialog(parent,
+        Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint
+            | Qt::WindowCloseButtonHint)
     , m_connection(connection)
     , m_messenger(messenger)
 {
@@ -101,7 +102,8 @@ void TfrmCosulta::fill(const QString &search)
     } catch (const db::DbError &e) {
         m_messenger.error(QStringLiteral("Erro na Base de Dados"), e.message());
     } catch (const std::exception &e) {
-        m_messenger.error(QStringLiteral("Erro na Base de Dados"), QString::fromLocal8Bit(e.what()));
+        m_messenger.error(
+            QStringLiteral("Erro na Base de Dados"), QString::fromLocal8Bit(e.what()));
     }
     m_model->setHorizontalHeaderLabels(m_rows.columns);
     for (const auto &row : m_rows.rows) {
