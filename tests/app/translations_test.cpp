@@ -4,11 +4,14 @@
 #include "app/qt_messages.h"
 #include "app/ui/translations.h"
 
+#include <QAbstractFileIconProvider>
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTranslator>
 
 using namespace mirax;
@@ -22,6 +25,10 @@ TEST(QtTranslations, StandardButtonsSpeakPortuguese)
     EXPECT_EQ(box.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Cancelar"));
     EXPECT_EQ(box.button(QDialogButtonBox::Save)->text(), QStringLiteral("Salvar"));
     EXPECT_EQ(box.button(QDialogButtonBox::Open)->text(), QStringLiteral("Abrir"));
+    // The file dialog's "Tipo" column: Qt's catalogue lacks the kind names.
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    EXPECT_EQ(QAbstractFileIconProvider().type(QFileInfo(folder.path())), QStringLiteral("Pasta"));
     QCoreApplication::removeTranslator(translator);
     delete translator;
 }
