@@ -103,10 +103,7 @@ ParsedArguments parseAnnexArguments(const QStringList &args, const std::vector<A
             if (declared.contains(o.name) || kShared.contains(o.name))
                 continue;
             declared << o.name;
-            if (o.kind == AnnexOption::Kind::Flag)
-                known << QCommandLineOption(o.name);
-            else
-                known << QCommandLineOption(o.name, QString(), QStringLiteral("VALUE"));
+            known << commandLineOption(o);
         }
     }
     CommandLine parser(known);
@@ -237,6 +234,13 @@ AnnexFiles writeAnnexFiles(
         result.message = error;
     }
     return result;
+}
+
+QCommandLineOption commandLineOption(const AnnexOption &option)
+{
+    if (option.kind == AnnexOption::Kind::Flag)
+        return QCommandLineOption(option.name);
+    return QCommandLineOption(option.name, QString(), QStringLiteral("VALUE"));
 }
 
 } // namespace mirax::annexes

@@ -6,6 +6,7 @@
 
 #include "annexes/annex_catalogue.h"
 
+#include <QCommandLineOption>
 #include <QString>
 #include <QStringList>
 
@@ -33,6 +34,9 @@ struct ParsedArguments
 // Parses the arguments after "annex" against `entries` (builtAnnexes() in the program).
 // Refuses unknown options, another annex's option, a bad or too long value, options that
 // exclude each other, a missing or bad month, entity or fund link.
+// The command-line form of an annex's option: a flag, or an option that takes a value.
+QCommandLineOption commandLineOption(const AnnexOption &option);
+
 ParsedArguments parseAnnexArguments(
     const QStringList &args, const std::vector<AnnexEntry> &entries = builtAnnexes());
 

@@ -308,10 +308,7 @@ ParsedPack parsePackArguments(const QStringList &args, const std::vector<AnnexEn
                 || o.name == QLatin1String("csv"))
                 continue;
             declared << o.name;
-            if (o.kind == AnnexOption::Kind::Flag)
-                known << QCommandLineOption(o.name);
-            else
-                known << QCommandLineOption(o.name, QString(), QStringLiteral("VALUE"));
+            known << commandLineOption(o);
         }
     CommandLine parser(known);
     const QString refusal = parser.parse(args);
