@@ -10,15 +10,18 @@
 #include <ibase.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
 #include <QStringDecoder>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <map>
 #include <mutex>
 
 #include <unistd.h>
@@ -597,6 +600,63 @@ struct Transaction::Impl
     void end(bool commit);
 };
 
+// Statement timing for whoever tunes the statements: with MIRAX_TRACE_SQL=FILE the process
+// writes to FILE, when it ends, every statement's time inside the engine (prepare, open,
+// fetch), its runs and rows, the slowest first. Off, it costs one test of a flag.
+namespace {
+
+struct TraceEntry
+{
+    double seconds = 0;
+    qint64 runs = 0;
+    qint64 rows = 0;
+};
+
+class SqlTrace
+{
+public:
+    static SqlTrace *instance()
+    {
+        static SqlTrace trace;
+        return trace.m_path.isEmpty() ? nullptr : &trace;
+    }
+    void add(const QString &sql, qint64 nanoseconds, qint64 runs, qint64 rows)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        TraceEntry &e = m_entries[sql];
+        e.seconds += double(nanoseconds) / 1e9;
+        e.runs += runs;
+        e.rows += rows;
+    }
+    ~SqlTrace()
+    {
+        if (m_path.isEmpty())
+            return;
+        std::vector<std::pair<QString, TraceEntry>> list(m_entries.begin(), m_entries.end());
+        std::sort(list.begin(), list.end(),
+            [](const auto &a, const auto &b) { return a.second.seconds > b.second.seconds; });
+        std::FILE *f = std::fopen(m_path.constData(), "a");
+        if (!f)
+            return;
+        for (const auto &[sql, e] : list)
+            std::fprintf(f, "%9.3f s %7lld runs %9lld rows  %s\n", e.seconds,
+                static_cast<long long>(e.runs), static_cast<long long>(e.rows),
+                sql.simplified().toUtf8().constData());
+        std::fclose(f);
+    }
+
+private:
+    SqlTrace()
+        : m_path(qgetenv("MIRAX_TRACE_SQL"))
+    {
+    }
+    QByteArray m_path;
+    std::mutex m_mutex;
+    std::map<QString, TraceEntry> m_entries;
+};
+
+} // namespace
+
 struct CursorCore;
 
 struct StatementCore
@@ -614,8 +674,15 @@ struct StatementCore
     std::shared_ptr<const QStringList> names;
     QHash<QString, int> index; // upper-case alias -> column
     std::weak_ptr<CursorCore> cursor;
+    QString traceSql; // set only when statements are traced
+    qint64 traceNanoseconds = 0, traceRuns = 0, traceRows = 0;
 
-    ~StatementCore() { release(); }
+    ~StatementCore()
+    {
+        if (!traceSql.isEmpty())
+            SqlTrace::instance()->add(traceSql, traceNanoseconds, traceRuns, traceRows);
+        release();
+    }
     void release();
     void closeCursor();
     IAttachment *attachment() const
@@ -1225,7 +1292,15 @@ bool Cursor::next()
         return false;
     }
     Status &st = c.stmt->conn->st;
+    QElapsedTimer clock;
+    const bool traced = !c.stmt->traceSql.isEmpty();
+    if (traced)
+        clock.start();
     const int r = c.rs->fetchNext(&st, c.stmt->outBuf.data());
+    if (traced) {
+        c.stmt->traceNanoseconds += clock.nsecsElapsed();
+        c.stmt->traceRows += r == IStatus::RESULT_OK ? 1 : 0;
+    }
     st.check();
     if (r == IStatus::RESULT_OK) {
         c.onRow = true;
@@ -1421,6 +1496,11 @@ Cursor Statement::query()
     core->stmt = d->core;
     core->cells.resize(s.outCols.size());
     core->filled.assign(s.outCols.size(), false);
+    QElapsedTimer clock;
+    if (!s.traceSql.isEmpty()) {
+        clock.start();
+        ++s.traceRuns;
+    }
     if (s.type == isc_info_sql_stmt_select || s.type == isc_info_sql_stmt_select_for_upd) {
         core->rs = s.stmt->openCursor(
             &st, tra, s.inMeta, s.inBuf.empty() ? nullptr : s.inBuf.data(), s.outMeta, 0);
@@ -1433,6 +1513,8 @@ Cursor Statement::query()
         st.check();
         core->pendingRow = !s.outCols.empty(); // served by the first next()
     }
+    if (!s.traceSql.isEmpty())
+        s.traceNanoseconds += clock.nsecsElapsed();
     Cursor c;
     c.d = std::make_unique<Cursor::Impl>();
     c.d->core = core;
@@ -1496,6 +1578,11 @@ Statement Transaction::prepare(const QString &sql)
     core->tx = d;
     Status &st = d->conn->st;
     const QByteArray text = encodeWin1252(sql);
+    QElapsedTimer clock;
+    if (SqlTrace::instance()) {
+        core->traceSql = sql;
+        clock.start();
+    }
     core->stmt = d->conn->att->prepare(&st, d->tra, unsigned(text.size()), text.constData(),
         SQL_DIALECT_V6, IStatement::PREPARE_PREFETCH_METADATA);
     st.check();
@@ -1525,6 +1612,8 @@ Statement Transaction::prepare(const QString &sql)
             core->index.insert(key, int(i));
     }
     core->names = std::move(names);
+    if (!core->traceSql.isEmpty())
+        core->traceNanoseconds += clock.nsecsElapsed();
 
     auto &list = d->conn->statements;
     if (list.size() > 64)
