@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -43,11 +44,13 @@ protected:
         int code = -1;
         QString out, err;
     };
-    static Run cli(const QStringList &args)
+    static Run cli(const QStringList &args, const QString &traceFile = {})
     {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("MIRAX_HOME"), s_home->path());
+        if (!traceFile.isEmpty())
+            env.insert(QStringLiteral("MIRAX_TRACE_SQL"), traceFile);
         p.setProcessEnvironment(env);
         p.start(QStringLiteral(MIRAX_CLI_PATH), QStringList {QStringLiteral("annex")} + args);
         if (!p.waitForFinished(60000))
@@ -258,4 +261,39 @@ TEST_F(AnnexCommand, AFullDiskIsAFileError)
         EXPECT_TRUE(err.contains(target)) << err.toStdString();
         EXPECT_TRUE(err.contains(QStringLiteral("No space left on device"))) << err.toStdString();
     }
+}
+
+// MIRAX_TRACE_SQL: whoever tunes a statement sees each one's engine time, runs and rows.
+TEST_F(AnnexCommand, TraceListsEveryStatementWithItsRunsAndRows)
+{
+    const QString trace = file(QStringLiteral("trace.txt"));
+    const Run r = cli({"ii", "--month", "03", "--csv", file("a2.csv")}, trace);
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    QFile f(trace);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << "no trace written";
+    const QStringList lines
+        = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_FALSE(lines.isEmpty());
+    // "   0.002 s       2 runs         2 rows  SELECT * FROM CADCLI", the slowest first.
+    const QRegularExpression line(
+        QStringLiteral(R"(^ *(\d+\.\d{3}) s +(\d+) runs +(\d+) rows  (.+)$)"));
+    double previous = 1e9;
+    bool client = false;
+    for (const QString &l : lines) {
+        const QRegularExpressionMatch m = line.match(l);
+        ASSERT_TRUE(m.hasMatch()) << l.toStdString();
+        const double seconds = m.captured(1).toDouble();
+        EXPECT_LE(seconds, previous) << "not the slowest first: " << l.toStdString();
+        previous = seconds;
+        if (m.captured(4) == QStringLiteral("SELECT * FROM CADCLI")) {
+            client = true;
+            EXPECT_GE(m.captured(2).toInt(), 1);
+            EXPECT_EQ(m.captured(3).toInt(), m.captured(2).toInt()) << "one client row per run";
+        }
+    }
+    EXPECT_TRUE(client) << "the client record's reading is missing";
+    // Without the variable nothing is written.
+    QFile::remove(trace);
+    ASSERT_EQ(cli({"ii", "--month", "03", "--csv", file("a2.csv")}).code, 0);
+    EXPECT_FALSE(QFile::exists(trace));
 }
