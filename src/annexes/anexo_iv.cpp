@@ -6,6 +6,7 @@
 #include "report/formats.h"
 
 #include <algorithm>
+#include <map>
 #include <optional>
 #include <utility>
 
@@ -368,26 +369,44 @@ private:
         return a;
     }
 
-    // The commitments of the budget lines (EXTRA 'N') read once, grouped by the commitment's
-    // month, which stands where each month of the loop would, so every month gets exactly the
-    // rows it would select on its own: per month, the commitments net of their annulments of
-    // the same month and the payments of the same month (both of "2420"), and the annulments of
-    // commitments of earlier months ("2421"). Each conditional sum is one of those statements'
-    // conditions; the link and entity conditions, the same in all three, stand in the WHERE.
+    // The year's commitments read once for the function rows and the month-by-month rows of
+    // the commitments ("2420", "2421"), grouped by the first two characters of the programme
+    // code (CFPRO) and by the commitment's month. Each conditional sum is one statement's
+    // conditions; the link and entity conditions, the same in all, stand in the WHERE.
+    // - Function rows: each row adds the codes its filter's prefixes select, which is what its
+    //   LIKE selects ("04%" and "0%' or X.CFPRO like '1%..." are prefixes of at most two
+    //   characters), over every month: the month's commitments (annulments of the month
+    //   included), and those up to the end of the month with annulments counted only against a
+    //   commitment of a month up to M.
+    // - Month by month, over every code: the month of the commitment stands where each month of
+    //   the loop would, so every month gets exactly the rows it would select on its own. On the
+    //   budget lines (EXTRA 'N'): the commitments net of their annulments of the same month and
+    //   the payments of the same month (both of "2420"), and the annulments of commitments of
+    //   earlier months ("2421").
     // "annulled commitment of month m" asks for the commitment the row points at (PKEMPA) with
     // EXISTS against that commitment instead of "PKEMPA IN (every commitment of month m)": the
     // same rows (a NULL PKEMPA or a commitment without date matches neither way, and EXISTS
-    // cannot count a row twice), without a list of the year's commitments per month.
-    struct CommitmentMonths
+    // cannot count a row twice), without a list of the year's commitments per row. "+ 0" keeps
+    // the date index out: every commitment of the year is up to December, and crossing that
+    // index with the budget line's, line by line, costs more than it saves.
+    struct FunctionTotal
     {
-        std::vector<qint64> net; // A of "2420"
-        std::vector<qint64> paid; // B of "2420"
-        std::vector<qint64> annulledEarlier; // "2421"
+        QString code;
+        Amounts amounts;
     };
-    const CommitmentMonths &commitmentMonths()
+    struct Commitments
     {
-        if (m_commitmentMonths)
-            return *m_commitmentMonths;
+        std::vector<FunctionTotal> functions; // per code, added over the months
+        std::vector<qint64> net; // A of "2420", per month
+        std::vector<qint64> paid; // B of "2420", per month
+        std::vector<qint64> annulledEarlier; // "2421", per month
+    };
+    const Commitments &commitments()
+    {
+        if (m_commitments)
+            return *m_commitments;
+        // An annulment (negative VADEM) or cancelled payment (negative VAPAG) whose annulled
+        // commitment's month compares so with the row's own month.
         const auto annulled = [](const char *vaField, const char *monthComparison) {
             return QStringLiteral(
                 "DP.%1<0 AND EXISTS (SELECT 1 FROM DESPES P WHERE "
@@ -396,20 +415,46 @@ private:
                 .arg(QLatin1String(vaField), QLatin1String(monthComparison));
         };
         Sql q;
-        q << "SELECT EXTRACT(MONTH FROM DP.DATAE) AS MES, SUM(CASE WHEN DP.VADEM>0 OR ("
-          << annulled("VADEM", "=")
-          << ") THEN DP.VADEM END), SUM(CASE WHEN DP.SUBEM=0 AND EXTRACT(MONTH FROM "
-             "DP.DTPAG)=EXTRACT(MONTH FROM DP.DATAE) AND (DP.VAPAG>0 OR ("
-          << annulled("VAPAG", "=") << ")) THEN DP.VAPAG END), SUM(CASE WHEN "
+        q << "SELECT SUBSTRING(X.CFPRO FROM 1 FOR 2), EXTRACT(MONTH FROM DP.DATAE) AS MES, "
+             "SUM(CASE WHEN DP.DATAE>=";
+        q.value(m_period.DtIni) << " AND DP.DATAE<=";
+        q.value(m_period.DtFim) << " THEN DP.VADEM END), SUM(CASE WHEN DP.DATAE<=";
+        q.value(m_period.DtFim) << " AND (DP.VADEM>0 OR (DP.VADEM<0 AND EXISTS (SELECT 1 FROM "
+                                   "DESPES P WHERE P.PKEMP=DP.PKEMPA AND EXTRACT(MONTH FROM "
+                                   "P.DATAE)<=";
+        q.value(qint64(m_m)) << "))) THEN DP.VADEM END), ";
+        q << "SUM(CASE WHEN X.EXTRA='N' AND (DP.VADEM>0 OR (" << annulled("VADEM", "=")
+          << ")) THEN DP.VADEM END), SUM(CASE WHEN X.EXTRA='N' AND DP.SUBEM=0 AND EXTRACT(MONTH "
+             "FROM DP.DTPAG)=EXTRACT(MONTH FROM DP.DATAE) AND (DP.VAPAG>0 OR ("
+          << annulled("VAPAG", "=") << ")) THEN DP.VAPAG END), SUM(CASE WHEN X.EXTRA='N' AND "
           << annulled("VADEM", "<")
-          << " THEN DP.VADEM END) FROM DESPES DP INNER JOIN DESDIS ON DESDIS.FICHA=DP.FICHA WHERE "
-             "DESDIS.EXTRA='N' "
-          << link(QStringLiteral("DP")) << " " << entity(QStringLiteral("DESDIS.EMPRESA"))
-          << " AND EXTRACT(MONTH FROM DP.DATAE)<=";
-        q.value(qint64(m_m)) << " GROUP BY 1";
-        const std::vector<std::vector<qint64>> w = monthly(q, 3);
-        m_commitmentMonths = CommitmentMonths {w[0], w[1], w[2]};
-        return *m_commitmentMonths;
+          << " THEN DP.VADEM END) FROM DESPES DP INNER JOIN DESDIS X ON X.FICHA=DP.FICHA WHERE "
+             "(DP.DATAE + 0<=";
+        q.value(m_period.DtFim) << " OR EXTRACT(MONTH FROM DP.DATAE)<=";
+        q.value(qint64(m_m)) << ") " << link(QStringLiteral("DP")) << " "
+                             << entity(QStringLiteral("X.EMPRESA")) << " GROUP BY 1, 2";
+        Commitments r;
+        r.net.assign(size_t(std::max(m_m, 0)) + 1, 0);
+        r.paid = r.annulledEarlier = r.net;
+        std::map<QString, Amounts> functions;
+        db::Cursor c = m_tx.query(q.text, q.params);
+        while (c.next()) {
+            if (!c.isNull(0)) {
+                Amounts &f = functions[c.text(0)];
+                f.month += c.cents(2);
+                f.year += c.cents(3);
+            }
+            const qint64 i = c.integer(1);
+            if (!c.isNull(1) && i >= 1 && i <= m_m) {
+                r.net[size_t(i)] += c.cents(4);
+                r.paid[size_t(i)] += c.cents(5);
+                r.annulledEarlier[size_t(i)] += c.cents(6);
+            }
+        }
+        for (const auto &[code, amounts] : functions)
+            r.functions.push_back({code, amounts});
+        m_commitments = std::move(r);
+        return *m_commitments;
     }
 
     // The commitments of each month net of their annulments and of what was paid in the same
@@ -433,7 +478,7 @@ private:
                "P.DATAE)=EXTRACT(MONTH FROM DESSUB.DTPAG) AND P.PKEMP=DP.PKEMPA AND EXTRACT(MONTH "
                "FROM DP.DATAE)=EXTRACT(MONTH FROM DESSUB.DTPAG))) "
             << vdp << " " << e2 << ")) GROUP BY 1";
-        const CommitmentMonths &cm = commitmentMonths();
+        const Commitments &cm = commitments();
         const std::vector<qint64> vc = monthly(c);
         std::vector<qint64> w(vc.size());
         for (size_t i = 0; i < w.size(); ++i)
@@ -445,7 +490,7 @@ private:
     {
         if (m_m <= 0)
             return {};
-        return fromMonths(commitmentMonths().annulledEarlier);
+        return fromMonths(commitments().annulledEarlier);
     }
 
     // Both readings grouped by the month of payment, which stands where each month of the loop
@@ -593,48 +638,13 @@ private:
         return {one(vm), one(vy)};
     }
 
-    // The budget commitments read once for every function row, per first two characters of
-    // the programme code (CFPRO): each row adds the codes its filter's prefixes select, which
-    // is what its LIKE selects ("04%" and "0%' or X.CFPRO like '1%..." are prefixes of at most
-    // two characters). Per code, the month's commitments (annulments of the month included) and
-    // those up to the end of the month, annulments counted only against a commitment of a month
-    // up to M. That commitment is reached with EXISTS on the annulled commitment (PKEMPA)
-    // rather than "PKEMPA IN (every commitment of months up to M)": the same rows (a NULL
-    // PKEMPA or a commitment without date matches neither way, EXISTS cannot count a row
-    // twice). "+ 0" keeps the date index out: every commitment of the year is up to December,
-    // and crossing that index with the budget line's, line by line, costs more than it saves.
-    struct FunctionTotal
-    {
-        QString code;
-        Amounts amounts;
-    };
-    const std::vector<FunctionTotal> &functionTotals()
-    {
-        if (m_functionTotalsRead)
-            return m_functionTotals;
-        Sql q;
-        q << "SELECT SUBSTRING(X.CFPRO FROM 1 FOR 2), SUM(CASE WHEN DESPES.DATAE>=";
-        q.value(m_period.DtIni) << " THEN DESPES.VADEM END), SUM(CASE WHEN DESPES.VADEM>0 OR "
-                                   "(DESPES.VADEM<0 AND EXISTS (SELECT 1 FROM DESPES D WHERE "
-                                   "D.PKEMP=DESPES.PKEMPA AND EXTRACT(MONTH FROM D.DATAE)<=";
-        q.value(qint64(m_m)) << ")) THEN DESPES.VADEM END) FROM DESPES INNER JOIN DESDIS X ON "
-                                "X.FICHA = DESPES.FICHA WHERE DESPES.DATAE + 0<=";
-        q.value(m_period.DtFim) << " AND X.CFPRO IS NOT NULL " << link(QStringLiteral("DESPES"))
-                                << " " << entity(QStringLiteral("X.EMPRESA")) << " GROUP BY 1";
-        db::Cursor c = m_tx.query(q.text, q.params);
-        while (c.next())
-            m_functionTotals.push_back({c.text(0), {c.cents(1), c.cents(2)}});
-        m_functionTotalsRead = true;
-        return m_functionTotals;
-    }
-
     Amounts budgetExpenditure(const QString &filtro)
     {
         const std::optional<QStringList> p = prefixes(filtro, QStringLiteral("X.CFPRO"));
         if (p
             && std::all_of(p->begin(), p->end(), [](const QString &x) { return x.size() <= 2; })) {
             Amounts a;
-            for (const FunctionTotal &t : functionTotals())
+            for (const FunctionTotal &t : commitments().functions)
                 if (std::any_of(p->begin(), p->end(),
                         [&](const QString &x) { return t.code.startsWith(x); })) {
                     a.month += t.amounts.month;
@@ -668,10 +678,8 @@ private:
     QString m_code;
     std::vector<LedgerBalance> m_balances;
     bool m_balancesRead = false;
-    std::optional<CommitmentMonths> m_commitmentMonths;
+    std::optional<Commitments> m_commitments;
     std::optional<PaymentMonths> m_paymentMonths;
-    std::vector<FunctionTotal> m_functionTotals;
-    bool m_functionTotalsRead = false;
 };
 
 // A category or function without movement does not print; headings, captions, spacers, the
