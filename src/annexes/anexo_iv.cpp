@@ -389,14 +389,9 @@ private:
     // cannot count a row twice), without a list of the year's commitments per row. "+ 0" keeps
     // the date index out: every commitment of the year is up to December, and crossing that
     // index with the budget line's, line by line, costs more than it saves.
-    struct FunctionTotal
-    {
-        QString code;
-        Amounts amounts;
-    };
     struct Commitments
     {
-        std::vector<FunctionTotal> functions; // per code, added over the months
+        std::map<QString, Amounts> functions; // per code, added over the months
         std::vector<qint64> net; // A of "2420", per month
         std::vector<qint64> paid; // B of "2420", per month
         std::vector<qint64> annulledEarlier; // "2421", per month
@@ -436,11 +431,10 @@ private:
         Commitments r;
         r.net.assign(size_t(std::max(m_m, 0)) + 1, 0);
         r.paid = r.annulledEarlier = r.net;
-        std::map<QString, Amounts> functions;
         db::Cursor c = m_tx.query(q.text, q.params);
         while (c.next()) {
             if (!c.isNull(0)) {
-                Amounts &f = functions[c.text(0)];
+                Amounts &f = r.functions[c.text(0)];
                 f.month += c.cents(2);
                 f.year += c.cents(3);
             }
@@ -451,8 +445,6 @@ private:
                 r.annulledEarlier[size_t(i)] += c.cents(6);
             }
         }
-        for (const auto &[code, amounts] : functions)
-            r.functions.push_back({code, amounts});
         m_commitments = std::move(r);
         return *m_commitments;
     }
@@ -621,8 +613,55 @@ private:
         return a;
     }
 
+    // The budget revenue read once for every category row, per first two characters of the
+    // revenue code (CODRE): each row adds the codes its filter's prefixes select, which is what
+    // its LIKE selects ("11%", "97%' or X.CODRE like '95%" and the others are prefixes of at
+    // most two characters); per code, the receipts of the month and those up to its end.
+    const std::map<QString, Amounts> &revenueTotals()
+    {
+        if (m_revenueTotals)
+            return *m_revenueTotals;
+        Sql q;
+        q << "SELECT SUBSTRING(X.CODRE FROM 1 FOR 2), SUM(CASE WHEN RECEIT.DTLAN>=";
+        q.value(m_period.DtIni) << " THEN RECEIT.VAREC END), SUM(RECEIT.VAREC) FROM RECEIT INNER "
+                                   "JOIN RECDIS X ON X.FICHA=RECEIT.FICHA WHERE RECEIT.DTLAN<=";
+        q.value(m_period.DtFim) << " AND X.CODRE IS NOT NULL " << link("X") << " "
+                                << entity(QStringLiteral("X.EMPRESA")) << " GROUP BY 1";
+        std::map<QString, Amounts> totals;
+        db::Cursor c = m_tx.query(q.text, q.params);
+        while (c.next()) {
+            Amounts &t = totals[c.text(0)];
+            t.month += c.cents(1);
+            t.year += c.cents(2);
+        }
+        m_revenueTotals = std::move(totals);
+        return *m_revenueTotals;
+    }
+
+    // The sum of the totals whose code begins with one of the filter's prefixes of at most two
+    // characters; nothing when the filter is not made of such prefixes.
+    static std::optional<Amounts> byPrefix(
+        const std::map<QString, Amounts> &totals, const QString &filtro, const QString &column)
+    {
+        const std::optional<QStringList> p = prefixes(filtro, column);
+        if (!p
+            || !std::all_of(p->begin(), p->end(), [](const QString &x) { return x.size() <= 2; }))
+            return std::nullopt;
+        Amounts a;
+        for (const auto &[code, amounts] : totals)
+            if (std::any_of(
+                    p->begin(), p->end(), [&](const QString &x) { return code.startsWith(x); })) {
+                a.month += amounts.month;
+                a.year += amounts.year;
+            }
+        return a;
+    }
+
     Amounts budgetRevenue(const QString &filtro)
     {
+        if (const std::optional<Amounts> a
+            = byPrefix(revenueTotals(), filtro, QStringLiteral("X.CODRE")))
+            return *a;
         const QString head = QStringLiteral(
             "SELECT CAST(SUM(RECEIT.VAREC) AS NUMERIC(14,2)) AS VALOR FROM RECEIT INNER JOIN "
             "RECDIS X ON X.FICHA=RECEIT.FICHA WHERE ");
@@ -640,18 +679,9 @@ private:
 
     Amounts budgetExpenditure(const QString &filtro)
     {
-        const std::optional<QStringList> p = prefixes(filtro, QStringLiteral("X.CFPRO"));
-        if (p
-            && std::all_of(p->begin(), p->end(), [](const QString &x) { return x.size() <= 2; })) {
-            Amounts a;
-            for (const FunctionTotal &t : commitments().functions)
-                if (std::any_of(p->begin(), p->end(),
-                        [&](const QString &x) { return t.code.startsWith(x); })) {
-                    a.month += t.amounts.month;
-                    a.year += t.amounts.year;
-                }
-            return a;
-        }
+        if (const std::optional<Amounts> a
+            = byPrefix(commitments().functions, filtro, QStringLiteral("X.CFPRO")))
+            return *a;
         const SqlCondition vda = link(QStringLiteral("DESPES"));
         const SqlCondition e6 = entity(QStringLiteral("X.EMPRESA"));
         Sql vm;
@@ -680,6 +710,7 @@ private:
     bool m_balancesRead = false;
     std::optional<Commitments> m_commitments;
     std::optional<PaymentMonths> m_paymentMonths;
+    std::optional<std::map<QString, Amounts>> m_revenueTotals;
 };
 
 // A category or function without movement does not print; headings, captions, spacers, the

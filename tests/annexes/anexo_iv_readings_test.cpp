@@ -1,12 +1,13 @@
 // Anexo IV's readings grouped by month give, month by month, what one reading per month gives;
-// the cash balances read once per ledger account, the function rows read once per programme
-// code and the carried-over payments read with the other payments give what one reading per
-// row gives: each runs side by side with the statements it replaces, on small books built to
-// tell them apart (payments of the commitment's own month, of earlier and later months, of the
-// next year, parcels, reversals, annulments of a later, undated or missing commitment, a
-// commitment without a date or value, two entities, a NULL fund link, the first and last day
-// of a month, programme codes of one, two or no characters, cash movements with a NULL side, a
-// NULL or unselected ledger account) and on the demo's books.
+// the cash balances read once per ledger account, the revenue and function rows read once per
+// revenue or programme code and the carried-over payments read with the other payments give
+// what one reading per row gives: each runs side by side with the statements it replaces, on
+// small books built to tell them apart (payments of the commitment's own month, of earlier and
+// later months, of the next year, parcels, reversals, annulments of a later, undated or missing
+// commitment, a commitment without a date or value, two entities, a NULL fund link, the first
+// and last day of a month, revenue and programme codes of one, two or no characters, receipts
+// before and after the year, cash movements with a NULL side, a NULL or unselected ledger
+// account) and on the demo's books.
 
 #include "annex_fixture.h"
 
@@ -16,6 +17,7 @@
 
 #include <QTemporaryDir>
 
+#include <cstring>
 #include <map>
 #include <optional>
 
@@ -248,6 +250,24 @@ std::pair<qint64, qint64> functionAsWritten(
                 + " AND (X.CFPRO LIKE '" + filtro + "')" + w.vda + " " + w.e6)};
 }
 
+// The month and year values of a budget revenue row, one statement each.
+std::pair<qint64, qint64> revenueAsWritten(
+    db::Connection &conn, const QString &filtro, int m, int variant)
+{
+    const Period period = selection(m, variant).period();
+    const Written w(variant);
+    const QString head = QStringLiteral("SELECT CAST(SUM(RECEIT.VAREC) AS NUMERIC(14,2)) AS VALOR "
+                                        "FROM RECEIT INNER JOIN RECDIS X ON X.FICHA=RECEIT.FICHA "
+                                        "WHERE ");
+    return {
+        sumOf(conn,
+            head + "RECEIT.DTLAN>=" + date(period.DtIni) + " AND RECEIT.DTLAN<="
+                + date(period.DtFim) + " AND (X.CODRE LIKE '" + filtro + "')" + w.vx + " " + w.e6),
+        sumOf(conn,
+            head + "RECEIT.DTLAN<=" + date(period.DtFim) + " AND (X.CODRE LIKE '" + filtro + "')"
+                + w.vx + " " + w.e6)};
+}
+
 // The month and year values of the carried-over commitments paid ("2310"), one statement each.
 std::pair<qint64, qint64> carriedOverAsWritten(db::Connection &conn, int m, int variant)
 {
@@ -265,11 +285,17 @@ std::pair<qint64, qint64> carriedOverAsWritten(db::Connection &conn, int m, int 
                 + date(period.DtFim) + " " + tail + w.vx + " " + w.e3)};
 }
 
-// Every budget expenditure row ("ORÇAMENTÁRIO" and the 28 functions) and the carried-over
-// commitments paid against their statements, for the months given: a function row the
-// statement leaves out has no movement by its statements either.
-void expectFunctionsAndCarriedOver(db::Connection &conn, const std::vector<int> &months)
+// Every budget revenue row but the intra-budget one, every budget expenditure row
+// ("ORÇAMENTÁRIO" and the 28 functions) and the carried-over commitments paid against their
+// statements, for the months given: a category or function the statement leaves out has no
+// movement by its statements either.
+void expectBudgetRowsAndCarriedOver(db::Connection &conn, const std::vector<int> &months)
 {
+    const std::pair<const char *, const char *> revenue[]
+        = {{"10", "1%' or codre like '2%' or codre like '97%' or codre like '95%"}, {"1000", "1%"},
+            {"110000", "11%"}, {"120000", "12%"}, {"130000", "13%"}, {"140000", "14%"},
+            {"150000", "15%"}, {"160000", "16%"}, {"170000", "17%"}, {"190000", "19%"},
+            {"2000", "2%"}, {"9700", "97%' or codre like '95%"}};
     std::vector<std::pair<QString, QString>> functions {
         {QStringLiteral("21"), QStringLiteral("0%' or cfpro like '1%' or cfpro like '2%")}};
     for (int f = 1; f <= 28; ++f) {
@@ -280,6 +306,15 @@ void expectFunctionsAndCarriedOver(db::Connection &conn, const std::vector<int> 
     for (int variant = 0; variant < 3; ++variant)
         for (int m : months) {
             const AnexoIVData d = computeAnexoIV(conn, selection(m, variant));
+            for (const auto &[code, filtro] : revenue) {
+                const std::pair<qint64, qint64> v
+                    = revenueAsWritten(conn, QString::fromLatin1(filtro), m, variant);
+                const std::optional<std::pair<qint64, qint64>> p
+                    = printed(*d.receita, QString::fromLatin1(code));
+                EXPECT_EQ(p.value_or(none), v) << code << " month " << m << " variant " << variant;
+                EXPECT_EQ(p.has_value(), strlen(code) == 2 || v != none)
+                    << code << " month " << m << " variant " << variant;
+            }
             for (const auto &[code, filtro] : functions) {
                 const std::pair<qint64, qint64> v = functionAsWritten(conn, filtro, m, variant);
                 const std::optional<std::pair<qint64, qint64>> p = printed(*d.despesa, code);
@@ -495,11 +530,42 @@ TEST(AnexoIVReadings, RowsReadOnceOnBooksBuiltToBreakThem)
         run(dessub, {68, 4, 100.0, 12.12, null});
         // A commitment of the year paid the next January: its month is 1.
         commitmentOf(69, null, 1, QDate(2008, 6, 2), 500.0, 109.09, QDate(2009, 1, 15));
+        // Revenue lines of every kind of revenue code: two categories under "1", capital,
+        // deductions (97 and 95), intra-budget, a code of one character, an empty code, no code,
+        // another entity, a NULL fund link; receipts on the first and last day of a month,
+        // before the year and in the next year, two identical ones.
+        const char *recdis = "INSERT INTO RECDIS (FICHA, CODRE, EXTRA, EMPRESA, VINGRUPO, "
+                             "VINCODIGO) VALUES (?,?,?,?,?,?)";
+        run(recdis, {1, s("1112.02.00"), s("N"), 1, s("001"), s("001")});
+        run(recdis, {2, s("1721.01.02"), s("N"), 2, s("001"), s("001")});
+        run(recdis, {3, s("2422.01.00"), s("N"), 1, s("001"), s("001")});
+        run(recdis, {4, s("9721.01.00"), s("N"), 1, s("001"), s("001")});
+        run(recdis, {5, s("9511.00.00"), s("N"), 1, s("001"), s("001")});
+        run(recdis, {6, s("7210.00.00"), s("N"), 1, s("001"), s("001")});
+        run(recdis, {7, s("1"), s("N"), 1, s("001"), s("001")});
+        run(recdis, {8, s(""), s("N"), 1, s("001"), s("001")});
+        run(recdis, {9, null, s("N"), 1, s("001"), s("001")});
+        run(recdis, {10, s("1325.00.00"), s("N"), 1, null, null});
+        run(recdis, {11, s("9000.00.00"), s("N"), 1, s("001"), s("001")});
+        const char *receit = "INSERT INTO RECEIT (ID, FICHA, DTLAN, VAREC) VALUES (?,?,?,?)";
+        int id = 1;
+        const auto receipt = [&](int ficha, const QDate &d, double v) {
+            run(receit, {id++, ficha, d, v});
+        };
+        for (int ficha = 1; ficha <= 11; ++ficha)
+            receipt(ficha, QDate(2008, 3, 1), 10.0 * ficha + 0.01);
+        receipt(1, QDate(2008, 1, 31), 100.10);
+        receipt(1, QDate(2008, 1, 31), 100.10);
+        receipt(2, QDate(2008, 12, 31), 200.20);
+        receipt(3, QDate(2007, 12, 31), 300.30);
+        receipt(3, QDate(2009, 1, 1), 400.40);
+        receipt(4, QDate(2008, 6, 30), -50.05);
+        receipt(5, QDate(2008, 2, 1), -60.06);
         tx.commit();
     }
     expectMonthByMonth(db.connection(), {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
     expectBalances(db.connection(), {1, 2, 3, 4, 6, 7, 12});
-    expectFunctionsAndCarriedOver(db.connection(), {1, 2, 3, 4, 5, 6, 11, 12});
+    expectBudgetRowsAndCarriedOver(db.connection(), {1, 2, 3, 4, 5, 6, 11, 12});
     // The books do tell the readings apart: every row has months with and without values.
     for (const char *code : kMonthByMonth) {
         int withValue = 0;
@@ -522,5 +588,5 @@ TEST(AnexoIVReadings, RowsReadOnceOnTheDemoBooks)
     db::Connection conn = db::Connection::open(p);
     expectMonthByMonth(conn, {1, 3, 12});
     expectBalances(conn, {1, 3, 12});
-    expectFunctionsAndCarriedOver(conn, {1, 3, 12});
+    expectBudgetRowsAndCarriedOver(conn, {1, 3, 12});
 }
