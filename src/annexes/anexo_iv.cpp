@@ -6,6 +6,7 @@
 #include "report/formats.h"
 
 #include <algorithm>
+#include <map>
 #include <optional>
 #include <utility>
 
@@ -235,6 +236,10 @@ private:
     // The cash balances before the period and up to its end, per ledger account, read once for
     // every balance row: each row adds the accounts its filter's prefixes select. Every movement
     // is rounded to cents as the per-row statement rounds it, so the sums stay exact.
+    // The reading starts from the accounts the selection keeps and reaches each one's movements
+    // through the account (the outer join fixes that order, and "+ 0" keeps the date out of the
+    // way), rather than walking the whole year's movements by date and looking up each one's
+    // account; an account without movements up to the end adds nothing, as before.
     struct LedgerBalance
     {
         QString balco;
@@ -250,9 +255,9 @@ private:
         Sql q;
         q << "SELECT X.BALCO, SUM(CASE WHEN O.DTLAN<";
         q.value(m_period.DtIni) << " THEN " << movement << " END), SUM(" << movement
-                                << ") FROM ORDCAI O LEFT JOIN DESCON X ON X.CONTA=O.CONTA WHERE "
-                                   "O.DTLAN<=";
-        q.value(m_period.DtFim) << " AND X.BALCO IS NOT NULL " << link("X") << " "
+                                << ") FROM DESCON X LEFT JOIN ORDCAI O ON O.CONTA=X.CONTA AND "
+                                   "O.DTLAN + 0<=";
+        q.value(m_period.DtFim) << " WHERE X.BALCO IS NOT NULL " << link("X") << " "
                                 << entity("X.EMPRESA") << " GROUP BY X.BALCO";
         db::Cursor c = m_tx.query(q.text, q.params);
         while (c.next())
@@ -261,12 +266,12 @@ private:
         return m_balances;
     }
 
-    // The prefixes of a balance filter made only of "p%" alternatives ("311%' or X.BALCO like
-    // '312%"); nothing when it holds anything else.
-    static std::optional<QStringList> prefixes(const QString &filtro)
+    // The prefixes of a filter made only of "p%" alternatives on one column ("311%' or X.BALCO
+    // like '312%"); nothing when it holds anything else.
+    static std::optional<QStringList> prefixes(const QString &filtro, const QString &column)
     {
         QStringList out;
-        for (QString p : filtro.split(QStringLiteral("' or X.BALCO like '"))) {
+        for (QString p : filtro.split(QStringLiteral("' or %1 like '").arg(column))) {
             if (!p.endsWith(QLatin1Char('%')))
                 return std::nullopt;
             p.chop(1);
@@ -281,7 +286,7 @@ private:
     // The balance of the accounts a filter selects, before the period or up to its end.
     std::optional<qint64> cashBalance(const QString &filtro, bool upToEnd)
     {
-        const std::optional<QStringList> p = prefixes(filtro);
+        const std::optional<QStringList> p = prefixes(filtro, QStringLiteral("X.BALCO"));
         if (!p)
             return std::nullopt;
         qint64 sum = 0;
@@ -336,19 +341,22 @@ private:
         return {one(vm), one(vy)};
     }
 
-    // The values of each month 1..M of a reading grouped by month (month, value); a month
-    // without a row is 0.
-    std::vector<qint64> monthly(const Sql &q)
+    // The values of each month 1..M of each of the n value columns of a reading grouped by
+    // month (month, values...); a month without a row, or a NULL sum, is 0.
+    std::vector<std::vector<qint64>> monthly(const Sql &q, int n)
     {
-        std::vector<qint64> w(size_t(std::max(m_m, 0)) + 1, 0);
+        std::vector<std::vector<qint64>> w(
+            size_t(n), std::vector<qint64>(size_t(std::max(m_m, 0)) + 1, 0));
         db::Cursor c = m_tx.query(q.text, q.params);
         while (c.next()) {
             const qint64 i = c.integer(0);
             if (!c.isNull(0) && i >= 1 && i <= m_m)
-                w[size_t(i)] += c.cents(1);
+                for (int k = 0; k < n; ++k)
+                    w[size_t(k)][size_t(i)] += c.cents(k + 1);
         }
         return w;
     }
+    std::vector<qint64> monthly(const Sql &q) { return monthly(q, 1)[0]; }
 
     // vm is w(M), vy the sum of w(1..M).
     Amounts fromMonths(const std::vector<qint64> &w) const
@@ -361,31 +369,94 @@ private:
         return a;
     }
 
-    // Each of the three readings is grouped by the month it compares (the commitment's month for
-    // the first two, the parcel's payment month for the third); that month stands where each
-    // month of the loop would, so every month gets exactly the rows it would select on its own.
+    // The year's commitments read once for the function rows and the month-by-month rows of
+    // the commitments ("2420", "2421"), grouped by the first two characters of the programme
+    // code (CFPRO) and by the commitment's month. Each conditional sum is one statement's
+    // conditions; the link and entity conditions, the same in all, stand in the WHERE.
+    // - Function rows: each row adds the codes its filter's prefixes select, which is what its
+    //   LIKE selects ("04%" and "0%' or X.CFPRO like '1%..." are prefixes of at most two
+    //   characters), over every month: the month's commitments (annulments of the month
+    //   included), and those up to the end of the month with annulments counted only against a
+    //   commitment of a month up to M.
+    // - Month by month, over every code: the month of the commitment stands where each month of
+    //   the loop would, so every month gets exactly the rows it would select on its own. On the
+    //   budget lines (EXTRA 'N'): the commitments net of their annulments of the same month and
+    //   the payments of the same month (both of "2420"), and the annulments of commitments of
+    //   earlier months ("2421").
+    // "annulled commitment of month m" asks for the commitment the row points at (PKEMPA) with
+    // EXISTS against that commitment instead of "PKEMPA IN (every commitment of month m)": the
+    // same rows (a NULL PKEMPA or a commitment without date matches neither way, and EXISTS
+    // cannot count a row twice), without a list of the year's commitments per row. "+ 0" keeps
+    // the date index out: every commitment of the year is up to December, and crossing that
+    // index with the budget line's, line by line, costs more than it saves.
+    struct Commitments
+    {
+        std::map<QString, Amounts> functions; // per code, added over the months
+        std::vector<qint64> net; // A of "2420", per month
+        std::vector<qint64> paid; // B of "2420", per month
+        std::vector<qint64> annulledEarlier; // "2421", per month
+    };
+    const Commitments &commitments()
+    {
+        if (m_commitments)
+            return *m_commitments;
+        // An annulment (negative VADEM) or cancelled payment (negative VAPAG) whose annulled
+        // commitment's month compares so with the row's own month.
+        const auto annulled = [](const char *vaField, const char *monthComparison) {
+            return QStringLiteral(
+                "DP.%1<0 AND EXISTS (SELECT 1 FROM DESPES P WHERE "
+                "P.PKEMP=DP.PKEMPA AND EXTRACT(MONTH FROM P.DATAE)%2EXTRACT(MONTH "
+                "FROM DP.DATAE))")
+                .arg(QLatin1String(vaField), QLatin1String(monthComparison));
+        };
+        Sql q;
+        q << "SELECT SUBSTRING(X.CFPRO FROM 1 FOR 2), EXTRACT(MONTH FROM DP.DATAE) AS MES, "
+             "SUM(CASE WHEN DP.DATAE>=";
+        q.value(m_period.DtIni) << " AND DP.DATAE<=";
+        q.value(m_period.DtFim) << " THEN DP.VADEM END), SUM(CASE WHEN DP.DATAE<=";
+        q.value(m_period.DtFim) << " AND (DP.VADEM>0 OR (DP.VADEM<0 AND EXISTS (SELECT 1 FROM "
+                                   "DESPES P WHERE P.PKEMP=DP.PKEMPA AND EXTRACT(MONTH FROM "
+                                   "P.DATAE)<=";
+        q.value(qint64(m_m)) << "))) THEN DP.VADEM END), ";
+        q << "SUM(CASE WHEN X.EXTRA='N' AND (DP.VADEM>0 OR (" << annulled("VADEM", "=")
+          << ")) THEN DP.VADEM END), SUM(CASE WHEN X.EXTRA='N' AND DP.SUBEM=0 AND EXTRACT(MONTH "
+             "FROM DP.DTPAG)=EXTRACT(MONTH FROM DP.DATAE) AND (DP.VAPAG>0 OR ("
+          << annulled("VAPAG", "=") << ")) THEN DP.VAPAG END), SUM(CASE WHEN X.EXTRA='N' AND "
+          << annulled("VADEM", "<")
+          << " THEN DP.VADEM END) FROM DESPES DP INNER JOIN DESDIS X ON X.FICHA=DP.FICHA WHERE "
+             "(DP.DATAE + 0<=";
+        q.value(m_period.DtFim) << " OR EXTRACT(MONTH FROM DP.DATAE)<=";
+        q.value(qint64(m_m)) << ") " << link(QStringLiteral("DP")) << " "
+                             << entity(QStringLiteral("X.EMPRESA")) << " GROUP BY 1, 2";
+        Commitments r;
+        r.net.assign(size_t(std::max(m_m, 0)) + 1, 0);
+        r.paid = r.annulledEarlier = r.net;
+        db::Cursor c = m_tx.query(q.text, q.params);
+        while (c.next()) {
+            if (!c.isNull(0)) {
+                Amounts &f = r.functions[c.text(0)];
+                f.month += c.cents(2);
+                f.year += c.cents(3);
+            }
+            const qint64 i = c.integer(1);
+            if (!c.isNull(1) && i >= 1 && i <= m_m) {
+                r.net[size_t(i)] += c.cents(4);
+                r.paid[size_t(i)] += c.cents(5);
+                r.annulledEarlier[size_t(i)] += c.cents(6);
+            }
+        }
+        m_commitments = std::move(r);
+        return *m_commitments;
+    }
+
+    // The commitments of each month net of their annulments and of what was paid in the same
+    // month, whole or by parcels. The parcels' reading is grouped by the parcel's payment month.
     Amounts unpaidCommitments()
     {
         if (m_m <= 0)
             return {};
         const SqlCondition vdp = link(QStringLiteral("DP"));
         const SqlCondition e2 = entity(QStringLiteral("DESDIS.EMPRESA"));
-        Sql a;
-        a << "SELECT EXTRACT(MONTH FROM DP.DATAE) AS MES, SUM(CAST(DP.VADEM AS NUMERIC(14,2))) AS "
-             "NOMES FROM DESPES DP INNER JOIN DESDIS ON DESDIS.FICHA=DP.FICHA WHERE (DP.VADEM>0 OR "
-             "(DP.VADEM<0 AND DP.PKEMPA IN (SELECT P.PKEMP FROM DESPES P WHERE EXTRACT(MONTH FROM "
-             "P.DATAE)=EXTRACT(MONTH FROM DP.DATAE)))) AND DESDIS.EXTRA='N' "
-          << vdp << " " << e2 << " AND EXTRACT(MONTH FROM DP.DATAE)<=";
-        a.value(qint64(m_m)) << " GROUP BY 1";
-        Sql b;
-        b << "SELECT EXTRACT(MONTH FROM DP.DATAE) AS MES, SUM(CAST(DP.VAPAG AS NUMERIC(14,2))) AS "
-             "NOMES FROM DESPES DP LEFT JOIN DESDIS ON DESDIS.FICHA=DP.FICHA WHERE (DP.VAPAG>0 OR "
-             "(DP.VAPAG<0 AND DP.PKEMPA IN (SELECT P.PKEMP FROM DESPES P WHERE EXTRACT(MONTH FROM "
-             "P.DATAE)=EXTRACT(MONTH FROM DP.DATAE)))) AND DP.SUBEM=0 AND (DESDIS.EXTRA ='N') "
-          << vdp << " " << e2
-          << " AND EXTRACT(MONTH FROM DP.DTPAG)=EXTRACT(MONTH FROM DP.DATAE) AND "
-             "EXTRACT(MONTH FROM DP.DATAE)<=";
-        b.value(qint64(m_m)) << " GROUP BY 1";
         Sql c;
         c << "SELECT EXTRACT(MONTH FROM DESSUB.DTPAG) AS MES, SUM(CAST(DESSUB.VAPAG AS "
              "NUMERIC(14,2))) AS NOMES FROM DESSUB INNER JOIN DESPES DP ON DP.PKEMP=DESSUB.PKEMP "
@@ -399,33 +470,25 @@ private:
                "P.DATAE)=EXTRACT(MONTH FROM DESSUB.DTPAG) AND P.PKEMP=DP.PKEMPA AND EXTRACT(MONTH "
                "FROM DP.DATAE)=EXTRACT(MONTH FROM DESSUB.DTPAG))) "
             << vdp << " " << e2 << ")) GROUP BY 1";
-        const std::vector<qint64> va = monthly(a), vb = monthly(b), vc = monthly(c);
-        std::vector<qint64> w(va.size());
+        const Commitments &cm = commitments();
+        const std::vector<qint64> vc = monthly(c);
+        std::vector<qint64> w(vc.size());
         for (size_t i = 0; i < w.size(); ++i)
-            w[i] = va[i] - vb[i] - vc[i];
+            w[i] = cm.net[i] - cm.paid[i] - vc[i];
         return fromMonths(w);
     }
 
-    // Grouped by the annulment's month, which stands where each month of the loop would.
     Amounts annulledEarlierCommitments()
     {
         if (m_m <= 0)
             return {};
-        Sql q;
-        q << "SELECT EXTRACT(MONTH FROM DESPES.DATAE) AS MES, SUM(CAST(DESPES.VADEM AS "
-             "NUMERIC(14,2))) AS NOMES FROM DESPES INNER JOIN DESDIS ON DESDIS.FICHA=DESPES.FICHA "
-             "WHERE "
-          << link(QStringLiteral("DESPES"), false) << " "
-          << entity(QStringLiteral("DESDIS.EMPRESA"))
-          << " AND (DESPES.VADEM<0 AND DESPES.PKEMPA IN (SELECT P.PKEMP FROM DESPES P WHERE "
-             "EXTRACT(MONTH FROM P.DATAE)<EXTRACT(MONTH FROM DESPES.DATAE))) AND "
-             "DESDIS.EXTRA='N' AND EXTRACT(MONTH FROM DESPES.DATAE)<=";
-        q.value(qint64(m_m)) << " GROUP BY 1";
-        return fromMonths(monthly(q));
+        return fromMonths(commitments().annulledEarlier);
     }
 
     // Both readings grouped by the month of payment, which stands where each month of the loop
-    // would.
+    // would. The parcels join their commitment and its line as inner joins: the conditions on
+    // both (fund link, EXTRA = 'S') already leave out a parcel without them, and an inner join
+    // lets the few extra-budget lines lead instead of every parcel of the year.
     Amounts extraPayments(const QString &filtro)
     {
         if (m_m <= 0)
@@ -441,8 +504,8 @@ private:
         a.value(qint64(m_m)) << " GROUP BY 1";
         Sql b;
         b << "SELECT EXTRACT(MONTH FROM DESSUB.DTPAG) AS MES, SUM(CAST(DESSUB.VAPAG AS "
-             "NUMERIC(14,2))) AS NOMES FROM DESSUB LEFT JOIN DESPES ON DESPES.PKEMP=DESSUB.PKEMP "
-             "LEFT JOIN DESDIS ON DESDIS.FICHA=DESPES.FICHA WHERE "
+             "NUMERIC(14,2))) AS NOMES FROM DESSUB INNER JOIN DESPES ON DESPES.PKEMP=DESSUB.PKEMP "
+             "INNER JOIN DESDIS ON DESDIS.FICHA=DESPES.FICHA WHERE "
           << vd << " " << filtro << " " << e3
           << " AND DESDIS.EXTRA='S' AND EXTRACT(MONTH FROM DESSUB.DTPAG)<=";
         b.value(qint64(m_m)) << " GROUP BY 1";
@@ -453,72 +516,82 @@ private:
         return fromMonths(w);
     }
 
-    // Commitments of other months paid in each month up to M, read once grouped by the month
-    // of payment: a payment's own month stands where each month of the loop would, so a month
-    // gets exactly the payments it would select on its own, and a month without any is 0.
-    Amounts otherMonthsPaid()
+    // The payments of the view VIEWVAPAG read once for three rows, grouped by the month of
+    // payment, which stands where each month of the loop would: commitments of other months paid
+    // in each month ("2331"), cancelled payments of other months ("2332"), and the payments of
+    // carried-over commitments ("2310", extra-budget lines of ledger account 3211, in the
+    // period and up to its end, added over the months). Each conditional sum is one of those
+    // statements' conditions; the link and entity conditions, the same in all, stand in the
+    // WHERE. Every payment of the view belongs to a commitment (PKEMP is DESPES's key), so the
+    // join to DESPES that the first two need neither drops nor repeats a payment of the third.
+    struct PaymentMonths
     {
-        Amounts a;
-        if (m_m <= 0)
-            return a;
+        std::vector<qint64> otherMonthsPaid;
+        std::vector<qint64> otherMonthsCancelled;
+        Amounts carriedOver;
+    };
+    const PaymentMonths &paymentMonths()
+    {
+        if (m_paymentMonths)
+            return *m_paymentMonths;
+        const QString otherMonth
+            = QStringLiteral("(EXTRACT(MONTH FROM P.DATAE)<>EXTRACT(MONTH FROM X.DTPAG))");
         Sql q;
-        q << "SELECT EXTRACT(MONTH FROM X.DTPAG) AS MES, SUM(X.VAPAG) VAPAG FROM VIEWVAPAG X "
-             "INNER JOIN DESPES ON DESPES.PKEMP=X.PKEMP INNER JOIN DESDIS F ON F.FICHA=X.FICHA "
-             "WHERE EXTRACT(MONTH FROM X.DTPAG)<=";
-        q.value(qint64(m_m)) << " AND F.EXTRA='N' AND X.VAPAG>0 AND (EXTRACT(MONTH FROM "
-                                "DESPES.DATAE)<EXTRACT(MONTH FROM X.DTPAG) OR EXTRACT(MONTH "
-                                "FROM DESPES.DATAE)>EXTRACT(MONTH FROM X.DTPAG)) "
-                             << entity(QStringLiteral("F.EMPRESA")) << " " << link("X")
-                             << " GROUP BY 1";
+        q << "SELECT EXTRACT(MONTH FROM X.DTPAG) AS MES, SUM(CASE WHEN EXTRACT(MONTH FROM "
+             "X.DTPAG)<=";
+        q.value(qint64(m_m))
+            << " AND F.EXTRA='N' AND X.VAPAG>0 AND (EXTRACT(MONTH FROM DP.DATAE)<EXTRACT(MONTH "
+               "FROM X.DTPAG) OR EXTRACT(MONTH FROM DP.DATAE)>EXTRACT(MONTH FROM X.DTPAG)) THEN "
+               "X.VAPAG END), SUM(CASE WHEN EXTRACT(MONTH FROM X.DTPAG)<=";
+        q.value(qint64(m_m)) << " AND F.EXTRA='N' AND X.VAPAG<0 AND (EXISTS(SELECT 1 FROM DESPES "
+                                "P WHERE "
+                             << otherMonth
+                             << " AND P.PKEMP=DP.PKEMP) OR EXISTS(SELECT 1 FROM DESPES P WHERE "
+                             << otherMonth
+                             << " AND P.PKEMP=DP.PKEMPA)) THEN X.VAPAG END), SUM(CASE WHEN "
+                                "X.DTPAG>=";
+        q.value(m_period.DtIni) << " AND X.DTPAG<=";
+        q.value(m_period.DtFim) << " AND F.EXTRA='S' AND F.BALCO LIKE '3211%' THEN X.VAPAG END), "
+                                   "SUM(CASE WHEN X.DTPAG<=";
+        q.value(m_period.DtFim)
+            << " AND F.EXTRA='S' AND F.BALCO LIKE '3211%' THEN X.VAPAG END) FROM VIEWVAPAG X "
+               "INNER JOIN DESPES DP ON DP.PKEMP=X.PKEMP INNER JOIN DESDIS F ON F.FICHA=X.FICHA "
+               "WHERE (EXTRACT(MONTH FROM X.DTPAG)<=";
+        q.value(qint64(m_m)) << " OR X.DTPAG<=";
+        q.value(m_period.DtFim) << ") " << entity(QStringLiteral("F.EMPRESA")) << " " << link("X")
+                                << " GROUP BY 1";
+        PaymentMonths p;
+        p.otherMonthsPaid.assign(size_t(std::max(m_m, 0)) + 1, 0);
+        p.otherMonthsCancelled = p.otherMonthsPaid;
         db::Cursor c = m_tx.query(q.text, q.params);
         while (c.next()) {
-            if (c.isNull(1))
-                continue;
-            const qint64 w = c.cents(1);
-            a.year += w;
-            if (c.integer(0) == m_m)
-                a.month = w;
+            const qint64 i = c.integer(0);
+            if (!c.isNull(0) && i >= 1 && i <= m_m) {
+                p.otherMonthsPaid[size_t(i)] += c.cents(1);
+                p.otherMonthsCancelled[size_t(i)] += c.cents(2);
+            }
+            p.carriedOver.month += c.cents(3);
+            p.carriedOver.year += c.cents(4);
         }
-        return a;
+        m_paymentMonths = std::move(p);
+        return *m_paymentMonths;
     }
 
-    // Grouped by the month of payment, which stands where each month of the loop would.
+    Amounts otherMonthsPaid()
+    {
+        if (m_m <= 0)
+            return {};
+        return fromMonths(paymentMonths().otherMonthsPaid);
+    }
+
     Amounts otherMonthsCancelled()
     {
         if (m_m <= 0)
             return {};
-        Sql q;
-        q << "SELECT EXTRACT(MONTH FROM X.DTPAG) AS MES, SUM(X.VAPAG) VAPAG FROM VIEWVAPAG X "
-             "INNER JOIN DESPES DP ON DP.PKEMP = X.PKEMP INNER JOIN DESDIS F ON F.FICHA = X.FICHA "
-             "WHERE EXTRACT(MONTH FROM X.DTPAG)<=";
-        q.value(qint64(m_m)) << " AND F.EXTRA = 'N' AND X.VAPAG < 0 AND (EXISTS(SELECT 1 FROM "
-                                "DESPES P WHERE (EXTRACT(MONTH FROM P.DATAE)<>EXTRACT(MONTH "
-                                "FROM X.DTPAG)) AND P.PKEMP=DP.PKEMP) OR EXISTS(SELECT 1 FROM "
-                                "DESPES P WHERE (EXTRACT(MONTH FROM P.DATAE)<>EXTRACT(MONTH "
-                                "FROM X.DTPAG)) AND P.PKEMP=DP.PKEMPA)) "
-                             << entity(QStringLiteral("F.EMPRESA")) << " " << link("X")
-                             << " GROUP BY 1";
-        return fromMonths(monthly(q));
+        return fromMonths(paymentMonths().otherMonthsCancelled);
     }
 
-    Amounts carriedOverPaid()
-    {
-        const QString head
-            = QStringLiteral("SELECT CAST(SUM(X.VAPAG) AS NUMERIC(14,2)) AS VALOR  FROM "
-                             "VIEWVAPAG X INNER JOIN DESDIS ON X.FICHA = DESDIS.FICHA WHERE ");
-        const QString tail
-            = QStringLiteral("   AND DESDIS.EXTRA='S' AND DESDIS.BALCO LIKE '3211%' ");
-        Sql vm;
-        vm << head << "X.DTPAG>=";
-        vm.value(m_period.DtIni) << " AND X.DTPAG<=";
-        vm.value(m_period.DtFim) << tail << link("X") << " "
-                                 << entity(QStringLiteral("DESDIS.EMPRESA"));
-        Sql vy;
-        vy << head << " X.DTPAG<=";
-        vy.value(m_period.DtFim) << tail << link("X") << " "
-                                 << entity(QStringLiteral("DESDIS.EMPRESA"));
-        return {one(vm), one(vy)};
-    }
+    Amounts carriedOverPaid() { return paymentMonths().carriedOver; }
 
     // Every origin of intra-budget revenue counts, each rounded to cents as it comes.
     Amounts intraBudgetRevenue()
@@ -540,8 +613,55 @@ private:
         return a;
     }
 
+    // The budget revenue read once for every category row, per first two characters of the
+    // revenue code (CODRE): each row adds the codes its filter's prefixes select, which is what
+    // its LIKE selects ("11%", "97%' or X.CODRE like '95%" and the others are prefixes of at
+    // most two characters); per code, the receipts of the month and those up to its end.
+    const std::map<QString, Amounts> &revenueTotals()
+    {
+        if (m_revenueTotals)
+            return *m_revenueTotals;
+        Sql q;
+        q << "SELECT SUBSTRING(X.CODRE FROM 1 FOR 2), SUM(CASE WHEN RECEIT.DTLAN>=";
+        q.value(m_period.DtIni) << " THEN RECEIT.VAREC END), SUM(RECEIT.VAREC) FROM RECEIT INNER "
+                                   "JOIN RECDIS X ON X.FICHA=RECEIT.FICHA WHERE RECEIT.DTLAN<=";
+        q.value(m_period.DtFim) << " AND X.CODRE IS NOT NULL " << link("X") << " "
+                                << entity(QStringLiteral("X.EMPRESA")) << " GROUP BY 1";
+        std::map<QString, Amounts> totals;
+        db::Cursor c = m_tx.query(q.text, q.params);
+        while (c.next()) {
+            Amounts &t = totals[c.text(0)];
+            t.month += c.cents(1);
+            t.year += c.cents(2);
+        }
+        m_revenueTotals = std::move(totals);
+        return *m_revenueTotals;
+    }
+
+    // The sum of the totals whose code begins with one of the filter's prefixes of at most two
+    // characters; nothing when the filter is not made of such prefixes.
+    static std::optional<Amounts> byPrefix(
+        const std::map<QString, Amounts> &totals, const QString &filtro, const QString &column)
+    {
+        const std::optional<QStringList> p = prefixes(filtro, column);
+        if (!p
+            || !std::all_of(p->begin(), p->end(), [](const QString &x) { return x.size() <= 2; }))
+            return std::nullopt;
+        Amounts a;
+        for (const auto &[code, amounts] : totals)
+            if (std::any_of(
+                    p->begin(), p->end(), [&](const QString &x) { return code.startsWith(x); })) {
+                a.month += amounts.month;
+                a.year += amounts.year;
+            }
+        return a;
+    }
+
     Amounts budgetRevenue(const QString &filtro)
     {
+        if (const std::optional<Amounts> a
+            = byPrefix(revenueTotals(), filtro, QStringLiteral("X.CODRE")))
+            return *a;
         const QString head = QStringLiteral(
             "SELECT CAST(SUM(RECEIT.VAREC) AS NUMERIC(14,2)) AS VALOR FROM RECEIT INNER JOIN "
             "RECDIS X ON X.FICHA=RECEIT.FICHA WHERE ");
@@ -559,6 +679,9 @@ private:
 
     Amounts budgetExpenditure(const QString &filtro)
     {
+        if (const std::optional<Amounts> a
+            = byPrefix(commitments().functions, filtro, QStringLiteral("X.CFPRO")))
+            return *a;
         const SqlCondition vda = link(QStringLiteral("DESPES"));
         const SqlCondition e6 = entity(QStringLiteral("X.EMPRESA"));
         Sql vm;
@@ -585,6 +708,9 @@ private:
     QString m_code;
     std::vector<LedgerBalance> m_balances;
     bool m_balancesRead = false;
+    std::optional<Commitments> m_commitments;
+    std::optional<PaymentMonths> m_paymentMonths;
+    std::optional<std::map<QString, Amounts>> m_revenueTotals;
 };
 
 // A category or function without movement does not print; headings, captions, spacers, the

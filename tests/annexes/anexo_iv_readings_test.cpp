@@ -1,10 +1,13 @@
-// Anexo IV's readings grouped by month give, month by month, what one reading per month gives,
-// and the cash balances read once per ledger account what one reading per row gives:
-// each runs side by side with the reading it replaces, on small books built to tell them apart
-// (payments of the commitment's own month, of earlier and later months, parcels, reversals, a
-// commitment without a date, two entities, a NULL fund link, the first and last day of a
-// month, cash movements with a NULL side, a NULL or unselected ledger account) and on the demo's
-// books.
+// Anexo IV's readings grouped by month give, month by month, what one reading per month gives;
+// the cash balances read once per ledger account, the revenue and function rows read once per
+// revenue or programme code and the carried-over payments read with the other payments give
+// what one reading per row gives: each runs side by side with the statements it replaces, on
+// small books built to tell them apart (payments of the commitment's own month, of earlier and
+// later months, of the next year, parcels, reversals, annulments of a later, undated or missing
+// commitment, a commitment without a date or value, two entities, a NULL fund link, the first
+// and last day of a month, revenue and programme codes of one, two or no characters, receipts
+// before and after the year, cash movements with a NULL side, a NULL or unselected ledger
+// account) and on the demo's books.
 
 #include "annex_fixture.h"
 
@@ -14,7 +17,9 @@
 
 #include <QTemporaryDir>
 
+#include <cstring>
 #include <map>
+#include <optional>
 
 using namespace mirax;
 using namespace mirax::annexes;
@@ -195,6 +200,136 @@ void expectBalances(db::Connection &conn, const std::vector<int> &months)
         }
 }
 
+// A row's month and year values when the side prints it.
+std::optional<std::pair<qint64, qint64>> printed(const report::DataSet &rows, const QString &balco)
+{
+    for (int r = 0; r < rows.rowCount(); ++r)
+        if (rows.value(r, QStringLiteral("balco")).toString() == balco)
+            return std::pair {report::toCents(rows.value(r, QStringLiteral("Valor2")).toDouble()),
+                report::toCents(rows.value(r, QStringLiteral("Valor3")).toDouble())};
+    return std::nullopt;
+}
+
+// The conditions of the fund link (VX, VDA) and of the entity (E6, E3) as the statements are
+// written, for a variant of selection().
+struct Written
+{
+    QString vx, vda, e6, e3;
+    explicit Written(int variant)
+    {
+        const QString g = variant == 2 ? QStringLiteral("001") : QString();
+        vx = QStringLiteral(" AND (X.VINGRUPO LIKE '%1%' AND X.VINCODIGO LIKE '%1%')").arg(g);
+        vda = QStringLiteral(" AND (DESPES.VINGRUPO LIKE '%1%' AND DESPES.VINCODIGO LIKE '%1%')")
+                  .arg(g);
+        e6 = variant == 1 ? QStringLiteral(" AND (X.EMPRESA = 01) ") : QString();
+        e3 = variant == 1 ? QStringLiteral(" AND DESDIS.EMPRESA = '01'") : QString();
+    }
+};
+
+QString date(const QDate &d)
+{
+    return QLatin1Char('\'') + d.toString(QStringLiteral("MM/dd/yyyy")) + QLatin1Char('\'');
+}
+
+// The month and year values of a budget expenditure row, one statement each.
+std::pair<qint64, qint64> functionAsWritten(
+    db::Connection &conn, const QString &filtro, int m, int variant)
+{
+    const Period period = selection(m, variant).period();
+    const Written w(variant);
+    return {sumOf(conn,
+                "SELECT CAST(SUM(VADEM) AS NUMERIC(14,2)) AS VALOR FROM DESPES INNER JOIN DESDIS X "
+                "ON X.FICHA = DESPES.FICHA WHERE DESPES.DATAE>="
+                    + date(period.DtIni) + " AND  DESPES.DATAE<=" + date(period.DtFim)
+                    + " AND (X.CFPRO LIKE '" + filtro + "')" + w.vda + " " + w.e6),
+        sumOf(conn,
+            "SELECT CAST(SUM(DESPES.VADEM) AS NUMERIC(14,2)) AS VALOR FROM DESPES INNER JOIN "
+            "DESDIS X ON X.FICHA = DESPES.FICHA WHERE (DESPES.VADEM>0 OR (DESPES.VADEM<0 AND "
+            "DESPES.PKEMPA IN (SELECT D.PKEMP FROM DESPES D WHERE EXTRACT(MONTH FROM D.DATAE)<="
+                + QString::number(m) + "))) AND  DESPES.DATAE<=" + date(period.DtFim)
+                + " AND (X.CFPRO LIKE '" + filtro + "')" + w.vda + " " + w.e6)};
+}
+
+// The month and year values of a budget revenue row, one statement each.
+std::pair<qint64, qint64> revenueAsWritten(
+    db::Connection &conn, const QString &filtro, int m, int variant)
+{
+    const Period period = selection(m, variant).period();
+    const Written w(variant);
+    const QString head = QStringLiteral("SELECT CAST(SUM(RECEIT.VAREC) AS NUMERIC(14,2)) AS VALOR "
+                                        "FROM RECEIT INNER JOIN RECDIS X ON X.FICHA=RECEIT.FICHA "
+                                        "WHERE ");
+    return {
+        sumOf(conn,
+            head + "RECEIT.DTLAN>=" + date(period.DtIni) + " AND RECEIT.DTLAN<="
+                + date(period.DtFim) + " AND (X.CODRE LIKE '" + filtro + "')" + w.vx + " " + w.e6),
+        sumOf(conn,
+            head + "RECEIT.DTLAN<=" + date(period.DtFim) + " AND (X.CODRE LIKE '" + filtro + "')"
+                + w.vx + " " + w.e6)};
+}
+
+// The month and year values of the carried-over commitments paid ("2310"), one statement each.
+std::pair<qint64, qint64> carriedOverAsWritten(db::Connection &conn, int m, int variant)
+{
+    const Period period = selection(m, variant).period();
+    const Written w(variant);
+    const QString tail = QStringLiteral("   AND DESDIS.EXTRA='S' AND BALCO LIKE '3211%' ");
+    return {sumOf(conn,
+                "SELECT CAST(SUM(VAPAG) AS NUMERIC(14,2)) AS VALOR  FROM VIEWVAPAG X INNER JOIN "
+                "DESDIS ON X.FICHA = DESDIS.FICHA WHERE X.DTPAG>="
+                    + date(period.DtIni) + " AND X.DTPAG<=" + date(period.DtFim) + " " + tail + w.vx
+                    + " " + w.e3),
+        sumOf(conn,
+            "SELECT CAST(SUM(VAPAG) AS NUMERIC(14,2)) AS VALOR FROM VIEWVAPAG X INNER JOIN DESDIS "
+            "ON X.FICHA = DESDIS.FICHA WHERE  X.DTPAG<="
+                + date(period.DtFim) + " " + tail + w.vx + " " + w.e3)};
+}
+
+// Every budget revenue row but the intra-budget one, every budget expenditure row
+// ("ORÇAMENTÁRIO" and the 28 functions) and the carried-over commitments paid against their
+// statements, for the months given: a category or function the statement leaves out has no
+// movement by its statements either.
+void expectBudgetRowsAndCarriedOver(db::Connection &conn, const std::vector<int> &months)
+{
+    const std::pair<const char *, const char *> revenue[]
+        = {{"10", "1%' or codre like '2%' or codre like '97%' or codre like '95%"}, {"1000", "1%"},
+            {"110000", "11%"}, {"120000", "12%"}, {"130000", "13%"}, {"140000", "14%"},
+            {"150000", "15%"}, {"160000", "16%"}, {"170000", "17%"}, {"190000", "19%"},
+            {"2000", "2%"}, {"9700", "97%' or codre like '95%"}};
+    std::vector<std::pair<QString, QString>> functions {
+        {QStringLiteral("21"), QStringLiteral("0%' or cfpro like '1%' or cfpro like '2%")}};
+    for (int f = 1; f <= 28; ++f) {
+        const QString nn = QStringLiteral("%1").arg(f, 2, 10, QLatin1Char('0'));
+        functions.push_back({QStringLiteral("2111") + nn, nn + QLatin1Char('%')});
+    }
+    const std::pair<qint64, qint64> none(0, 0);
+    for (int variant = 0; variant < 3; ++variant)
+        for (int m : months) {
+            const AnexoIVData d = computeAnexoIV(conn, selection(m, variant));
+            for (const auto &[code, filtro] : revenue) {
+                const std::pair<qint64, qint64> v
+                    = revenueAsWritten(conn, QString::fromLatin1(filtro), m, variant);
+                const std::optional<std::pair<qint64, qint64>> p
+                    = printed(*d.receita, QString::fromLatin1(code));
+                EXPECT_EQ(p.value_or(none), v) << code << " month " << m << " variant " << variant;
+                EXPECT_EQ(p.has_value(), strlen(code) == 2 || v != none)
+                    << code << " month " << m << " variant " << variant;
+            }
+            for (const auto &[code, filtro] : functions) {
+                const std::pair<qint64, qint64> v = functionAsWritten(conn, filtro, m, variant);
+                const std::optional<std::pair<qint64, qint64>> p = printed(*d.despesa, code);
+                EXPECT_EQ(p.value_or(none), v)
+                    << code.toStdString() << " month " << m << " variant " << variant;
+                // "ORÇAMENTÁRIO" always prints; a function prints when it has a value.
+                EXPECT_EQ(p.has_value(), code == u"21" || v != none)
+                    << code.toStdString() << " month " << m << " variant " << variant;
+            }
+            EXPECT_EQ(
+                row(*d.despesa, QStringLiteral("2310")), carriedOverAsWritten(conn, m, variant))
+                << "2310 month " << m << " variant " << variant;
+        }
+}
+
 const char *const kMonthByMonth[] = {"2420", "2421", "2331", "2332", "2330", "2333", "2340"};
 
 // For every month M in months, each month-by-month row of the statement against the sums of
@@ -343,10 +478,94 @@ TEST(AnexoIVReadings, RowsReadOnceOnBooksBuiltToBreakThem)
         cash("C4", QDate(2008, 3, 15), null, null);
         cash("C4", QDate(2008, 12, 31), 5.55, 1.11);
         cash("C5", QDate(2008, 6, 30), 0.0, 3000.00);
+        // Budget lines of every kind of programme code: the last function, a code of one
+        // character ("ORÇAMENTÁRIO" takes it, no function does), an empty code, a code no row
+        // selects, a code of exactly two characters on the other entity.
+        run(desdis, {7, s("28.846.0000.0001"), s("N"), 1, s("331100"), s("001"), s("001")});
+        run(desdis, {8, s("2"), s("N"), 1, s("331100"), s("001"), s("001")});
+        run(desdis, {9, s(""), s("N"), 1, s("331100"), s("001"), s("001")});
+        run(desdis, {10, s("99.999.0000.0001"), s("N"), 1, s("331100"), s("001"), s("001")});
+        run(desdis, {11, s("04"), s("N"), 2, s("331100"), s("001"), s("001")});
+        // Another entity's carried-over line, and one whose ledger code is exactly "3211".
+        run(desdis, {12, null, s("S"), 2, s("321102"), s("001"), s("001")});
+        run(desdis, {13, null, s("S"), 1, s("3211"), s("001"), s("001")});
+        const auto commitmentOf = [&](int pk, db::Param pka, int ficha, db::Param datae,
+                                      db::Param vadem, db::Param vapag, db::Param dtpag,
+                                      int subem = 0, db::Param g = QStringLiteral("001")) {
+            run(despes, {pk, pka, pk, ficha, datae, vadem, vapag, dtpag, subem, g, s("001")});
+        };
+        commitmentOf(40, null, 7, QDate(2008, 1, 1), 123.45, 0.0, null);
+        commitmentOf(41, null, 8, QDate(2008, 3, 31), 222.22, 0.0, null);
+        commitmentOf(42, null, 9, QDate(2008, 3, 15), 333.33, 0.0, null);
+        commitmentOf(43, null, 10, QDate(2008, 3, 15), 444.44, 0.0, null);
+        commitmentOf(44, null, 11, QDate(2008, 2, 29), 555.55, 0.0, null);
+        commitmentOf(45, null, 7, null, 66.66, 0.0, null); // without a date
+        commitmentOf(46, null, 7, QDate(2008, 4, 1), null, 0.0, null); // without a value
+        commitmentOf(47, null, 7, QDate(2009, 1, 2), 77.77, 0.0, null); // the next year
+        commitmentOf(48, null, 7, QDate(2008, 5, 20), 88.88, 0.0, null);
+        // Annulments: of a later month's commitment (it counts from that month on), of a
+        // commitment without a date, of a missing commitment, without a commitment, of the
+        // next year's commitment, of a commitment on another line.
+        commitmentOf(49, 48, 7, QDate(2008, 3, 10), -8.88, 0.0, null);
+        commitmentOf(50, 45, 7, QDate(2008, 3, 11), -6.66, 0.0, null);
+        commitmentOf(51, 999, 7, QDate(2008, 3, 12), -1.11, 0.0, null);
+        commitmentOf(52, null, 7, QDate(2008, 3, 13), -2.22, 0.0, null);
+        commitmentOf(53, 47, 7, QDate(2008, 12, 31), -7.77, 0.0, null);
+        commitmentOf(54, 41, 7, QDate(2008, 4, 30), -22.22, 0.0, null);
+        // Carried-over commitments paid whole, by parcels, reversed, on the first and last day
+        // of a month, before the year, in the next year, on another entity, without a fund
+        // link.
+        commitmentOf(60, null, 6, QDate(2007, 6, 1), 500.0, 101.01, QDate(2008, 3, 1));
+        commitmentOf(61, null, 6, QDate(2007, 6, 1), 500.0, 102.02, QDate(2008, 3, 31));
+        commitmentOf(62, null, 6, QDate(2007, 6, 1), 500.0, -3.03, QDate(2008, 4, 1));
+        commitmentOf(63, null, 6, QDate(2007, 6, 1), 500.0, 104.04, QDate(2007, 12, 31));
+        commitmentOf(64, null, 6, QDate(2007, 6, 1), 500.0, 105.05, QDate(2009, 1, 1));
+        commitmentOf(65, null, 12, QDate(2007, 6, 1), 500.0, 106.06, QDate(2008, 3, 2));
+        commitmentOf(66, null, 6, QDate(2007, 6, 1), 500.0, 107.07, QDate(2008, 3, 3), 0, null);
+        commitmentOf(67, null, 13, QDate(2007, 6, 1), 500.0, 108.08, QDate(2008, 12, 31));
+        commitmentOf(68, null, 6, QDate(2007, 6, 1), 500.0, 0.0, null, 1);
+        run(dessub, {68, 1, 100.0, 11.11, QDate(2008, 3, 1)});
+        run(dessub, {68, 2, 100.0, 11.11, QDate(2008, 3, 1)}); // the same parcel twice
+        run(dessub, {68, 3, 100.0, -4.04, QDate(2008, 12, 1)});
+        run(dessub, {68, 4, 100.0, 12.12, null});
+        // A commitment of the year paid the next January: its month is 1.
+        commitmentOf(69, null, 1, QDate(2008, 6, 2), 500.0, 109.09, QDate(2009, 1, 15));
+        // Revenue lines of every kind of revenue code: two categories under "1", capital,
+        // deductions (97 and 95), intra-budget, a code of one character, an empty code, no code,
+        // another entity, a NULL fund link; receipts on the first and last day of a month,
+        // before the year and in the next year, two identical ones.
+        const char *recdis = "INSERT INTO RECDIS (FICHA, CODRE, EXTRA, EMPRESA, VINGRUPO, "
+                             "VINCODIGO) VALUES (?,?,?,?,?,?)";
+        run(recdis, {1, s("1112.02.00"), s("N"), 1, s("001"), s("001")});
+        run(recdis, {2, s("1721.01.02"), s("N"), 2, s("001"), s("001")});
+        run(recdis, {3, s("2422.01.00"), s("N"), 1, s("001"), s("001")});
+        run(recdis, {4, s("9721.01.00"), s("N"), 1, s("001"), s("001")});
+        run(recdis, {5, s("9511.00.00"), s("N"), 1, s("001"), s("001")});
+        run(recdis, {6, s("7210.00.00"), s("N"), 1, s("001"), s("001")});
+        run(recdis, {7, s("1"), s("N"), 1, s("001"), s("001")});
+        run(recdis, {8, s(""), s("N"), 1, s("001"), s("001")});
+        run(recdis, {9, null, s("N"), 1, s("001"), s("001")});
+        run(recdis, {10, s("1325.00.00"), s("N"), 1, null, null});
+        run(recdis, {11, s("9000.00.00"), s("N"), 1, s("001"), s("001")});
+        const char *receit = "INSERT INTO RECEIT (ID, FICHA, DTLAN, VAREC) VALUES (?,?,?,?)";
+        int id = 1;
+        const auto receipt = [&](int ficha, const QDate &d, double v) {
+            run(receit, {id++, ficha, d, v});
+        };
+        for (int ficha = 1; ficha <= 11; ++ficha)
+            receipt(ficha, QDate(2008, 3, 1), 10.0 * ficha + 0.01);
+        receipt(1, QDate(2008, 1, 31), 100.10);
+        receipt(1, QDate(2008, 1, 31), 100.10);
+        receipt(2, QDate(2008, 12, 31), 200.20);
+        receipt(3, QDate(2007, 12, 31), 300.30);
+        receipt(3, QDate(2009, 1, 1), 400.40);
+        receipt(4, QDate(2008, 6, 30), -50.05);
+        receipt(5, QDate(2008, 2, 1), -60.06);
         tx.commit();
     }
     expectMonthByMonth(db.connection(), {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
     expectBalances(db.connection(), {1, 2, 3, 4, 6, 7, 12});
+    expectBudgetRowsAndCarriedOver(db.connection(), {1, 2, 3, 4, 5, 6, 11, 12});
     // The books do tell the readings apart: every row has months with and without values.
     for (const char *code : kMonthByMonth) {
         int withValue = 0;
@@ -369,4 +588,5 @@ TEST(AnexoIVReadings, RowsReadOnceOnTheDemoBooks)
     db::Connection conn = db::Connection::open(p);
     expectMonthByMonth(conn, {1, 3, 12});
     expectBalances(conn, {1, 3, 12});
+    expectBudgetRowsAndCarriedOver(conn, {1, 3, 12});
 }
