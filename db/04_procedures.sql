@@ -247,11 +247,15 @@ BEGIN
          ORDER BY D.NEMPG, D.PKEMP
           INTO :PKEMP, :FICHA, :NEMPG, :CATEC, :VADEM, :PAGO
     DO BEGIN
+        /* A commitment's reversals and parcels are reached through the commitment alone: the
+           dates are compared as expressions ("+ 0") so that the engine does not also walk the
+           date index over every row up to DTFIM for each commitment (seconds in December,
+           whatever the index statistics say). */
         SELECT COALESCE(SUM(A.VADEM), 0) FROM DESPES A
-         WHERE A.PKEMPA = :PKEMP AND A.DATAE <= :DTFIM
+         WHERE A.PKEMPA = :PKEMP AND A.DATAE + 0 <= :DTFIM
           INTO :ANULADO;
         SELECT COALESCE(SUM(S.VAPAG), 0) FROM DESSUB S
-         WHERE S.PKEMP = :PKEMP AND S.DTPAG <= :DTFIM
+         WHERE S.PKEMP = :PKEMP AND S.DTPAG + 0 <= :DTFIM
           INTO :PAGOSUB;
         VADEM = VADEM + ANULADO;
         APAGAR = VADEM - PAGO - PAGOSUB;
