@@ -1,8 +1,8 @@
-// CALCULA_APAGAR reaches a commitment's reversals and parcels through the commitment, no longer
-// through the date index as well: it runs side by side with the form it had before, created
-// under another name in the same fresh database (so neither keeps a plan from an earlier
-// attachment), and both return the same rows, values and order at many dates, on small books
-// built to tell them apart and on the demo's books.
+// CALCULA_APAGAR sums the commitments, their reversals and their parcels in one reading each,
+// no longer looking up every commitment's reversals and parcels: it runs side by side with the
+// form it had before, created under another name in the same fresh database (so neither keeps
+// a plan from an earlier attachment), and both return the same rows, values and order at many
+// dates, on small books built to tell them apart and on the demo's books.
 
 #include <gtest/gtest.h>
 
@@ -20,8 +20,8 @@ namespace {
 using P = std::vector<Param>;
 const Param null = Null {};
 
-// The procedure as it read before: the date conditions of the two lookups left the date
-// indexes open to the engine.
+// The procedure as it read before: two lookups per commitment, whose date conditions left the
+// date indexes open to the engine.
 const char *const kPriorProcedure = R"(
 CREATE PROCEDURE CALCULA_APAGAR_PRIOR (DTFIM DATE)
 RETURNS (
@@ -166,6 +166,16 @@ TEST(UnpaidCommitments, SameRowsAsBeforeOnBooksBuiltToBreakThem)
         add(15, null, 18, 1, QDate(2008, 5, 10), 45.0, 0.0, null, 0, el);
         add(23, 15, 19, 1, QDate(2008, 5, 1), -5.0, 0.0, null, 0, el);
         add(16, null, 20, 1, QDate(2009, 1, 1), 45.0, 0.0, null, 0, el);
+        add(24, 16, 21, 1, QDate(2008, 12, 1), -5.0, 0.0, null, 0, el);
+        // 17: an element with a trailing blank, reversed without a value; parcels of a
+        // reversal and of a commitment that does not exist; a reversal of the negative 7 and a
+        // parcel of the empty 6.
+        add(17, null, 22, 2, QDate(2008, 2, 1), 80.0, 0.0, null, 0, QStringLiteral("3.3.90.39 "));
+        add(25, 17, 23, 2, QDate(2008, 2, 2), null, 0.0, null, 0, el);
+        tx.execute(sub, P {2, 1, 40.0, QDate(2008, 3, 1)});
+        tx.execute(sub, P {999, 1, 40.0, QDate(2008, 3, 1)});
+        add(26, 7, 24, 2, QDate(2008, 1, 3), 30.0, 0.0, null, 0, el);
+        tx.execute(sub, P {6, 1, 10.0, QDate(2008, 1, 5)});
         tx.commit();
     }
     std::vector<QDate> dates = monthEnds(2008);
@@ -177,10 +187,11 @@ TEST(UnpaidCommitments, SameRowsAsBeforeOnBooksBuiltToBreakThem)
     // What the March end holds, read by hand: the reversals up to the day and the payments up
     // to the day count, the rest does not.
     const auto march = rowsOf(conn, QStringLiteral("CALCULA_APAGAR"), QDate(2008, 3, 31));
-    ASSERT_EQ(march.size(), 3u);
+    ASSERT_EQ(march.size(), 4u);
     EXPECT_EQ(march[0], (QStringList {"5", "1", "2", "3.3.90.30.00", "800.00", "600.00"}));
     EXPECT_EQ(march[1], (QStringList {"1", "1", "5", "3.3.90.30.00", "900.00", "600.00"}));
     EXPECT_EQ(march[2], (QStringList {"4", "2", "5", "<null>", "500.00", "400.00"}));
+    EXPECT_EQ(march[3], (QStringList {"17", "2", "22", "3.3.90.39 ", "80.00", "80.00"}));
 }
 
 TEST(UnpaidCommitments, SameRowsAsBeforeOnTheDemoBooks)
