@@ -236,27 +236,36 @@ RETURNS (
     VADEM NUMERIC(15,2),
     APAGAR NUMERIC(15,2))
 AS
-DECLARE VARIABLE ANULADO NUMERIC(15,2);
-DECLARE VARIABLE PAGO NUMERIC(15,2);
-DECLARE VARIABLE PAGOSUB NUMERIC(15,2);
 BEGIN
-    FOR SELECT D.PKEMP, D.FICHA, D.NEMPG, D.CATEC, D.VADEM,
-               CASE WHEN D.SUBEM = 0 AND D.DTPAG <= :DTFIM THEN COALESCE(D.VAPAG, 0) ELSE 0 END
-          FROM DESPES D
-         WHERE D.PKEMPA IS NULL AND D.VADEM > 0 AND D.DATAE <= :DTFIM
-         ORDER BY D.NEMPG, D.PKEMP
-          INTO :PKEMP, :FICHA, :NEMPG, :CATEC, :VADEM, :PAGO
-    DO BEGIN
-        SELECT COALESCE(SUM(A.VADEM), 0) FROM DESPES A
-         WHERE A.PKEMPA = :PKEMP AND A.DATAE <= :DTFIM
-          INTO :ANULADO;
-        SELECT COALESCE(SUM(S.VAPAG), 0) FROM DESSUB S
-         WHERE S.PKEMP = :PKEMP AND S.DTPAG <= :DTFIM
-          INTO :PAGOSUB;
-        VADEM = VADEM + ANULADO;
-        APAGAR = VADEM - PAGO - PAGOSUB;
-        IF (APAGAR <> 0) THEN SUSPEND;
-    END
+    /* One reading of the commitments and one of the parcels, summed per commitment, rather
+       than two lookups per commitment (a large city's December has ninety thousand): a
+       commitment row brings its value and what was paid on it as a whole; a reversal brings
+       its value to the commitment it reverses (CHAVE); a parcel brings what was paid on it.
+       A key without a commitment row of its own dated up to DTFIM (a reversal of a later
+       commitment, of a reversal, ...) is left out (PROPRIO). Each reading is one pass, so the
+       date indexes may serve it or not, whatever the statistics say. */
+    FOR SELECT M.CHAVE, MAX(M.FICHA), MAX(M.NEMPG), MAX(M.CATEC), SUM(M.VADEM),
+               SUM(M.VADEM) - SUM(M.PAGO)
+          FROM (SELECT COALESCE(D.PKEMPA, D.PKEMP) AS CHAVE,
+                       CASE WHEN D.PKEMPA IS NULL THEN 1 ELSE 0 END AS PROPRIO,
+                       CASE WHEN D.PKEMPA IS NULL THEN D.FICHA END AS FICHA,
+                       CASE WHEN D.PKEMPA IS NULL THEN D.NEMPG END AS NEMPG,
+                       CASE WHEN D.PKEMPA IS NULL THEN D.CATEC END AS CATEC,
+                       D.VADEM,
+                       CASE WHEN D.PKEMPA IS NULL AND D.SUBEM = 0 AND D.DTPAG <= :DTFIM
+                            THEN COALESCE(D.VAPAG, 0) ELSE 0 END AS PAGO
+                  FROM DESPES D
+                 WHERE D.DATAE <= :DTFIM AND (D.PKEMPA IS NOT NULL OR D.VADEM > 0)
+                UNION ALL
+                SELECT S.PKEMP, 0, NULL, NULL, NULL, 0, COALESCE(S.VAPAG, 0)
+                  FROM DESSUB S
+                 WHERE S.DTPAG <= :DTFIM) M
+         GROUP BY M.CHAVE
+        HAVING MAX(M.PROPRIO) = 1 AND SUM(M.VADEM) - SUM(M.PAGO) <> 0
+         ORDER BY 3, 1
+          INTO :PKEMP, :FICHA, :NEMPG, :CATEC, :VADEM, :APAGAR
+    DO
+        SUSPEND;
 END^
 
 SET TERM ; ^

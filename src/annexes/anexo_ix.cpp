@@ -1,6 +1,7 @@
 #include "annexes/anexo_ix.h"
 #include "annexes/title_cells.h"
 
+#include "annexes/cursor_columns.h"
 #include "annexes/fund_link_condition.h"
 #include "report/annex_frame.h"
 #include "report/fit_text.h"
@@ -145,14 +146,18 @@ AnexoIXData computeAnexoIX(db::Connection &connection, const AnnexSelection &s, 
     qint64 paid = 0, discounts = 0;
     db::Transaction tx = connection.begin(db::TxOptions::snapshotReadOnly());
     db::Cursor cur = tx.query(sql, params);
+    const auto column = [&](const char *name) { return cursorColumn(cur, QLatin1String(name)); };
+    const int cNempg = column("NEMPG"), cDatae = column("DATAE"), cVapag = column("VAPAG"),
+              cDesco = column("DESCO"), cDtpag = column("DTPAG"), cConta = column("CONTA"),
+              cCheque = column("NROCHEQUE"), cProc = column("PROC"), cNome = column("NOME");
     while (cur.next()) {
-        const QDate datae = cur.date("DATAE");
-        const qint64 vapag = qRound64(cur.amount("VAPAG") * 100);
-        const qint64 desco = qRound64(cur.amount("DESCO") * 100);
+        const QDate datae = cur.date(cDatae);
+        const qint64 vapag = qRound64(cur.amount(cVapag) * 100);
+        const qint64 desco = qRound64(cur.amount(cDesco) * 100);
         data.rows->addRow(
-            {cur.value("NEMPG"), datae == db::zeroDate() ? QVariant() : QVariant(datae),
-                double(vapag) / 100.0, double(desco) / 100.0, cur.date("DTPAG"), cur.value("CONTA"),
-                cur.value("NROCHEQUE"), cur.value("PROC"), cur.value("NOME")});
+            {cur.value(cNempg), datae == db::zeroDate() ? QVariant() : QVariant(datae),
+                double(vapag) / 100.0, double(desco) / 100.0, cur.date(cDtpag), cur.value(cConta),
+                cur.value(cCheque), cur.value(cProc), cur.value(cNome)});
         paid += vapag;
         discounts += desco;
     }

@@ -1,6 +1,7 @@
 #include "annexes/anexo_viii.h"
 #include "annexes/title_cells.h"
 
+#include "annexes/cursor_columns.h"
 #include "annexes/fund_link_condition.h"
 #include "report/annex_frame.h"
 #include "report/fit_text.h"
@@ -78,23 +79,30 @@ AnexoVIIIData computeAnexoVIII(
     QHash<qint64, double> vapag;
     {
         db::Cursor cur = tx.query(paid, {first, p.DtFim});
+        const int cPkemp = cursorColumn(cur, QStringLiteral("PKEMP"));
+        const int cVapag = cursorColumn(cur, QStringLiteral("VAPAG"));
         while (cur.next())
-            vapag.insert(cur.integer("PKEMP"), cur.amount("VAPAG"));
+            vapag.insert(cur.integer(cPkemp), cur.amount(cVapag));
     }
     qint64 sumVadem = 0, sumVapag = 0, sumApagar = 0;
     db::Cursor cur = tx.query(commitments, params);
+    const auto column = [&](const char *name) { return cursorColumn(cur, QLatin1String(name)); };
+    const int cPkemp = column("PKEMP"), cNempg = column("NEMPG"), cDatae = column("DATAE"),
+              cUnd = column("UND"), cFuncao = column("FUNCAO"), cProjativ = column("PROJATIV"),
+              cCatec = column("CATEC"), cVadem = column("VADEM"), cNome = column("NOME");
     while (cur.next()) {
-        const qint64 pkemp = cur.integer("PKEMP");
-        const double vadem = cur.amount("VADEM");
-        const QVariant paidNow = vapag.contains(pkemp) ? QVariant(vapag.value(pkemp)) : QVariant();
-        const double apagar = anexoVIIIToPay(vadem, paidNow.toDouble());
-        const QDate datae = cur.date("DATAE");
+        const qint64 pkemp = cur.integer(cPkemp);
+        const auto found = vapag.constFind(pkemp);
+        const QVariant paidNow = found != vapag.constEnd() ? QVariant(*found) : QVariant();
+        const double paidValue = found != vapag.constEnd() ? *found : 0.0;
+        const double apagar = anexoVIIIToPay(cur.amount(cVadem), paidValue);
+        const QDate datae = cur.date(cDatae);
         data.rows->addRow(
-            {pkemp, cur.value("NEMPG"), datae == db::zeroDate() ? QVariant() : QVariant(datae),
-                cur.value("UND"), cur.value("FUNCAO"), cur.value("PROJATIV"), cur.value("CATEC"),
-                cur.value("VADEM"), cur.value("NOME"), paidNow, apagar});
-        sumVadem += cur.cents("VADEM");
-        sumVapag += cents(paidNow.toDouble());
+            {pkemp, cur.value(cNempg), datae == db::zeroDate() ? QVariant() : QVariant(datae),
+                cur.value(cUnd), cur.value(cFuncao), cur.value(cProjativ), cur.value(cCatec),
+                cur.value(cVadem), cur.value(cNome), paidNow, apagar});
+        sumVadem += cur.cents(cVadem);
+        sumVapag += cents(paidValue);
         sumApagar += cents(apagar);
     }
     data.totals = std::make_shared<report::DataSet>(QStringList {QStringLiteral("LINHA"),

@@ -1,5 +1,6 @@
 #include "annexes/anexo_xiii.h"
 
+#include "annexes/cursor_columns.h"
 #include "annexes/search_filters.h"
 #include "annexes/title_cells.h"
 #include "report/annex_frame.h"
@@ -13,11 +14,6 @@ using report::Font;
 namespace {
 
 const QString kMoney = QStringLiteral("#,0.00;-#,0.00");
-
-qint64 toCents(const QVariant &v)
-{
-    return qRound64(v.toDouble() * 100);
-}
 
 double fromCents(qint64 c)
 {
@@ -72,33 +68,39 @@ AnexoXIIIData computeAnexoXIII(db::Connection &connection, const AnnexSelection 
     db::Transaction tx = connection.begin(db::TxOptions::snapshotReadOnly());
     d.client = readClientRecord(tx).value_or(ClientRecord {});
     db::Cursor cur = tx.query(sql, params);
-    while (cur.next()) {
-        d.rows->addRow(
-            {cur.text("VINGRUPO"), cur.text("VINCODIGO"), cur.integer("NEMPG"), cur.date("DATAE"),
-                cur.text("CODLO"), cur.text("FUNCAO"), cur.text("PROJATIV"), cur.text("CATEC"),
-                fromCents(cur.cents("VADEM")), fromCents(cur.cents("APAGAR")), cur.text("NOME")});
-    }
-    tx.commit();
-
-    qint64 totalVadem = 0, totalApagar = 0;
-    int r = 0;
-    while (r < d.rows->rowCount()) {
-        const QString g = d.rows->value(r, QStringLiteral("VINGRUPO")).toString();
-        const QString c = d.rows->value(r, QStringLiteral("VINCODIGO")).toString();
-        qint64 vadem = 0, apagar = 0;
-        while (r < d.rows->rowCount()
-            && d.rows->value(r, QStringLiteral("VINGRUPO")).toString() == g
-            && d.rows->value(r, QStringLiteral("VINCODIGO")).toString() == c) {
-            vadem += toCents(d.rows->value(r, QStringLiteral("VADEM")));
-            apagar += toCents(d.rows->value(r, QStringLiteral("APAGAR")));
-            ++r;
-        }
-        d.subtotals->addRow({g, c, fromCents(vadem), fromCents(apagar)});
+    const auto column = [&](const char *name) { return cursorColumn(cur, QLatin1String(name)); };
+    const int cGrupo = column("VINGRUPO"), cCodigo = column("VINCODIGO"), cNempg = column("NEMPG"),
+              cDatae = column("DATAE"), cCodlo = column("CODLO"), cFuncao = column("FUNCAO"),
+              cProjativ = column("PROJATIV"), cCatec = column("CATEC"), cVadem = column("VADEM"),
+              cApagar = column("APAGAR"), cNome = column("NOME");
+    // The rows come in fund-link order: a code's sub-total closes when the group or the code
+    // changes.
+    qint64 totalVadem = 0, totalApagar = 0, vadem = 0, apagar = 0;
+    QString openGroup, openCode;
+    const auto closeCode = [&] {
+        d.subtotals->addRow({openGroup, openCode, fromCents(vadem), fromCents(apagar)});
         totalVadem += vadem;
         totalApagar += apagar;
+        vadem = apagar = 0;
+    };
+    while (cur.next()) {
+        const QString g = cur.text(cGrupo), c = cur.text(cCodigo);
+        if (d.rows->rowCount() > 0 && (g != openGroup || c != openCode))
+            closeCode();
+        openGroup = g;
+        openCode = c;
+        const qint64 v = cur.cents(cVadem), a = cur.cents(cApagar);
+        vadem += v;
+        apagar += a;
+        d.rows->addRow({g, c, cur.integer(cNempg), cur.date(cDatae), cur.text(cCodlo),
+            cur.text(cFuncao), cur.text(cProjativ), cur.text(cCatec), fromCents(v), fromCents(a),
+            cur.text(cNome)});
     }
-    if (d.rows->rowCount() > 0)
+    tx.commit();
+    if (d.rows->rowCount() > 0) {
+        closeCode();
         d.total->addRow({fromCents(totalVadem), fromCents(totalApagar)});
+    }
     return d;
 }
 

@@ -213,15 +213,21 @@ AnnexFiles writeAnnexFiles(
         messenger.show(output.noReport->title, output.noReport->text, output.noReport->icon);
         return result;
     }
-    const report::RenderedReport pages = report::render(output.report);
-    if (pages.noReport) {
+    const auto noReport = [&](const QString &message) {
         result.outcome = AnnexFiles::Outcome::NoReport;
-        result.message = pages.message;
-        messenger.warning(QStringLiteral("Atenção"), pages.message);
+        result.message = message;
+        messenger.warning(QStringLiteral("Atenção"), message);
         return result;
-    }
+    };
+    // Whether there is a report follows from its rows; the pages are laid out only for a PDF
+    // (a spreadsheet alone would lay out thousands of rows for nothing).
+    if (!output.report.hasData() && output.report.noData == report::NoDataMode::NoReport)
+        return noReport(output.report.noDataText);
     QString error;
     if (!pdf.isEmpty()) {
+        const report::RenderedReport pages = report::render(output.report);
+        if (pages.noReport)
+            return noReport(pages.message);
         if (!report::writePdf(pages, pdf, &error)) {
             result.outcome = AnnexFiles::Outcome::Failed;
             result.message = error;

@@ -193,4 +193,58 @@ TEST(AnnexArguments, NoReportWritesNoFileAndShowsTheMessage)
     EXPECT_TRUE(QFile::exists(pdf));
 }
 
+TEST(AnnexArguments, ASpreadsheetAloneLaysOutNoPage)
+{
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("a.pdf"));
+    const QString csv = dir.filePath(QStringLiteral("a.csv"));
+    test::RecordingMessenger msg;
+
+    // Each detail band laid out calls the computed element once.
+    int laidOut = 0;
+    AnnexOutput out;
+    auto rows = std::make_shared<report::DataSet>(QStringList {"A"});
+    rows->addRow({QStringLiteral("um")});
+    rows->addRow({QStringLiteral("dois")});
+    out.report.section().body().data = rows;
+    out.report.section().body().detail = report::Band(4);
+    out.report.section().body().detail.add(
+        report::Element::computed({0, 0, 40, 4}, [&](const report::PrintContext &c) {
+            ++laidOut;
+            return c.text(QStringLiteral("A"));
+        }));
+    out.sheet.push_back({QStringLiteral("LINHAS"), rows, {}});
+
+    AnnexFiles files = writeAnnexFiles(out, QString(), csv, msg);
+    EXPECT_EQ(files.outcome, AnnexFiles::Outcome::Written);
+    EXPECT_EQ(laidOut, 0);
+    QFile f(csv);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray text = f.readAll();
+    EXPECT_TRUE(text.contains("um") && text.contains("dois")) << text.toStdString();
+    EXPECT_TRUE(msg.empty()) << msg.transcript().toStdString();
+
+    // The PDF lays out every row.
+    files = writeAnnexFiles(out, pdf, QString(), msg);
+    EXPECT_EQ(files.outcome, AnnexFiles::Outcome::Written);
+    EXPECT_GE(laidOut, 2);
+    EXPECT_TRUE(QFile::exists(pdf));
+
+    // Without rows, under "no report", the spreadsheet alone gets the message and no file.
+    AnnexOutput empty;
+    empty.report.noData = report::NoDataMode::NoReport;
+    empty.report.noDataText = QStringLiteral("Sem movimento");
+    empty.report.section().body().data = std::make_shared<report::DataSet>(QStringList {"A"});
+    empty.report.section().body().detail = report::Band(4);
+    empty.sheet.push_back({QStringLiteral("LINHAS"), empty.report.section().body().data, {}});
+    const QString csv2 = dir.filePath(QStringLiteral("b.csv"));
+    files = writeAnnexFiles(empty, QString(), csv2, msg);
+    EXPECT_EQ(files.outcome, AnnexFiles::Outcome::NoReport);
+    EXPECT_EQ(files.message, QStringLiteral("Sem movimento"));
+    EXPECT_FALSE(QFile::exists(csv2));
+    ASSERT_FALSE(msg.empty());
+    EXPECT_EQ(msg.last().text, QStringLiteral("Sem movimento"));
+    EXPECT_EQ(msg.last().icon, MessageIcon::Warning);
+}
+
 } // namespace
