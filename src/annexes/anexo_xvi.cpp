@@ -157,7 +157,37 @@ void addDes(report::DataSet &l, const QString &g, const QString &s1, const QStri
     l.addRow({cut(g), cut(s1), cut(s2), cut(s3), cut(s4), fourDecimals(vm), fourDecimals(vy)});
 }
 
-void revenue(Builder &b, report::DataSet &rec, bool saldos)
+// The payments of each month of the fund's budget commitments ("Inscrições"): those of
+// commitments of the same month, and the positive ones of commitments of another month.
+struct BudgetPayments
+{
+    std::array<qint64, 13> sameMonth {}, otherMonths {};
+};
+
+// Both read at once, grouped by the month of payment, which stands where each month of a
+// month-by-month reading would; each sum takes the payments its own statement selects. The
+// reading goes from the fund's budget lines to their commitments and from these to their
+// payments (LEFT JOINs whose far side the WHERE requires, so only matched rows count, as with
+// inner joins); the other way round it would go through every payment of the year.
+BudgetPayments budgetPayments(Builder &b)
+{
+    P p {b.m_m};
+    const auto w = b.monthly(
+        QStringLiteral("SELECT EXTRACT(MONTH FROM V.DTPAG) AS MES, SUM(CASE WHEN EXTRACT(MONTH "
+                       "FROM DP.DATAE)=EXTRACT(MONTH FROM V.DTPAG) THEN V.VAPAG END), SUM(CASE "
+                       "WHEN V.VAPAG>0 AND (EXTRACT(MONTH FROM DP.DATAE)<EXTRACT(MONTH FROM "
+                       "V.DTPAG) OR EXTRACT(MONTH FROM DP.DATAE)>EXTRACT(MONTH FROM V.DTPAG)) ")
+            + b.m_rdAliased
+            + QStringLiteral(
+                "THEN V.VAPAG END) FROM DESDIS F LEFT JOIN DESPES DP ON DP.FICHA=F.FICHA LEFT "
+                "JOIN VIEWVAPAG V ON V.PKEMP=DP.PKEMP WHERE F.TIPO IN ('FM','FO') AND "
+                "F.EXTRA='N' AND EXTRACT(MONTH FROM V.DTPAG)<=?")
+            + b.entity("F", p) + QStringLiteral(" GROUP BY 1"),
+        p, 2);
+    return {w[0], w[1]};
+}
+
+void revenue(Builder &b, report::DataSet &rec, bool saldos, const BudgetPayments &paid)
 {
     const int m = b.m_m;
     // The five budget and extra-budget revenue rows, month by month in one reading of the
@@ -187,8 +217,11 @@ void revenue(Builder &b, report::DataSet &rec, bool saldos)
         for (const RevenueRow &r : rows)
             sql += QStringLiteral(", SUM(CASE WHEN %1 THEN receit.VAREC END)").arg(r.condition);
         P p {m};
-        sql += QStringLiteral(" from receit left join recdis on recdis.ficha=receit.ficha where "
-                              "extract(month from receit.dtlan)<=?")
+        // From the fund's revenue lines (the only ones any row's condition can take) to their
+        // entries; the WHERE requires an entry, so only matched pairs count.
+        sql += QStringLiteral(" from recdis left join receit on recdis.ficha=receit.ficha where "
+                              "extract(month from receit.dtlan)<=? AND recdis.TIPO IN "
+                              "('FU','FM','FO')")
             + b.entity("recdis", p) + QStringLiteral(" GROUP BY 1");
         const auto w = b.monthly(sql, p, rows.size());
         for (size_t k = 0; k < rows.size(); ++k) {
@@ -198,11 +231,9 @@ void revenue(Builder &b, report::DataSet &rec, bool saldos)
     }
 
     // The readings below start from the fund's lines and reach their commitments and payments
-    // through them (LEFT JOINs with a condition on the far side in WHERE, so only matched rows
-    // count, as with inner joins); read the other way round, every reading would go through
-    // every payment of the year. Each is grouped by the month it compares, and that month
-    // stands where each month of a month-by-month reading would: a row of month i counts in
-    // month i only, whatever its year.
+    // through them, as budgetPayments does; each is grouped by the month it compares, and that
+    // month stands where each month of a month-by-month reading would: a row of month i counts
+    // in month i only, whatever its year.
     if (saldos) {
         // The balance of the extra-budget commitments at the end of the month (year to date)
         // and at the end of the month before.
@@ -229,7 +260,7 @@ void revenue(Builder &b, report::DataSet &rec, bool saldos)
     } else {
         // Budget commitments of each month left unpaid in that month: the commitments of each
         // month, and the payments made in each month of commitments of that same month.
-        P pc {m}, pd {m};
+        P pc {m};
         const auto c = b.monthly(
             QStringLiteral("SELECT EXTRACT(MONTH FROM DESPES.DATAE) AS MES, SUM(DESPES.VADEM) "
                            "FROM DESDIS LEFT JOIN DESPES ON DESPES.FICHA=DESDIS.FICHA WHERE "
@@ -237,15 +268,7 @@ void revenue(Builder &b, report::DataSet &rec, bool saldos)
                            "FROM DESPES.DATAE)<=?")
                 + b.entity("DESDIS", pc) + QStringLiteral(" GROUP BY 1"),
             pc);
-        const auto d = b.monthly(
-            QStringLiteral("SELECT EXTRACT(MONTH FROM VIEWVAPAG.DTPAG) AS MES, "
-                           "SUM(VIEWVAPAG.VAPAG) FROM DESDIS LEFT JOIN DESPES ON "
-                           "DESPES.FICHA=DESDIS.FICHA LEFT JOIN VIEWVAPAG ON "
-                           "VIEWVAPAG.PKEMP=DESPES.PKEMP WHERE DESDIS.tipo in ('FM','FO') and "
-                           "DESDIS.EXTRA='N' and EXTRACT(MONTH FROM VIEWVAPAG.DTPAG)<=? AND "
-                           "EXTRACT(MONTH FROM DESPES.DATAE)=EXTRACT(MONTH FROM VIEWVAPAG.DTPAG)")
-                + b.entity("DESDIS", pd) + QStringLiteral(" GROUP BY 1"),
-            pd);
+        const auto &d = paid.sameMonth;
         double vm = 0, vy = 0;
         for (int i = 1; i <= m; ++i) {
             const double w
@@ -398,7 +421,7 @@ void budgetExpenditure(Builder &b, report::DataSet &des)
     }
 }
 
-void extraExpenditure(Builder &b, report::DataSet &des, bool saldos,
+void extraExpenditure(Builder &b, report::DataSet &des, bool saldos, const BudgetPayments &paid,
     const std::vector<std::pair<QString, QString>> &accounts)
 {
     const int m = b.m_m;
@@ -443,18 +466,8 @@ void extraExpenditure(Builder &b, report::DataSet &des, bool saldos,
                 p));
         extra(QStringLiteral("RESTOS A PAGAR"), vm, vy);
     } else {
-        // Positive payments of each month of budget commitments dated in another month, read
-        // once grouped by the month of payment.
-        P p {m};
-        const auto w = b.monthly(
-            QStringLiteral("SELECT EXTRACT(MONTH FROM V.DTPAG) AS MES, SUM(V.VAPAG) FROM DESDIS F "
-                           "LEFT JOIN DESPES DP ON DP.FICHA=F.FICHA LEFT JOIN VIEWVAPAG V ON "
-                           "V.PKEMP=DP.PKEMP WHERE F.TIPO IN ('FM','FO') AND EXTRACT(MONTH FROM "
-                           "V.DTPAG)<=? AND F.EXTRA='N' AND V.VAPAG>0 AND (EXTRACT(MONTH FROM "
-                           "DP.DATAE)<EXTRACT(MONTH FROM V.DTPAG) OR EXTRACT(MONTH FROM "
-                           "DP.DATAE)>EXTRACT(MONTH FROM V.DTPAG)) ")
-                + b.m_rdAliased + b.entity("F", p) + QStringLiteral(" GROUP BY 1"),
-            p);
+        // Positive payments of each month of budget commitments dated in another month.
+        const auto &w = paid.otherMonths;
         double vm = 0, vy = 0;
         for (int i = 1; i <= m; ++i) {
             const double v = Builder::reais(w[size_t(i)]);
@@ -497,10 +510,11 @@ AnexoXVIData computeAnexoXVI(
     Builder b(tx, s, m, anexoXVIExcludesRd(tx));
     // The entity narrows the account lists only; the movements go by account.
     const auto accounts = fundAccounts(b);
-    revenue(b, *data.rec, o.saldos);
+    const BudgetPayments paid = o.saldos ? BudgetPayments {} : budgetPayments(b);
+    revenue(b, *data.rec, o.saldos, paid);
     openingBalances(b, *data.rec, accounts);
     budgetExpenditure(b, *data.des);
-    extraExpenditure(b, *data.des, o.saldos, accounts);
+    extraExpenditure(b, *data.des, o.saldos, paid, accounts);
     return data;
 }
 
