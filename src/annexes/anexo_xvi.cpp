@@ -332,7 +332,7 @@ QString itemCondition(const QStringList &patterns)
 {
     QStringList likes;
     for (const QString &p : patterns)
-        likes << QStringLiteral("DESPES.CATEC LIKE '%1'").arg(p);
+        likes << QStringLiteral("G.CATEC LIKE '%1'").arg(p);
     return QStringLiteral("(") + likes.join(QLatin1String(" OR ")) + QStringLiteral(")");
 }
 
@@ -341,7 +341,7 @@ QString otherCondition(const std::vector<Item> &items)
     QStringList nots;
     for (const Item &i : items)
         for (const QString &p : i.patterns)
-            nots << QStringLiteral("DESPES.CATEC NOT LIKE '%1'").arg(p);
+            nots << QStringLiteral("G.CATEC NOT LIKE '%1'").arg(p);
     return QStringLiteral("(") + nots.join(QLatin1String(" AND ")) + QStringLiteral(")");
 }
 
@@ -352,12 +352,12 @@ void budgetExpenditure(Builder &b, report::DataSet &des)
         QString caption, condition, staff;
     };
     const std::vector<Segment> segments {
-        {QStringLiteral("EDUCAÇÃO INFANTIL"), QStringLiteral("DESDIS.SUBFUNCAO = '365'"),
+        {QStringLiteral("EDUCAÇÃO INFANTIL"), QStringLiteral("G.SUBFUNCAO = '365'"),
             QStringLiteral("MAGISTÉRIO (B)")},
-        {QStringLiteral("EDUCAÇÃO FUNDAMENTAL"), QStringLiteral("DESDIS.SUBFUNCAO = '361'"),
+        {QStringLiteral("EDUCAÇÃO FUNDAMENTAL"), QStringLiteral("G.SUBFUNCAO = '361'"),
             QStringLiteral("MAGISTÉRIO (C)")},
         {QStringLiteral("EDUCAÇÃO ESPECIAL E EJA"),
-            QStringLiteral("((DESDIS.SUBFUNCAO = '366') OR (DESDIS.SUBFUNCAO = '367'))"),
+            QStringLiteral("((G.SUBFUNCAO = '366') OR (G.SUBFUNCAO = '367'))"),
             QStringLiteral("MAGISTÉRIO (D)")},
     };
     const std::vector<Item> staffItems {
@@ -387,7 +387,7 @@ void budgetExpenditure(Builder &b, report::DataSet &des)
     const auto row = [&](const Segment &seg, const QString &staff, const QString &type,
                          const QString &caption, const QString &item) {
         rows.push_back({seg.caption, staff, caption,
-            seg.condition + QStringLiteral(" AND DESDIS.TIPO = '%1' AND %2").arg(type, item)});
+            seg.condition + QStringLiteral(" AND G.TIPO = '%1' AND %2").arg(type, item)});
     };
     for (const Segment &seg : segments) {
         for (const Item &i : staffItems)
@@ -401,18 +401,24 @@ void budgetExpenditure(Builder &b, report::DataSet &des)
             otherCondition(otherItems));
     }
 
-    // Committed amounts by commitment date: every row month by month in one reading, each
-    // row's sum taking the commitments its own segment, type and item select, so every row gets
-    // what its own reading would give (a month's commitments whatever their year). Only the
-    // fund's types can meet a row's condition, so the reading keeps to them.
-    QString sql = QStringLiteral("SELECT EXTRACT(MONTH FROM DESPES.DATAE) AS MES");
+    // Committed amounts by commitment date: every row month by month in one reading. The fund's
+    // commitments are first summed by month, sub-function, type and CATEC (G), the only columns
+    // a row's condition looks at; each row's sum then takes the groups its own segment, type
+    // and item select, so every row gets what its own reading would give (a month's
+    // commitments whatever their year; a NULL CATEC in no item), with each condition tested
+    // once per group instead of once per commitment. Only the fund's types can meet a row's
+    // condition, so the reading keeps to them.
+    QString sql = QStringLiteral("SELECT G.MES");
     for (const Row &r : rows)
-        sql += QStringLiteral(", SUM(CASE WHEN %1 THEN DESPES.VADEM END)").arg(r.condition);
+        sql += QStringLiteral(", SUM(CASE WHEN %1 THEN G.VADEM END)").arg(r.condition);
     P p {b.m_m};
-    sql += QStringLiteral(" from DESPES INNER JOIN DESDIS ON DESDIS.FICHA=DESPES.FICHA where "
-                          "EXTRACT(MONTH FROM DESPES.DATAE)<=? ")
+    sql += QStringLiteral(
+               " FROM (SELECT EXTRACT(MONTH FROM DESPES.DATAE) AS MES, DESDIS.SUBFUNCAO, "
+               "DESDIS.TIPO, DESPES.CATEC, SUM(DESPES.VADEM) AS VADEM from DESPES "
+               "INNER JOIN DESDIS ON DESDIS.FICHA=DESPES.FICHA where EXTRACT(MONTH "
+               "FROM DESPES.DATAE)<=? ")
         + b.m_rd + QStringLiteral(" AND DESDIS.TIPO IN ('FM','FO')") + b.entity("desdis", p)
-        + QStringLiteral(" GROUP BY 1");
+        + QStringLiteral(" GROUP BY 1, 2, 3, 4) G GROUP BY 1");
     const auto w = b.monthly(sql, p, rows.size());
     for (size_t k = 0; k < rows.size(); ++k) {
         const auto [vm, vy] = b.monthAndYear(w[k]);
