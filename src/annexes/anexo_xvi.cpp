@@ -438,37 +438,37 @@ void extraExpenditure(Builder &b, report::DataSet &des, bool saldos, const Budge
     // As on the revenue side, each reading starts from the fund's lines and reaches the payments
     // through them: through the payment's own line (VIEWVAPAG.FICHA) or through its commitment
     // (DESPES.FICHA), as each row's statement joins them.
-    const auto sum = [&](const QString &sql) {
-        P p {m};
-        return Builder::reais(b.cents(sql + b.entity("DESDIS", p), p));
-    };
     const QString byLine
-        = QStringLiteral("SELECT SUM(VIEWVAPAG.VAPAG) FROM DESDIS LEFT JOIN VIEWVAPAG ON "
-                         "VIEWVAPAG.FICHA=DESDIS.FICHA ");
-    const QString byCommitment = QStringLiteral(
-        "SELECT SUM(VIEWVAPAG.VAPAG) FROM DESDIS LEFT JOIN DESPES ON DESPES.FICHA=DESDIS.FICHA "
-        "LEFT JOIN VIEWVAPAG ON VIEWVAPAG.PKEMP=DESPES.PKEMP ");
-    const QString x = QStringLiteral(
-        "DESDIS.TIPO IN ('FM','FO') AND DESDIS.EXTRA='S' AND DESDIS.BALCO NOT LIKE '3211%'");
-    extra(QStringLiteral("CONSIGNAÇÕES"),
-        sum(byLine + QStringLiteral("where EXTRACT(MONTH FROM VIEWVAPAG.DTPAG)=? AND ") + x),
-        sum(byCommitment + QStringLiteral("where EXTRACT(MONTH FROM VIEWVAPAG.DTPAG)<=? AND ")
-            + x));
-
-    // Carried-over commitments, by the commitment's own type.
-    const QString y = QStringLiteral(
-        "DESPES.TIPO IN ('FM','FO') AND DESDIS.EXTRA='S' and DESDIS.balco like '3211%'");
+        = QStringLiteral(" FROM DESDIS LEFT JOIN VIEWVAPAG ON VIEWVAPAG.FICHA=DESDIS.FICHA ");
     const QString byLineAndCommitment
         = byLine + QStringLiteral("LEFT JOIN DESPES ON DESPES.PKEMP=VIEWVAPAG.PKEMP ");
+    const QString byCommitment
+        = QStringLiteral(" FROM DESDIS LEFT JOIN DESPES ON DESPES.FICHA=DESDIS.FICHA LEFT JOIN "
+                         "VIEWVAPAG ON VIEWVAPAG.PKEMP=DESPES.PKEMP ");
+    const auto sum = [&](const QString &from, const char *op, const QString &where) {
+        P p {m};
+        return Builder::reais(b.cents(QStringLiteral("SELECT SUM(VIEWVAPAG.VAPAG)") + from
+                + QStringLiteral("where EXTRACT(MONTH FROM VIEWVAPAG.DTPAG)%1? AND ")
+                      .arg(QLatin1String(op))
+                + where + b.entity("DESDIS", p),
+            p));
+    };
+    const QString consignacoes = QStringLiteral(
+        "DESDIS.TIPO IN ('FM','FO') AND DESDIS.EXTRA='S' AND DESDIS.BALCO NOT LIKE '3211%'");
+    extra(QStringLiteral("CONSIGNAÇÕES"), sum(byLine, "=", consignacoes),
+        sum(byCommitment, "<=", consignacoes));
+
+    // Carried-over commitments, by the commitment's own type.
+    const QString carried = QStringLiteral(
+        "DESPES.TIPO IN ('FM','FO') AND DESDIS.EXTRA='S' AND DESDIS.BALCO LIKE '3211%'");
     if (saldos) {
         P p {m};
         const auto [vm, vy] = b.monthAndYear(
-            b.monthly(QStringLiteral("SELECT EXTRACT(MONTH FROM VIEWVAPAG.DTPAG) AS MES, "
-                                     "SUM(VIEWVAPAG.VAPAG) FROM DESDIS LEFT JOIN VIEWVAPAG ON "
-                                     "VIEWVAPAG.FICHA=DESDIS.FICHA LEFT JOIN DESPES ON "
-                                     "DESPES.PKEMP=VIEWVAPAG.PKEMP where EXTRACT(MONTH FROM "
-                                     "VIEWVAPAG.DTPAG)<=? AND ")
-                    + y + b.entity("DESDIS", p) + QStringLiteral(" GROUP BY 1"),
+            b.monthly(QStringLiteral(
+                          "SELECT EXTRACT(MONTH FROM VIEWVAPAG.DTPAG) AS MES, SUM(VIEWVAPAG.VAPAG)")
+                    + byLineAndCommitment
+                    + QStringLiteral("where EXTRACT(MONTH FROM VIEWVAPAG.DTPAG)<=? AND ") + carried
+                    + b.entity("DESDIS", p) + QStringLiteral(" GROUP BY 1"),
                 p));
         extra(QStringLiteral("RESTOS A PAGAR"), vm, vy);
     } else {
@@ -482,13 +482,8 @@ void extraExpenditure(Builder &b, report::DataSet &des, bool saldos, const Budge
                 vm = v;
         }
         extra(QStringLiteral("EMPENHOS PAGOS DE MESES ANTERIORES"), vm, vy);
-        const QString z = QStringLiteral(
-            "DESPES.tipo in ('FM','FO') and DESDIS.EXTRA='S' and DESDIS.BALCO LIKE '3211%' AND ");
-        extra(QStringLiteral("RESTOS A PAGAR PAGOS"),
-            sum(byLineAndCommitment + QStringLiteral("where ") + z
-                + QStringLiteral("EXTRACT(MONTH FROM VIEWVAPAG.DTPAG)=?")),
-            sum(byCommitment + QStringLiteral("where ") + z
-                + QStringLiteral("EXTRACT(MONTH FROM VIEWVAPAG.DTPAG)<=?")));
+        extra(QStringLiteral("RESTOS A PAGAR PAGOS"), sum(byLineAndCommitment, "=", carried),
+            sum(byCommitment, "<=", carried));
     }
 
     for (const auto &account : accounts) {
