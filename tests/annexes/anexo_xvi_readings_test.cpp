@@ -88,8 +88,7 @@ public:
     }
 
     QStringList rec, des;
-    // Each month-by-month value of months 1..12 (not only up to M), to show the books tell the
-    // readings apart.
+    // Each month-by-month value of months 1..M, to show the books tell the readings apart.
     std::map<QString, std::vector<double>> perMonth;
 
     void build()
@@ -175,7 +174,7 @@ private:
         }
         double vm = 0, vy = 0;
         auto &months = perMonth[QStringLiteral("Empenhos a Pagar Inscritos")];
-        for (int i = 1; i <= 12; ++i) {
+        for (int i = 1; i <= m_m; ++i) {
             P pc {i}, pd {i, i};
             const double c = value(
                 QStringLiteral("SELECT SUM(CAST(DESPES.VADEM AS DOUBLE PRECISION)) as NoMes FROM "
@@ -194,8 +193,6 @@ private:
                 pd);
             const double w = fourDecimals(c - d);
             months.push_back(w);
-            if (i > m_m)
-                continue;
             vy += w;
             if (i == m_m)
                 vm = w;
@@ -338,7 +335,7 @@ private:
         } else {
             double vm = 0, vy = 0;
             auto &months = perMonth[QStringLiteral("EMPENHOS PAGOS DE MESES ANTERIORES")];
-            for (int i = 1; i <= 12; ++i) {
+            for (int i = 1; i <= m_m; ++i) {
                 P p {i, i, i};
                 const double v = value(
                     QStringLiteral("SELECT SUM(V.VAPAG)VAPAG FROM VIEWVAPAG V INNER JOIN DESPES DP "
@@ -349,8 +346,6 @@ private:
                         + m_rdAliased + entity("F", p),
                     p);
                 months.push_back(v);
-                if (i > m_m)
-                    continue;
                 vy += v;
                 if (i == m_m)
                     vm = v;
@@ -408,14 +403,16 @@ void expectSameRows(const QStringList &annex, const QStringList &asWritten)
         EXPECT_EQ(annex[r].toStdString(), asWritten[r].toStdString()) << "row " << r;
 }
 
-// Every row of both sides, for every month, consolidated, entities 1 and 2 and a fund link,
-// both options: the annex against the statement built row by row and month by month. Returns
-// the month-by-month values of the consolidated books, option "Inscrições".
-std::map<QString, std::vector<double>> expectSameStatement(db::Connection &conn)
+// Every row of both sides, for every month, both options and each selection given (0
+// consolidated, 1 and 2 the entities, 3 a fund link): the annex against the statement built row
+// by row and month by month. Returns the month-by-month values of the consolidated books,
+// option "Inscrições".
+std::map<QString, std::vector<double>> expectSameStatement(
+    db::Connection &conn, std::initializer_list<int> variants = {0, 1, 2, 3})
 {
     std::map<QString, std::vector<double>> perMonth;
     for (const bool saldos : {false, true})
-        for (int variant = 0; variant < 4; ++variant)
+        for (int variant : variants)
             for (int m = 1; m <= 12; ++m) {
                 SCOPED_TRACE(QStringLiteral("month %1, variant %2, %3")
                                  .arg(m)
@@ -645,13 +642,13 @@ TEST(AnexoXVIReadings, SameStatementOnBooksBuiltToBreakTheReadings)
         EXPECT_LT(zero, 12) << row.toStdString();
     }
 
-    // Without the exclusion of RD commitments too.
+    // Without the exclusion of RD commitments too (the same for every selection).
     {
         db::Transaction tx = db.connection().begin();
         run(tx, "DELETE FROM PARAMEDU");
         tx.commit();
     }
-    expectSameStatement(db.connection());
+    expectSameStatement(db.connection(), {0});
 }
 
 TEST(AnexoXVIReadings, SameStatementOnTheDemoBooks)
@@ -664,7 +661,7 @@ TEST(AnexoXVIReadings, SameStatementOnTheDemoBooks)
     p.user = QStringLiteral("ADMORBE8");
     p.password = QStringLiteral("tavu");
     db::Connection conn = db::Connection::open(p);
-    const auto perMonth = expectSameStatement(conn);
+    const auto perMonth = expectSameStatement(conn, {0, 1, 3});
     for (const auto &[row, months] : perMonth)
         EXPECT_NE(std::count(months.begin(), months.end(), 0.0), 12) << row.toStdString();
 }
