@@ -79,13 +79,6 @@ public:
         }
     }
 
-    // One bound aggregate; NULL (nothing matched) reads as 0.
-    double value(const QString &sql, const P &params)
-    {
-        const auto row = m_tx.queryOne(sql, params);
-        return row ? fourDecimals(row->amount(0)) : 0.0;
-    }
-
     // The entity condition on a table (or alias) and its parameter appended to `params`.
     QString entity(const QString &table, P &params) const
     {
@@ -282,7 +275,7 @@ void revenue(Builder &b, report::DataSet &rec, bool saldos, const BudgetPayments
 }
 
 // The fund's bank accounts of the entity (all entities when consolidated), by CONTA.
-std::vector<std::pair<QString, QString>> fundAccounts(Builder &b)
+std::vector<std::pair<QString, QString>> fundAccountList(Builder &b)
 {
     P p;
     const QString sql = QStringLiteral("select conta, recur from descon where tipo in ('FU','FA') ")
@@ -294,31 +287,47 @@ std::vector<std::pair<QString, QString>> fundAccounts(Builder &b)
     return out;
 }
 
-// Credits minus debits of the account's movements under `where`; a side without any value
-// counts as 0, so an account whose debits are all NULL still shows its credits.
-double balance(Builder &b, const QString &where, P params, const QString &conta)
+// A fund account of the entity and its balances, credits minus debits (a side without any
+// value counts as 0, so an account whose debits are all NULL still shows its credits): of its
+// 1 January movements, of the months before M and of the months up to M.
+struct Account
 {
-    params.push_back(conta);
-    return b.value(
-        QStringLiteral("SELECT COALESCE(CAST(SUM(CREDI) AS DOUBLE PRECISION), 0) - "
-                       "COALESCE(CAST(SUM(DEBIT) AS DOUBLE PRECISION), 0) AS NOMES from ORDCAI "
-                       "where ")
-            + where + QStringLiteral(" AND conta = ?"),
-        params);
+    QString conta, recur;
+    double firstOfJanuary = 0, beforeMonth = 0, upToMonth = 0;
+};
+
+// The three balances of each account from one reading of its movements of months 1..M, each
+// pair of sums taking the movements its own condition selects (the account's movements of
+// 1 January of whatever year, those of the months before M, all of them).
+std::vector<Account> fundAccounts(Builder &b)
+{
+    std::vector<Account> out;
+    for (const auto &[conta, recur] : fundAccountList(b)) {
+        const P p {b.m_m, b.m_m, b.m_m, conta};
+        const auto row = b.m_tx.queryOne(
+            QStringLiteral("SELECT SUM(CASE WHEN EXTRACT(DAY FROM dtlan)=1 AND EXTRACT(MONTH FROM "
+                           "dtlan)=1 THEN CREDI END), SUM(CASE WHEN EXTRACT(DAY FROM dtlan)=1 AND "
+                           "EXTRACT(MONTH FROM dtlan)=1 THEN DEBIT END), SUM(CASE WHEN "
+                           "EXTRACT(MONTH FROM dtlan)<? THEN CREDI END), SUM(CASE WHEN "
+                           "EXTRACT(MONTH FROM dtlan)<? THEN DEBIT END), SUM(CREDI), SUM(DEBIT) "
+                           "from ORDCAI where EXTRACT(MONTH FROM dtlan)<=? AND conta = ?"),
+            p);
+        const auto balance = [&](int credits) {
+            if (!row)
+                return 0.0;
+            return fourDecimals(
+                Builder::reais(row->cents(credits)) - Builder::reais(row->cents(credits + 1)));
+        };
+        out.push_back({conta, recur, balance(0), balance(2), balance(4)});
+    }
+    return out;
 }
 
-const QString kFirstOfJanuary
-    = QStringLiteral("EXTRACT(DAY FROM dtlan)=1 AND EXTRACT(MONTH FROM dtlan)=1");
-
-void openingBalances(
-    Builder &b, report::DataSet &rec, const std::vector<std::pair<QString, QString>> &accounts)
+void openingBalances(Builder &b, report::DataSet &rec, const std::vector<Account> &accounts)
 {
-    for (const auto &[conta, recur] : accounts) {
-        const double vm = b.m_m == 1
-            ? balance(b, kFirstOfJanuary, {}, conta)
-            : balance(b, QStringLiteral("EXTRACT(MONTH FROM dtlan)<?"), {b.m_m}, conta);
-        const double vy = balance(b, kFirstOfJanuary, {}, conta);
-        addRec(rec, kOpening, conta + QStringLiteral(" - ") + recur, vm, vy);
+    for (const Account &a : accounts) {
+        const double vm = b.m_m == 1 ? a.firstOfJanuary : a.beforeMonth;
+        addRec(rec, kOpening, a.conta + QStringLiteral(" - ") + a.recur, vm, a.firstOfJanuary);
     }
 }
 
@@ -428,7 +437,7 @@ void budgetExpenditure(Builder &b, report::DataSet &des)
 }
 
 void extraExpenditure(Builder &b, report::DataSet &des, bool saldos, const BudgetPayments &paid,
-    const std::vector<std::pair<QString, QString>> &accounts)
+    const std::vector<Account> &accounts)
 {
     const int m = b.m_m;
     const auto extra = [&](const QString &s1, double vm, double vy) {
@@ -486,11 +495,8 @@ void extraExpenditure(Builder &b, report::DataSet &des, bool saldos, const Budge
             sum(byCommitment, "<=", carried));
     }
 
-    for (const auto &account : accounts) {
-        const double v
-            = balance(b, QStringLiteral("EXTRACT(MONTH FROM ORDCAI.DTLAN)<=?"), {m}, account.first);
-        addDes(des, kClosing, account.first, {}, {}, {}, v, v);
-    }
+    for (const Account &a : accounts)
+        addDes(des, kClosing, a.conta, {}, {}, {}, a.upToMonth, a.upToMonth);
 }
 
 } // namespace

@@ -610,7 +610,7 @@ TEST(AnexoXVIReadings, SameStatementOnBooksBuiltToBreakTheReadings)
         run(tx, dessub, {999, 1, 10.0, 9.99, day(2008, 5, 1)}); // its commitment is missing
 
         // The fund's accounts of two entities, one without movements, one of another type;
-        // movements with a NULL side and on the first of January.
+        // movements with a NULL side, on 1 January and on another day 1, of another year.
         const char *descon = "INSERT INTO DESCON (CONTA, RECUR, EMPRESA, TIPO) VALUES (?,?,?,?)";
         run(tx, descon, {text("1000-1"), text("FUNDEB 60"), 1, text("FU")});
         run(tx, descon, {text("2000-2"), text("FUNDEB 40"), 2, text("FA")});
@@ -627,6 +627,9 @@ TEST(AnexoXVIReadings, SameStatementOnBooksBuiltToBreakTheReadings)
         cash("1000-1", day(2008, 3, 1), 300.03, null);
         cash("2000-2", day(2008, 1, 1), 400.04, null);
         cash("2000-2", day(2008, 12, 31), 5.05, null);
+        cash("2000-2", day(2007, 1, 1), 6.06, 1.01); // another year's 1 January
+        cash("1000-1", day(2007, 12, 31), 0.0, 7.07);
+        cash("1000-1", day(2008, 6, 1), 0.10, 0.20);
         cash("4000-4", day(2008, 1, 1), 777.77, 0.0);
         tx.commit();
     }
