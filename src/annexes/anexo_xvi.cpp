@@ -5,6 +5,7 @@
 
 #include <QLocale>
 
+#include <array>
 #include <cmath>
 
 namespace mirax::annexes {
@@ -78,13 +79,6 @@ public:
         }
     }
 
-    // One bound aggregate; NULL (nothing matched) reads as 0.
-    double value(const QString &sql, const P &params)
-    {
-        const auto row = m_tx.queryOne(sql, params);
-        return row ? fourDecimals(row->amount(0)) : 0.0;
-    }
-
     // The entity condition on a table (or alias) and its parameter appended to `params`.
     QString entity(const QString &table, P &params) const
     {
@@ -93,6 +87,44 @@ public:
         params.emplace_back(*m_entity);
         return QStringLiteral(" and %1.EMPRESA = ?").arg(table);
     }
+
+    // The cents of each month 1..12 of each of the `n` sums of a reading of (month, exact sum,
+    // ...) rows; a month without a row, or with a NULL sum, is 0.
+    std::vector<std::array<qint64, 13>> monthly(const QString &sql, const P &params, size_t n)
+    {
+        std::vector<std::array<qint64, 13>> w(n, std::array<qint64, 13> {});
+        db::Cursor c = m_tx.query(sql, params);
+        while (c.next()) {
+            const qint64 i = c.integer(0);
+            if (c.isNull(0) || i < 1 || i > 12)
+                continue;
+            for (size_t k = 0; k < n; ++k)
+                w[k][size_t(i)] += c.cents(int(k) + 1);
+        }
+        return w;
+    }
+    std::array<qint64, 13> monthly(const QString &sql, const P &params)
+    {
+        return monthly(sql, params, 1).front();
+    }
+
+    // One exact sum, in cents; NULL (nothing matched) is 0.
+    qint64 cents(const QString &sql, const P &params)
+    {
+        const auto row = m_tx.queryOne(sql, params);
+        return row ? row->cents(0) : 0;
+    }
+
+    // The month value (month M) and the year-to-date value (months 1..M) of a monthly reading.
+    std::pair<double, double> monthAndYear(const std::array<qint64, 13> &w) const
+    {
+        qint64 year = 0;
+        for (int i = 1; i <= m_m; ++i)
+            year += w[size_t(i)];
+        return {reais(w[size_t(m_m)]), reais(year)};
+    }
+
+    static double reais(qint64 cents) { return double(cents) / 100.0; }
 
     db::Transaction &m_tx;
     const AnnexSelection &m_s;
@@ -118,78 +150,122 @@ void addDes(report::DataSet &l, const QString &g, const QString &s1, const QStri
     l.addRow({cut(g), cut(s1), cut(s2), cut(s3), cut(s4), fourDecimals(vm), fourDecimals(vy)});
 }
 
-void revenue(Builder &b, report::DataSet &rec, bool saldos)
+// The payments of each month of the fund's budget commitments ("Inscrições"): those of
+// commitments of the same month, and the positive ones of commitments of another month.
+struct BudgetPayments
+{
+    std::array<qint64, 13> sameMonth {}, otherMonths {};
+};
+
+// Both read at once, grouped by the month of payment, which stands where each month of a
+// month-by-month reading would; each sum takes the payments its own statement selects. The
+// reading goes from the fund's budget lines to their commitments and from these to their
+// payments (LEFT JOINs whose far side the WHERE requires, so only matched rows count, as with
+// inner joins); the other way round it would go through every payment of the year.
+BudgetPayments budgetPayments(Builder &b)
+{
+    P p {b.m_m};
+    const auto w = b.monthly(
+        QStringLiteral("SELECT EXTRACT(MONTH FROM V.DTPAG) AS MES, SUM(CASE WHEN EXTRACT(MONTH "
+                       "FROM DP.DATAE)=EXTRACT(MONTH FROM V.DTPAG) THEN V.VAPAG END), SUM(CASE "
+                       "WHEN V.VAPAG>0 AND (EXTRACT(MONTH FROM DP.DATAE)<EXTRACT(MONTH FROM "
+                       "V.DTPAG) OR EXTRACT(MONTH FROM DP.DATAE)>EXTRACT(MONTH FROM V.DTPAG)) ")
+            + b.m_rdAliased
+            + QStringLiteral(
+                "THEN V.VAPAG END) FROM DESDIS F LEFT JOIN DESPES DP ON DP.FICHA=F.FICHA LEFT "
+                "JOIN VIEWVAPAG V ON V.PKEMP=DP.PKEMP WHERE F.TIPO IN ('FM','FO') AND "
+                "F.EXTRA='N' AND EXTRACT(MONTH FROM V.DTPAG)<=?")
+            + b.entity("F", p) + QStringLiteral(" GROUP BY 1"),
+        p, 2);
+    return {w[0], w[1]};
+}
+
+void revenue(Builder &b, report::DataSet &rec, bool saldos, const BudgetPayments &paid)
 {
     const int m = b.m_m;
-    const auto pair = [&](const QString &c) {
-        P pm {m}, py {m};
-        const QString head = QStringLiteral(
-            "SELECT CAST(SUM(receit.VAREC)AS DOUBLE PRECISION) AS %1 from receit left join recdis "
-            "on recdis.ficha=receit.ficha  where extract(month from receit.dtlan)%2 ? and ");
-        const double vm = b.value(
-            head.arg(QStringLiteral("NOMES"), QStringLiteral("=")) + c + b.entity("recdis", pm),
-            pm);
-        const double vy = b.value(
-            head.arg(QStringLiteral("ATEMES"), QStringLiteral("<=")) + c + b.entity("recdis", py),
-            py);
-        return std::pair {vm, vy};
+    // The five budget and extra-budget revenue rows, month by month in one reading of the
+    // revenue entries: each row's sum takes the entries its own condition selects, so every
+    // row gets what its own reading would give; the month value is month M, the year-to-date
+    // value months 1..M.
+    struct RevenueRow
+    {
+        QString group, caption, condition;
     };
-    const auto add = [&](const QString &g, const QString &s1, const QString &c) {
-        const auto [vm, vy] = pair(c);
-        addRec(rec, g, s1, vm, vy);
+    const std::vector<RevenueRow> rows {
+        {kRecGroupBudget, QStringLiteral("Repasse Rec. á Conta FUNDEB"),
+            QStringLiteral("recdis.TIPO = 'FU' AND recdis.CODRE LIKE '1724%'")},
+        {kRecGroupBudget, QStringLiteral("Rendimento Aplic. Finan. Recursos FUNDEB"),
+            QStringLiteral("recdis.TIPO = 'FU' AND recdis.CODRE LIKE '1325%'")},
+        {kRecGroupBudget, QStringLiteral("Descontos Obtidos"),
+            QStringLiteral("recdis.TIPO = 'FU' AND recdis.CODRE LIKE '1990.98%'")},
+        // A discount is counted once: under "Descontos Obtidos", not again here.
+        {kRecGroupBudget, QStringLiteral("Outras Receitas Correntes"),
+            QStringLiteral("recdis.TIPO = 'FU' AND (recdis.CODRE LIKE '19%') AND recdis.CODRE NOT "
+                           "LIKE '1990.98%'")},
+        {kRecGroupExtra, QStringLiteral("Consignação"),
+            QStringLiteral("RECDIS.TIPO IN ('FU','FM','FO') AND RECDIS.EXTRA='S'")},
     };
-    add(kRecGroupBudget, QStringLiteral("Repasse Rec. á Conta FUNDEB"),
-        QStringLiteral("recdis.TIPO = 'FU' AND recdis.CODRE LIKE '1724%'"));
-    add(kRecGroupBudget, QStringLiteral("Rendimento Aplic. Finan. Recursos FUNDEB"),
-        QStringLiteral("recdis.TIPO = 'FU' AND recdis.CODRE LIKE '1325%'"));
-    add(kRecGroupBudget, QStringLiteral("Descontos Obtidos"),
-        QStringLiteral("recdis.TIPO = 'FU' AND recdis.CODRE LIKE '1990.98%'"));
-    // A discount is counted once: under "Descontos Obtidos", not again here.
-    add(kRecGroupBudget, QStringLiteral("Outras Receitas Correntes"),
-        QStringLiteral("recdis.TIPO = 'FU' AND (recdis.CODRE LIKE '19%') AND recdis.CODRE NOT "
-                       "LIKE '1990.98%'"));
-    add(kRecGroupExtra, QStringLiteral("Consignação"),
-        QStringLiteral("RECDIS.TIPO IN ('FU','FM','FO') AND RECDIS.EXTRA='S'"));
+    {
+        QString sql = QStringLiteral("SELECT extract(month from receit.dtlan) AS MES");
+        for (const RevenueRow &r : rows)
+            sql += QStringLiteral(", SUM(CASE WHEN %1 THEN receit.VAREC END)").arg(r.condition);
+        P p {m};
+        // From the fund's revenue lines (the only ones any row's condition can take) to their
+        // entries; the WHERE requires an entry, so only matched pairs count.
+        sql += QStringLiteral(" from recdis left join receit on recdis.ficha=receit.ficha where "
+                              "extract(month from receit.dtlan)<=? AND recdis.TIPO IN "
+                              "('FU','FM','FO')")
+            + b.entity("recdis", p) + QStringLiteral(" GROUP BY 1");
+        const auto w = b.monthly(sql, p, rows.size());
+        for (size_t k = 0; k < rows.size(); ++k) {
+            const auto [vm, vy] = b.monthAndYear(w[k]);
+            addRec(rec, rows[k].group, rows[k].caption, vm, vy);
+        }
+    }
 
+    // The readings below start from the fund's lines and reach their commitments and payments
+    // through them, as budgetPayments does; each is grouped by the month it compares, and that
+    // month stands where each month of a month-by-month reading would: a row of month i counts
+    // in month i only, whatever its year.
     if (saldos) {
         // The balance of the extra-budget commitments at the end of the month (year to date)
         // and at the end of the month before.
-        const auto sum = [&](const QString &sql, const char *op) {
-            P p {m};
-            return b.value(sql.arg(QLatin1String(op)) + b.entity("DESDIS", p), p);
-        };
-        const QString commitments = QStringLiteral(
-            "select sum(Cast(DESPES.vadem as DOUBLE PRECISION)) as NoMes from despes INNER JOIN "
-            "DESDIS ON DESDIS.FICHA=DESPES.FICHA where DESDIS.tipo in ('FM','FO') and "
-            "DESDIS.EXTRA='S' and EXTRACT(MONTH FROM DESPES.DATAE)%1?");
-        const QString payments = QStringLiteral(
-            "select sum(Cast(VIEWVAPAG.VAPAG as DOUBLE PRECISION)) as NoMes from VIEWVAPAG INNER "
-            "JOIN DESDIS ON DESDIS.FICHA=VIEWVAPAG.FICHA where DESDIS.tipo in ('FM','FO') and "
-            "DESDIS.EXTRA ='S' and EXTRACT(MONTH FROM VIEWVAPAG.DTPAG)%1?");
-        const double p = sum(commitments, "=") - sum(payments, "=");
-        const double q = sum(commitments, "<=") - sum(payments, "<=");
+        P pa {m}, pb {m};
+        const auto a = b.monthly(
+            QStringLiteral("SELECT EXTRACT(MONTH FROM DESPES.DATAE) AS MES, SUM(DESPES.VADEM) "
+                           "FROM DESDIS LEFT JOIN DESPES ON DESPES.FICHA=DESDIS.FICHA WHERE "
+                           "DESDIS.tipo in ('FM','FO') and DESDIS.EXTRA='S' and EXTRACT(MONTH "
+                           "FROM DESPES.DATAE)<=?")
+                + b.entity("DESDIS", pa) + QStringLiteral(" GROUP BY 1"),
+            pa);
+        const auto pay = b.monthly(
+            QStringLiteral("SELECT EXTRACT(MONTH FROM VIEWVAPAG.DTPAG) AS MES, "
+                           "SUM(VIEWVAPAG.VAPAG) FROM DESDIS LEFT JOIN VIEWVAPAG ON "
+                           "VIEWVAPAG.FICHA=DESDIS.FICHA WHERE DESDIS.tipo in ('FM','FO') and "
+                           "DESDIS.EXTRA ='S' and EXTRACT(MONTH FROM VIEWVAPAG.DTPAG)<=?")
+                + b.entity("DESDIS", pb) + QStringLiteral(" GROUP BY 1"),
+            pb);
+        const auto [a1, a2] = b.monthAndYear(a);
+        const auto [b1, b2] = b.monthAndYear(pay);
+        const double p = a1 - b1;
+        const double q = a2 - b2;
         addRec(rec, kRecGroupExtra, QStringLiteral("Restos a Pagar"), q - p, q);
     } else {
-        // Budget commitments of each month left unpaid in that month.
+        // Budget commitments of each month left unpaid in that month: the commitments of each
+        // month, and the payments made in each month of commitments of that same month.
+        P pc {m};
+        const auto c = b.monthly(
+            QStringLiteral("SELECT EXTRACT(MONTH FROM DESPES.DATAE) AS MES, SUM(DESPES.VADEM) "
+                           "FROM DESDIS LEFT JOIN DESPES ON DESPES.FICHA=DESDIS.FICHA WHERE "
+                           "DESDIS.TIPO IN ('FM','FO') AND DESDIS.EXTRA='N' AND EXTRACT(MONTH "
+                           "FROM DESPES.DATAE)<=?")
+                + b.entity("DESDIS", pc) + QStringLiteral(" GROUP BY 1"),
+            pc);
+        const auto &d = paid.sameMonth;
         double vm = 0, vy = 0;
         for (int i = 1; i <= m; ++i) {
-            P pc {i}, pd {i, i};
-            const double c = b.value(
-                QStringLiteral("SELECT SUM(CAST(DESPES.VADEM AS DOUBLE PRECISION)) as NoMes FROM "
-                               "DESPES INNER JOIN DESDIS ON DESDIS.FICHA=DESPES.FICHA  WHERE "
-                               "DESDIS.TIPO IN ('FM','FO') AND DESDIS.EXTRA='N' AND  extract(month "
-                               "from DESPES.DATAE)=?")
-                    + b.entity("DESDIS", pc),
-                pc);
-            const double d = b.value(
-                QStringLiteral("select sum(Cast(VIEWVAPAG.VAPAG as DOUBLE PRECISION)) as NoMes "
-                               "from VIEWVAPAG INNER JOIN DESPES ON DESPES.PKEMP=VIEWVAPAG.PKEMP "
-                               "INNER JOIN DESDIS ON DESDIS.FICHA=DESPES.FICHA  where DESDIS.tipo "
-                               "in ('FM','FO') and DESDIS.EXTRA='N' and  extract(month from "
-                               "VIEWVAPAG.DTPAG)=? AND extract(month from DESPES.DATAE)=?")
-                    + b.entity("DESDIS", pd),
-                pd);
-            const double w = fourDecimals(c - d);
+            const double w
+                = fourDecimals(Builder::reais(c[size_t(i)]) - Builder::reais(d[size_t(i)]));
             vy += w;
             if (i == m)
                 vm = w;
@@ -199,7 +275,7 @@ void revenue(Builder &b, report::DataSet &rec, bool saldos)
 }
 
 // The fund's bank accounts of the entity (all entities when consolidated), by CONTA.
-std::vector<std::pair<QString, QString>> fundAccounts(Builder &b)
+std::vector<std::pair<QString, QString>> fundAccountList(Builder &b)
 {
     P p;
     const QString sql = QStringLiteral("select conta, recur from descon where tipo in ('FU','FA') ")
@@ -211,31 +287,47 @@ std::vector<std::pair<QString, QString>> fundAccounts(Builder &b)
     return out;
 }
 
-// Credits minus debits of the account's movements under `where`; a side without any value
-// counts as 0, so an account whose debits are all NULL still shows its credits.
-double balance(Builder &b, const QString &where, P params, const QString &conta)
+// A fund account of the entity and its balances, credits minus debits (a side without any
+// value counts as 0, so an account whose debits are all NULL still shows its credits): of its
+// 1 January movements, of the months before M and of the months up to M.
+struct Account
 {
-    params.push_back(conta);
-    return b.value(
-        QStringLiteral("SELECT COALESCE(CAST(SUM(CREDI) AS DOUBLE PRECISION), 0) - "
-                       "COALESCE(CAST(SUM(DEBIT) AS DOUBLE PRECISION), 0) AS NOMES from ORDCAI "
-                       "where ")
-            + where + QStringLiteral(" AND conta = ?"),
-        params);
+    QString conta, recur;
+    double firstOfJanuary = 0, beforeMonth = 0, upToMonth = 0;
+};
+
+// The three balances of each account from one reading of its movements of months 1..M, each
+// pair of sums taking the movements its own condition selects (the account's movements of
+// 1 January of whatever year, those of the months before M, all of them).
+std::vector<Account> fundAccounts(Builder &b)
+{
+    std::vector<Account> out;
+    for (const auto &[conta, recur] : fundAccountList(b)) {
+        const P p {b.m_m, b.m_m, b.m_m, conta};
+        const auto row = b.m_tx.queryOne(
+            QStringLiteral("SELECT SUM(CASE WHEN EXTRACT(DAY FROM dtlan)=1 AND EXTRACT(MONTH FROM "
+                           "dtlan)=1 THEN CREDI END), SUM(CASE WHEN EXTRACT(DAY FROM dtlan)=1 AND "
+                           "EXTRACT(MONTH FROM dtlan)=1 THEN DEBIT END), SUM(CASE WHEN "
+                           "EXTRACT(MONTH FROM dtlan)<? THEN CREDI END), SUM(CASE WHEN "
+                           "EXTRACT(MONTH FROM dtlan)<? THEN DEBIT END), SUM(CREDI), SUM(DEBIT) "
+                           "from ORDCAI where EXTRACT(MONTH FROM dtlan)<=? AND conta = ?"),
+            p);
+        const auto balance = [&](int credits) {
+            if (!row)
+                return 0.0;
+            return fourDecimals(
+                Builder::reais(row->cents(credits)) - Builder::reais(row->cents(credits + 1)));
+        };
+        out.push_back({conta, recur, balance(0), balance(2), balance(4)});
+    }
+    return out;
 }
 
-const QString kFirstOfJanuary
-    = QStringLiteral("EXTRACT(DAY FROM dtlan)=1 AND EXTRACT(MONTH FROM dtlan)=1");
-
-void openingBalances(
-    Builder &b, report::DataSet &rec, const std::vector<std::pair<QString, QString>> &accounts)
+void openingBalances(Builder &b, report::DataSet &rec, const std::vector<Account> &accounts)
 {
-    for (const auto &[conta, recur] : accounts) {
-        const double vm = b.m_m == 1
-            ? balance(b, kFirstOfJanuary, {}, conta)
-            : balance(b, QStringLiteral("EXTRACT(MONTH FROM dtlan)<?"), {b.m_m}, conta);
-        const double vy = balance(b, kFirstOfJanuary, {}, conta);
-        addRec(rec, kOpening, conta + QStringLiteral(" - ") + recur, vm, vy);
+    for (const Account &a : accounts) {
+        const double vm = b.m_m == 1 ? a.firstOfJanuary : a.beforeMonth;
+        addRec(rec, kOpening, a.conta + QStringLiteral(" - ") + a.recur, vm, a.firstOfJanuary);
     }
 }
 
@@ -249,7 +341,7 @@ QString itemCondition(const QStringList &patterns)
 {
     QStringList likes;
     for (const QString &p : patterns)
-        likes << QStringLiteral("DESPES.CATEC LIKE '%1'").arg(p);
+        likes << QStringLiteral("G.CATEC LIKE '%1'").arg(p);
     return QStringLiteral("(") + likes.join(QLatin1String(" OR ")) + QStringLiteral(")");
 }
 
@@ -258,7 +350,7 @@ QString otherCondition(const std::vector<Item> &items)
     QStringList nots;
     for (const Item &i : items)
         for (const QString &p : i.patterns)
-            nots << QStringLiteral("DESPES.CATEC NOT LIKE '%1'").arg(p);
+            nots << QStringLiteral("G.CATEC NOT LIKE '%1'").arg(p);
     return QStringLiteral("(") + nots.join(QLatin1String(" AND ")) + QStringLiteral(")");
 }
 
@@ -269,12 +361,12 @@ void budgetExpenditure(Builder &b, report::DataSet &des)
         QString caption, condition, staff;
     };
     const std::vector<Segment> segments {
-        {QStringLiteral("EDUCAÇÃO INFANTIL"), QStringLiteral("DESDIS.SUBFUNCAO = '365'"),
+        {QStringLiteral("EDUCAÇÃO INFANTIL"), QStringLiteral("G.SUBFUNCAO = '365'"),
             QStringLiteral("MAGISTÉRIO (B)")},
-        {QStringLiteral("EDUCAÇÃO FUNDAMENTAL"), QStringLiteral("DESDIS.SUBFUNCAO = '361'"),
+        {QStringLiteral("EDUCAÇÃO FUNDAMENTAL"), QStringLiteral("G.SUBFUNCAO = '361'"),
             QStringLiteral("MAGISTÉRIO (C)")},
         {QStringLiteral("EDUCAÇÃO ESPECIAL E EJA"),
-            QStringLiteral("((DESDIS.SUBFUNCAO = '366') OR (DESDIS.SUBFUNCAO = '367'))"),
+            QStringLiteral("((G.SUBFUNCAO = '366') OR (G.SUBFUNCAO = '367'))"),
             QStringLiteral("MAGISTÉRIO (D)")},
     };
     const std::vector<Item> staffItems {
@@ -296,23 +388,15 @@ void budgetExpenditure(Builder &b, report::DataSet &des)
             {QStringLiteral("Aquisição equip. mat. permanente"), {QStringLiteral("4.4.__.52%")}},
             {QStringLiteral("Obras e Instalações"), {QStringLiteral("4.4.__.51%")}},
         });
-    const QString head = QStringLiteral(
-        "SELECT CAST(SUM(DESPES.VADEM) AS DOUBLE PRECISION) AS %1 from DESPES INNER JOIN DESDIS "
-        "ON DESDIS.FICHA=DESPES.FICHA where  EXTRACT(MONTH FROM DESPES.DATAE)%2? ");
+    struct Row
+    {
+        QString segment, staff, item, condition;
+    };
+    std::vector<Row> rows;
     const auto row = [&](const Segment &seg, const QString &staff, const QString &type,
                          const QString &caption, const QString &item) {
-        const QString t = QStringLiteral("DESDIS.TIPO = '%1' AND %2").arg(type, item);
-        P pm {b.m_m}, py {b.m_m};
-        const QString tail
-            = b.m_rd + QStringLiteral(" AND ") + seg.condition + QStringLiteral(" AND ") + t;
-        const double vm = b.value(
-            head.arg(QStringLiteral("NOMES"), QStringLiteral("=")) + tail + b.entity("desdis", pm),
-            pm);
-        const double vy = b.value(head.arg(QStringLiteral("ATEMES"), QStringLiteral("<=")) + tail
-                + b.entity("desdis", py),
-            py);
-        addDes(des, kDesBudget, QStringLiteral("DESPESAS CORRENTES"), seg.caption, staff, caption,
-            vm, vy);
+        rows.push_back({seg.caption, staff, caption,
+            seg.condition + QStringLiteral(" AND G.TIPO = '%1' AND %2").arg(type, item)});
     };
     for (const Segment &seg : segments) {
         for (const Item &i : staffItems)
@@ -325,84 +409,94 @@ void budgetExpenditure(Builder &b, report::DataSet &des)
         row(seg, others, QStringLiteral("FO"), QStringLiteral("Outras"),
             otherCondition(otherItems));
     }
+
+    // Committed amounts by commitment date: every row month by month in one reading. The fund's
+    // commitments are first summed by month, sub-function, type and CATEC (G), the only columns
+    // a row's condition looks at; each row's sum then takes the groups its own segment, type
+    // and item select, so every row gets what its own reading would give (a month's
+    // commitments whatever their year; a NULL CATEC in no item), with each condition tested
+    // once per group instead of once per commitment. Only the fund's types can meet a row's
+    // condition, so the reading keeps to them.
+    QString sql = QStringLiteral("SELECT G.MES");
+    for (const Row &r : rows)
+        sql += QStringLiteral(", SUM(CASE WHEN %1 THEN G.VADEM END)").arg(r.condition);
+    P p {b.m_m};
+    sql += QStringLiteral(
+               " FROM (SELECT EXTRACT(MONTH FROM DESPES.DATAE) AS MES, DESDIS.SUBFUNCAO, "
+               "DESDIS.TIPO, DESPES.CATEC, SUM(DESPES.VADEM) AS VADEM from DESPES "
+               "INNER JOIN DESDIS ON DESDIS.FICHA=DESPES.FICHA where EXTRACT(MONTH "
+               "FROM DESPES.DATAE)<=? ")
+        + b.m_rd + QStringLiteral(" AND DESDIS.TIPO IN ('FM','FO')") + b.entity("desdis", p)
+        + QStringLiteral(" GROUP BY 1, 2, 3, 4) G GROUP BY 1");
+    const auto w = b.monthly(sql, p, rows.size());
+    for (size_t k = 0; k < rows.size(); ++k) {
+        const auto [vm, vy] = b.monthAndYear(w[k]);
+        addDes(des, kDesBudget, QStringLiteral("DESPESAS CORRENTES"), rows[k].segment,
+            rows[k].staff, rows[k].item, vm, vy);
+    }
 }
 
-void extraExpenditure(Builder &b, report::DataSet &des, bool saldos,
-    const std::vector<std::pair<QString, QString>> &accounts)
+void extraExpenditure(Builder &b, report::DataSet &des, bool saldos, const BudgetPayments &paid,
+    const std::vector<Account> &accounts)
 {
     const int m = b.m_m;
     const auto extra = [&](const QString &s1, double vm, double vy) {
         addDes(des, kDesExtra, s1, {}, {}, {}, vm, vy);
     };
-    const auto pair = [&](const QString &monthSql, const QString &yearSql) {
-        P pm {m}, py {m};
-        const double vm = b.value(monthSql + b.entity("DESDIS", pm), pm);
-        const double vy = b.value(yearSql + b.entity("DESDIS", py), py);
-        return std::pair {vm, vy};
+
+    // As on the revenue side, each reading starts from the fund's lines and reaches the payments
+    // through them: through the payment's own line (VIEWVAPAG.FICHA) or through its commitment
+    // (DESPES.FICHA), as each row's statement joins them.
+    const QString byLine
+        = QStringLiteral(" FROM DESDIS LEFT JOIN VIEWVAPAG ON VIEWVAPAG.FICHA=DESDIS.FICHA ");
+    const QString byLineAndCommitment
+        = byLine + QStringLiteral("LEFT JOIN DESPES ON DESPES.PKEMP=VIEWVAPAG.PKEMP ");
+    const QString byCommitment
+        = QStringLiteral(" FROM DESDIS LEFT JOIN DESPES ON DESPES.FICHA=DESDIS.FICHA LEFT JOIN "
+                         "VIEWVAPAG ON VIEWVAPAG.PKEMP=DESPES.PKEMP ");
+    const auto sum = [&](const QString &from, const char *op, const QString &where) {
+        P p {m};
+        return Builder::reais(b.cents(QStringLiteral("SELECT SUM(VIEWVAPAG.VAPAG)") + from
+                + QStringLiteral("where EXTRACT(MONTH FROM VIEWVAPAG.DTPAG)%1? AND ")
+                      .arg(QLatin1String(op))
+                + where + b.entity("DESDIS", p),
+            p));
     };
-
-    const QString x = QStringLiteral(
+    const QString consignacoes = QStringLiteral(
         "DESDIS.TIPO IN ('FM','FO') AND DESDIS.EXTRA='S' AND DESDIS.BALCO NOT LIKE '3211%'");
-    {
-        const auto [vm, vy] = pair(
-            QStringLiteral("SELECT CAST(SUM(VIEWVAPAG.VAPAG) AS DOUBLE PRECISION) AS NOMES from "
-                           "VIEWVAPAG INNER JOIN DESDIS ON VIEWVAPAG.FICHA=DESDIS.FICHA where  "
-                           "EXTRACT(MONTH FROM VIEWVAPAG.DTPAG)=? AND ")
-                + x,
-            QStringLiteral("SELECT CAST(SUM(VIEWVAPAG.VAPAG) AS DOUBLE PRECISION) AS ATEMES from "
-                           "VIEWVAPAG  INNER JOIN DESPES ON DESPES.PKEMP=VIEWVAPAG.PKEMP  INNER "
-                           "JOIN DESDIS ON DESPES.FICHA=DESDIS.FICHA where   EXTRACT(MONTH FROM "
-                           "VIEWVAPAG.DTPAG)<=? AND ")
-                + x);
-        extra(QStringLiteral("CONSIGNAÇÕES"), vm, vy);
-    }
+    extra(QStringLiteral("CONSIGNAÇÕES"), sum(byLine, "=", consignacoes),
+        sum(byCommitment, "<=", consignacoes));
 
+    // Carried-over commitments, by the commitment's own type.
+    const QString carried = QStringLiteral(
+        "DESPES.TIPO IN ('FM','FO') AND DESDIS.EXTRA='S' AND DESDIS.BALCO LIKE '3211%'");
     if (saldos) {
-        const QString sql = QStringLiteral(
-            "SELECT CAST(SUM(VIEWVAPAG.VAPAG) AS DOUBLE PRECISION) AS %1 from VIEWVAPAG INNER "
-            "JOIN DESDIS ON DESDIS.FICHA=VIEWVAPAG.FICHA INNER JOIN DESPES ON "
-            "DESPES.PKEMP=VIEWVAPAG.PKEMP where   EXTRACT(MONTH FROM VIEWVAPAG.DTPAG)%2? AND "
-            "DESPES.TIPO IN ('FM','FO') AND DESDIS.EXTRA='S' and DESDIS.balco like '3211%'");
-        const auto [vm, vy] = pair(sql.arg(QStringLiteral("NOMES"), QStringLiteral("=")),
-            sql.arg(QStringLiteral("ATEMES"), QStringLiteral("<=")));
+        P p {m};
+        const auto [vm, vy] = b.monthAndYear(
+            b.monthly(QStringLiteral(
+                          "SELECT EXTRACT(MONTH FROM VIEWVAPAG.DTPAG) AS MES, SUM(VIEWVAPAG.VAPAG)")
+                    + byLineAndCommitment
+                    + QStringLiteral("where EXTRACT(MONTH FROM VIEWVAPAG.DTPAG)<=? AND ") + carried
+                    + b.entity("DESDIS", p) + QStringLiteral(" GROUP BY 1"),
+                p));
         extra(QStringLiteral("RESTOS A PAGAR"), vm, vy);
     } else {
         // Positive payments of each month of budget commitments dated in another month.
+        const auto &w = paid.otherMonths;
         double vm = 0, vy = 0;
         for (int i = 1; i <= m; ++i) {
-            P p {i, i, i};
-            const double v = b.value(
-                QStringLiteral("SELECT SUM(V.VAPAG)VAPAG FROM VIEWVAPAG V INNER JOIN DESPES DP ON "
-                               "DP.PKEMP=V.PKEMP INNER JOIN DESDIS F ON F.FICHA=DP.FICHA WHERE "
-                               "F.TIPO IN ('FM','FO') AND EXTRACT(MONTH FROM V.DTPAG)=? AND "
-                               "F.EXTRA='N' AND V.VAPAG>0 AND (EXTRACT(MONTH FROM DP.DATAE)<? "
-                               "OR EXTRACT(MONTH FROM DP.DATAE)>?) ")
-                    + b.m_rdAliased + b.entity("F", p),
-                p);
+            const double v = Builder::reais(w[size_t(i)]);
             vy += v;
             if (i == m)
                 vm = v;
         }
         extra(QStringLiteral("EMPENHOS PAGOS DE MESES ANTERIORES"), vm, vy);
-        const auto [pm, py] = pair(
-            QStringLiteral("select sum(Cast(VIEWVAPAG.VAPAG as DOUBLE PRECISION)) as NoMes from "
-                           "VIEWVAPAG  INNER JOIN DESDIS ON DESDIS.FICHA=VIEWVAPAG.FICHA  INNER "
-                           "JOIN DESPES ON DESPES.PKEMP=VIEWVAPAG.PKEMP  where  DESPES.tipo in "
-                           "('FM','FO') and DESDIS.EXTRA='S' and DESDIS.BALCO LIKE '3211%' AND  "
-                           "extract(month from VIEWVAPAG.DTPAG)=?"),
-            QStringLiteral("select sum(Cast(VIEWVAPAG.VAPAG as DOUBLE PRECISION)) as ATEMES from "
-                           "VIEWVAPAG  INNER JOIN DESPES ON DESPES.PKEMP=VIEWVAPAG.PKEMP  INNER "
-                           "JOIN DESDIS ON DESDIS.FICHA=DESPES.FICHA  where DESPES.tipo in "
-                           "('FM','FO') and DESDIS.EXTRA= 'S' and DESDIS.BALCO LIKE '3211%' AND  "
-                           "extract(month from VIEWVAPAG.DTPAG)<=?"));
-        extra(QStringLiteral("RESTOS A PAGAR PAGOS"), pm, py);
+        extra(QStringLiteral("RESTOS A PAGAR PAGOS"), sum(byLineAndCommitment, "=", carried),
+            sum(byCommitment, "<=", carried));
     }
 
-    for (const auto &account : accounts) {
-        const double v
-            = balance(b, QStringLiteral("EXTRACT(MONTH FROM ORDCAI.DTLAN)<=?"), {m}, account.first);
-        addDes(des, kClosing, account.first, {}, {}, {}, v, v);
-    }
+    for (const Account &a : accounts)
+        addDes(des, kClosing, a.conta, {}, {}, {}, a.upToMonth, a.upToMonth);
 }
 
 } // namespace
@@ -423,10 +517,11 @@ AnexoXVIData computeAnexoXVI(
     Builder b(tx, s, m, anexoXVIExcludesRd(tx));
     // The entity narrows the account lists only; the movements go by account.
     const auto accounts = fundAccounts(b);
-    revenue(b, *data.rec, o.saldos);
+    const BudgetPayments paid = o.saldos ? BudgetPayments {} : budgetPayments(b);
+    revenue(b, *data.rec, o.saldos, paid);
     openingBalances(b, *data.rec, accounts);
     budgetExpenditure(b, *data.des);
-    extraExpenditure(b, *data.des, o.saldos, accounts);
+    extraExpenditure(b, *data.des, o.saldos, paid, accounts);
     return data;
 }
 

@@ -24,7 +24,8 @@ struct AnexoXVIData
     int month = 0; // the month printed, 1..12
 };
 
-// Every value from its own aggregate in one snapshot; the lists start empty on every call.
+// Every value from aggregate readings in one snapshot (month-by-month rows read once, grouped by
+// month); the lists start empty on every call.
 AnexoXVIData computeAnexoXVI(
     db::Connection &connection, const AnnexSelection &selection, const AnexoXVIOptions &options);
 
