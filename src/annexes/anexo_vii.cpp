@@ -48,16 +48,17 @@ AnexoVIIData computeAnexoVII(db::Connection &connection, const AnnexSelection &s
     filter.append(fundLinkPrefixCondition(QStringLiteral("c"), s));
     filter.append(entityCondition(QStringLiteral("c.empresa"), s));
 
-    // A side without any movement sums to NULL: each sum counts as 0 then.
-    const QString balance
-        = QStringLiteral("select coalesce(sum(o.credi),0)-coalesce(sum(o.debit),0) as saldo "
-                         "from ordcai o left join descon c on c.conta=o.conta where o.dtlan%1?")
+    // The balances before the period and at its end in one reading of the movements up to
+    // the end: those before the period are summed apart as well, instead of reading them
+    // twice. A side without any movement sums to NULL: each sum counts as 0 then.
+    const QString balances
+        = QStringLiteral("select coalesce(sum(iif(o.dtlan<?, o.credi, 0)),0)-"
+                         "coalesce(sum(iif(o.dtlan<?, o.debit, 0)),0) as antes, "
+                         "coalesce(sum(o.credi),0)-coalesce(sum(o.debit),0) as saldo "
+                         "from ordcai o left join descon c on c.conta=o.conta where o.dtlan<=?")
         + filter.sql;
-    const auto withDate = [&](const QDate &d) {
-        std::vector<db::Param> params {d};
-        params.insert(params.end(), filter.params.begin(), filter.params.end());
-        return params;
-    };
+    std::vector<db::Param> balanceParams {p.DtIni, p.DtIni, p.DtFim};
+    balanceParams.insert(balanceParams.end(), filter.params.begin(), filter.params.end());
     const QString movements
         = QStringLiteral("select  o.DtLan,o.NTRANSF, o.Ordcre as Ordem, c.Banco as Bco, o.Conta, "
                          "o.Cheqn,        o.Nome as Historico, o.Credi as Debito, o.Debit as "
@@ -70,10 +71,9 @@ AnexoVIIData computeAnexoVII(db::Connection &connection, const AnnexSelection &s
     AnexoVIIData data;
     data.rows = std::make_shared<report::DataSet>(anexoVIIColumns());
     db::Transaction tx = connection.begin(db::TxOptions::snapshotReadOnly());
-    const qint64 before
-        = tx.queryOne(balance.arg(QLatin1Char('<')), withDate(p.DtIni))->cents("saldo");
-    const qint64 after
-        = tx.queryOne(balance.arg(QStringLiteral("<=")), withDate(p.DtFim))->cents("saldo");
+    const auto balance = tx.queryOne(balances, balanceParams);
+    const qint64 before = balance->cents(0);
+    const qint64 after = balance->cents(1);
     data.saldoAnterior = double(before) / 100.0;
     data.saldoAtual = double(after) / 100.0;
 
@@ -82,11 +82,13 @@ AnexoVIIData computeAnexoVII(db::Connection &connection, const AnnexSelection &s
     qint64 saldo = before;
     int reg = 0;
     db::Cursor cur = tx.query(movements, movementParams);
+    // Columns by position, as the statement lists them: DtLan, NTRANSF, Ordem, Bco, Conta,
+    // Cheqn, Historico, Debito, Credito.
     while (cur.next()) {
-        saldo = saldo - cur.cents("Credito") + cur.cents("Debito");
-        data.rows->addRow({++reg, cur.date("DtLan"), cur.value("Ordem"), cur.value("Bco"),
-            cur.text("Conta"), cur.value("Cheqn"), cur.value("Historico"), cur.value("Debito"),
-            cur.value("Credito"), cur.value("NTRANSF"), double(saldo) / 100.0});
+        saldo = saldo - cur.cents(8) + cur.cents(7);
+        data.rows->addRow(
+            {++reg, cur.date(0), cur.value(2), cur.value(3), cur.text(4), cur.value(5),
+                cur.value(6), cur.value(7), cur.value(8), cur.value(1), double(saldo) / 100.0});
     }
     data.balances = std::make_shared<report::DataSet>(
         QStringList {QStringLiteral("LINHA"), QStringLiteral("SALDO")});
