@@ -48,16 +48,16 @@ AnexoVIIData computeAnexoVII(db::Connection &connection, const AnnexSelection &s
     filter.append(fundLinkPrefixCondition(QStringLiteral("c"), s));
     filter.append(entityCondition(QStringLiteral("c.empresa"), s));
 
-    // The balances before the period and at its end in one reading of the movements up to
-    // the end: those before the period are summed apart as well, instead of reading them
-    // twice. A side without any movement sums to NULL: each sum counts as 0 then.
-    const QString balances
-        = QStringLiteral("select coalesce(sum(iif(o.dtlan<?, o.credi, 0)),0)-"
-                         "coalesce(sum(iif(o.dtlan<?, o.debit, 0)),0) as antes, "
-                         "coalesce(sum(o.credi),0)-coalesce(sum(o.debit),0) as saldo "
-                         "from ordcai o left join descon c on c.conta=o.conta where o.dtlan<=?")
+    // The balance before the period is read; the balance at the end of the period is that
+    // balance plus the period's movements, which are read anyway for the rows: the same
+    // movements and conditions, so the last running balance is the balance up to the end
+    // without reading the whole year again. A side without any movement sums to NULL: each
+    // sum counts as 0 then.
+    const QString balance
+        = QStringLiteral("select coalesce(sum(o.credi),0)-coalesce(sum(o.debit),0) as saldo "
+                         "from ordcai o left join descon c on c.conta=o.conta where o.dtlan<?")
         + filter.sql;
-    std::vector<db::Param> balanceParams {p.DtIni, p.DtIni, p.DtFim};
+    std::vector<db::Param> balanceParams {p.DtIni};
     balanceParams.insert(balanceParams.end(), filter.params.begin(), filter.params.end());
     const QString movements
         = QStringLiteral("select  o.DtLan,o.NTRANSF, o.Ordcre as Ordem, c.Banco as Bco, o.Conta, "
@@ -71,11 +71,8 @@ AnexoVIIData computeAnexoVII(db::Connection &connection, const AnnexSelection &s
     AnexoVIIData data;
     data.rows = std::make_shared<report::DataSet>(anexoVIIColumns());
     db::Transaction tx = connection.begin(db::TxOptions::snapshotReadOnly());
-    const auto balance = tx.queryOne(balances, balanceParams);
-    const qint64 before = balance->cents(0);
-    const qint64 after = balance->cents(1);
+    const qint64 before = tx.queryOne(balance, balanceParams)->cents(0);
     data.saldoAnterior = double(before) / 100.0;
-    data.saldoAtual = double(after) / 100.0;
 
     // The running balance in whole cents, from the balance before the period; a missing side
     // of a movement counts as 0.
@@ -90,6 +87,7 @@ AnexoVIIData computeAnexoVII(db::Connection &connection, const AnnexSelection &s
             {++reg, cur.date(0), cur.value(2), cur.value(3), cur.text(4), cur.value(5),
                 cur.value(6), cur.value(7), cur.value(8), cur.value(1), double(saldo) / 100.0});
     }
+    data.saldoAtual = double(saldo) / 100.0;
     data.balances = std::make_shared<report::DataSet>(
         QStringList {QStringLiteral("LINHA"), QStringLiteral("SALDO")});
     data.balances->addRow({QStringLiteral("Saldo Anterior"), data.saldoAnterior});

@@ -1,8 +1,9 @@
-// Anexo VII's two balances, read together, against the two readings the statement sent (before
-// the period, up to its end), for every month and selection, on small books built to tell them
-// apart (1 January, the first and last day of a month, after the month, a NULL side, no
-// movement before the period, an account missing from the accounts or without fund link, cash
-// and bank accounts, two entities) and on the demo's books.
+// Anexo VII's two balances, the one before the period read and the one at its end carried by
+// the running balance over the period's movements, against the two readings the statement
+// sent (before the period, up to its end), for every month and selection, on small books built
+// to tell them apart (1 January, the first and last day of a month, after the month, a NULL
+// side, no movement before the period or in it, an account missing from the accounts or
+// without fund link, cash and bank accounts, two entities) and on the demo's books.
 
 #include "annexes/anexo_vii.h"
 #include "annexes/fund_link_condition.h"
@@ -84,7 +85,7 @@ int expectSameBalances(db::Connection &conn, const std::vector<int> &months)
 
 } // namespace
 
-TEST(AnexoVIIReadings, BothBalancesInOneReadingOnBooksBuiltToBreakThem)
+TEST(AnexoVIIReadings, BalancesAsTheirReadingsOnBooksBuiltToBreakThem)
 {
     test::TempDatabase db(test::TempDatabase::Schema::Project);
     {
@@ -120,7 +121,7 @@ TEST(AnexoVIIReadings, BothBalancesInOneReadingOnBooksBuiltToBreakThem)
     EXPECT_GT(expectSameBalances(db.connection(), {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}), 0);
 }
 
-TEST(AnexoVIIReadings, BothBalancesInOneReadingOnTheDemoBooks)
+TEST(AnexoVIIReadings, BalancesAsTheirReadingsOnTheDemoBooks)
 {
     QTemporaryDir dir;
     const QString database
