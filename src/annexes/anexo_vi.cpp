@@ -81,7 +81,9 @@ struct Reading
 // The month's sums and those up to the month's end of one table read together: the month lies
 // inside the year up to its end, so one reading of the year up to the month's end sums the
 // month's rows apart as well. A sum over no row of its kind is NULL, which reads as 0 like an
-// appropriation the separate reading would not have listed.
+// appropriation the separate reading would not have listed. The commitments are reached
+// through their appropriation; the date plus 0 keeps the date index out of that reach, which
+// would otherwise walk the year's dates again for every appropriation.
 std::vector<Reading> combinedReadings(const AnexoVIDates &d)
 {
     return {
@@ -91,14 +93,14 @@ std::vector<Reading> combinedReadings(const AnexoVIDates &d)
                 "despes.vadem, null)) as EmpMes, sum(iif(despes.vadem>0, despes.vadem, null)) as "
                 "EmpAcu, sum(iif(despes.datae >= ? and despes.vadem<0, despes.vadem, null)) as "
                 "EmpAnuMes, sum(iif(despes.vadem<0, despes.vadem, null)) as EmpAnuAcu from "
-                "despes inner join desdis x on x.ficha = despes.ficha where despes.datae >= ? "
-                "and despes.datae <= ? and despes.vadem<>0 and %1 group by despes.ficha"),
+                "despes inner join desdis x on x.ficha = despes.ficha where despes.datae+0 >= ? "
+                "and despes.datae+0 <= ? and despes.vadem<>0 and %1 group by despes.ficha"),
             {d.monthStart, d.monthStart, d.yearStart, d.monthEnd}},
         {{"EmpPagMes", "EmpPagAcu"},
             QStringLiteral(
                 "select despes.ficha, sum(iif(despes.dtpag >= ?, despes.vapag, null)) as "
                 "EmpPagMes, sum(despes.vapag) as EmpPagAcu from despes inner join desdis x on "
-                "x.ficha=despes.ficha where despes.dtpag >= ? and despes.dtpag <= ? and "
+                "x.ficha=despes.ficha where despes.dtpag+0 >= ? and despes.dtpag+0 <= ? and "
                 "despes.subem=0 and x.orgao<>'99' and %1 group by despes.ficha "),
             {d.monthStart, d.yearStart, d.monthEnd}},
         {{"SubPagMes", "SubPagAcu"},
