@@ -213,11 +213,17 @@ AnnexFiles writeAnnexFiles(
         messenger.show(output.noReport->title, output.noReport->text, output.noReport->icon);
         return result;
     }
-    const report::RenderedReport pages = report::render(output.report);
-    if (pages.noReport) {
+    // The pages are laid out for a PDF only: the spreadsheet alone needs to know no more than
+    // whether the report would print at all.
+    const bool noReport = pdf.isEmpty() && output.report.noData == report::NoDataMode::NoReport
+        && !output.report.hasData();
+    const report::RenderedReport pages
+        = pdf.isEmpty() ? report::RenderedReport {} : report::render(output.report);
+    if (noReport || pages.noReport) {
+        const QString message = noReport ? output.report.noDataText : pages.message;
         result.outcome = AnnexFiles::Outcome::NoReport;
-        result.message = pages.message;
-        messenger.warning(QStringLiteral("Atenção"), pages.message);
+        result.message = message;
+        messenger.warning(QStringLiteral("Atenção"), message);
         return result;
     }
     QString error;
