@@ -48,6 +48,10 @@ AnexoVIIData computeAnexoVII(db::Connection &connection, const AnnexSelection &s
     filter.append(fundLinkPrefixCondition(QStringLiteral("c"), s));
     filter.append(entityCondition(QStringLiteral("c.empresa"), s));
 
+    // Every selection has a condition on the account (its fund-link group at least), which no
+    // movement without an account passes: the accounts are joined as an inner join, so the
+    // engine may reach the movements through the chosen accounts instead of looking an account
+    // up for every movement of the year.
     // The balance before the period is read; the balance at the end of the period is that
     // balance plus the period's movements, which are read anyway for the rows: the same
     // movements and conditions, so the last running balance is the balance up to the end
@@ -55,14 +59,14 @@ AnexoVIIData computeAnexoVII(db::Connection &connection, const AnnexSelection &s
     // sum counts as 0 then.
     const QString balance
         = QStringLiteral("select coalesce(sum(o.credi),0)-coalesce(sum(o.debit),0) as saldo "
-                         "from ordcai o left join descon c on c.conta=o.conta where o.dtlan<?")
+                         "from ordcai o inner join descon c on c.conta=o.conta where o.dtlan<?")
         + filter.sql;
     std::vector<db::Param> balanceParams {p.DtIni};
     balanceParams.insert(balanceParams.end(), filter.params.begin(), filter.params.end());
     const QString movements
         = QStringLiteral("select  o.DtLan,o.NTRANSF, o.Ordcre as Ordem, c.Banco as Bco, o.Conta, "
                          "o.Cheqn,        o.Nome as Historico, o.Credi as Debito, o.Debit as "
-                         "Credito from ordcai o left join descon c on c.conta=o.conta where "
+                         "Credito from ordcai o inner join descon c on c.conta=o.conta where "
                          "o.dtlan>=? and       o.dtlan<=?")
         + filter.sql + QStringLiteral(" ORDER BY 1,2,3,8");
     std::vector<db::Param> movementParams {p.DtIni, p.DtFim};

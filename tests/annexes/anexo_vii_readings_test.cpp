@@ -62,8 +62,9 @@ qint64 balanceAsRead(db::Connection &conn, const AnnexSelection &s, bool cashOnl
         ->cents(0);
 }
 
-// Both balances of every selection against their two readings; answers how many balances
-// were not 0.
+// Both balances of every selection against their two readings, and the rows against the
+// movements as read with every movement's account looked up; answers how many balances were
+// not 0.
 int expectSameBalances(db::Connection &conn, const std::vector<int> &months)
 {
     int nonZero = 0;
@@ -79,6 +80,37 @@ int expectSameBalances(db::Connection &conn, const std::vector<int> &months)
                 EXPECT_EQ(report::toCents(d.saldoAtual), after)
                     << "month " << m << " variant " << variant << " cash " << cashOnly;
                 nonZero += (before != 0) + (after != 0);
+                // The rows, every column in order, as the movements were read.
+                SqlCondition filter;
+                if (cashOnly)
+                    filter.append(
+                        QStringLiteral(" and      (c.balco like '3111%' or c.banco='000')"));
+                filter.append(fundLinkPrefixCondition(QStringLiteral("c"), s));
+                filter.append(entityCondition(QStringLiteral("c.empresa"), s));
+                P params {s.period().DtIni, s.period().DtFim};
+                params.insert(params.end(), filter.params.begin(), filter.params.end());
+                db::Transaction tx = conn.begin(db::TxOptions::snapshotReadOnly());
+                db::Cursor c = tx.query(
+                    QStringLiteral(
+                        "select  o.DtLan,o.NTRANSF, o.Ordcre as Ordem, c.Banco as Bco, o.Conta, "
+                        "o.Cheqn,        o.Nome as Historico, o.Credi as Debito, o.Debit as "
+                        "Credito from ordcai o left join descon c on c.conta=o.conta where "
+                        "o.dtlan>=? and       o.dtlan<=?")
+                        + filter.sql + QStringLiteral(" ORDER BY 1,2,3,8"),
+                    params);
+                int r = 0;
+                for (; c.next(); ++r) {
+                    if (r >= d.rows->rowCount()) {
+                        ADD_FAILURE() << "more rows read, month " << m << " variant " << variant;
+                        break;
+                    }
+                    for (const char *col : {"DTLAN", "NTRANSF", "ORDEM", "BCO", "CONTA", "CHEQN",
+                             "HISTORICO", "DEBITO", "CREDITO"})
+                        EXPECT_EQ(d.rows->value(r, QString::fromLatin1(col)).toString(),
+                            c.value(QString::fromLatin1(col)).toString())
+                            << col << " row " << r << " month " << m << " variant " << variant;
+                }
+                EXPECT_EQ(r, d.rows->rowCount()) << "month " << m << " variant " << variant;
             }
     return nonZero;
 }
