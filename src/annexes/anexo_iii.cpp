@@ -52,12 +52,6 @@ std::vector<db::Param> joined(
     return first;
 }
 
-// A DOUBLE PRECISION sum in cents, rounded (never cut).
-qint64 roundedCents(const db::Row &row, int column)
-{
-    return qRound64(row.amount(column) * 100.0);
-}
-
 struct Sums
 {
     qint64 antDeb = 0, antCre = 0, movDeb = 0, movCre = 0;
@@ -264,31 +258,50 @@ QString AnexoIIIDatabaseReader::fundLinkText()
 
 std::vector<AnexoIIIDiarySum> AnexoIIIDatabaseReader::diary()
 {
+    if (m_diary)
+        return *m_diary;
     const Period p = m_s.period();
     const SqlCondition vin = fundLinkCondition(m_s);
     const SqlCondition e = entityCondition(m_s);
+    // The diary up to the month's end, summed per account and entity: once for the entries
+    // before the period and once for those inside it. Grouped on the plain columns, the sums
+    // can follow an index on the account instead of sorting every entry of the year; an
+    // entity left empty is added to entity 0 here, as the report counts it.
+    const QString filter = QStringLiteral(" AND CONDIA.BALCO IS NOT NULL") + kStoredIe + vin.sql
+        + e.sql + QStringLiteral(" GROUP BY CONDIA.BALCO, CONDIA.EMPRESA");
     const QString sql
-        = QStringLiteral("SELECT BALCO, EMPRESA, ANTES, SUM(DEBIT) AS DEBIT, SUM(CREDI) AS CREDI "
-                         "FROM (SELECT CONDIA.BALCO, COALESCE(CONDIA.EMPRESA, 0) AS EMPRESA, "
-                         "IIF(CONDIA.DATAE < ?, 1, 0) AS ANTES, CONDIA.DEBIT, CONDIA.CREDI "
-                         "FROM CONDIA WHERE CONDIA.DATAE <= ? AND CONDIA.BALCO IS NOT NULL")
-        + kStoredIe + vin.sql + e.sql
-        + QStringLiteral(") GROUP BY BALCO, EMPRESA, ANTES ORDER BY BALCO, EMPRESA, ANTES");
+        = QStringLiteral("SELECT CONDIA.BALCO, CONDIA.EMPRESA, 1 AS ANTES, SUM(CONDIA.DEBIT) AS "
+                         "DEBIT, SUM(CONDIA.CREDI) AS CREDI FROM CONDIA WHERE CONDIA.DATAE < ?")
+        + filter
+        + QStringLiteral(" UNION ALL SELECT CONDIA.BALCO, CONDIA.EMPRESA, 0, SUM(CONDIA.DEBIT), "
+                         "SUM(CONDIA.CREDI) FROM CONDIA WHERE CONDIA.DATAE >= ? AND "
+                         "CONDIA.DATAE <= ?")
+        + filter;
+    std::vector<db::Param> params = joined({p.DtIni}, vin, e);
+    const std::vector<db::Param> month = joined({p.DtIni, p.DtFim}, vin, e);
+    params.insert(params.end(), month.begin(), month.end());
+
+    std::map<std::tuple<QString, int, bool>, std::pair<qint64, qint64>> sums;
+    db::Cursor c = m_tx.query(sql, params);
+    while (c.next()) {
+        auto &s = sums[{c.text(0), int(c.integer(1)), c.integer(2) == 1}];
+        s.first += c.cents(3);
+        s.second += c.cents(4);
+    }
     std::vector<AnexoIIIDiarySum> out;
-    db::Cursor c = m_tx.query(sql, joined({p.DtIni, p.DtFim}, vin, e));
-    while (c.next())
-        out.push_back({c.text(0), int(c.integer(1)), c.integer(2) == 1, c.cents(3), c.cents(4)});
+    for (const auto &[key, s] : sums)
+        out.push_back({std::get<0>(key), std::get<1>(key), std::get<2>(key), s.first, s.second});
+    m_diary = out;
     return out;
 }
 
 AnexoIIITransferInputs AnexoIIIDatabaseReader::transferInputs()
 {
-    const Period p = m_s.period();
     const SqlCondition vin = fundLinkCondition(m_s);
     const SqlCondition e = entityCondition(m_s);
     const auto tail = vin.sql + QLatin1Char(' ') + e.sql;
-    const auto sums = [&](const QString &sql, const std::vector<db::Param> &first) {
-        const auto row = m_tx.queryOne(sql + tail, joined(first, vin, e));
+    const auto sums = [&](const QString &sql) {
+        const auto row = m_tx.queryOne(sql + tail, joined({}, vin, e));
         return row ? std::pair {row->cents(0), row->cents(1)} : std::pair<qint64, qint64> {0, 0};
     };
     const QString opening
@@ -296,24 +309,28 @@ AnexoIIITransferInputs AnexoIIIDatabaseReader::transferInputs()
                          "balco='%1' and ie in (1,2,3) and extract(month from datae)=1 and "
                          "extract(day from datae)=1 ");
     AnexoIIITransferInputs in;
-    const auto [d351, c351] = sums(opening.arg(QStringLiteral("351101")), {});
+    const auto [d351, c351] = sums(opening.arg(QStringLiteral("351101")));
     in.a351 = d351 - c351;
-    const auto [d361, c361] = sums(opening.arg(QStringLiteral("361101")), {});
+    const auto [d361, c361] = sums(opening.arg(QStringLiteral("361101")));
     in.a361 = c361 - d361;
-    const auto [d491, c491]
-        = sums(QStringLiteral("select sum(debit) as debit, sum(credi) as credi from condia where "
-                              "balco='491101'  and datae<=? ")
-                + kStoredIe,
-            {p.DtFim});
+
+    // 491101, 122101 and 112101 up to the month's end under the same conditions as the summed
+    // diary: their sums are its rows of those accounts, every entity and both sides together
+    // (exact cents, so the same as summing the entries again).
+    qint64 d491 = 0, c491 = 0, c122 = 0, d112 = 0;
+    for (const AnexoIIIDiarySum &d : diary()) {
+        if (d.balco == QLatin1String("491101")) {
+            d491 += d.debit;
+            c491 += d.credit;
+        } else if (d.balco == QLatin1String("122101")) {
+            c122 += d.credit;
+        } else if (d.balco == QLatin1String("112101")) {
+            d112 += d.debit;
+        }
+    }
     in.r491 = d491 - c491;
-    const auto single = [&](const QString &sql) {
-        const auto row = m_tx.queryOne(sql + kStoredIe + tail, joined({p.DtFim}, vin, e));
-        return row ? roundedCents(*row, 0) : 0;
-    };
-    in.c122 = single(QStringLiteral("select cast(sum(credi) as double precision) as credi from "
-                                    "condia where balco='122101' and datae<=? "));
-    in.d112 = single(QStringLiteral("select cast(sum(debit) as double precision) as DEBIT from "
-                                    "condia where balco='112101' and datae<=? "));
+    in.c122 = c122;
+    in.d112 = d112;
     return in;
 }
 
@@ -323,20 +340,23 @@ std::vector<AnexoIIIAccount> AnexoIIIDatabaseReader::accounts()
     QString zeros;
     for (int i = 0; i < 6; ++i)
         zeros += QStringLiteral("   CAST(0 AS DOUBLE PRECISION), ");
-    // Equal accounts of several entities come in entity order.
+    // Equal accounts of several entities come in entity order. The lines of the entities'
+    // charts are the chart accounts the diary has entries for: a line depends only on its
+    // chart account (and the common chart's), so each chart account asks the diary whether it
+    // has an entry instead of every entry being joined to the charts and the copies discarded.
     const QString sql
         = QStringLiteral(
-              "SELECT DISTINCT SUBSTRING(CONDIA.BALCO FROM 1 FOR 1) AS ORDEM,    CONDIA.BALCO, "
-              "COALESCE(CONPLA_ORBE.TITCO, CONPLA.TITCO) AS NOME_CONTA,    "
-              "COALESCE(CONPLA_ORBE.D_C, CONPLA.D_C) AS \"D_C\",    SUBSTRING(CONDIA.BALCO FROM 2 "
-              "FOR 1) TIP, COALESCE(CONDIA.EMPRESA,0) AS \"EMPRESA\",    CAST(0 AS DOUBLE "
+              "SELECT DISTINCT SUBSTRING(CONPLA_ORBE.BALCO FROM 1 FOR 1) AS ORDEM,    "
+              "CONPLA_ORBE.BALCO, COALESCE(CONPLA_ORBE.TITCO, CONPLA.TITCO) AS NOME_CONTA,    "
+              "COALESCE(CONPLA_ORBE.D_C, CONPLA.D_C) AS \"D_C\",    SUBSTRING(CONPLA_ORBE.BALCO "
+              "FROM 2 FOR 1) TIP, CONPLA_ORBE.EMPRESA AS \"EMPRESA\",    CAST(0 AS DOUBLE "
               "PRECISION) AS DEVANT,    CAST(0 AS DOUBLE PRECISION) AS CREANT,    CAST(0 AS "
               "DOUBLE PRECISION) AS DEVMOV,    CAST(0 AS DOUBLE PRECISION) AS CREMOV,    CAST(0 "
               "AS DOUBLE PRECISION) AS DEVSAL,    CAST(0 AS DOUBLE PRECISION) AS CRESAL,    "
-              "CAST('  ' AS CHAR(2)) AS GRUPO FROM CONDIA    INNER JOIN CONPLA_ORBE ON "
-              "CONDIA.BALCO=CONPLA_ORBE.BALCO AND CONDIA.EMPRESA=CONPLA_ORBE.EMPRESA    LEFT "
-              "JOIN CONPLA ON CONDIA.BALCO=CONPLA.BALCO WHERE CONDIA.BALCO IS NOT NULL ")
-        + e.sql
+              "CAST('  ' AS CHAR(2)) AS GRUPO FROM CONPLA_ORBE    LEFT JOIN CONPLA ON "
+              "CONPLA_ORBE.BALCO=CONPLA.BALCO WHERE EXISTS (SELECT 1 FROM CONDIA WHERE "
+              "CONDIA.BALCO=CONPLA_ORBE.BALCO AND CONDIA.EMPRESA=CONPLA_ORBE.EMPRESA ")
+        + e.sql + QStringLiteral(")")
         + QStringLiteral(" "
                          "   UNION "
                          " "

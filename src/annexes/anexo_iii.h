@@ -13,6 +13,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace mirax::annexes {
@@ -91,6 +92,8 @@ public:
 private:
     db::Transaction &m_tx;
     AnnexSelection m_s;
+    // The summed diary, read once: the transfer inputs up to the month's end come from it too.
+    std::optional<std::vector<AnexoIIIDiarySum>> m_diary;
 };
 
 // One printed line: the code cut to its significant prefix and the six amounts in cents.

@@ -6,6 +6,8 @@
 
 #include <QHash>
 
+#include <map>
+
 namespace mirax::annexes {
 
 using report::Band;
@@ -25,7 +27,8 @@ QStringList baseColumns()
 enum class Range { Before, Month, UpTo };
 
 // One looked-up sum: its statement with %1 where the date condition on `dateColumn` goes and
-// %2 where the appropriation condition goes.
+// %2 where the appropriation condition goes. The commitment and payment sums have no statement
+// of their own: they are read together (see `combinedReadings`).
 struct Lookup
 {
     const char *name;
@@ -53,36 +56,62 @@ const std::vector<Lookup> &lookups()
             "select desald.ficha, sum(valor) as SupleNegMes from desald inner join desdis x on "
             "x.ficha=desald.ficha where valor<0 and %1 and %2 group by desald.ficha  order by "
             "desald.ficha "},
-        {"EmpMes", Range::Month, "despes.datae",
-            "select despes.ficha, sum(despes.vadem) as EmpMes from despes inner join desdis x on "
-            "x.ficha = despes.ficha where %1 and despes.vadem>0 and %2 group by despes.ficha"},
-        {"EmpAcu", Range::UpTo, "despes.datae",
-            "select despes.ficha, sum(despes.vadem) as EmpAcu from despes inner join desdis x on "
-            "x.ficha = despes.ficha where %1 and despes.vadem>0 and %2 group by despes.ficha"},
-        {"EmpAnuMes", Range::Month, "despes.datae",
-            "select despes.ficha, sum(despes.vadem) as EmpAnuMes from despes inner join desdis x "
-            "on x.ficha = despes.ficha where %1 and despes.vadem<0 and %2 group by despes.ficha "},
-        {"EmpAnuAcu", Range::UpTo, "despes.datae",
-            "select despes.ficha, sum(despes.vadem) as EmpAnuAcu from despes inner join desdis x "
-            "on x.ficha = despes.ficha where %1 and despes.vadem<0 and %2 group by despes.ficha"},
-        {"EmpPagMes", Range::Month, "despes.dtpag",
-            "select despes.ficha, sum(despes.vapag) as EmpPagMes from despes inner join desdis x "
-            "on x.ficha=despes.ficha where %1 and despes.subem=0 and x.orgao<>'99' and %2 group "
-            "by despes.ficha "},
-        {"EmpPagAcu", Range::UpTo, "despes.dtpag",
-            "select despes.ficha, sum(despes.vapag) as EmpPagAcu from despes  inner join desdis x "
-            "on x.ficha=despes.ficha where %1 and despes.subem=0 and x.orgao<>'99' and %2 group "
-            "by despes.ficha "},
-        {"SubPagMes", Range::Month, "dessub.dtpag",
-            "select despes.ficha, sum(dessub.vapag) as SubPagMes from dessub left join despes on "
-            "despes.pkemp=dessub.pkemp left join desdis x on despes.ficha=x.ficha where %1 and "
-            "x.orgao<>'99' and %2 group by despes.ficha"},
-        {"SubPagAcu", Range::UpTo, "dessub.dtpag",
-            "select despes.ficha, sum(dessub.vapag) as SubPagAcu from dessub left join despes on "
-            "despes.pkemp=dessub.pkemp left join desdis x on despes.ficha=x.ficha where %1 and "
-            "x.orgao<>'99' and %2 group by despes.ficha"},
+        {"EmpMes", Range::Month, "despes.datae", nullptr},
+        {"EmpAcu", Range::UpTo, "despes.datae", nullptr},
+        {"EmpAnuMes", Range::Month, "despes.datae", nullptr},
+        {"EmpAnuAcu", Range::UpTo, "despes.datae", nullptr},
+        {"EmpPagMes", Range::Month, "despes.dtpag", nullptr},
+        {"EmpPagAcu", Range::UpTo, "despes.dtpag", nullptr},
+        {"SubPagMes", Range::Month, "dessub.dtpag", nullptr},
+        {"SubPagAcu", Range::UpTo, "dessub.dtpag", nullptr},
     };
     return list;
+}
+
+// A reading of several looked-up sums per appropriation: its statement, with %1 where the
+// appropriation condition goes and its dates bound before that condition's values; its
+// columns after FICHA are the sums named, in order.
+struct Reading
+{
+    QStringList names;
+    QString sql;
+    std::vector<db::Param> dates;
+};
+
+// The month's sums and those up to the month's end of one table read together: the month lies
+// inside the year up to its end, so one reading of the year up to the month's end sums the
+// month's rows apart as well. A sum over no row of its kind is NULL, which reads as 0 like an
+// appropriation the separate reading would not have listed. The commitments are reached
+// through their appropriation; the date plus 0 keeps the date index out of that reach, which
+// would otherwise walk the year's dates again for every appropriation.
+std::vector<Reading> combinedReadings(const AnexoVIDates &d)
+{
+    return {
+        {{"EmpMes", "EmpAcu", "EmpAnuMes", "EmpAnuAcu"},
+            QStringLiteral(
+                "select despes.ficha, sum(iif(despes.datae >= ? and despes.vadem>0, "
+                "despes.vadem, null)) as EmpMes, sum(iif(despes.vadem>0, despes.vadem, null)) as "
+                "EmpAcu, sum(iif(despes.datae >= ? and despes.vadem<0, despes.vadem, null)) as "
+                "EmpAnuMes, sum(iif(despes.vadem<0, despes.vadem, null)) as EmpAnuAcu from "
+                "despes inner join desdis x on x.ficha = despes.ficha where despes.datae+0 >= ? "
+                "and despes.datae+0 <= ? and despes.vadem<>0 and %1 group by despes.ficha"),
+            {d.monthStart, d.monthStart, d.yearStart, d.monthEnd}},
+        {{"EmpPagMes", "EmpPagAcu"},
+            QStringLiteral(
+                "select despes.ficha, sum(iif(despes.dtpag >= ?, despes.vapag, null)) as "
+                "EmpPagMes, sum(despes.vapag) as EmpPagAcu from despes inner join desdis x on "
+                "x.ficha=despes.ficha where despes.dtpag+0 >= ? and despes.dtpag+0 <= ? and "
+                "despes.subem=0 and x.orgao<>'99' and %1 group by despes.ficha "),
+            {d.monthStart, d.yearStart, d.monthEnd}},
+        {{"SubPagMes", "SubPagAcu"},
+            QStringLiteral(
+                "select despes.ficha, sum(iif(dessub.dtpag >= ?, dessub.vapag, null)) as "
+                "SubPagMes, sum(dessub.vapag) as SubPagAcu from dessub left join despes on "
+                "despes.pkemp=dessub.pkemp left join desdis x on despes.ficha=x.ficha where "
+                "dessub.dtpag >= ? and dessub.dtpag <= ? and x.orgao<>'99' and %1 group by "
+                "despes.ficha"),
+            {d.monthStart, d.yearStart, d.monthEnd}},
+    };
 }
 
 qint64 cents(const report::DataSet &rows, int r, const QString &column)
@@ -173,8 +202,10 @@ AnexoVIData computeAnexoVI(db::Connection &connection, const AnnexSelection &s)
 
     // The sums and the appropriations from one snapshot, so the totals match the rows.
     db::Transaction tx = connection.begin(db::TxOptions::snapshotReadOnly());
-    std::vector<QHash<qint64, qint64>> sums;
+    std::map<QString, QHash<qint64, qint64>> byName;
     for (const Lookup &l : lookups()) {
+        if (!l.sql)
+            continue;
         const QString col = QString::fromLatin1(l.dateColumn);
         std::vector<db::Param> params;
         QString when;
@@ -193,13 +224,24 @@ AnexoVIData computeAnexoVI(db::Connection &connection, const AnnexSelection &s)
             break;
         }
         params.insert(params.end(), f.params.begin(), f.params.end());
-        QHash<qint64, qint64> byFicha;
+        QHash<qint64, qint64> &byFicha = byName[QString::fromLatin1(l.name)];
         db::Cursor c = tx.query(QString::fromLatin1(l.sql).arg(when, f.sql), params);
         while (c.next())
             if (!c.isNull(0))
                 byFicha.insert(c.integer(0), c.cents(1));
-        sums.push_back(byFicha);
     }
+    for (const Reading &r : combinedReadings(d)) {
+        std::vector<db::Param> params = r.dates;
+        params.insert(params.end(), f.params.begin(), f.params.end());
+        db::Cursor c = tx.query(r.sql.arg(f.sql), params);
+        while (c.next())
+            if (!c.isNull(0))
+                for (int i = 0; i < r.names.size(); ++i)
+                    byName[r.names[i]].insert(c.integer(0), c.cents(i + 1));
+    }
+    std::vector<QHash<qint64, qint64>> sums;
+    for (const QString &name : lookupNames)
+        sums.push_back(byName[name]);
 
     const QString sql
         = QStringLiteral("select x.codlo, x.poder, tp.nome nomepoder, x.poder||x.orgao orgao, "

@@ -48,20 +48,25 @@ AnexoVIIData computeAnexoVII(db::Connection &connection, const AnnexSelection &s
     filter.append(fundLinkPrefixCondition(QStringLiteral("c"), s));
     filter.append(entityCondition(QStringLiteral("c.empresa"), s));
 
-    // A side without any movement sums to NULL: each sum counts as 0 then.
+    // Every selection has a condition on the account (its fund-link group at least), which no
+    // movement without an account passes: the accounts are joined as an inner join, so the
+    // engine may reach the movements through the chosen accounts instead of looking an account
+    // up for every movement of the year.
+    // The balance before the period is read; the balance at the end of the period is that
+    // balance plus the period's movements, which are read anyway for the rows: the same
+    // movements and conditions, so the last running balance is the balance up to the end
+    // without reading the whole year again. A side without any movement sums to NULL: each
+    // sum counts as 0 then.
     const QString balance
         = QStringLiteral("select coalesce(sum(o.credi),0)-coalesce(sum(o.debit),0) as saldo "
-                         "from ordcai o left join descon c on c.conta=o.conta where o.dtlan%1?")
+                         "from ordcai o inner join descon c on c.conta=o.conta where o.dtlan<?")
         + filter.sql;
-    const auto withDate = [&](const QDate &d) {
-        std::vector<db::Param> params {d};
-        params.insert(params.end(), filter.params.begin(), filter.params.end());
-        return params;
-    };
+    std::vector<db::Param> balanceParams {p.DtIni};
+    balanceParams.insert(balanceParams.end(), filter.params.begin(), filter.params.end());
     const QString movements
         = QStringLiteral("select  o.DtLan,o.NTRANSF, o.Ordcre as Ordem, c.Banco as Bco, o.Conta, "
                          "o.Cheqn,        o.Nome as Historico, o.Credi as Debito, o.Debit as "
-                         "Credito from ordcai o left join descon c on c.conta=o.conta where "
+                         "Credito from ordcai o inner join descon c on c.conta=o.conta where "
                          "o.dtlan>=? and       o.dtlan<=?")
         + filter.sql + QStringLiteral(" ORDER BY 1,2,3,8");
     std::vector<db::Param> movementParams {p.DtIni, p.DtFim};
@@ -70,24 +75,23 @@ AnexoVIIData computeAnexoVII(db::Connection &connection, const AnnexSelection &s
     AnexoVIIData data;
     data.rows = std::make_shared<report::DataSet>(anexoVIIColumns());
     db::Transaction tx = connection.begin(db::TxOptions::snapshotReadOnly());
-    const qint64 before
-        = tx.queryOne(balance.arg(QLatin1Char('<')), withDate(p.DtIni))->cents("saldo");
-    const qint64 after
-        = tx.queryOne(balance.arg(QStringLiteral("<=")), withDate(p.DtFim))->cents("saldo");
+    const qint64 before = tx.queryOne(balance, balanceParams)->cents(0);
     data.saldoAnterior = double(before) / 100.0;
-    data.saldoAtual = double(after) / 100.0;
 
     // The running balance in whole cents, from the balance before the period; a missing side
     // of a movement counts as 0.
     qint64 saldo = before;
     int reg = 0;
     db::Cursor cur = tx.query(movements, movementParams);
+    // Columns by position, as the statement lists them: DtLan, NTRANSF, Ordem, Bco, Conta,
+    // Cheqn, Historico, Debito, Credito.
     while (cur.next()) {
-        saldo = saldo - cur.cents("Credito") + cur.cents("Debito");
-        data.rows->addRow({++reg, cur.date("DtLan"), cur.value("Ordem"), cur.value("Bco"),
-            cur.text("Conta"), cur.value("Cheqn"), cur.value("Historico"), cur.value("Debito"),
-            cur.value("Credito"), cur.value("NTRANSF"), double(saldo) / 100.0});
+        saldo = saldo - cur.cents(8) + cur.cents(7);
+        data.rows->addRow(
+            {++reg, cur.date(0), cur.value(2), cur.value(3), cur.text(4), cur.value(5),
+                cur.value(6), cur.value(7), cur.value(8), cur.value(1), double(saldo) / 100.0});
     }
+    data.saldoAtual = double(saldo) / 100.0;
     data.balances = std::make_shared<report::DataSet>(
         QStringList {QStringLiteral("LINHA"), QStringLiteral("SALDO")});
     data.balances->addRow({QStringLiteral("Saldo Anterior"), data.saldoAnterior});

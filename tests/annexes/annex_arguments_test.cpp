@@ -247,4 +247,43 @@ TEST(AnnexArguments, ASpreadsheetAloneLaysOutNoPage)
     EXPECT_EQ(msg.last().icon, MessageIcon::Warning);
 }
 
+TEST(AnnexArguments, ASpreadsheetAloneKeepsTheNoReportOutcome)
+{
+    QTemporaryDir dir;
+    const QString csv = dir.filePath(QStringLiteral("a.csv"));
+    test::RecordingMessenger msg;
+    const auto withRows = [](int rows, report::NoDataMode mode) {
+        AnnexOutput out;
+        out.report.noData = mode;
+        out.report.noDataText = QStringLiteral("Sem movimento");
+        auto data = std::make_shared<report::DataSet>(QStringList {"A"});
+        for (int i = 0; i < rows; ++i)
+            data->addRow({QStringLiteral("linha %1").arg(i)});
+        out.report.section().body().data = data;
+        out.report.section().body().detail = report::Band(4);
+        out.sheet.push_back({QStringLiteral("LINHAS"), data, {}});
+        return out;
+    };
+    // Without rows and asking for no report: the message, no file, as with a PDF asked for.
+    AnnexFiles files
+        = writeAnnexFiles(withRows(0, report::NoDataMode::NoReport), QString(), csv, msg);
+    EXPECT_EQ(files.outcome, AnnexFiles::Outcome::NoReport);
+    EXPECT_EQ(files.message, QStringLiteral("Sem movimento"));
+    EXPECT_FALSE(QFile::exists(csv));
+    ASSERT_FALSE(msg.empty());
+    EXPECT_EQ(msg.last().text, QStringLiteral("Sem movimento"));
+    // Without rows under the other modes, and with rows: the spreadsheet is written.
+    for (const auto &[rows, mode] : {std::pair {0, report::NoDataMode::MessagePage},
+             std::pair {0, report::NoDataMode::BlankPage},
+             std::pair {3, report::NoDataMode::NoReport}}) {
+        QFile::remove(csv);
+        msg.clear();
+        files = writeAnnexFiles(withRows(rows, mode), QString(), csv, msg);
+        EXPECT_EQ(files.outcome, AnnexFiles::Outcome::Written) << rows;
+        EXPECT_EQ(files.pages, 0);
+        EXPECT_TRUE(QFile::exists(csv)) << rows;
+        EXPECT_TRUE(msg.empty()) << msg.transcript().toStdString();
+    }
+}
+
 } // namespace
