@@ -213,15 +213,16 @@ AnnexFiles writeAnnexFiles(
         messenger.show(output.noReport->title, output.noReport->text, output.noReport->icon);
         return result;
     }
-    const report::RenderedReport pages = report::render(output.report);
-    if (pages.noReport) {
+    if (output.report.printsNoReport()) {
         result.outcome = AnnexFiles::Outcome::NoReport;
-        result.message = pages.message;
-        messenger.warning(QStringLiteral("Atenção"), pages.message);
+        result.message = output.report.noDataText;
+        messenger.warning(QStringLiteral("Atenção"), output.report.noDataText);
         return result;
     }
     QString error;
+    // The pages are laid out only for the PDF: the spreadsheet takes the rows as they are.
     if (!pdf.isEmpty()) {
+        const report::RenderedReport pages = report::render(output.report);
         if (!report::writePdf(pages, pdf, &error)) {
             result.outcome = AnnexFiles::Outcome::Failed;
             result.message = error;
