@@ -38,9 +38,12 @@ struct ShapedLine
 class ShapeCache
 {
 public:
-    const ShapedLine &shape(const QFont &deviceFont, int dpi, const QString &text)
+    // `text` in the painter's font (report font number `font`), resolution and direction.
+    const ShapedLine &shape(const QPainter &painter, int font, const QString &text)
     {
-        Key key {deviceFont.key(), dpi, text};
+        const QFont &deviceFont = painter.font();
+        const Qt::LayoutDirection direction = painter.layoutDirection();
+        Key key {font, painter.device() ? painter.device()->logicalDpiY() : 0, direction, text};
         const auto it = m_lines.constFind(key);
         if (it != m_lines.constEnd())
             return **it;
@@ -51,7 +54,7 @@ public:
         line->layout.setFont(deviceFont);
         line->layout.setCacheEnabled(true);
         QTextOption option;
-        option.setTextDirection(Qt::LeftToRight);
+        option.setTextDirection(direction);
         option.setAlignment(Qt::AlignLeft);
         line->layout.setTextOption(option);
         line->layout.beginLayout();
@@ -68,14 +71,15 @@ public:
 private:
     struct Key
     {
-        QString font;
+        int font;
         int dpi;
+        Qt::LayoutDirection direction;
         QString text;
         bool operator==(const Key &) const = default;
     };
     friend size_t qHash(const Key &k, size_t seed = 0)
     {
-        return qHashMulti(seed, k.font, k.dpi, k.text);
+        return qHashMulti(seed, k.font, k.dpi, int(k.direction), k.text);
     }
     QHash<Key, std::shared_ptr<ShapedLine>> m_lines;
 };
@@ -86,13 +90,16 @@ struct PaintCache
     std::vector<std::pair<Font, QFont>> fonts;
     ShapeCache shapes;
 
-    // The QFont of each report font, made once.
-    const QFont &font(const Font &font)
+    // The QFont of each report font, made once, and its number.
+    const QFont &font(const Font &font, int *number)
     {
-        for (const auto &entry : fonts) {
-            if (entry.first == font)
-                return entry.second;
+        for (size_t i = 0; i < fonts.size(); ++i) {
+            if (fonts[i].first == font) {
+                *number = int(i);
+                return fonts[i].second;
+            }
         }
+        *number = int(fonts.size());
         fonts.emplace_back(font, qfont(font));
         return fonts.back().second;
     }
@@ -103,7 +110,7 @@ struct PaintCache
 bool plainText(const QPainter &painter, const QString &text, const QFont &font)
 {
     if (font.underline() || font.strikeOut() || font.overline()
-        || painter.layoutDirection() != Qt::LeftToRight)
+        || painter.layoutDirection() == Qt::RightToLeft)
         return false;
     for (const QChar c : text) {
         const char16_t u = c.unicode();
@@ -178,14 +185,12 @@ void paintPage(
         case Primitive::Kind::Text: {
             if (p.text.isEmpty())
                 break;
-            painter.setFont(cache.font(p.font));
+            int font = 0;
+            painter.setFont(cache.font(p.font, &font));
             painter.setPen(p.color);
             const QRectF r = scaled(p.rect, k, origin);
-            const QFont &deviceFont = painter.font();
-            if (plainText(painter, p.text, deviceFont) && !(p.align & Qt::AlignJustify)) {
-                const ShapedLine &line = cache.shapes.shape(
-                    deviceFont, painter.device() ? painter.device()->logicalDpiY() : 0, p.text);
-                drawLine(painter, line, r, p.align);
+            if (plainText(painter, p.text, painter.font()) && !(p.align & Qt::AlignJustify)) {
+                drawLine(painter, cache.shapes.shape(painter, font, p.text), r, p.align);
                 break;
             }
             // Clipped at the sides only (a column's text never runs into the next one); the

@@ -194,3 +194,43 @@ TEST(AnnexArguments, NoReportWritesNoFileAndShowsTheMessage)
 }
 
 } // namespace
+
+namespace {
+
+TEST(AnnexArguments, TheSpreadsheetAloneLaysOutNoPage)
+{
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("a.pdf"));
+    const QString csv = dir.filePath(QStringLiteral("a.csv"));
+    auto rows = std::make_shared<report::DataSet>(QStringList {"NOME"});
+    rows->addRow({QStringLiteral("primeira")});
+    rows->addRow({QStringLiteral("segunda")});
+    int laidOut = 0;
+    AnnexOutput out;
+    report::Body &body = out.report.section().body();
+    body.data = rows;
+    body.detail = report::Band(4);
+    body.detail.add(report::Element::field({0, 0, 40, 4}, QStringLiteral("NOME")));
+    body.detail.beforePrint
+        = [&laidOut](const report::PrintContext &, report::BandState &) { ++laidOut; };
+    out.sheet.push_back({QStringLiteral("LINHAS"), rows, {}});
+    test::RecordingMessenger msg;
+
+    AnnexFiles files = writeAnnexFiles(out, QString(), csv, msg);
+    EXPECT_EQ(files.outcome, AnnexFiles::Outcome::Written);
+    EXPECT_EQ(laidOut, 0);
+    QFile sheet(csv);
+    ASSERT_TRUE(sheet.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(sheet.readAll());
+    EXPECT_TRUE(text.contains(QStringLiteral("primeira")));
+    EXPECT_TRUE(text.contains(QStringLiteral("segunda")));
+
+    // With the PDF the rows are laid out (in both passes) and the pages written.
+    files = writeAnnexFiles(out, pdf, csv, msg);
+    EXPECT_EQ(files.outcome, AnnexFiles::Outcome::Written);
+    EXPECT_EQ(files.pages, 1);
+    EXPECT_GE(laidOut, 2);
+    EXPECT_TRUE(QFile::exists(pdf));
+}
+
+} // namespace
