@@ -170,6 +170,8 @@ BandLayout layoutBand(
     out.visible = true;
     out.height = band.height;
     const bool measure = mode == BandMode::Measure;
+    if (!measure)
+        out.items.reserve(band.elements.size());
 
     for (const Element &e : band.elements) {
         if (measure && !(e.wrap && isText(e.kind)))
@@ -188,7 +190,7 @@ BandLayout layoutBand(
             p.prim.kind = Primitive::Kind::Line;
             // Only a vertical rule can follow the band's height.
             p.stretch = e.stretch && qFuzzyCompare(e.rect.left() + 1, e.rect.right() + 1);
-            out.items.push_back(p);
+            out.items.push_back(std::move(p));
             break;
         case Element::Kind::Box:
             p.prim.kind = Primitive::Kind::Box;
@@ -196,7 +198,7 @@ BandLayout layoutBand(
                 ? state.fills.value(e.name)
                 : e.fill;
             p.stretch = e.stretch;
-            out.items.push_back(p);
+            out.items.push_back(std::move(p));
             break;
         case Element::Kind::Image: {
             QImage img = e.image;
@@ -207,17 +209,17 @@ BandLayout layoutBand(
             p.prim.kind = Primitive::Kind::Image;
             p.prim.image = img;
             p.prim.rect = fitted(e.rect, img.size());
-            out.items.push_back(p);
+            out.items.push_back(std::move(p));
             break;
         }
         default: {
-            const QString text = elementText(e, ctx, state, refs.data, refs.ranges);
+            QString text = elementText(e, ctx, state, refs.data, refs.ranges);
             p.prim.kind = Primitive::Kind::Text;
             p.prim.font = e.font;
             p.prim.align = e.align;
             if (!e.wrap) {
-                p.prim.text = text;
-                out.items.push_back(p);
+                p.prim.text = std::move(text);
+                out.items.push_back(std::move(p));
                 break;
             }
             const QStringList lines = wrapText(e.font, text, e.rect.width());
@@ -326,7 +328,7 @@ public:
         if (!l.visible)
             return;
         if (l.height <= remaining() + Eps) {
-            put(l, 0, l.height);
+            put(l, 0, l.height, true);
             return;
         }
         if (l.cuts.empty()) {
@@ -335,7 +337,7 @@ public:
                 ctx.page = m_firstGlobal + m_page + 1;
                 l = layoutBand(band, ctx, m_refs, mode());
             }
-            put(l, 0, l.height); // taller than a page: it overflows, nothing else can be done
+            put(l, 0, l.height, true); // taller than a page: it overflows, nothing else can be done
             return;
         }
         double from = 0;
@@ -366,7 +368,7 @@ public:
                 return;
             newPage();
         }
-        put(l, from, l.height);
+        put(l, from, l.height, true);
     }
 
 private:
@@ -388,20 +390,22 @@ private:
                 c.page = m_firstGlobal + m_page + 1;
                 BandLayout l = layoutBand(g.def->header, c, m_refs, mode());
                 if (l.visible)
-                    put(l, 0, l.height);
+                    put(l, 0, l.height, true);
             }
         }
         m_fresh = true;
     }
 
-    void put(const BandLayout &l, double from, double to)
+    // Puts the piece [from, to) of a laid-out band at the cursor; `consume`: the band is not
+    // put again, its primitives are moved rather than copied.
+    void put(BandLayout &l, double from, double to, bool consume = false)
     {
         VirtualPage &vp = m_pages.page(m_page);
         const double shift = m_y - from;
         const bool last = to >= l.height - Eps;
-        for (const Placed &p : l.items) {
+        for (Placed &p : l.items) {
             const QRectF r = p.prim.rect;
-            Primitive prim = p.prim;
+            Primitive prim = consume ? std::move(p.prim) : p.prim;
             if (p.stretch) {
                 const double top = std::max(r.top(), from);
                 const double bottom = r.top() < to ? to : r.bottom();
