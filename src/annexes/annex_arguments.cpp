@@ -213,21 +213,16 @@ AnnexFiles writeAnnexFiles(
         messenger.show(output.noReport->title, output.noReport->text, output.noReport->icon);
         return result;
     }
-    const auto noReport = [&](const QString &message) {
+    if (output.report.printsNoReport()) {
         result.outcome = AnnexFiles::Outcome::NoReport;
-        result.message = message;
-        messenger.warning(QStringLiteral("Atenção"), message);
+        result.message = output.report.noDataText;
+        messenger.warning(QStringLiteral("Atenção"), output.report.noDataText);
         return result;
-    };
-    // Whether there is a report follows from its rows; the pages are laid out only for a PDF
-    // (a spreadsheet alone would lay out thousands of rows for nothing).
-    if (!output.report.hasData() && output.report.noData == report::NoDataMode::NoReport)
-        return noReport(output.report.noDataText);
+    }
     QString error;
+    // The pages are laid out only for the PDF: the spreadsheet takes the rows as they are.
     if (!pdf.isEmpty()) {
         const report::RenderedReport pages = report::render(output.report);
-        if (pages.noReport)
-            return noReport(pages.message);
         if (!report::writePdf(pages, pdf, &error)) {
             result.outcome = AnnexFiles::Outcome::Failed;
             result.message = error;

@@ -2,8 +2,11 @@
 
 #include "app/period.h"
 
+#include <QHash>
+
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 namespace mirax::report {
@@ -267,30 +270,56 @@ QString applySection(const Section &s, const Decimal &value, bool minus)
     return out;
 }
 
+// A mask split into its sections and parsed; an empty section is kept as such (the choice
+// falls back to the first one).
+struct Mask
+{
+    std::vector<Section> sections;
+    std::vector<bool> empty;
+};
+
+// A report uses a handful of masks for thousands of values: each is parsed once per thread.
+const Mask &parsedMask(const QString &format)
+{
+    thread_local QHash<QString, std::shared_ptr<const Mask>> cache;
+    const auto it = cache.constFind(format);
+    if (it != cache.constEnd())
+        return **it;
+    auto mask = std::make_shared<Mask>();
+    for (const QString &text : splitSections(format)) {
+        mask->sections.push_back(parseSection(text));
+        mask->empty.push_back(text.isEmpty());
+    }
+    if (cache.size() > 256)
+        cache.clear();
+    return **cache.insert(format, std::move(mask));
+}
+
 struct Choice
 {
-    Section section;
+    const Section *section = nullptr;
     Decimal value;
     bool minus = false;
 };
 
 Choice choose(const QString &format, const Decimal &raw)
 {
-    const QStringList sections = splitSections(format);
+    const Mask &mask = parsedMask(format);
+    const size_t count = mask.sections.size();
     Choice c;
-    int index = 0;
+    size_t index = 0;
     if (raw.negative) {
-        if (sections.size() >= 2 && !sections.at(1).isEmpty())
+        if (count >= 2 && !mask.empty[1])
             index = 1;
         else
             c.minus = true;
     }
-    c.section = parseSection(sections.at(index));
-    c.value = rounded(raw, c.section.maxDec);
+    c.section = &mask.sections[index];
+    c.value = rounded(raw, c.section->maxDec);
     if (c.value.isZero()) {
         c.minus = false;
-        index = (sections.size() >= 3 && !sections.at(2).isEmpty()) ? 2 : 0;
-        c.section = parseSection(sections.at(index));
+        index = (count >= 3 && !mask.empty[2]) ? 2 : 0;
+        c.section = &mask.sections[index];
         c.value = Decimal();
     }
     return c;
@@ -301,7 +330,7 @@ QString format(const QString &format, const Decimal &raw)
     if (format.isEmpty())
         return generalFormat(raw);
     const Choice c = choose(format, raw);
-    return applySection(c.section, c.value, c.minus);
+    return applySection(*c.section, c.value, c.minus);
 }
 
 const char *const DayNames[] = {"segunda-feira", "terça-feira", "quarta-feira", "quinta-feira",
@@ -365,6 +394,12 @@ QString formatDateTime(const QString &fmt, const QDateTime &stamp)
     const QDate date = stamp.date();
     if (isZeroDate(date))
         return QString();
+    if (fmt == QLatin1String("dd/mm/yyyy")) {
+        // The mask of nearly every date printed: spelt out, it is the same text as below.
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%02d/%02d/%04d", date.day(), date.month(), date.year());
+        return QString::fromLatin1(buf);
+    }
     const QTime time = stamp.time();
     QString out;
     bool lastWasHour = false;

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QImage>
 
 #include <algorithm>
@@ -27,14 +28,39 @@ public:
         return m;
     }
 
-    const QFontMetricsF &metrics(const Font &font)
+    struct Entry
     {
-        for (auto &entry : m_cache) {
-            if (entry.first == font)
-                return *entry.second;
+        Font font;
+        std::unique_ptr<QFontMetricsF> metrics;
+        QHash<QString, double> widths; // px: texts measured before (captions, repeated values)
+    };
+
+    Entry &entry(const Font &font)
+    {
+        for (auto &e : m_cache) {
+            if (e->font == font)
+                return *e;
         }
-        m_cache.emplace_back(font, std::make_unique<QFontMetricsF>(qfont(font), &m_device));
-        return *m_cache.back().second;
+        auto e = std::make_unique<Entry>();
+        e->font = font;
+        e->metrics = std::make_unique<QFontMetricsF>(qfont(font), &m_device);
+        m_cache.push_back(std::move(e));
+        return *m_cache.back();
+    }
+
+    const QFontMetricsF &metrics(const Font &font) { return *entry(font).metrics; }
+
+    double width(const Font &font, const QString &text)
+    {
+        Entry &e = entry(font);
+        const auto it = e.widths.constFind(text);
+        if (it != e.widths.constEnd())
+            return *it;
+        if (e.widths.size() >= 20000)
+            e.widths.clear();
+        const double w = e.metrics->horizontalAdvance(text);
+        e.widths.insert(text, w);
+        return w;
     }
 
     double toMm(double px) const { return px * 25.4 / MeasureDpi; }
@@ -50,7 +76,7 @@ private:
     }
 
     QImage m_device;
-    std::vector<std::pair<Font, std::unique_ptr<QFontMetricsF>>> m_cache;
+    std::vector<std::unique_ptr<Entry>> m_cache;
 };
 
 // ---- one band, laid out at its own origin
@@ -105,6 +131,12 @@ QString elementText(const Element &e, const PrintContext &ctx, const BandState &
     }
 }
 
+bool isText(Element::Kind kind)
+{
+    return kind != Element::Kind::Line && kind != Element::Kind::Box
+        && kind != Element::Kind::Image;
+}
+
 QRectF fitted(const QRectF &box, const QSize &size)
 {
     if (size.isEmpty())
@@ -122,7 +154,12 @@ struct BodyRefs
     std::vector<std::pair<int, int>> ranges;
 };
 
-BandLayout layoutBand(const Band &band, const PrintContext &ctx, const BodyRefs &refs)
+// What a band is laid out for: its primitives, or only its height and where it may be cut
+// (all that finding the page breaks needs: only wrapped text makes a band grow).
+enum class BandMode { Full, Measure };
+
+BandLayout layoutBand(
+    const Band &band, const PrintContext &ctx, const BodyRefs &refs, BandMode mode = BandMode::Full)
 {
     BandLayout out;
     BandState state;
@@ -132,8 +169,13 @@ BandLayout layoutBand(const Band &band, const PrintContext &ctx, const BodyRefs 
         return out;
     out.visible = true;
     out.height = band.height;
+    const bool measure = mode == BandMode::Measure;
+    if (!measure)
+        out.items.reserve(band.elements.size());
 
     for (const Element &e : band.elements) {
+        if (measure && !(e.wrap && isText(e.kind)))
+            continue;
         if (e.when && !e.when(ctx))
             continue;
         if (!e.name.isEmpty() && !state.elementShown.value(e.name, true))
@@ -148,7 +190,7 @@ BandLayout layoutBand(const Band &band, const PrintContext &ctx, const BodyRefs 
             p.prim.kind = Primitive::Kind::Line;
             // Only a vertical rule can follow the band's height.
             p.stretch = e.stretch && qFuzzyCompare(e.rect.left() + 1, e.rect.right() + 1);
-            out.items.push_back(p);
+            out.items.push_back(std::move(p));
             break;
         case Element::Kind::Box:
             p.prim.kind = Primitive::Kind::Box;
@@ -156,7 +198,7 @@ BandLayout layoutBand(const Band &band, const PrintContext &ctx, const BodyRefs 
                 ? state.fills.value(e.name)
                 : e.fill;
             p.stretch = e.stretch;
-            out.items.push_back(p);
+            out.items.push_back(std::move(p));
             break;
         case Element::Kind::Image: {
             QImage img = e.image;
@@ -167,17 +209,17 @@ BandLayout layoutBand(const Band &band, const PrintContext &ctx, const BodyRefs 
             p.prim.kind = Primitive::Kind::Image;
             p.prim.image = img;
             p.prim.rect = fitted(e.rect, img.size());
-            out.items.push_back(p);
+            out.items.push_back(std::move(p));
             break;
         }
         default: {
-            const QString text = elementText(e, ctx, state, refs.data, refs.ranges);
+            QString text = elementText(e, ctx, state, refs.data, refs.ranges);
             p.prim.kind = Primitive::Kind::Text;
             p.prim.font = e.font;
             p.prim.align = e.align;
             if (!e.wrap) {
-                p.prim.text = text;
-                out.items.push_back(p);
+                p.prim.text = std::move(text);
+                out.items.push_back(std::move(p));
                 break;
             }
             const QStringList lines = wrapText(e.font, text, e.rect.width());
@@ -282,20 +324,20 @@ public:
     void place(const Band &band, PrintContext ctx)
     {
         ctx.page = m_firstGlobal + m_page + 1;
-        BandLayout l = layoutBand(band, ctx, m_refs);
+        BandLayout l = layoutBand(band, ctx, m_refs, mode());
         if (!l.visible)
             return;
         if (l.height <= remaining() + Eps) {
-            put(l, 0, l.height);
+            put(l, 0, l.height, true);
             return;
         }
         if (l.cuts.empty()) {
             if (!m_fresh) {
                 newPage();
                 ctx.page = m_firstGlobal + m_page + 1;
-                l = layoutBand(band, ctx, m_refs);
+                l = layoutBand(band, ctx, m_refs, mode());
             }
-            put(l, 0, l.height); // taller than a page: it overflows, nothing else can be done
+            put(l, 0, l.height, true); // taller than a page: it overflows, nothing else can be done
             return;
         }
         double from = 0;
@@ -326,11 +368,13 @@ public:
                 return;
             newPage();
         }
-        put(l, from, l.height);
+        put(l, from, l.height, true);
     }
 
 private:
     double remaining() const { return m_pages.bottom - m_y; }
+    // The first pass only counts the pages.
+    BandMode mode() const { return m_pass == 1 ? BandMode::Measure : BandMode::Full; }
 
     void newPage()
     {
@@ -344,22 +388,24 @@ private:
             if (g.def->reprintHeader) {
                 PrintContext c = g.ctx;
                 c.page = m_firstGlobal + m_page + 1;
-                BandLayout l = layoutBand(g.def->header, c, m_refs);
+                BandLayout l = layoutBand(g.def->header, c, m_refs, mode());
                 if (l.visible)
-                    put(l, 0, l.height);
+                    put(l, 0, l.height, true);
             }
         }
         m_fresh = true;
     }
 
-    void put(const BandLayout &l, double from, double to)
+    // Puts the piece [from, to) of a laid-out band at the cursor; `consume`: the band is not
+    // put again, its primitives are moved rather than copied.
+    void put(BandLayout &l, double from, double to, bool consume = false)
     {
         VirtualPage &vp = m_pages.page(m_page);
         const double shift = m_y - from;
         const bool last = to >= l.height - Eps;
-        for (const Placed &p : l.items) {
+        for (Placed &p : l.items) {
             const QRectF r = p.prim.rect;
-            Primitive prim = p.prim;
+            Primitive prim = consume ? std::move(p.prim) : p.prim;
             if (p.stretch) {
                 const double top = std::max(r.top(), from);
                 const double bottom = r.top() < to ? to : r.bottom();
@@ -438,7 +484,7 @@ private:
 
     double measureBand(const Band &band, const PrintContext &ctx) const
     {
-        const BandLayout l = layoutBand(band, ctx, m_refs);
+        const BandLayout l = layoutBand(band, ctx, m_refs, BandMode::Measure);
         return l.visible ? l.height : 0;
     }
 
@@ -563,13 +609,15 @@ private:
 
     double bandHeight(const Band &band, const PrintContext &ctx, const BodyRefs &refs) const
     {
-        const BandLayout l = layoutBand(band, ctx, refs);
+        const BandLayout l = layoutBand(band, ctx, refs, BandMode::Measure);
         return l.visible ? l.height : 0;
     }
 
     void placeFixed(RenderedPage &page, const Band &band, const PrintContext &ctx,
         const BodyRefs &refs, double y) const
     {
+        if (m_pass == 1)
+            return; // the first pass only counts the pages
         const BandLayout l = layoutBand(band, ctx, refs);
         if (!l.visible)
             return;
@@ -730,7 +778,7 @@ double lineHeight(const Font &font)
 double textWidth(const Font &font, const QString &text)
 {
     Measure &ms = Measure::instance();
-    return ms.toMm(ms.metrics(font).horizontalAdvance(text));
+    return ms.toMm(ms.width(font, text));
 }
 
 QString RenderedReport::text(int page) const

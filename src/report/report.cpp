@@ -10,6 +10,12 @@ namespace mirax::report {
 
 int DataSet::columnIndex(const QString &name) const
 {
+    // Looked up for every value printed: names of another length are passed over first.
+    for (int i = 0; i < m_columns.size(); ++i) {
+        const QString &column = m_columns.at(i);
+        if (column.size() == name.size() && column.compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    }
     for (int i = 0; i < m_columns.size(); ++i) {
         if (m_columns.at(i).compare(name, Qt::CaseInsensitive) == 0)
             return i;

@@ -315,6 +315,8 @@ struct Report
         return sections[size_t(i)];
     }
     bool hasData() const;
+    // No data under NoDataMode::NoReport: nothing is printed, noDataText is shown instead.
+    bool printsNoReport() const { return noData == NoDataMode::NoReport && !hasData(); }
 };
 
 } // namespace mirax::report

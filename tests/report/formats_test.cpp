@@ -99,6 +99,26 @@ TEST(Cents, FormatExactly)
         QStringLiteral("9.007.199.254.740.991,00"));
 }
 
+TEST(NumberMasks, ManyMasksInTurnEachKeepItsOwnSections)
+{
+    // Masks are parsed once and remembered: masks that differ only in their later sections,
+    // used in turn, and more masks than are remembered at once, each still give their own text.
+    const QString plain = QStringLiteral("#,0.00");
+    const QString signs = QStringLiteral("#,0.00;(#,0.00)");
+    const QString zero = QStringLiteral("#,0.00;(#,0.00);\"zero\"");
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(formatFloat(plain, -1234.5), QStringLiteral("-1.234,50"));
+        EXPECT_EQ(formatFloat(signs, -1234.5), QStringLiteral("(1.234,50)"));
+        EXPECT_EQ(formatFloat(zero, -1234.5), QStringLiteral("(1.234,50)"));
+        EXPECT_EQ(formatFloat(zero, 0.001), QStringLiteral("zero"));
+        EXPECT_EQ(formatFloat(signs, 0.001), QStringLiteral("0,00"));
+        for (int digits = 1; digits <= 300; ++digits) {
+            const QString mask = QString(digits, QLatin1Char('0'));
+            ASSERT_EQ(formatFloat(mask, 7), QString(digits - 1, QLatin1Char('0')) + "7") << digits;
+        }
+    }
+}
+
 TEST(BlankWhenZero, DecidedOnTheRoundedValue)
 {
     const QString money = QStringLiteral("#,0.00;-#,0.00");

@@ -291,6 +291,50 @@ TEST(Layout, GrowingTextSplitsAcrossPagesWithoutLosingLines)
     EXPECT_EQ(printed, text);
 }
 
+TEST(Layout, PageCountFollowsTheTextThatGrowsWhereItIsShown)
+{
+    // The page count comes from a first pass that only measures: grown text counts where it
+    // is shown (its own condition, the band's hook), nowhere else, in groups kept together.
+    Report r = frame();
+    auto d = std::make_shared<DataSet>(QStringList {"GRUPO", "TEXTO", "NOTA"});
+    const QString longText = QStringLiteral("uma observação bem comprida que ocupa várias linhas "
+                                            "quando impressa numa coluna estreita do relatório");
+    for (int i = 1; i <= 90; ++i)
+        d->addRow({QStringLiteral("G%1").arg(i / 7), QStringLiteral("Linha %1 ").arg(i) + longText,
+            QStringLiteral("nota %1 ").arg(i) + longText});
+    Body &b = r.section().body();
+    b.data = d;
+    GroupDef g(QStringLiteral("GRUPO"));
+    g.header = Band(6);
+    g.header.add(Element::field({0, 0, 80, 6}, QStringLiteral("GRUPO"), F));
+    g.keepTogether = true;
+    b.groups.push_back(g);
+    b.detail = Band(5);
+    b.detail.add(Element::field({0, 0, 40, 5}, QStringLiteral("TEXTO"), F)
+                     .wrapped()
+                     .visibleWhen([](const PrintContext &c) { return c.line % 2 == 0; }));
+    b.detail.add(Element::field({50, 1, 30, 4}, QStringLiteral("NOTA"), F).wrapped().named("nota"));
+    b.detail.beforePrint = [](const PrintContext &c, BandState &s) {
+        s.setVisible(QStringLiteral("nota"), c.line % 3 == 0);
+    };
+
+    const RenderedReport out = render(r);
+    ASSERT_GE(out.pageCount(), 4);
+    for (int p = 0; p < out.pageCount(); ++p) {
+        const QStringList page = lines(out, p);
+        ASSERT_FALSE(page.isEmpty());
+        EXPECT_EQ(page.front(), QStringLiteral("Página %1 de %2").arg(p + 1).arg(out.pageCount()));
+        for (const Primitive &item : out.pages[size_t(p)].items)
+            EXPECT_LE(item.rect.bottom(), 280.01) << "page " << p + 1;
+    }
+    // Every shown line is printed, and only those.
+    const QString all = out.text();
+    EXPECT_TRUE(all.contains(QStringLiteral("Linha 90 ")));
+    EXPECT_FALSE(all.contains(QStringLiteral("Linha 89 ")));
+    EXPECT_TRUE(all.contains(QStringLiteral("nota 87 ")));
+    EXPECT_FALSE(all.contains(QStringLiteral("nota 88 ")));
+}
+
 TEST(Layout, WrapBreaksAtBlanksAndInsideOverlongWords)
 {
     const Font f = Font::courier(10);

@@ -9,9 +9,12 @@
 #include "report/spreadsheet.h"
 #include "support/file_size_limit.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFontInfo>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -428,4 +431,157 @@ TEST(Pdf, ANoSpaceDiskKeepsTheEarlierFile)
     EXPECT_TRUE(parts[1].contains(QStringLiteral("No space left on device")))
         << parts[1].toStdString();
     EXPECT_EQ(parts[2], QStringLiteral("intact"));
+}
+
+namespace {
+
+// Text painted the plain way: QPainter::drawText in the cell, clipped at the sides when the
+// text is wider than the cell.
+void paintWithDrawText(QPainter &painter, const RenderedPage &page, double k)
+{
+    for (const Primitive &p : page.items) {
+        painter.setFont(qfont(p.font));
+        painter.setPen(p.color);
+        const QRectF r(p.rect.x() * k, p.rect.y() * k, p.rect.width() * k, p.rect.height() * k);
+        const bool tooWide = painter.fontMetrics().horizontalAdvance(p.text) > r.width();
+        if (tooWide) {
+            painter.save();
+            painter.setClipRect(
+                QRectF(r.left(), r.top() - r.height() - 1000, r.width(), 3 * r.height() + 2000),
+                Qt::IntersectClip);
+        }
+        painter.drawText(r, int(p.align) | Qt::TextDontClip | Qt::TextSingleLine, p.text);
+        if (tooWide)
+            painter.restore();
+    }
+}
+
+QImage blankPage(int dpi)
+{
+    QImage img(qRound(100 / 25.4 * dpi), qRound(90 / 25.4 * dpi), QImage::Format_RGB32);
+    const int dpm = qRound(dpi / 0.0254);
+    img.setDotsPerMeterX(dpm);
+    img.setDotsPerMeterY(dpm);
+    img.fill(Qt::white);
+    return img;
+}
+
+} // namespace
+
+namespace {
+
+// The page contents of a PDF (its drawing operators), inflated.
+QList<QByteArray> pdfContents(const QByteArray &pdf)
+{
+    QList<QByteArray> out;
+    for (qsizetype at = pdf.indexOf("stream\n"); at >= 0; at = pdf.indexOf("stream\n", at)) {
+        at += 7;
+        const qsizetype end = pdf.indexOf("endstream", at);
+        if (end < 0)
+            break;
+        QByteArray packed = pdf.mid(at, end - at);
+        if (!packed.startsWith('x'))
+            continue; // not deflated: no drawing operators
+        const quint32 room = 1 << 24; // qUncompress wants the size first, big-endian
+        packed.prepend(char(room & 0xff))
+            .prepend(char((room >> 8) & 0xff))
+            .prepend(char((room >> 16) & 0xff))
+            .prepend(char((room >> 24) & 0xff));
+        const QByteArray data = qUncompress(packed);
+        if (data.contains(" Tj"))
+            out << data;
+        at = end;
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(PageImage, TextLandsWhereDrawTextPutsItInEveryAlignment)
+{
+    // Cells in every alignment and several fonts, with texts that fit, texts wider than their
+    // cell (cut at its sides), texts drawn again further down (shaped once, painted twice),
+    // and texts that need QPainter's own rewriting (tab, line break, trailing blank).
+    const std::vector<QString> texts {QStringLiteral("1.234.567,89"),
+        QStringLiteral("MANUTENÇÃO DA ESCOLA MUNICIPAL JOÃO XXIII"), QStringLiteral("fi ffl AV"),
+        QStringLiteral("  recuo"), QStringLiteral("a\tb"), QStringLiteral("duas\nlinhas"),
+        QStringLiteral("fim "), QStringLiteral("S&A")};
+    const std::vector<Font> fonts {
+        Font::arial(8), Font::arial(7, true), Font::times(9, false, true), Font::courier(8)};
+    const std::vector<Qt::Alignment> aligns {Qt::AlignLeft | Qt::AlignVCenter,
+        Qt::AlignHCenter | Qt::AlignVCenter, Qt::AlignRight | Qt::AlignVCenter,
+        Qt::AlignLeft | Qt::AlignTop, Qt::AlignRight | Qt::AlignBottom, Qt::AlignCenter};
+    RenderedPage page;
+    double y = 2;
+    for (int pass = 0; pass < 2; ++pass) {
+        for (size_t i = 0; i < texts.size(); ++i) {
+            Primitive p;
+            p.kind = Primitive::Kind::Text;
+            p.text = texts[i];
+            p.font = fonts[i % fonts.size()];
+            p.align = aligns[(i + pass) % aligns.size()];
+            p.color = pass == 0 ? QColor(Qt::black) : QColor(Qt::darkBlue);
+            p.rect = QRectF(3 + 7.3 * double(i % 3), y, i == 1 ? 30 : 40.7, 4.2);
+            page.items.push_back(p);
+            y += 5.1;
+        }
+    }
+    for (const int dpi : {96, 300}) {
+        const double k = dpi / 25.4;
+        QImage ours = blankPage(dpi);
+        QImage expected = blankPage(dpi);
+        {
+            QPainter painter(&ours);
+            paintPage(painter, page, k);
+        }
+        {
+            QPainter painter(&expected);
+            painter.setRenderHint(QPainter::Antialiasing, true);
+            painter.setRenderHint(QPainter::TextAntialiasing, true);
+            painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+            paintWithDrawText(painter, page, k);
+        }
+        int differing = 0;
+        for (int row = 0; row < ours.height(); ++row) {
+            for (int col = 0; col < ours.width(); ++col)
+                differing += ours.pixel(col, row) != expected.pixel(col, row);
+        }
+        EXPECT_EQ(differing, 0) << dpi << " dpi";
+        EXPECT_NE(ours, blankPage(dpi)) << "nothing was painted at " << dpi << " dpi";
+    }
+
+    // On the PDF, the very same drawing operators.
+    QTemporaryDir dir;
+    RenderedReport doc;
+    doc.page.paper = QPageSize::A5;
+    doc.pages.push_back(page);
+    const QString path = dir.filePath(QStringLiteral("ours.pdf"));
+    ASSERT_TRUE(writePdf(doc, path));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> ours = pdfContents(file.readAll());
+
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    writer.setResolution(1200);
+    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A5), QPageLayout::Portrait,
+        QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
+    {
+        QPainter painter(&writer);
+        painter.save();
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        painter.setRenderHint(QPainter::TextAntialiasing, true);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+        paintWithDrawText(painter, page, 1200 / 25.4);
+        painter.restore();
+    }
+    const QList<QByteArray> expected = pdfContents(buffer.data());
+    ASSERT_EQ(ours.size(), 1);
+    ASSERT_EQ(expected.size(), 1);
+    const QList<QByteArray> ourLines = ours.front().split('\n');
+    const QList<QByteArray> expectedLines = expected.front().split('\n');
+    for (qsizetype i = 0; i < std::min(ourLines.size(), expectedLines.size()); ++i)
+        ASSERT_EQ(ourLines[i].toStdString(), expectedLines[i].toStdString()) << "line " << i;
+    EXPECT_EQ(ourLines.size(), expectedLines.size());
 }
