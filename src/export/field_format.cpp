@@ -91,9 +91,17 @@ void incrementDigits(std::string &digits)
 
 QString TiraAcento(const QString &text)
 {
+    // Most texts have no accented letter: they are returned as they are, not copied.
+    const QChar *p = text.constData();
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    while (i < n && withoutAccent(p[i]) == p[i])
+        ++i;
+    if (i == n)
+        return text;
     QString out = text;
-    for (QChar &c : out)
-        c = withoutAccent(c);
+    for (QChar *q = out.data() + i, *end = out.data() + n; q != end; ++q)
+        *q = withoutAccent(*q);
     return out;
 }
 
@@ -114,29 +122,38 @@ QString TiraEnter(const QString &text)
 
 QString LimpaTexto(const QString &text)
 {
-    QString out = text;
-    for (QChar &c : out) {
+    // One pass: quotes, slashes and CR become blanks, hyphens go, accents go, ASCII letters are
+    // upper-cased (a full Unicode upper-casing would turn "ß" into "SS" and change the field's
+    // length); then characters up to 32 are trimmed from both ends.
+    QString out(text.size(), Qt::Uninitialized);
+    QChar *q = out.data();
+    qsizetype n = 0;
+    for (const QChar c : text) {
         switch (c.unicode()) {
+        case u'-':
+            continue;
         case u'\'':
         case u'"':
         case u'\\':
         case u'/':
         case 13:
-            c = QLatin1Char(' ');
-            break;
+            q[n++] = QLatin1Char(' ');
+            continue;
         default:
             break;
         }
+        const char16_t u = withoutAccent(c).unicode();
+        q[n++] = QChar(u >= u'a' && u <= u'z' ? char16_t(u - (u'a' - u'A')) : u);
     }
-    out.remove(QLatin1Char('-'));
-    out = TiraAcento(out);
-    // Only the ASCII letters: a full Unicode upper-casing would turn "ß" into "SS" and change
-    // the field's length.
-    for (QChar &c : out) {
-        if (c.unicode() >= u'a' && c.unicode() <= u'z')
-            c = QChar(c.unicode() - (u'a' - u'A'));
-    }
-    return trimControl(out);
+    qsizetype begin = 0;
+    while (begin < n && q[begin].unicode() <= 32)
+        ++begin;
+    while (n > begin && q[n - 1].unicode() <= 32)
+        --n;
+    if (begin > 0)
+        return QString(q + begin, n - begin);
+    out.truncate(n);
+    return out;
 }
 
 QString FormataNumero(const QString &text, int width)
