@@ -478,6 +478,11 @@ int Row::indexOf(const QString &name) const
 {
     if (!m_names)
         return -1;
+    // Callers mostly spell the alias as the engine gives it: an exact match is found first,
+    // without comparing every column regardless of case.
+    for (int i = 0; i < m_names->size(); ++i)
+        if (m_names->at(i) == name)
+            return i;
     for (int i = 0; i < m_names->size(); ++i)
         if (m_names->at(i).compare(name, Qt::CaseInsensitive) == 0)
             return i;

@@ -1,5 +1,6 @@
 #include "export/field_format.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -158,6 +159,13 @@ QString LimpaTexto(const QString &text)
 
 QString FormataNumero(const QString &text, int width)
 {
+    // Digits and capital letters come out of the cleaning as they went in: only the zeros.
+    const bool plain = std::all_of(text.cbegin(), text.cend(), [](QChar c) {
+        const char16_t u = c.unicode();
+        return (u >= u'0' && u <= u'9') || (u >= u'A' && u <= u'Z');
+    });
+    if (plain)
+        return ZeroEsquerda(text, width);
     QString out = text;
     out.remove(QLatin1Char('.'));
     return ZeroEsquerda(cleanNumber(out), width);
@@ -185,6 +193,15 @@ QString CompletaEspaco(int width, const QString &text)
 QString FormataData(const QDate &date)
 {
     const QDate d = date.isValid() ? date : zeroDate();
+    int year = 0, month = 0, day = 0;
+    d.getDate(&year, &month, &day);
+    if (year >= 0 && year <= 9999) {
+        const char16_t digits[8] = {char16_t(u'0' + day / 10), char16_t(u'0' + day % 10),
+            char16_t(u'0' + month / 10), char16_t(u'0' + month % 10), char16_t(u'0' + year / 1000),
+            char16_t(u'0' + year / 100 % 10), char16_t(u'0' + year / 10 % 10),
+            char16_t(u'0' + year % 10)};
+        return QString(reinterpret_cast<const QChar *>(digits), 8);
+    }
     return QStringLiteral("%1%2%3")
         .arg(d.day(), 2, 10, QLatin1Char('0'))
         .arg(d.month(), 2, 10, QLatin1Char('0'))
