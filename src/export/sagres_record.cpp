@@ -15,7 +15,7 @@ Record &Record::field(int width, const QString &text)
     // text is read only as far as the width goes, and the record grows by doubling.
     const qsizetype start = m_bytes.size();
     if (m_bytes.capacity() < start + width)
-        m_bytes.reserve(std::max<qsizetype>(2 * m_bytes.capacity(), start + width));
+        m_bytes.reserve(std::max<qsizetype>({256, 2 * m_bytes.capacity(), start + width}));
     m_bytes.resize(start + width);
     char *out = m_bytes.data() + start;
     int written = 0;
