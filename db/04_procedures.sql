@@ -90,7 +90,9 @@ END^
      GRUPO 2: debits booked without a cheque and not yet debited by the bank (DEBIT);
      GRUPO 3: cheques issued and not yet debited by the bank (DEBIT).
    Within an account the lines come by GRUPO, date and cheque. An account's movements are
-   read through the account (the plans say so), whatever the index statistics hold. */
+   read through the account (the plans say so), whatever the index statistics hold. The
+   balance reading also finds the date of the account's first open line, so the lines are
+   read again only from that date on: cheques wait days in the bank, not the whole year. */
 CREATE PROCEDURE CONCILIA (DTFIM DATE)
 RETURNS (
     CONTA VARCHAR(12),
@@ -107,21 +109,26 @@ DECLARE VARIABLE ABERTO_C NUMERIC(15,2);
 DECLARE VARIABLE ABERTO_D NUMERIC(15,2);
 DECLARE VARIABLE VCRED NUMERIC(15,2);
 DECLARE VARIABLE VDEB NUMERIC(15,2);
+DECLARE VARIABLE PRIMEIRO DATE;
 BEGIN
     FOR SELECT C.CONTA FROM DESCON C
          WHERE C.BALCO NOT LIKE '3111%'
          ORDER BY C.CONTA
           INTO :CONTA
     DO BEGIN
+        /* PRIMEIRO: the date of the first line the second reading writes (NULL: none). */
         SELECT COALESCE(SUM(O.CREDI), 0) - COALESCE(SUM(O.DEBIT), 0),
                COALESCE(SUM(CASE WHEN O.DTCONC IS NULL OR O.DTCONC > :DTFIM
                                  THEN O.CREDI ELSE 0 END), 0),
                COALESCE(SUM(CASE WHEN O.DTCONC IS NULL OR O.DTCONC > :DTFIM
-                                 THEN O.DEBIT ELSE 0 END), 0)
+                                 THEN O.DEBIT ELSE 0 END), 0),
+               MIN(CASE WHEN (O.DTCONC IS NULL OR O.DTCONC > :DTFIM)
+                             AND (O.CREDI > 0 OR O.DEBIT > 0)
+                        THEN O.DTLAN END)
           FROM ORDCAI O
          WHERE O.CONTA = :CONTA AND O.DTLAN <= :DTFIM
           PLAN (O INDEX (IX_ORDCAI_CONTA_DTLAN))
-          INTO :LIVRO, :ABERTO_C, :ABERTO_D;
+          INTO :LIVRO, :ABERTO_C, :ABERTO_D, :PRIMEIRO;
         GRUPO = 0;
         NOME = 'SALDO DO EXTRATO BANCARIO';
         DTLAN = DTFIM;
@@ -137,7 +144,7 @@ BEGIN
                    END AS G,
                    O.NOME, O.DTLAN, O.CHEQN, COALESCE(O.CREDI, 0), COALESCE(O.DEBIT, 0)
               FROM ORDCAI O
-             WHERE O.CONTA = :CONTA AND O.DTLAN <= :DTFIM
+             WHERE O.CONTA = :CONTA AND O.DTLAN >= :PRIMEIRO AND O.DTLAN <= :DTFIM
                AND (O.DTCONC IS NULL OR O.DTCONC > :DTFIM)
                AND (O.CREDI > 0 OR O.DEBIT > 0)
              PLAN SORT (O INDEX (IX_ORDCAI_CONTA_DTLAN))

@@ -11,7 +11,9 @@ constexpr std::array<char16_t, 32> kHigh = {0x20AC, 0, 0x201A, 0x0192, 0x201E, 0
     0x2021, 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0, 0x017D, 0, 0, 0x2018, 0x2019, 0x201C, 0x201D,
     0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178};
 
-char highByte(char16_t c, Win1252Gaps gaps)
+} // namespace
+
+char win1252HighByte(char16_t c, Win1252Gaps gaps)
 {
     for (int k = 0; k < 32; ++k) {
         if (kHigh[k] == c)
@@ -21,8 +23,6 @@ char highByte(char16_t c, Win1252Gaps gaps)
     }
     return '?';
 }
-
-} // namespace
 
 QByteArray encodeWin1252(const QString &text, Win1252Gaps gaps)
 {
@@ -41,7 +41,7 @@ QByteArray encodeWin1252(const QString &text, Win1252Gaps gaps)
             ++i;
             continue;
         }
-        out.append(highByte(c, gaps));
+        out.append(win1252HighByte(c, gaps));
     }
     return out;
 }

@@ -23,6 +23,10 @@ enum class Win1252Gaps {
 // one) the code page lacks.
 QByteArray encodeWin1252(const QString &text, Win1252Gaps gaps = Win1252Gaps::Kept);
 
+// The byte of a character that is neither ASCII nor in U+00A0..U+00FF, "?" when the code page
+// lacks it; a surrogate is one of the characters it lacks.
+char win1252HighByte(char16_t c, Win1252Gaps gaps);
+
 // Windows-1252 bytes as text; the five unassigned bytes decode to the control characters of
 // the same number, as Windows does.
 QString decodeWin1252(const char *data, qsizetype size);

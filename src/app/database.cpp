@@ -478,9 +478,14 @@ int Row::indexOf(const QString &name) const
 {
     if (!m_names)
         return -1;
-    for (int i = 0; i < m_names->size(); ++i)
-        if (m_names->at(i).compare(name, Qt::CaseInsensitive) == 0)
+    // The first column whose alias matches without regard to case; callers mostly spell it as
+    // the engine gives it, so equal text is tried before the comparison that ignores case.
+    for (int i = 0; i < m_names->size(); ++i) {
+        const QString &alias = m_names->at(i);
+        if (alias.size() == name.size()
+            && (alias == name || alias.compare(name, Qt::CaseInsensitive) == 0))
             return i;
+    }
     return -1;
 }
 
@@ -490,6 +495,19 @@ int Row::need(const QString &name) const
     if (i < 0)
         throw DbError(QStringLiteral("Coluna não encontrada: ") + name);
     return i;
+}
+
+int Row::need(QLatin1StringView name) const
+{
+    if (m_names) {
+        for (int i = 0; i < m_names->size(); ++i) {
+            const QString &alias = m_names->at(i);
+            if (alias.size() == name.size()
+                && (alias == name || alias.compare(name, Qt::CaseInsensitive) == 0))
+                return i;
+        }
+    }
+    throw DbError(QStringLiteral("Coluna não encontrada: ") + name);
 }
 
 const detail::Cell &Row::cell(int i) const

@@ -140,9 +140,25 @@ public:
     QDateTime timestamp(const QString &name) const { return timestamp(need(name)); }
     QVariant value(const QString &name) const { return value(need(name)); }
 
+    // The same by an ASCII name, as code writes them (row.text("CONTA")): the name is compared
+    // as it stands, no text is built for it.
+    bool isNull(const char *name) const { return isNull(need(QLatin1StringView(name))); }
+    QString text(const char *name) const { return text(need(QLatin1StringView(name))); }
+    qint64 integer(const char *name) const { return integer(need(QLatin1StringView(name))); }
+    double amount(const char *name) const { return amount(need(QLatin1StringView(name))); }
+    qint64 cents(const char *name) const { return cents(need(QLatin1StringView(name))); }
+    std::optional<double> optAmount(const char *name) const
+    {
+        return optAmount(need(QLatin1StringView(name)));
+    }
+    QDate date(const char *name) const { return date(need(QLatin1StringView(name))); }
+    QDateTime timestamp(const char *name) const { return timestamp(need(QLatin1StringView(name))); }
+    QVariant value(const char *name) const { return value(need(QLatin1StringView(name))); }
+
 private:
     friend class Cursor;
     int need(const QString &name) const; // throws DbError when the column is absent
+    int need(QLatin1StringView name) const;
     const detail::Cell &cell(int i) const;
     std::shared_ptr<const QStringList> m_names;
     std::vector<detail::Cell> m_cells;

@@ -1,5 +1,6 @@
 #include "export/field_format.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -91,9 +92,17 @@ void incrementDigits(std::string &digits)
 
 QString TiraAcento(const QString &text)
 {
+    // Most texts have no accented letter: they are returned as they are, not copied.
+    const QChar *p = text.constData();
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    while (i < n && withoutAccent(p[i]) == p[i])
+        ++i;
+    if (i == n)
+        return text;
     QString out = text;
-    for (QChar &c : out)
-        c = withoutAccent(c);
+    for (QChar *q = out.data() + i, *end = out.data() + n; q != end; ++q)
+        *q = withoutAccent(*q);
     return out;
 }
 
@@ -114,33 +123,49 @@ QString TiraEnter(const QString &text)
 
 QString LimpaTexto(const QString &text)
 {
-    QString out = text;
-    for (QChar &c : out) {
+    // One pass: quotes, slashes and CR become blanks, hyphens go, accents go, ASCII letters are
+    // upper-cased (a full Unicode upper-casing would turn "ß" into "SS" and change the field's
+    // length); then characters up to 32 are trimmed from both ends.
+    QString out(text.size(), Qt::Uninitialized);
+    QChar *q = out.data();
+    qsizetype n = 0;
+    for (const QChar c : text) {
         switch (c.unicode()) {
+        case u'-':
+            continue;
         case u'\'':
         case u'"':
         case u'\\':
         case u'/':
         case 13:
-            c = QLatin1Char(' ');
-            break;
+            q[n++] = QLatin1Char(' ');
+            continue;
         default:
             break;
         }
+        const char16_t u = withoutAccent(c).unicode();
+        q[n++] = QChar(u >= u'a' && u <= u'z' ? char16_t(u - (u'a' - u'A')) : u);
     }
-    out.remove(QLatin1Char('-'));
-    out = TiraAcento(out);
-    // Only the ASCII letters: a full Unicode upper-casing would turn "ß" into "SS" and change
-    // the field's length.
-    for (QChar &c : out) {
-        if (c.unicode() >= u'a' && c.unicode() <= u'z')
-            c = QChar(c.unicode() - (u'a' - u'A'));
-    }
-    return trimControl(out);
+    qsizetype begin = 0;
+    while (begin < n && q[begin].unicode() <= 32)
+        ++begin;
+    while (n > begin && q[n - 1].unicode() <= 32)
+        --n;
+    if (begin > 0)
+        return QString(q + begin, n - begin);
+    out.truncate(n);
+    return out;
 }
 
 QString FormataNumero(const QString &text, int width)
 {
+    // Digits and capital letters come out of the cleaning as they went in: only the zeros.
+    const bool plain = std::all_of(text.cbegin(), text.cend(), [](QChar c) {
+        const char16_t u = c.unicode();
+        return (u >= u'0' && u <= u'9') || (u >= u'A' && u <= u'Z');
+    });
+    if (plain)
+        return ZeroEsquerda(text, width);
     QString out = text;
     out.remove(QLatin1Char('.'));
     return ZeroEsquerda(cleanNumber(out), width);
@@ -168,6 +193,15 @@ QString CompletaEspaco(int width, const QString &text)
 QString FormataData(const QDate &date)
 {
     const QDate d = date.isValid() ? date : zeroDate();
+    int year = 0, month = 0, day = 0;
+    d.getDate(&year, &month, &day);
+    if (year >= 0 && year <= 9999) {
+        const char16_t digits[8] = {char16_t(u'0' + day / 10), char16_t(u'0' + day % 10),
+            char16_t(u'0' + month / 10), char16_t(u'0' + month % 10), char16_t(u'0' + year / 1000),
+            char16_t(u'0' + year / 100 % 10), char16_t(u'0' + year / 10 % 10),
+            char16_t(u'0' + year % 10)};
+        return QString(reinterpret_cast<const QChar *>(digits), 8);
+    }
     return QStringLiteral("%1%2%3")
         .arg(d.day(), 2, 10, QLatin1Char('0'))
         .arg(d.month(), 2, 10, QLatin1Char('0'))

@@ -112,24 +112,8 @@ void writeSaldoMensal(FileContext &ctx)
 void writeDiarioFinanceiro(FileContext &ctx)
 {
     const RunValues &run = ctx.run();
-    Query q(QStringLiteral("SELECT DISTINCT A.IMP, 1 AS IE        FROM CONDIA A        INNER JOIN "
-                           "CONPLA_ORBE B ON B.BALCO = A.BALCO AND B.EMPRESA = A.EMPRESA        "
-                           "WHERE        A.DATAE >= ? AND A.DATAE <= ?"
-                           "       AND A.IMP <= 405 "
-                           "       AND NOT A.BALCO IS NULL "
-                           "UNION ALL "
-                           "SELECT DISTINCT A.IMP, A.IE "
-                           "       FROM CONDIA A "
-                           "       INNER JOIN CONPLA_ORBE B ON B.BALCO = A.BALCO AND B.EMPRESA = "
-                           "A.EMPRESA"
-                           "       WHERE "
-                           "       A.DATAE >= ? AND A.DATAE <= ?"
-                           "       AND A.IMP > 405 "
-                           "       AND NOT A.BALCO IS NULL"),
-        {run.start, run.end, run.start, run.end});
-
     const QString date = FormataData(run.end);
-    ctx.eachRow(q, [&](const db::Row &row) {
+    ctx.eachRow(journalEntriesQuery(run), [&](const db::Row &row) {
         Record rec;
         rec.filler()
             .field(8, journalEntryNumber(run.month, row.integer("IMP")))
@@ -145,14 +129,7 @@ void writeDiarioFinanceiro(FileContext &ctx)
 void writeLancamentoContabil(FileContext &ctx)
 {
     const RunValues &run = ctx.run();
-    Query q(QStringLiteral("SELECT A.IMP, A.BALCO, A.EMPRESA, SUM(A.CREDI-A.DEBIT) AS VALOR      "
-                           "        FROM CONDIA A              INNER JOIN CONPLA_ORBE B ON "
-                           "B.BALCO = A.BALCO AND B.EMPRESA = A.EMPRESA              WHERE "
-                           "A.DATAE >= ? AND A.DATAE <= ?"
-                           "             GROUP BY A.IMP, A.BALCO, A.EMPRESA"),
-        {run.start, run.end});
-
-    ctx.eachRow(q, [&](const db::Row &row) {
+    ctx.eachRow(ledgerAmountsQuery(run), [&](const db::Row &row) {
         const double valor = row.amount("VALOR");
         if (amountIsZero(valor))
             return;
@@ -225,6 +202,37 @@ Query balancesQuery(const RunValues &run, bool cash)
     q.add(accounts);
     q.add(QStringLiteral(") A ORDER BY A.CONTA, A.BALCO"));
     return q;
+}
+
+// The month's journal entries of file 31: entries up to 405 as kind 1, the others with their
+// own kind, each (entry, kind) once, of lines whose ledger account is in the chart. Read in
+// one pass over the month: the lines are first reduced to their (entry, kind, account,
+// entity), so the chart is looked up once per account of an entry instead of once per line.
+// The DISTINCT sorts by entry, so the entries up to 405 still come before the others.
+Query journalEntriesQuery(const RunValues &run)
+{
+    return Query(QStringLiteral("SELECT DISTINCT X.IMP, X.IE FROM (SELECT A.IMP, CASE WHEN A.IMP "
+                                "<= 405 THEN 1 ELSE A.IE END AS IE, A.BALCO, A.EMPRESA FROM "
+                                "CONDIA A WHERE A.DATAE >= ? AND A.DATAE <= ? AND A.IMP IS NOT "
+                                "NULL AND NOT A.BALCO IS NULL GROUP BY 1, 2, 3, 4) X WHERE EXISTS "
+                                "(SELECT 1 FROM CONPLA_ORBE B WHERE B.BALCO = X.BALCO AND "
+                                "B.EMPRESA = X.EMPRESA)"),
+        {run.start, run.end});
+}
+
+// The month's amounts of file 32 per (entry, ledger account, entity), credits minus debits,
+// of the accounts in the chart. The lines are summed first and the sums joined to the chart
+// (one look-up per sum, not per line); a chart row present twice still counts the lines twice,
+// as joining every line did, since the sums are summed again per chart row.
+Query ledgerAmountsQuery(const RunValues &run)
+{
+    return Query(QStringLiteral("SELECT X.IMP, X.BALCO, X.EMPRESA, SUM(X.VALOR) AS VALOR FROM "
+                                "(SELECT A.IMP, A.BALCO, A.EMPRESA, SUM(A.CREDI-A.DEBIT) AS VALOR "
+                                "FROM CONDIA A WHERE A.DATAE >= ? AND A.DATAE <= ? GROUP BY "
+                                "A.IMP, A.BALCO, A.EMPRESA) X INNER JOIN CONPLA_ORBE B ON B.BALCO "
+                                "= X.BALCO AND B.EMPRESA = X.EMPRESA GROUP BY X.IMP, X.BALCO, "
+                                "X.EMPRESA"),
+        {run.start, run.end});
 }
 
 // The suppliers with a commitment up to the end of the month: the commitments' supplier codes

@@ -214,6 +214,12 @@ Query chartOfAccountsQuery(const RunValues &run);
 // the end of the month. Bank accounts: a missing side counts 0. Cash accounts: VALOR is NULL
 // when the account has no movement or one side is all NULL.
 Query balancesQuery(const RunValues &run, bool cash);
+// File 31: the DISTINCT (IMP, IE) of the month's journal lines whose ledger account is in the
+// chart, IE 1 for entries up to 405; the entries up to 405 first, then the others.
+Query journalEntriesQuery(const RunValues &run);
+// File 32: SUM(CREDI-DEBIT) AS VALOR of the month's journal lines joined to the chart, grouped
+// by (IMP, BALCO, EMPRESA) in that order.
+Query ledgerAmountsQuery(const RunValues &run);
 // File 42: the DISTINCT (INSMF, NOME, CODIF) of the suppliers with a commitment up to the end
 // of the month, in UNION with those of the biddings homologated in the month.
 Query suppliersQuery(const RunValues &run);

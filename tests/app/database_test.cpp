@@ -424,6 +424,28 @@ TEST_F(DatabaseTest, ColumnsAreFoundByAliasWithoutRegardToCase)
     EXPECT_EQ(r.text(QStringLiteral("dois")), QStringLiteral("x"));
 }
 
+// A row is read by names as code spells them: the first column of that alias, whatever the
+// case, also where two columns share an alias (A.EMPRESA, E.EMPRESA) or differ only in case.
+TEST_F(DatabaseTest, RowColumnsAreFoundByTheFirstAliasOfThatName)
+{
+    Transaction tx = conn().begin();
+    Cursor c = tx.query(QStringLiteral("SELECT 1 AS \"a\", 2 AS \"A\", 3 AS EMPRESA, 4 AS EMPRESA, "
+                                       "'x' AS EMPRESAS FROM RDB$DATABASE"));
+    ASSERT_TRUE(c.next());
+    const Row r = c.row();
+    for (const char *name : {"a", "A"}) {
+        EXPECT_EQ(r.integer(name), 1) << name;
+        EXPECT_EQ(r.integer(QString::fromLatin1(name)), 1) << name;
+    }
+    EXPECT_EQ(r.integer("empresa"), 3);
+    EXPECT_EQ(r.integer("EMPRESA"), 3);
+    EXPECT_EQ(r.text("Empresas"), QStringLiteral("x"));
+    EXPECT_EQ(r.indexOf(QStringLiteral("EMPRESAS")), 4);
+    EXPECT_EQ(r.indexOf(QStringLiteral("EMPRES")), -1);
+    EXPECT_THROW(r.text("EMPRES"), DbError);
+    EXPECT_THROW(r.integer(QStringLiteral("tres")), DbError);
+}
+
 TEST_F(DatabaseTest, CommitEndsTheTransactionAndRollbackUndoes)
 {
     {

@@ -95,6 +95,124 @@ sagres::Query suppliersAsWritten(const sagres::RunValues &run)
     return q;
 }
 
+// The journal entries of file 31 as they were read: two passes over the month, every line
+// joined to the chart.
+sagres::Query journalEntriesAsWritten(const sagres::RunValues &run)
+{
+    return sagres::Query(
+        QStringLiteral("SELECT DISTINCT A.IMP, 1 AS IE        FROM CONDIA A        INNER JOIN "
+                       "CONPLA_ORBE B ON B.BALCO = A.BALCO AND B.EMPRESA = A.EMPRESA        "
+                       "WHERE        A.DATAE >= ? AND A.DATAE <= ?"
+                       "       AND A.IMP <= 405 "
+                       "       AND NOT A.BALCO IS NULL "
+                       "UNION ALL "
+                       "SELECT DISTINCT A.IMP, A.IE "
+                       "       FROM CONDIA A "
+                       "       INNER JOIN CONPLA_ORBE B ON B.BALCO = A.BALCO AND B.EMPRESA = "
+                       "A.EMPRESA"
+                       "       WHERE "
+                       "       A.DATAE >= ? AND A.DATAE <= ?"
+                       "       AND A.IMP > 405 "
+                       "       AND NOT A.BALCO IS NULL"),
+        {run.start, run.end, run.start, run.end});
+}
+
+// The amounts of file 32 as they were read: every line joined to the chart, then grouped.
+sagres::Query ledgerAmountsAsWritten(const sagres::RunValues &run)
+{
+    return sagres::Query(
+        QStringLiteral("SELECT A.IMP, A.BALCO, A.EMPRESA, SUM(A.CREDI-A.DEBIT) AS VALOR      "
+                       "        FROM CONDIA A              INNER JOIN CONPLA_ORBE B ON "
+                       "B.BALCO = A.BALCO AND B.EMPRESA = A.EMPRESA              WHERE "
+                       "A.DATAE >= ? AND A.DATAE <= ?"
+                       "             GROUP BY A.IMP, A.BALCO, A.EMPRESA"),
+        {run.start, run.end});
+}
+
+// The bank reconciliation procedure as the demo's books had it before: its second reading
+// goes over every movement of the account up to DTFIM.
+const char *const kConciliaBefore = R"(CREATE PROCEDURE CONCILIA_ANTES (DTFIM DATE)
+RETURNS (
+    CONTA VARCHAR(12),
+    GRUPO INTEGER,
+    NOME VARCHAR(100),
+    DTLAN DATE,
+    CHEQN VARCHAR(10),
+    CREDI NUMERIC(15,2),
+    DEBIT NUMERIC(15,2),
+    SALDO NUMERIC(15,2))
+AS
+DECLARE VARIABLE LIVRO NUMERIC(15,2);
+DECLARE VARIABLE ABERTO_C NUMERIC(15,2);
+DECLARE VARIABLE ABERTO_D NUMERIC(15,2);
+DECLARE VARIABLE VCRED NUMERIC(15,2);
+DECLARE VARIABLE VDEB NUMERIC(15,2);
+BEGIN
+    FOR SELECT C.CONTA FROM DESCON C
+         WHERE C.BALCO NOT LIKE '3111%'
+         ORDER BY C.CONTA
+          INTO :CONTA
+    DO BEGIN
+        SELECT COALESCE(SUM(O.CREDI), 0) - COALESCE(SUM(O.DEBIT), 0),
+               COALESCE(SUM(CASE WHEN O.DTCONC IS NULL OR O.DTCONC > :DTFIM
+                                 THEN O.CREDI ELSE 0 END), 0),
+               COALESCE(SUM(CASE WHEN O.DTCONC IS NULL OR O.DTCONC > :DTFIM
+                                 THEN O.DEBIT ELSE 0 END), 0)
+          FROM ORDCAI O
+         WHERE O.CONTA = :CONTA AND O.DTLAN <= :DTFIM
+          PLAN (O INDEX (IX_ORDCAI_CONTA_DTLAN))
+          INTO :LIVRO, :ABERTO_C, :ABERTO_D;
+        GRUPO = 0;
+        NOME = 'SALDO DO EXTRATO BANCARIO';
+        DTLAN = DTFIM;
+        CHEQN = NULL;
+        CREDI = 0;
+        DEBIT = 0;
+        SALDO = LIVRO - ABERTO_C + ABERTO_D;
+        SUSPEND;
+        FOR SELECT CASE
+                     WHEN O.CREDI > 0 THEN 1
+                     WHEN COALESCE(TRIM(O.CHEQN), '') = '' THEN 2
+                     ELSE 3
+                   END AS G,
+                   O.NOME, O.DTLAN, O.CHEQN, COALESCE(O.CREDI, 0), COALESCE(O.DEBIT, 0)
+              FROM ORDCAI O
+             WHERE O.CONTA = :CONTA AND O.DTLAN <= :DTFIM
+               AND (O.DTCONC IS NULL OR O.DTCONC > :DTFIM)
+               AND (O.CREDI > 0 OR O.DEBIT > 0)
+             PLAN SORT (O INDEX (IX_ORDCAI_CONTA_DTLAN))
+             ORDER BY 1, O.DTLAN, O.CHEQN, O.ORDCRE
+              INTO :GRUPO, :NOME, :DTLAN, :CHEQN, :VCRED, :VDEB
+        DO BEGIN
+            IF (GRUPO = 1) THEN BEGIN CREDI = VCRED; DEBIT = 0; END
+            ELSE BEGIN CREDI = 0; DEBIT = VDEB; END
+            SALDO = 0;
+            SUSPEND;
+        END
+    END
+END)";
+
+// File 28's statement, on the reconciliation procedure `procedure`.
+sagres::Query reconciliationStatement(const sagres::RunValues &run, const QString &procedure)
+{
+    sagres::Query q(QStringLiteral("SELECT A.CONTA, A.GRUPO, A.NOME, A.DTLAN, A.CHEQN, "
+                                   "(A.CREDI+A.DEBIT) AS VALOR, A.SALDO, B.BALCO  FROM %1(?) A "
+                                   " INNER JOIN DESCON B ON B.CONTA = A.CONTA "
+                                   " WHERE GRUPO < 5 "
+                                   " AND B.BALCO NOT LIKE '3111%' "
+                                   " AND (A.DTLAN >= ? AND A.DTLAN <= ?) ")
+                        .arg(procedure),
+        {run.end, run.start, run.end});
+    q.entity(run, QStringLiteral(" AND B.EMPRESA = "));
+    return q;
+}
+
+// Every line of the reconciliation procedure `procedure` at `date`, in its order.
+sagres::Query reconciliationLines(const QString &procedure, QDate date)
+{
+    return sagres::Query(QStringLiteral("SELECT * FROM %1(?)").arg(procedure), {date});
+}
+
 std::vector<sagres::RunValues> runsToCompare()
 {
     std::vector<sagres::RunValues> runs;
@@ -122,8 +240,24 @@ QString describe(const sagres::RunValues &run)
 // Returns how many rows the comparisons saw, so a caller can tell they were not empty.
 size_t compareAll(db::Connection &conn)
 {
+    {
+        db::Transaction ddl = conn.begin();
+        ddl.execute(QString::fromUtf8(kConciliaBefore));
+        ddl.commit();
+    }
     size_t seen = 0;
     db::Transaction tx = conn.begin(db::TxOptions::snapshotReadOnly());
+    // The reconciliation at the end of every month and on a few days within one.
+    for (int month = 1; month <= 12; ++month) {
+        const QDate end = sagres::RunValues::forMonth(2008, month).end;
+        for (QDate date : {end, end.addDays(-11), QDate(end.year(), end.month(), 1)}) {
+            SCOPED_TRACE(date.toString(Qt::ISODate).toStdString());
+            const Rows lines = readAll(tx, reconciliationLines(QStringLiteral("CONCILIA"), date));
+            EXPECT_EQ(
+                lines, readAll(tx, reconciliationLines(QStringLiteral("CONCILIA_ANTES"), date)));
+            seen += lines.size();
+        }
+    }
     for (const sagres::RunValues &run : runsToCompare()) {
         SCOPED_TRACE(describe(run).toStdString());
         const Rows chart = readAll(tx, sagres::chartOfAccountsQuery(run));
@@ -132,6 +266,17 @@ size_t compareAll(db::Connection &conn)
         const Rows suppliers = readAll(tx, sagres::suppliersQuery(run));
         EXPECT_EQ(suppliers, readAll(tx, suppliersAsWritten(run)));
         seen += suppliers.size();
+        const Rows entries = readAll(tx, sagres::journalEntriesQuery(run));
+        EXPECT_EQ(entries, readAll(tx, journalEntriesAsWritten(run)));
+        seen += entries.size();
+        const Rows amounts = readAll(tx, sagres::ledgerAmountsQuery(run));
+        EXPECT_EQ(amounts, readAll(tx, ledgerAmountsAsWritten(run)));
+        seen += amounts.size();
+        const Rows reconciliation
+            = readAll(tx, reconciliationStatement(run, QStringLiteral("CONCILIA")));
+        EXPECT_EQ(reconciliation,
+            readAll(tx, reconciliationStatement(run, QStringLiteral("CONCILIA_ANTES"))));
+        seen += reconciliation.size();
         for (bool cash : {false, true}) {
             SCOPED_TRACE(cash ? "cash accounts" : "bank accounts");
             const Rows ours = readAll(tx, sagres::balancesQuery(run, cash));
@@ -174,6 +319,25 @@ protected:
     {
         exec("INSERT INTO ORDCAI (ORDCRE, CONTA, DTLAN, CREDI, DEBIT) VALUES (?, ?, ?, ?, ?)",
             {++m_ordcre, QString::fromLatin1(conta), dtlan, credi, debit});
+    }
+
+    // A movement with its bank statement date and cheque.
+    void movement(const char *conta, QDate dtlan, const db::Param &credi, const db::Param &debit,
+        const db::Param &dtconc, const db::Param &cheqn)
+    {
+        exec("INSERT INTO ORDCAI (ORDCRE, CONTA, DTLAN, CREDI, DEBIT, DTCONC, CHEQN, NOME) VALUES "
+             "(?, ?, ?, ?, ?, ?, ?, ?)",
+            {++m_ordcre, QString::fromLatin1(conta), dtlan, credi, debit, dtconc, cheqn,
+                QStringLiteral("MOVIMENTO %1").arg(m_ordcre)});
+    }
+
+    // A journal line of entry `imp`.
+    void journalLine(const db::Param &imp, const db::Param &ie, const db::Param &balco,
+        const db::Param &empresa, QDate datae, const db::Param &debit, const db::Param &credi)
+    {
+        exec("INSERT INTO CONDIA (SEQUENCIA, IMP, IE, BALCO, EMPRESA, DATAE, DEBIT, CREDI) VALUES "
+             "(?, ?, ?, ?, ?, ?, ?, ?)",
+            {++m_sequencia, imp, ie, balco, empresa, datae, debit, credi});
     }
 
     void chartAccount(
@@ -316,6 +480,80 @@ TEST_F(EquivalentStatements, GiveTheRowsOfTheReadingsTheyReplaceOnBooksBuiltToBr
     EXPECT_EQ(readAll(tx, sagres::balancesQuery(march, true)),
         (Rows {{"0000001", "311101", "20.00"}, {"0000002", "311101", "<NULL>"},
             {"0000003", "311101", "<NULL>"}}));
+    tx.rollback();
+}
+
+TEST_F(EquivalentStatements, ReconciliationAndJournalReadingsMatchOnBooksBuiltToBreakThem)
+{
+    for (const char *table : {"DESCON", "CONPLA_ORBE"})
+        dropPrimaryKey(table);
+    const Null none;
+
+    // Bank accounts: a CONTA twice and under two ledger accounts, one without movements, two
+    // entities, a cash account (left out of the reconciliation).
+    account("0000100", "311201", 1);
+    account("0000100", "312101", 1);
+    account("0000200", "311201", 2);
+    account("0000300", "311201", 1);
+    account("0000300", "311201", 1);
+    account("0000001", "311101", 1);
+    // Reconciled on the day, at the end of the month, after it; never reconciled; NULL and
+    // zero and negative sides; the same date and cheque twice; a cheque of blanks.
+    movement("0000100", QDate(2008, 1, 1), 1000.10, 0.0, QDate(2008, 1, 1), none);
+    movement("0000100", QDate(2008, 1, 31), 0.0, 200.0, QDate(2008, 2, 1), QString("000101"));
+    movement("0000100", QDate(2008, 2, 10), 0.0, 20.0, none, QString("000102"));
+    movement("0000100", QDate(2008, 3, 1), 40.0, none, QDate(2008, 3, 31), none);
+    movement("0000100", QDate(2008, 3, 31), none, 12.5, QDate(2008, 4, 1), QString("   "));
+    movement("0000100", QDate(2008, 3, 31), none, 12.5, QDate(2008, 4, 1), QString("   "));
+    movement("0000100", QDate(2008, 12, 31), 5.0, 0.0, QDate(2009, 1, 2), none);
+    movement("0000100", QDate(2009, 1, 5), 9.0, 0.0, none, none);
+    movement("0000300", QDate(2008, 6, 10), -5.0, 0.0, none, none);
+    movement("0000300", QDate(2008, 6, 11), 0.0, 0.0, none, QString("7"));
+    movement("0000300", QDate(2008, 6, 12), none, none, none, none);
+    movement("0000300", QDate(2008, 12, 1), 0.0, 3.0, none, QString(""));
+    movement("0000300", QDate(2008, 12, 1), 0.0, 3.0, none, QString("000900"));
+    movement("0000001", QDate(2008, 3, 5), 50.0, 0.0, none, none);
+    movement("0000999", QDate(2008, 3, 5), 50.0, 0.0, none, none); // no account of its own
+
+    // Chart: a row twice, one per entity, an account of the journal missing from it.
+    chartAccount(1, "111101", QString("CAIXA"), QString("D"), QDate(2008, 1, 2));
+    chartAccount(1, "111101", QString("CAIXA"), QString("D"), QDate(2008, 1, 2));
+    chartAccount(2, "111101", QString("CAIXA"), QString("D"), QDate(2008, 1, 2));
+    chartAccount(1, "211100", QString("FORNECEDORES"), QString("C"), QDate(2008, 1, 2));
+    // Journal: entries 405 and 406 on both sides of the kind rule, the first and last day of
+    // the month and the days around it, NULL entry, kind, account, entity and sides, an
+    // entry over two entities, one line of an account out of the chart.
+    const QDate first(2008, 3, 1), last(2008, 3, 31);
+    journalLine(405, 2, QString("111101"), 1, first, 10.0, 0.0);
+    journalLine(405, 3, QString("211100"), 1, last, 0.0, 10.0);
+    journalLine(406, 2, QString("111101"), 1, first, 4.0, 0.0);
+    journalLine(406, 3, QString("111101"), 2, first, none, 4.0);
+    journalLine(406, none, QString("211100"), 1, last, 0.0, 4.0);
+    journalLine(406, none, QString("211100"), 1, last, 0.0, 4.0);
+    journalLine(12, 1, QString("111101"), 1, QDate(2008, 2, 29), 1.0, 0.0);
+    journalLine(13, 1, QString("111101"), 1, QDate(2008, 4, 1), 1.0, 0.0);
+    journalLine(none, 1, QString("111101"), 1, first, 1.0, 0.0);
+    journalLine(500, 1, none, 1, first, 1.0, 0.0);
+    journalLine(501, 1, QString("111101"), none, first, 1.0, 0.0);
+    journalLine(502, 1, QString("311111"), 1, first, 1.0, 0.0);
+    journalLine(7, 1, QString("211100"), 1, last, 3.0, 3.0);
+    journalLine(1, 4, QString("111101"), 1, QDate(2008, 1, 1), none, none);
+    journalLine(2, 4, QString("111101"), 1, QDate(2008, 12, 31), 2.0, 0.0);
+
+    EXPECT_GT(compareAll(m_db.connection()), 0u);
+
+    // The cases are there: account 0000100's cheque of February is still open in December, so
+    // its second reading starts in February; the account is written once per row of DESCON.
+    db::Transaction tx = m_db.connection().begin(db::TxOptions::snapshotReadOnly());
+    const Rows lines
+        = readAll(tx, reconciliationLines(QStringLiteral("CONCILIA"), QDate(2008, 12, 31)));
+    const Rows account {{"0000100", "0", "SALDO DO EXTRATO BANCARIO", "31/12/2008", "<NULL>",
+                            "0.00", "0.00", "815.10"},
+        {"0000100", "1", "MOVIMENTO 7", "31/12/2008", "<NULL>", "5.00", "0.00", "0.00"},
+        {"0000100", "3", "MOVIMENTO 3", "10/02/2008", "000102", "0.00", "20.00", "0.00"}};
+    ASSERT_GE(lines.size(), 6u);
+    EXPECT_EQ(Rows(lines.begin(), lines.begin() + 3), account);
+    EXPECT_EQ(Rows(lines.begin() + 3, lines.begin() + 6), account);
     tx.rollback();
 }
 

@@ -104,6 +104,13 @@ TEST(FormataNumero, Table)
         {"123456789", 4, "123456789"},
         {" 1.2.3 ", 5, "00123"},
         {"ab-c", 5, "00ABC"},
+        // Codes already clean: digits and capital letters, shorter, as long as and longer
+        // than the width.
+        {"ABC123", 8, "00ABC123"},
+        {"000123", 6, "000123"},
+        {"0001234", 4, "0001234"},
+        {"7", 1, "7"},
+        {"A\xC3\x87", 4, "00AC"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(FormataNumero(u(c.in), c.width), u(c.out)) << c.in << " / " << c.width;
@@ -145,6 +152,9 @@ TEST(FormataData, DayMonthYearWithoutSeparators)
     EXPECT_EQ(FormataData(QDate(1899, 12, 30)), u("30121899"));
     EXPECT_EQ(FormataData(QDate()), u("30121899"));
     EXPECT_EQ(FormataData(QDate(999, 1, 2)), u("02010999"));
+    EXPECT_EQ(FormataData(QDate(1, 10, 31)), u("31100001"));
+    EXPECT_EQ(FormataData(QDate(9999, 12, 31)), u("31129999"));
+    EXPECT_EQ(FormataData(QDate(10000, 1, 1)), u("010110000"));
 }
 
 TEST(DataValida, ZeroAndInvalidDatesAreMissing)

@@ -6,6 +6,8 @@
 #include "export/sagres_record.h"
 #include "export/sagres_run.h"
 
+#include "app/code_page.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -41,6 +43,33 @@ TEST(SagresRecord, FieldsAreWindows1252BytesCutAndPadded)
     Record none;
     none.field(0, QStringLiteral("lost")).field(-2, QStringLiteral("lost"));
     EXPECT_TRUE(none.bytes().isEmpty());
+}
+
+// A field is the text with its control characters blanked, in Windows-1252 ("?" for what the
+// code page lacks), cut or padded to the width: composed field after field, at every width,
+// also where a cut falls inside a surrogate pair or next to a lone surrogate.
+TEST(SagresRecord, EveryWidthGivesTheCodePageBytesOfTheCleanedText)
+{
+    const QString texts[] = {QString(), QStringLiteral("Ação€ – “x”"),
+        QString::fromUtf8("\xF0\x9F\x98\x80\xF0\x9F\x98\x80z"),
+        QStringLiteral("a") + QChar(0xD800) + QStringLiteral("b") + QChar(0xDC00),
+        QStringLiteral("\t\x7F") + QChar(0x81) + QChar(0x9D) + QChar(0xA0) + QChar(0xFF)
+            + QChar(0x100) + QStringLiteral("\r\n")};
+    for (const QString &text : texts) {
+        QString clean = text;
+        for (QChar &c : clean)
+            if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+                c = QLatin1Char(' ');
+        const QByteArray bytes = mirax::encodeWin1252(clean, mirax::Win1252Gaps::Replaced);
+        Record r;
+        QByteArray expected;
+        for (int width = 0; width <= bytes.size() + 2; ++width) {
+            SCOPED_TRACE(width);
+            r.field(width, text);
+            expected += bytes.left(width) + QByteArray(std::max(0, width - int(bytes.size())), ' ');
+            EXPECT_EQ(r.bytes(), expected);
+        }
+    }
 }
 
 TEST(SagresRecord, LineBreaksInsideAFieldBecomeBlanks)
