@@ -409,24 +409,32 @@ private:
                 "FROM DP.DATAE))")
                 .arg(QLatin1String(vaField), QLatin1String(monthComparison));
         };
+        // The sums are taken per budget line and month first, from the commitments alone, and
+        // the lines (their programme code, EXTRA and entity) joined to those few groups: the
+        // conditions on EXTRA move out of the inner sums to the outer ones, since every
+        // commitment of a line shares its line's EXTRA, and sums of exact NUMERIC amounts add
+        // up the same in two steps. A commitment whose line is missing counts nowhere, as with
+        // the inner join on every commitment.
         Sql q;
-        q << "SELECT SUBSTRING(X.CFPRO FROM 1 FOR 2), EXTRACT(MONTH FROM DP.DATAE) AS MES, "
-             "SUM(CASE WHEN DP.DATAE>=";
+        q << "SELECT SUBSTRING(X.CFPRO FROM 1 FOR 2), G.MES, SUM(G.FMONTH), SUM(G.FYEAR), "
+             "SUM(CASE WHEN X.EXTRA='N' THEN G.NET END), SUM(CASE WHEN X.EXTRA='N' THEN G.PAID "
+             "END), SUM(CASE WHEN X.EXTRA='N' THEN G.ANNULLED END) FROM (SELECT DP.FICHA, "
+             "EXTRACT(MONTH FROM DP.DATAE) AS MES, SUM(CASE WHEN DP.DATAE>=";
         q.value(m_period.DtIni) << " AND DP.DATAE<=";
-        q.value(m_period.DtFim) << " THEN DP.VADEM END), SUM(CASE WHEN DP.DATAE<=";
+        q.value(m_period.DtFim) << " THEN DP.VADEM END) AS FMONTH, SUM(CASE WHEN DP.DATAE<=";
         q.value(m_period.DtFim) << " AND (DP.VADEM>0 OR (DP.VADEM<0 AND EXISTS (SELECT 1 FROM "
                                    "DESPES P WHERE P.PKEMP=DP.PKEMPA AND EXTRACT(MONTH FROM "
                                    "P.DATAE)<=";
-        q.value(qint64(m_m)) << "))) THEN DP.VADEM END), ";
-        q << "SUM(CASE WHEN X.EXTRA='N' AND (DP.VADEM>0 OR (" << annulled("VADEM", "=")
-          << ")) THEN DP.VADEM END), SUM(CASE WHEN X.EXTRA='N' AND DP.SUBEM=0 AND EXTRACT(MONTH "
-             "FROM DP.DTPAG)=EXTRACT(MONTH FROM DP.DATAE) AND (DP.VAPAG>0 OR ("
-          << annulled("VAPAG", "=") << ")) THEN DP.VAPAG END), SUM(CASE WHEN X.EXTRA='N' AND "
+        q.value(qint64(m_m)) << "))) THEN DP.VADEM END) AS FYEAR, ";
+        q << "SUM(CASE WHEN DP.VADEM>0 OR (" << annulled("VADEM", "=")
+          << ") THEN DP.VADEM END) AS NET, SUM(CASE WHEN DP.SUBEM=0 AND EXTRACT(MONTH FROM "
+             "DP.DTPAG)=EXTRACT(MONTH FROM DP.DATAE) AND (DP.VAPAG>0 OR ("
+          << annulled("VAPAG", "=") << ")) THEN DP.VAPAG END) AS PAID, SUM(CASE WHEN "
           << annulled("VADEM", "<")
-          << " THEN DP.VADEM END) FROM DESPES DP INNER JOIN DESDIS X ON X.FICHA=DP.FICHA WHERE "
-             "(DP.DATAE + 0<=";
+          << " THEN DP.VADEM END) AS ANNULLED FROM DESPES DP WHERE (DP.DATAE + 0<=";
         q.value(m_period.DtFim) << " OR EXTRACT(MONTH FROM DP.DATAE)<=";
-        q.value(qint64(m_m)) << ") " << link(QStringLiteral("DP")) << " "
+        q.value(qint64(m_m)) << ") " << link(QStringLiteral("DP"))
+                             << " GROUP BY 1, 2) G INNER JOIN DESDIS X ON X.FICHA=G.FICHA "
                              << entity(QStringLiteral("X.EMPRESA")) << " GROUP BY 1, 2";
         Commitments r;
         r.net.assign(size_t(std::max(m_m, 0)) + 1, 0);
