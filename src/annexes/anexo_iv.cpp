@@ -532,10 +532,11 @@ private:
     // statements' conditions; the link and entity conditions, the same in all, stand in the
     // WHERE. Every payment of the view belongs to a commitment (PKEMP is DESPES's key), so the
     // join to DESPES that the first two need neither drops nor repeats a payment of the third.
-    // The whole year's payments come out of the view, so DESPES and DESDIS are each read once
-    // and matched by hashing ("+ 0" keeps their keys' indexes out of the joins) instead of being
-    // looked up by key for every payment; reaching the view from the lines and commitments
-    // instead would run the view's union and sort once per commitment.
+    // The whole year's payments come out of the view, so the commitments are read once and
+    // matched to them by hashing ("+ 0" keeps DESPES's key out of the join) instead of being
+    // looked up by key for every payment; hashing the lines as well saves little more and holds
+    // the year's payments in memory. Reaching the view from the lines and commitments instead
+    // would run the view's union and sort once per commitment.
     struct PaymentMonths
     {
         std::vector<qint64> otherMonthsPaid;
@@ -567,8 +568,8 @@ private:
                                    "SUM(CASE WHEN X.DTPAG<=";
         q.value(m_period.DtFim)
             << " AND F.EXTRA='S' AND F.BALCO LIKE '3211%' THEN X.VAPAG END) FROM VIEWVAPAG X "
-               "INNER JOIN DESPES DP ON DP.PKEMP + 0=X.PKEMP INNER JOIN DESDIS F ON F.FICHA + "
-               "0=X.FICHA WHERE (EXTRACT(MONTH FROM X.DTPAG)<=";
+               "INNER JOIN DESPES DP ON DP.PKEMP + 0=X.PKEMP INNER JOIN DESDIS F ON F.FICHA="
+               "X.FICHA WHERE (EXTRACT(MONTH FROM X.DTPAG)<=";
         q.value(qint64(m_m)) << " OR X.DTPAG<=";
         q.value(m_period.DtFim) << ") " << entity(QStringLiteral("F.EMPRESA")) << " " << link("X")
                                 << " GROUP BY 1";
