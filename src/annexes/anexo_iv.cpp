@@ -409,24 +409,32 @@ private:
                 "FROM DP.DATAE))")
                 .arg(QLatin1String(vaField), QLatin1String(monthComparison));
         };
+        // The sums are taken per budget line and month first, from the commitments alone, and
+        // the lines (their programme code, EXTRA and entity) joined to those few groups: the
+        // conditions on EXTRA move out of the inner sums to the outer ones, since every
+        // commitment of a line shares its line's EXTRA, and sums of exact NUMERIC amounts add
+        // up the same in two steps. A commitment whose line is missing counts nowhere, as with
+        // the inner join on every commitment.
         Sql q;
-        q << "SELECT SUBSTRING(X.CFPRO FROM 1 FOR 2), EXTRACT(MONTH FROM DP.DATAE) AS MES, "
-             "SUM(CASE WHEN DP.DATAE>=";
+        q << "SELECT SUBSTRING(X.CFPRO FROM 1 FOR 2), G.MES, SUM(G.FMONTH), SUM(G.FYEAR), "
+             "SUM(CASE WHEN X.EXTRA='N' THEN G.NET END), SUM(CASE WHEN X.EXTRA='N' THEN G.PAID "
+             "END), SUM(CASE WHEN X.EXTRA='N' THEN G.ANNULLED END) FROM (SELECT DP.FICHA, "
+             "EXTRACT(MONTH FROM DP.DATAE) AS MES, SUM(CASE WHEN DP.DATAE>=";
         q.value(m_period.DtIni) << " AND DP.DATAE<=";
-        q.value(m_period.DtFim) << " THEN DP.VADEM END), SUM(CASE WHEN DP.DATAE<=";
+        q.value(m_period.DtFim) << " THEN DP.VADEM END) AS FMONTH, SUM(CASE WHEN DP.DATAE<=";
         q.value(m_period.DtFim) << " AND (DP.VADEM>0 OR (DP.VADEM<0 AND EXISTS (SELECT 1 FROM "
                                    "DESPES P WHERE P.PKEMP=DP.PKEMPA AND EXTRACT(MONTH FROM "
                                    "P.DATAE)<=";
-        q.value(qint64(m_m)) << "))) THEN DP.VADEM END), ";
-        q << "SUM(CASE WHEN X.EXTRA='N' AND (DP.VADEM>0 OR (" << annulled("VADEM", "=")
-          << ")) THEN DP.VADEM END), SUM(CASE WHEN X.EXTRA='N' AND DP.SUBEM=0 AND EXTRACT(MONTH "
-             "FROM DP.DTPAG)=EXTRACT(MONTH FROM DP.DATAE) AND (DP.VAPAG>0 OR ("
-          << annulled("VAPAG", "=") << ")) THEN DP.VAPAG END), SUM(CASE WHEN X.EXTRA='N' AND "
+        q.value(qint64(m_m)) << "))) THEN DP.VADEM END) AS FYEAR, ";
+        q << "SUM(CASE WHEN DP.VADEM>0 OR (" << annulled("VADEM", "=")
+          << ") THEN DP.VADEM END) AS NET, SUM(CASE WHEN DP.SUBEM=0 AND EXTRACT(MONTH FROM "
+             "DP.DTPAG)=EXTRACT(MONTH FROM DP.DATAE) AND (DP.VAPAG>0 OR ("
+          << annulled("VAPAG", "=") << ")) THEN DP.VAPAG END) AS PAID, SUM(CASE WHEN "
           << annulled("VADEM", "<")
-          << " THEN DP.VADEM END) FROM DESPES DP INNER JOIN DESDIS X ON X.FICHA=DP.FICHA WHERE "
-             "(DP.DATAE + 0<=";
+          << " THEN DP.VADEM END) AS ANNULLED FROM DESPES DP WHERE (DP.DATAE + 0<=";
         q.value(m_period.DtFim) << " OR EXTRACT(MONTH FROM DP.DATAE)<=";
-        q.value(qint64(m_m)) << ") " << link(QStringLiteral("DP")) << " "
+        q.value(qint64(m_m)) << ") " << link(QStringLiteral("DP"))
+                             << " GROUP BY 1, 2) G INNER JOIN DESDIS X ON X.FICHA=G.FICHA "
                              << entity(QStringLiteral("X.EMPRESA")) << " GROUP BY 1, 2";
         Commitments r;
         r.net.assign(size_t(std::max(m_m, 0)) + 1, 0);
@@ -524,6 +532,11 @@ private:
     // statements' conditions; the link and entity conditions, the same in all, stand in the
     // WHERE. Every payment of the view belongs to a commitment (PKEMP is DESPES's key), so the
     // join to DESPES that the first two need neither drops nor repeats a payment of the third.
+    // The whole year's payments come out of the view, so the commitments are read once and
+    // matched to them by hashing ("+ 0" keeps DESPES's key out of the join) instead of being
+    // looked up by key for every payment; hashing the lines as well saves little more and holds
+    // the year's payments in memory. Reaching the view from the lines and commitments instead
+    // would run the view's union and sort once per commitment.
     struct PaymentMonths
     {
         std::vector<qint64> otherMonthsPaid;
@@ -555,8 +568,8 @@ private:
                                    "SUM(CASE WHEN X.DTPAG<=";
         q.value(m_period.DtFim)
             << " AND F.EXTRA='S' AND F.BALCO LIKE '3211%' THEN X.VAPAG END) FROM VIEWVAPAG X "
-               "INNER JOIN DESPES DP ON DP.PKEMP=X.PKEMP INNER JOIN DESDIS F ON F.FICHA=X.FICHA "
-               "WHERE (EXTRACT(MONTH FROM X.DTPAG)<=";
+               "INNER JOIN DESPES DP ON DP.PKEMP + 0=X.PKEMP INNER JOIN DESDIS F ON F.FICHA="
+               "X.FICHA WHERE (EXTRACT(MONTH FROM X.DTPAG)<=";
         q.value(qint64(m_m)) << " OR X.DTPAG<=";
         q.value(m_period.DtFim) << ") " << entity(QStringLiteral("F.EMPRESA")) << " " << link("X")
                                 << " GROUP BY 1";

@@ -4,10 +4,10 @@
 // what one reading per row gives: each runs side by side with the statements it replaces, on
 // small books built to tell them apart (payments of the commitment's own month, of earlier and
 // later months, of the next year, parcels, reversals, annulments of a later, undated or missing
-// commitment, a commitment without a date or value, two entities, a NULL fund link, the first
-// and last day of a month, revenue and programme codes of one, two or no characters, receipts
-// before and after the year, cash movements with a NULL side, a NULL or unselected ledger
-// account) and on the demo's books.
+// commitment, commitments of a line missing from DESDIS, a commitment without a date or value,
+// two entities, a NULL fund link, the first and last day of a month, revenue and programme codes of
+// one, two or no characters, receipts before and after the year, cash movements with a NULL side, a
+// NULL or unselected ledger account) and on the demo's books.
 
 #include "annex_fixture.h"
 
@@ -530,6 +530,15 @@ TEST(AnexoIVReadings, RowsReadOnceOnBooksBuiltToBreakThem)
         run(dessub, {68, 4, 100.0, 12.12, null});
         // A commitment of the year paid the next January: its month is 1.
         commitmentOf(69, null, 1, QDate(2008, 6, 2), 500.0, 109.09, QDate(2009, 1, 15));
+        // A line missing from DESDIS: its commitment, its payment of another month, its
+        // parcel and an annulment on it count nowhere; an extra-budget line's commitment paid
+        // in another month and annulled in a later one counts in no budget row either.
+        commitmentOf(70, null, 77, QDate(2008, 2, 5), 700.0, 70.07, QDate(2008, 4, 6));
+        commitmentOf(71, 70, 77, QDate(2008, 3, 5), -70.0, 0.0, null);
+        commitmentOf(72, null, 77, QDate(2008, 2, 6), 0.0, 0.0, null, 1);
+        run(dessub, {72, 1, 100.0, 7.77, QDate(2008, 5, 7)});
+        commitmentOf(73, null, 5, QDate(2008, 2, 7), 300.0, 30.03, QDate(2008, 4, 8));
+        commitmentOf(74, 73, 5, QDate(2008, 4, 9), -30.0, -3.00, QDate(2008, 4, 9));
         // Revenue lines of every kind of revenue code: two categories under "1", capital,
         // deductions (97 and 95), intra-budget, a code of one character, an empty code, no code,
         // another entity, a NULL fund link; receipts on the first and last day of a month,
