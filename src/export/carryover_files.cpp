@@ -115,44 +115,7 @@ void writeCancelamentoRestos(FileContext &ctx)
 
 void writePagamentosRestos(FileContext &ctx)
 {
-    const RunValues &run = ctx.run();
-    // The payment's document, lowest key first (see Pagamentos.txt).
-    const QString document = QStringLiteral(
-        " CASE WHEN "
-        "   A.NUMSUB = 0 THEN "
-        "     (SELECT FIRST 1 G.DOCUM FROM DESPES G WHERE G.PKEMP = A.PKEMP ORDER BY G.PKEMP) "
-        "   ELSE "
-        "     (SELECT FIRST 1 H.DOC FROM DESSUB H WHERE H.PKEMP = A.PKEMP ORDER BY H.NUMSUB) "
-        " END AS NRNOTA ");
-    Query q(QStringLiteral("SELECT SUBSTRING(B.CODLO_ANT FROM 2 FOR 5) AS CODLO, A.NEMPG, A.ID, "
-                           "A.DTLAN, A.VALOR, A.CONTA, A.CHEQN, B.DATAE, ")
-            + document
-            + QStringLiteral("       FROM RATEIO_PAGAMENTO A        INNER JOIN DESPES B ON "
-                             "B.PKEMP = A.PKEMP        INNER JOIN DESDIS C ON C.FICHA = "
-                             "B.FICHA        INNER JOIN DESCON D ON A.CONTA = D.CONTA       "
-                             " WHERE C.EXTRA = 'S'        AND (A.DTLAN >= ? AND A.DTLAN <= "
-                             "?)"),
-        {run.start, run.end});
-    q.entity(run, QStringLiteral(" AND C.EMPRESA =  "));
-    q.add(QStringLiteral("       AND C.BALCO LIKE  '3211%'"
-                         "       AND NOT D.BALCO LIKE '3111%' "));
-    q.add(QStringLiteral("UNION ALL "
-                         "SELECT SUBSTRING(B.CODLO_ANT FROM 2 FOR 5) AS CODLO, A.NEMPG, A.ID, "
-                         "A.DTLAN, A.VALOR, CAST('000000000000' AS VARCHAR(12)) AS CONTA, "
-                         "A.CHEQN, B.DATAE, ")
-            + document
-            + QStringLiteral("       FROM RATEIO_PAGAMENTO A "
-                             "       INNER JOIN DESPES B ON B.PKEMP = A.PKEMP "
-                             "       INNER JOIN DESDIS C ON C.FICHA = B.FICHA "
-                             "       INNER JOIN DESCON D ON A.CONTA = D.CONTA "
-                             "       WHERE C.EXTRA = 'S' "
-                             "       AND (A.DTLAN >= ? AND A.DTLAN <= ?)"),
-        {run.start, run.end});
-    q.entity(run, QStringLiteral(" AND C.EMPRESA =  "));
-    // By commitment number, then by split.
-    q.add(QStringLiteral("      AND C.BALCO LIKE  '3211%' "
-                         "       AND D.BALCO LIKE  '3111%' "
-                         "ORDER BY 2, 3"));
+    const Query q = carryoverPaymentsQuery(ctx.run());
 
     ctx.eachRow(q, [&](const db::Row &row) {
         Record rec;
@@ -228,6 +191,38 @@ void writeRetencaoRestos(FileContext &ctx)
 }
 
 } // namespace
+
+Query carryoverPaymentsQuery(const RunValues &run)
+{
+    // The payment's document, lowest key first (see Pagamentos.txt).
+    const QString document = QStringLiteral(
+        " CASE WHEN "
+        "   A.NUMSUB = 0 THEN "
+        "     (SELECT FIRST 1 G.DOCUM FROM DESPES G WHERE G.PKEMP = A.PKEMP ORDER BY G.PKEMP) "
+        "   ELSE "
+        "     (SELECT FIRST 1 H.DOC FROM DESSUB H WHERE H.PKEMP = A.PKEMP ORDER BY H.NUMSUB) "
+        " END AS NRNOTA ");
+    // One pass over the month's payments of carried-over commitments: a cash account's payment
+    // goes out with twelve zeros instead of its account, an account without a ledger account
+    // not at all. These payments are few, so they are best reached from their appropriations
+    // (C), commitments and splits, each account then found by its key: "|| ''" keeps the engine
+    // from walking every account's payments of the month first. Splits with the same number
+    // and ID come in the order of their payment order and item, whatever the plan.
+    Query q(QStringLiteral("SELECT SUBSTRING(B.CODLO_ANT FROM 2 FOR 5) AS CODLO, A.NEMPG, A.ID, "
+                           "A.DTLAN, A.VALOR, CASE WHEN D.BALCO LIKE '3111%' THEN "
+                           "CAST('000000000000' AS VARCHAR(12)) ELSE A.CONTA END AS CONTA, "
+                           "A.CHEQN, B.DATAE, ")
+            + document
+            + QStringLiteral(" FROM RATEIO_PAGAMENTO A INNER JOIN DESPES B ON B.PKEMP = A.PKEMP "
+                             "INNER JOIN DESDIS C ON C.FICHA = B.FICHA INNER JOIN DESCON D ON "
+                             "D.CONTA = A.CONTA || '' WHERE C.EXTRA = 'S' AND (A.DTLAN >= ? AND "
+                             "A.DTLAN <= ?)"),
+        {run.start, run.end});
+    q.entity(run, QStringLiteral(" AND C.EMPRESA = "));
+    q.add(QStringLiteral(" AND C.BALCO LIKE '3211%' AND D.BALCO IS NOT NULL "
+                         "ORDER BY 2, 3, A.ORDPG, A.ITEM, D.BALCO"));
+    return q;
+}
 
 void addCarryoverFiles(FileTable &table)
 {

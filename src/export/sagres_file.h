@@ -224,6 +224,11 @@ Query ledgerAmountsQuery(const RunValues &run);
 // of the month, in UNION with those of the biddings homologated in the month.
 Query suppliersQuery(const RunValues &run);
 
+// File 26: the month's payments of carried-over commitments (extra-budget appropriations under
+// 3211) from accounts with a ledger account, CONTA twelve zeros for a cash account (3111), by
+// (NEMPG, ID), then by payment order and item.
+Query carryoverPaymentsQuery(const RunValues &run);
+
 // Every file of the monthly submission, from all writer units.
 FileTable standardFileTable();
 

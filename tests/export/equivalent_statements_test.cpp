@@ -8,6 +8,8 @@
 
 #include <QTemporaryDir>
 
+#include <algorithm>
+
 using namespace mirax;
 using namespace mirax::test::writers;
 using mirax::db::Null;
@@ -127,6 +129,67 @@ sagres::Query ledgerAmountsAsWritten(const sagres::RunValues &run)
                        "A.DATAE >= ? AND A.DATAE <= ?"
                        "             GROUP BY A.IMP, A.BALCO, A.EMPRESA"),
         {run.start, run.end});
+}
+
+// File 26's payments as they were sent: the bank accounts' payments, then the cash accounts'
+// in a second pass over the month, each reaching the payments through the accounts.
+sagres::Query carryoverPaymentsAsSent(const sagres::RunValues &run)
+{
+    const QString document = QStringLiteral(
+        " CASE WHEN "
+        "   A.NUMSUB = 0 THEN "
+        "     (SELECT FIRST 1 G.DOCUM FROM DESPES G WHERE G.PKEMP = A.PKEMP ORDER BY G.PKEMP) "
+        "   ELSE "
+        "     (SELECT FIRST 1 H.DOC FROM DESSUB H WHERE H.PKEMP = A.PKEMP ORDER BY H.NUMSUB) "
+        " END AS NRNOTA ");
+    sagres::Query q(
+        QStringLiteral("SELECT SUBSTRING(B.CODLO_ANT FROM 2 FOR 5) AS CODLO, A.NEMPG, A.ID, "
+                       "A.DTLAN, A.VALOR, A.CONTA, A.CHEQN, B.DATAE, ")
+            + document
+            + QStringLiteral("       FROM RATEIO_PAGAMENTO A        INNER JOIN DESPES B ON "
+                             "B.PKEMP = A.PKEMP        INNER JOIN DESDIS C ON C.FICHA = "
+                             "B.FICHA        INNER JOIN DESCON D ON A.CONTA = D.CONTA       "
+                             " WHERE C.EXTRA = 'S'        AND (A.DTLAN >= ? AND A.DTLAN <= "
+                             "?)"),
+        {run.start, run.end});
+    q.entity(run, QStringLiteral(" AND C.EMPRESA =  "));
+    q.add(QStringLiteral("       AND C.BALCO LIKE  '3211%'"
+                         "       AND NOT D.BALCO LIKE '3111%' "));
+    q.add(QStringLiteral("UNION ALL "
+                         "SELECT SUBSTRING(B.CODLO_ANT FROM 2 FOR 5) AS CODLO, A.NEMPG, A.ID, "
+                         "A.DTLAN, A.VALOR, CAST('000000000000' AS VARCHAR(12)) AS CONTA, "
+                         "A.CHEQN, B.DATAE, ")
+            + document
+            + QStringLiteral("       FROM RATEIO_PAGAMENTO A "
+                             "       INNER JOIN DESPES B ON B.PKEMP = A.PKEMP "
+                             "       INNER JOIN DESDIS C ON C.FICHA = B.FICHA "
+                             "       INNER JOIN DESCON D ON A.CONTA = D.CONTA "
+                             "       WHERE C.EXTRA = 'S' "
+                             "       AND (A.DTLAN >= ? AND A.DTLAN <= ?)"),
+        {run.start, run.end});
+    q.entity(run, QStringLiteral(" AND C.EMPRESA =  "));
+    q.add(QStringLiteral("      AND C.BALCO LIKE  '3211%' "
+                         "       AND D.BALCO LIKE  '3111%' "
+                         "ORDER BY 2, 3"));
+    return q;
+}
+
+// Rows cut into runs of equal `key` columns, each run's rows sorted: what a statement whose
+// ORDER BY is `key` fixes, whatever order its plan gives rows with the same key.
+std::vector<std::pair<QStringList, Rows>> runsByKey(Rows rows, const std::vector<int> &key)
+{
+    std::vector<std::pair<QStringList, Rows>> runs;
+    for (QStringList &row : rows) {
+        QStringList k;
+        for (int i : key)
+            k << row.value(i);
+        if (runs.empty() || runs.back().first != k)
+            runs.push_back({k, {}});
+        runs.back().second.push_back(std::move(row));
+    }
+    for (auto &run : runs)
+        std::sort(run.second.begin(), run.second.end());
+    return runs;
 }
 
 // The bank reconciliation procedure as the demo's books had it before: its second reading
@@ -277,6 +340,12 @@ size_t compareAll(db::Connection &conn)
         EXPECT_EQ(reconciliation,
             readAll(tx, reconciliationStatement(run, QStringLiteral("CONCILIA_ANTES"))));
         seen += reconciliation.size();
+        // File 26 as sent orders by (NEMPG, ID) only: splits with the same two come in the
+        // order of its plan, which ours fixes; every row and the order of the keys must match.
+        const Rows carryoverPayments = readAll(tx, sagres::carryoverPaymentsQuery(run));
+        EXPECT_EQ(runsByKey(carryoverPayments, {1, 2}),
+            runsByKey(readAll(tx, carryoverPaymentsAsSent(run)), {1, 2}));
+        seen += carryoverPayments.size();
         for (bool cash : {false, true}) {
             SCOPED_TRACE(cash ? "cash accounts" : "bank accounts");
             const Rows ours = readAll(tx, sagres::balancesQuery(run, cash));
@@ -380,6 +449,32 @@ protected:
                 {empresa, QString::fromLatin1(numero), QString::fromLatin1(document)});
     }
 
+    // An appropriation of commitments (EXTRA 'S' for carried-over ones).
+    void appropriation(int ficha, const db::Param &empresa, const char *extra, const char *balco)
+    {
+        exec("INSERT INTO DESDIS (FICHA, EMPRESA, EXTRA, BALCO) VALUES (?, ?, ?, ?)",
+            {ficha, empresa, QString::fromLatin1(extra), QString::fromLatin1(balco)});
+    }
+
+    void carriedCommitment(int pkemp, int nempg, int ficha, const db::Param &docum)
+    {
+        exec("INSERT INTO DESPES (PKEMP, NEMPG, FICHA, DOCUM, CODLO_ANT, DATAE, VADEM) VALUES "
+             "(?, ?, ?, ?, '0020100', '2007-12-20', 10)",
+            {pkemp, nempg, ficha, docum});
+    }
+
+    // A split of a payment order over commitment `pkemp`, paid from account `conta`.
+    void payment(const db::Param &id, int pkemp, const db::Param &nempg, int numsub,
+        const char *conta, const db::Param &valor, const db::Param &dtlan)
+    {
+        ++m_ordpg;
+        exec("INSERT INTO RATEIO_PAGAMENTO (ID, ORDPG, ITEM, PKEMP, NEMPG, NUMSUB, CONTA, CHEQN, "
+             "VALOR, DTLAN) VALUES (?, ?, 1, ?, ?, ?, ?, ?, ?, ?)",
+            {id, m_ordpg, pkemp, nempg, numsub, QString::fromLatin1(conta),
+                QStringLiteral("%1").arg(m_ordpg, 6, 10, QLatin1Char('0')), valor, dtlan});
+    }
+
+    int m_ordpg = 0;
     int m_pkemp = 0;
     int m_ordcre = 0;
     int m_sequencia = 0;
@@ -554,6 +649,81 @@ TEST_F(EquivalentStatements, ReconciliationAndJournalReadingsMatchOnBooksBuiltTo
     ASSERT_GE(lines.size(), 6u);
     EXPECT_EQ(Rows(lines.begin(), lines.begin() + 3), account);
     EXPECT_EQ(Rows(lines.begin() + 3, lines.begin() + 6), account);
+    tx.rollback();
+}
+
+TEST_F(EquivalentStatements, CarriedOverPaymentsMatchOnBooksBuiltToBreakThem)
+{
+    dropPrimaryKey("DESCON");
+    const Null none;
+
+    // Accounts: a bank and a cash account, one under a bank and a cash ledger account, one
+    // without ledger account, a row twice.
+    account("0000100", "312101", 1);
+    account("0000001", "311101", 1);
+    account("0000200", "312101", 1);
+    account("0000200", "311101", 1);
+    exec("INSERT INTO DESCON (CONTA, EMPRESA) VALUES ('0000300', 1)");
+    account("0000400", "312101", 2);
+    account("0000400", "312101", 2);
+    // Appropriations: carried over in each entity and without one, a budget one, one out of 3211.
+    appropriation(40, 1, "S", "321101");
+    appropriation(41, 2, "S", "321102");
+    appropriation(42, 1, "N", "321101");
+    appropriation(43, 1, "S", "331101");
+    appropriation(44, none, "S", "321101");
+    carriedCommitment(1, 7, 40, QString("NF-1"));
+    carriedCommitment(2, 7, 41, none);
+    carriedCommitment(3, 8, 40, QString("NF-3"));
+    carriedCommitment(4, 9, 42, QString("NF-4"));
+    carriedCommitment(5, 9, 43, QString("NF-5"));
+    carriedCommitment(6, 9, 44, QString("NF-6"));
+    carriedCommitment(7, 7, 40, none);
+    // Sub-commitment documents: the lowest NUMSUB wins; one without document.
+    exec("INSERT INTO DESSUB (PKEMP, NUMSUB, DOC) VALUES (3, 2, 'SUB-2')");
+    exec("INSERT INTO DESSUB (PKEMP, NUMSUB, DOC) VALUES (3, 1, 'SUB-1')");
+    exec("INSERT INTO DESSUB (PKEMP, NUMSUB, DOC) VALUES (1, 1, NULL)");
+
+    // Payments: ties of (NEMPG, ID) between a bank and a cash account and within each, NULL
+    // IDs, a NULL number, a NULL amount, the first and last day of months, after the month,
+    // and every kind left out.
+    const QDate first(2008, 3, 1), last(2008, 3, 31);
+    payment(10, 1, 7, 0, "0000100", 100.0, first);
+    payment(10, 1, 7, 1, "0000001", 50.0, last);
+    payment(10, 1, 7, 0, "0000100", 25.0, QDate(2008, 3, 15));
+    payment(11, 7, 7, 0, "0000200", 30.0, QDate(2008, 3, 15));
+    payment(none, 3, 8, 2, "0000100", 8.0, QDate(2008, 3, 10));
+    payment(none, 3, 8, 0, "0000001", 9.0, QDate(2008, 3, 11));
+    payment(none, 3, 8, 1, "0000100", none, QDate(2008, 3, 12));
+    payment(12, 3, 8, 1, "0000300", 1.0, first);
+    payment(13, 3, 8, 0, "0000999", 1.0, first);
+    payment(14, 4, 9, 0, "0000100", 1.0, first);
+    payment(15, 5, 9, 0, "0000100", 1.0, first);
+    payment(16, 6, 9, 0, "0000400", 2.0, last);
+    payment(17, 1, none, 0, "0000100", 3.0, last);
+    payment(18, 1, 7, 0, "0000100", 4.0, QDate(2008, 4, 1));
+    payment(19, 2, 7, 0, "0000001", 5.0, QDate(2008, 2, 29));
+    payment(20, 2, 7, 0, "0000400", 6.0, QDate(2008, 12, 31));
+    payment(21, 1, 7, 0, "0000100", 7.0, QDate(2008, 1, 1));
+    payment(22, 1, 7, 0, "0000100", 7.0, none);
+
+    EXPECT_GT(compareAll(m_db.connection()), 0u);
+
+    // The cases are there, in their order: March of entity 1, splits of the same number and ID
+    // by payment order, the account under both ledger accounts once each way (cash first),
+    // the documents by NUMSUB.
+    db::Transaction tx = m_db.connection().begin(db::TxOptions::snapshotReadOnly());
+    Rows march = readAll(tx, sagres::carryoverPaymentsQuery(runValues(3, 1)));
+    for (QStringList &row : march)
+        row = QStringList {row[1], row[2], row[4], row[5], row[8]};
+    EXPECT_EQ(march,
+        (Rows {{"<NULL>", "17", "3.00", "0000100", "NF-1"},
+            {"7", "10", "100.00", "0000100", "NF-1"},
+            {"7", "10", "50.00", "000000000000", "<NULL>"}, {"7", "10", "25.00", "0000100", "NF-1"},
+            {"7", "11", "30.00", "000000000000", "<NULL>"},
+            {"7", "11", "30.00", "0000200", "<NULL>"}, {"8", "<NULL>", "8.00", "0000100", "SUB-1"},
+            {"8", "<NULL>", "9.00", "000000000000", "NF-3"},
+            {"8", "<NULL>", "<NULL>", "0000100", "SUB-1"}}));
     tx.rollback();
 }
 
