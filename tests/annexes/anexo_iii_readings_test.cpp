@@ -8,6 +8,8 @@
 // diary account missing from the charts, a line of the entities' chart equal to a synthetic
 // line) and on the demo's books, for every month and selection.
 
+#include "annex_fixture.h"
+
 #include "annexes/anexo_iii.h"
 #include "db/demo.h"
 #include "support/test_database.h"
@@ -286,12 +288,6 @@ TEST(AnexoIIIReadings, SameAsTheReplacedReadingsOnBooksBuiltToBreakThem)
 TEST(AnexoIIIReadings, SameAsTheReplacedReadingsOnTheDemoBooks)
 {
     QTemporaryDir dir;
-    const QString database
-        = db::createDemoInstallation(dir.filePath(QStringLiteral("orbe")), {}).database;
-    db::ConnectParams p;
-    p.database = database;
-    p.user = QStringLiteral("ADMORBE8");
-    p.password = QStringLiteral("tavu");
-    db::Connection conn = db::Connection::open(p);
+    db::Connection conn = test::openDemoBooks(dir);
     EXPECT_GT(expectSameReadings(conn, {1, 3, 12}), 0);
 }

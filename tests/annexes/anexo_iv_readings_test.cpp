@@ -588,13 +588,7 @@ TEST(AnexoIVReadings, RowsReadOnceOnBooksBuiltToBreakThem)
 TEST(AnexoIVReadings, RowsReadOnceOnTheDemoBooks)
 {
     QTemporaryDir dir;
-    const QString database
-        = db::createDemoInstallation(dir.filePath(QStringLiteral("orbe")), {}).database;
-    db::ConnectParams p;
-    p.database = database;
-    p.user = QStringLiteral("ADMORBE8");
-    p.password = QStringLiteral("tavu");
-    db::Connection conn = db::Connection::open(p);
+    db::Connection conn = test::openDemoBooks(dir);
     expectMonthByMonth(conn, {1, 3, 12});
     expectBalances(conn, {1, 3, 12});
     expectBudgetRowsAndCarriedOver(conn, {1, 3, 12});

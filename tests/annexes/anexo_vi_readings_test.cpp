@@ -6,6 +6,8 @@
 // missing commitment, organ 99, two entities, a NULL fund link, the same row twice) and on the
 // demo's books.
 
+#include "annex_fixture.h"
+
 #include "annexes/anexo_vi.h"
 #include "db/demo.h"
 #include "report/formats.h"
@@ -207,12 +209,6 @@ TEST(AnexoVIReadings, SameSumsAsOneReadingPerSumOnBooksBuiltToBreakThem)
 TEST(AnexoVIReadings, SameSumsAsOneReadingPerSumOnTheDemoBooks)
 {
     QTemporaryDir dir;
-    const QString database
-        = db::createDemoInstallation(dir.filePath(QStringLiteral("orbe")), {}).database;
-    db::ConnectParams p;
-    p.database = database;
-    p.user = QStringLiteral("ADMORBE8");
-    p.password = QStringLiteral("tavu");
-    db::Connection conn = db::Connection::open(p);
+    db::Connection conn = test::openDemoBooks(dir);
     EXPECT_GT(expectSameSums(conn, {1, 3, 12}), 0);
 }

@@ -5,6 +5,8 @@
 // side, no movement before the period or in it, an account missing from the accounts or
 // without fund link, cash and bank accounts, two entities) and on the demo's books.
 
+#include "annex_fixture.h"
+
 #include "annexes/anexo_vii.h"
 #include "annexes/fund_link_condition.h"
 #include "db/demo.h"
@@ -156,12 +158,6 @@ TEST(AnexoVIIReadings, BalancesAsTheirReadingsOnBooksBuiltToBreakThem)
 TEST(AnexoVIIReadings, BalancesAsTheirReadingsOnTheDemoBooks)
 {
     QTemporaryDir dir;
-    const QString database
-        = db::createDemoInstallation(dir.filePath(QStringLiteral("orbe")), {}).database;
-    db::ConnectParams p;
-    p.database = database;
-    p.user = QStringLiteral("ADMORBE8");
-    p.password = QStringLiteral("tavu");
-    db::Connection conn = db::Connection::open(p);
+    db::Connection conn = test::openDemoBooks(dir);
     EXPECT_GT(expectSameBalances(conn, {1, 3, 12}), 0);
 }

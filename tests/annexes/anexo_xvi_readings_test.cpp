@@ -657,13 +657,7 @@ TEST(AnexoXVIReadings, SameStatementOnBooksBuiltToBreakTheReadings)
 TEST(AnexoXVIReadings, SameStatementOnTheDemoBooks)
 {
     QTemporaryDir dir;
-    const QString database
-        = db::createDemoInstallation(dir.filePath(QStringLiteral("orbe")), {}).database;
-    db::ConnectParams p;
-    p.database = database;
-    p.user = QStringLiteral("ADMORBE8");
-    p.password = QStringLiteral("tavu");
-    db::Connection conn = db::Connection::open(p);
+    db::Connection conn = test::openDemoBooks(dir);
     const auto perMonth = expectSameStatement(conn, {0, 1, 3});
     for (const auto &[row, months] : perMonth)
         EXPECT_NE(std::count(months.begin(), months.end(), 0.0), 12) << row.toStdString();

@@ -1,5 +1,7 @@
 #include "annex_fixture.h"
 
+#include "db/demo.h"
+
 namespace mirax::test {
 
 std::unique_ptr<TempDatabase> AnnexDatabase::s_db;
@@ -150,6 +152,15 @@ QString pdfText(const report::RenderedReport &pages)
         return QString();
     }
     return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+db::Connection openDemoBooks(const QTemporaryDir &dir)
+{
+    db::ConnectParams p;
+    p.database = db::createDemoInstallation(dir.filePath(QStringLiteral("orbe")), {}).database;
+    p.user = QStringLiteral("ADMORBE8");
+    p.password = QStringLiteral("tavu");
+    return db::Connection::open(p);
 }
 
 } // namespace mirax::test

@@ -52,4 +52,7 @@ protected:
 // The text pdftotext reads from a PDF of the pages (layout kept).
 QString pdfText(const report::RenderedReport &pages);
 
+// The demo's books, created in dir and opened as the program's user does.
+db::Connection openDemoBooks(const QTemporaryDir &dir);
+
 } // namespace mirax::test
