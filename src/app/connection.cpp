@@ -39,11 +39,13 @@ db::ConnectParams installationConnectParams(const QString &orbeIniPath, const QS
     p.password = config.dbPassword;
     // The host product's connections name the placeholder role "RoleName", which grants
     // nothing; no role is asked for.
-    // The embedded engine caches 2048 pages by default (16 MiB of 8 KiB pages), more than a
-    // month's files read again: half of it keeps a large city's December run in less memory
-    // at the same speed.
+    // The embedded engine keeps 2048 pages (16 MiB of 8 KiB pages) of a local database: a
+    // large city's December run reads its busiest tables again from that cache. With half of
+    // it, the same run read a half more pages from the system (16,000 reads) to save 8 MiB.
+    // Asked for explicitly, so a firebird.conf or a database header with a smaller cache
+    // does not slow the run down.
     if (!isRemoteDatabase(database))
-        p.cachePages = 1024;
+        p.cachePages = 2048;
     return p;
 }
 

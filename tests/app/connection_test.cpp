@@ -94,7 +94,7 @@ TEST(Conexao, LocalModeOpensTheExerciseDatabase)
     db::Transaction tx = main.connection.begin();
     // The engine's cache for the database is the connection's, not the engine's default.
     EXPECT_EQ(
-        tx.queryOne(QStringLiteral("SELECT MON$PAGE_BUFFERS FROM MON$DATABASE"))->integer(0), 1024);
+        tx.queryOne(QStringLiteral("SELECT MON$PAGE_BUFFERS FROM MON$DATABASE"))->integer(0), 2048);
     auto row = tx.queryOne(QStringLiteral("SELECT CLNT1, MEXER FROM CADCLI"));
     ASSERT_TRUE(row);
     EXPECT_EQ(row->text(0), QStringLiteral("Prefeitura de São João"));
