@@ -26,6 +26,18 @@ bool syncFolder(const QString &folder)
     return ok;
 }
 
+bool syncFile(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0 || errno == EINVAL;
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+    return ok;
+}
+
 PosixFile::PosixFile(const QString &path, qsizetype bufferSize)
     : m_path(path)
     , m_bufferSize(bufferSize)
@@ -101,13 +113,18 @@ bool PosixFile::flush()
     return true;
 }
 
-bool PosixFile::close()
+bool PosixFile::close(Sync sync)
 {
     if (m_fd < 0)
         return fail(EBADF);
     bool ok = flush();
-    if (ok && ::fsync(m_fd) != 0 && errno != EINVAL)
+    if (ok && sync == Sync::Now && ::fsync(m_fd) != 0 && errno != EINVAL)
         ok = fail(errno);
+#ifdef Q_OS_LINUX
+    // Starts the writing now, while the run goes on with the next file.
+    if (ok && sync == Sync::Later)
+        ::sync_file_range(m_fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+#endif
     if (::close(m_fd) != 0 && ok)
         ok = fail(errno);
     m_fd = -1;

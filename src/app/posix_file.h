@@ -5,7 +5,10 @@
 // Data is appended in units (a SAGRES record with its line end, a log line): the buffer only
 // ever holds whole units, and when a write fails the file is cut back to the last whole unit
 // on disk, so no unit is ever left half written. close() flushes, syncs to the disk and closes,
-// checking each step.
+// checking each step. A set of files that becomes durable together (a staged SAGRES set) closes
+// each with Sync::Later and syncs them all with syncFile() before they count: each sync then
+// finds its data already written, and the disk's journal is written once for the set instead of
+// once a file.
 
 #include <QByteArray>
 #include <QString>
@@ -26,8 +29,11 @@ public:
     bool append(const QByteArray &unit);
     // Writes the buffer out.
     bool flush();
-    // flush(), fsync() and close(); the file is complete on disk when it returns true.
-    bool close();
+    enum class Sync { Now, Later };
+    // flush(), fsync() and close(); the file is complete on disk when it returns true. With
+    // Sync::Later the data is only sent on its way to the disk: the file is durable once
+    // syncFile() of it returns true.
+    bool close(Sync sync = Sync::Now);
 
     bool isOpen() const { return m_fd >= 0; }
     const QString &path() const { return m_path; }
@@ -53,5 +59,7 @@ private:
 QString systemReason(int error);
 // fsync of a folder, so the renames and creations inside it are on the disk.
 bool syncFolder(const QString &folder);
+// fsync of a closed file; false with errno set when the system cannot put it on the disk.
+bool syncFile(const QString &path);
 
 } // namespace mirax

@@ -186,6 +186,13 @@ void StagingFolder::publish(
         throw std::runtime_error(QStringLiteral("Erro ao acessar a pasta \"%1\": %2")
                                      .arg(QDir::toNativeSeparators(m_outputFolder), lock.reason())
                                      .toStdString());
+    // The staged files were closed without waiting for the disk: they are synced here, one after
+    // the other, so the disk's journal is written once for the whole set. A file the disk
+    // refuses now stops the publish before anything is decided.
+    for (const QString &name : names) {
+        if (!syncFile(m_path + name))
+            fail(QStringLiteral("Erro ao gravar o arquivo"), m_outputFolder + name, errno);
+    }
     if (!syncFolder(m_path))
         fail(QStringLiteral("Erro ao gravar a pasta"), m_path, errno);
 

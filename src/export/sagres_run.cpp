@@ -482,7 +482,8 @@ void SagresRun::writeFile(const FileEntry &entry, db::Transaction &tx, const QSt
         entry.write(ctx);
     else
         ctx.setRowCount(0);
-    if (!file.close())
+    // Put on the disk with the rest of the set when it is published.
+    if (!file.close(PosixFile::Sync::Later))
         throw std::runtime_error(file.errorMessage().toStdString());
 
     // ESCREVE_ESTATUS (name, code): an empty file shows no lines, date or size.

@@ -169,6 +169,59 @@ TEST_F(SagresFixture, PublishCutShortIsFinishedByTheNextRun)
     EXPECT_TRUE(snapshot(out.path()) == newer);
 }
 
+// The staged files reach the disk together just before the journal: one the disk cannot give
+// back stops the publish there, with nothing decided and the earlier files in place.
+TEST(StagedSet, AFileThatCannotBeSyncedStopsThePublishBeforeItsJournal)
+{
+    QTemporaryDir out;
+    ASSERT_TRUE(out.isValid());
+    const QString folder = out.path() + QLatin1Char('/');
+    const QString prefix = QStringLiteral("201032008");
+    const QStringList names
+        = {prefix + QStringLiteral("Decretos.txt"), prefix + QStringLiteral("Empenhos.txt")};
+    {
+        QFile earlier(folder + names[0]);
+        ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+        earlier.write("earlier\r\n");
+    }
+    const auto before = snapshot(out.path());
+
+    StagingFolder staging(out.path(), prefix);
+    PosixFile staged(staging.path() + names[0]);
+    ASSERT_TRUE(staged.create());
+    ASSERT_TRUE(staged.append("newer\r\n"));
+    ASSERT_TRUE(staged.close(PosixFile::Sync::Later));
+    EXPECT_EQ(QFileInfo(staged.path()).size(), 7); // closed whole, only its sync is left
+    // names[1] was never written: the disk has nothing to give back for it.
+    try {
+        staging.publish(names);
+        ADD_FAILURE() << "publish went on without every staged file";
+    } catch (const std::runtime_error &e) {
+        EXPECT_TRUE(QString::fromStdString(e.what()).contains(
+            QStringLiteral("Erro ao gravar o arquivo \"%1\"")
+                .arg(QDir::toNativeSeparators(folder + names[1]))))
+            << e.what();
+    }
+    EXPECT_FALSE(staging.journaled());
+    EXPECT_FALSE(staging.published());
+    EXPECT_FALSE(QFile::exists(folder + journalName(prefix)));
+    staging.discard();
+    EXPECT_TRUE(snapshot(out.path()) == before);
+
+    // With every file there the same set goes through.
+    StagingFolder second(out.path(), prefix);
+    for (const QString &name : names) {
+        PosixFile f(second.path() + name);
+        ASSERT_TRUE(f.create() && f.append("newer\r\n") && f.close(PosixFile::Sync::Later));
+    }
+    second.publish(names);
+    EXPECT_TRUE(second.published());
+    const auto after = snapshot(out.path());
+    ASSERT_EQ(after.size(), 2u);
+    for (const auto &[name, bytes] : after)
+        EXPECT_EQ(bytes, QByteArray("newer\r\n")) << name.toStdString();
+}
+
 TEST_F(SagresFixture, TwoRunsOnOneFolderKeepToTheirOwnStaging)
 {
     // A staging folder held by a run in progress survives another run on the folder; one
