@@ -34,6 +34,8 @@ struct Decimal
     }
 };
 
+Decimal fromCents(qint64 cents);
+
 // 15 significant digits, as the reports always did: enough for any amount, and it turns
 // 2.675 (stored as 2.67499999...) back into the 2.675 the user typed.
 Decimal fromDouble(double value)
@@ -41,6 +43,12 @@ Decimal fromDouble(double value)
     Decimal d;
     if (value == 0 || !std::isfinite(value))
         return d;
+    // Nearly every value of a report is a whole number of cents: the double nearest to
+    // cents / 100 (which the division gives) rounds back to those very digits at 15 significant
+    // digits, as long as there are at most 15 of them, so they are taken without printing.
+    const double scaled = std::nearbyint(value * 100);
+    if (std::fabs(scaled) < 1e15 && scaled / 100 == value)
+        return fromCents(qint64(scaled));
     d.negative = value < 0;
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.14e", std::fabs(value));

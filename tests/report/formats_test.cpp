@@ -4,6 +4,9 @@
 
 #include <QLocale>
 
+#include <cstdio>
+#include <vector>
+
 using namespace mirax::report;
 
 namespace {
@@ -97,6 +100,60 @@ TEST(Cents, FormatExactly)
     EXPECT_EQ(formatCents(QStringLiteral("#,0"), 150), QStringLiteral("2"));
     EXPECT_EQ(formatCents(QStringLiteral("#,0.00"), 900719925474099100LL),
         QStringLiteral("9.007.199.254.740.991,00"));
+}
+
+// Amounts of whole cents print the digits of their double at 15 significant digits, from a
+// cent to nearly ten trillion, whatever path the formatting takes: the expected cents come from
+// the C library's own 15-digit rendering of the double.
+TEST(NumberMasks, WholeCentAmountsPrintTheirFifteenDigits)
+{
+    const auto printedCents = [](double v) {
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%.14e", std::fabs(v)); // d.dddddddddddddde+XX
+        const QByteArray text(buf);
+        const int e = text.indexOf('e');
+        const QByteArray digits = text.left(e).replace(".", ""); // 15 digits
+        const int shift = text.mid(e + 1).toInt() - 14 + 2; // places to the cents' unit
+        qint64 cents = digits.toLongLong();
+        for (int i = 0; i < shift; ++i)
+            cents *= 10;
+        for (int i = 0; i > shift; --i) {
+            EXPECT_EQ(cents % 10, 0) << buf; // no digit below the cent
+            cents /= 10;
+        }
+        return v < 0 ? -cents : cents;
+    };
+    std::vector<qint64> cents = {1, 5, 10, 99, 100, 101, 267499, 12345678999, 99999999999999,
+        100000000000000, 999999999999999, 123456789012345, 900719925474099, 4503599627370496 / 5};
+    quint64 x = 88172645463325252ULL; // xorshift: the same many amounts every run
+    for (int i = 0; i < 20000; ++i) {
+        x ^= x << 13;
+        x ^= x >> 7;
+        x ^= x << 17;
+        cents.push_back(qint64(x % 1000000000000000ULL) >> (i % 50));
+    }
+    const QString masks[] = {QStringLiteral("#,0.00;-#,0.00"), QStringLiteral("0.##############")};
+    for (const qint64 c : cents) {
+        for (const qint64 signedCents : {c, -c}) {
+            const double v = double(signedCents) / 100;
+            const qint64 expected = printedCents(v);
+            for (const QString &mask : masks)
+                ASSERT_EQ(formatFloat(mask, v), formatCents(mask, expected))
+                    << signedCents << " " << mask.toStdString();
+            ASSERT_EQ(toCents(v), expected) << signedCents;
+        }
+    }
+    // Not whole cents: the 15 digits decide, as before.
+    EXPECT_EQ(formatFloat(QStringLiteral("0.####"), 2.675), QStringLiteral("2,675"));
+    EXPECT_EQ(formatFloat(QStringLiteral("0.################"), 0.1 + 0.2), QStringLiteral("0,3"));
+    EXPECT_EQ(formatFloat(QStringLiteral("0.####"), 1.005), QStringLiteral("1,005"));
+    EXPECT_EQ(formatFloat(QStringLiteral("0.################"), 0.3000000000001),
+        QStringLiteral("0,3000000000001"));
+    // Sixteen digits of cents keep only fifteen.
+    EXPECT_EQ(formatFloat(QStringLiteral("#,0.00"), 12345678901234.56),
+        QStringLiteral("12.345.678.901.234,60"));
+    EXPECT_EQ(formatFloat(QStringLiteral("#,0.00"), 1e16 + 2),
+        QStringLiteral("10.000.000.000.000.000,00"));
 }
 
 TEST(NumberMasks, ManyMasksInTurnEachKeepItsOwnSections)
