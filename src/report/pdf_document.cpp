@@ -27,10 +27,10 @@ namespace {
 constexpr int Resolution = 1200; // device units per inch, as the painter's PDF device
 
 // Numbers as the page streams of Qt's engine carry them: the integer part and the fraction
-// cut (not rounded) to nine digits in all, no exponent, zeros after the point kept. PDF
-// readers add these decimals up digit by digit, so a point written any other way can land a
-// hair away and round to another pixel; written like this, every page rasterises exactly as
-// the QPainter one.
+// cut (not rounded) to nine digits in all, no exponent (trailing zeros left out: they add
+// nothing). PDF readers add these decimals up digit by digit, so a point written any other
+// way can land a hair away and round to another pixel; written like this, every page
+// rasterises exactly as the QPainter one.
 void appendNumber(QByteArray &out, double v)
 {
     if (!std::isfinite(v) || std::abs(v) > 4294967295.0) {
@@ -67,8 +67,10 @@ void appendNumber(QByteArray &out, double v)
     }
     if (digits) {
         *p++ = '.';
-        for (; place; place /= 10)
-            *p++ = char('0' + (digits / place) % 10);
+        for (; place && digits; place /= 10) {
+            *p++ = char('0' + digits / place);
+            digits %= place;
+        }
     }
     *p++ = ' ';
     out.append(buf, p - buf);
@@ -139,8 +141,20 @@ struct Face
     QRawFont raw;
     QHash<quint32, quint32> cid; // glyph -> character id in the page streams
     std::vector<quint32> order; // the glyphs by character id - 1
-    QHash<quint32, char32_t> unicode;
-    QSet<QString> mappedTexts;
+    QHash<quint32, char32_t> unicode; // for text extraction
+
+    // The character of `text` the glyph stands for, through the font's own character map.
+    void mapCharacter(quint32 glyph, const QString &text)
+    {
+        for (const uint u : text.toUcs4()) {
+            const char32_t c = char32_t(u);
+            const QList<quint32> g = raw.glyphIndexesForString(QString::fromUcs4(&c, 1));
+            if (g.size() == 1 && g[0] == glyph) {
+                unicode.insert(glyph, c);
+                return;
+            }
+        }
+    }
 
     quint32 characterId(quint32 glyph)
     {
@@ -248,6 +262,20 @@ bool drawnAsShaped(const QString &text, bool underline, Qt::LayoutDirection dire
     return end == 0 || plainText(text.left(end), decoration, direction);
 }
 
+// A glyph run of a shaped line, ready to write: the text operators up to the first glyph's
+// move, that move relative to the line's origin (1/64 units, as QTextLine::draw adds it),
+// and the moves and glyphs after it, which do not depend on where the line goes.
+struct RunGlyphs
+{
+    QByteArray start; // "BT /Fn size Tf ..."
+    qint64 x = 0, y = 0;
+    QByteArray rest; // "<first> Tj", then "dx dy Td <glyph> Tj" ..., "ET"
+};
+struct LineGlyphs
+{
+    std::vector<RunGlyphs> runs;
+};
+
 class Writer
 {
 public:
@@ -282,17 +310,19 @@ private:
     bool page(const RenderedPage &page, QByteArray &out);
     bool text(const Primitive &p, const QRectF &r, QByteArray &out);
     Face *face(const QRawFont &raw);
-    void mapCharacters(Face &face, const QString &text);
+    const LineGlyphs *lineGlyphs(int font, const ShapedLine &line, const QString &text);
     bool writeFonts();
 
     const RenderedReport &m_report;
     QBuffer m_metricsBuffer;
     std::unique_ptr<QPdfWriter> m_metrics; // the 1200 dpi device the texts are shaped for
     Qt::LayoutDirection m_direction = Qt::LeftToRight;
+    QColor m_textColor; // the fill colour the page stream has set for text, if any
     std::vector<std::pair<Font, QFont>> m_fonts;
     ShapeCache m_shapes;
     std::vector<std::unique_ptr<Face>> m_faces;
     std::map<int, int> m_fontObject; // face number -> its Type0 font object
+    QHash<std::pair<int, QString>, std::shared_ptr<LineGlyphs>> m_lineGlyphs;
     QByteArray m_out;
     std::vector<qint64> m_offsets;
     int m_lastObject = 0;
@@ -317,47 +347,32 @@ bool Writer::text(const Primitive &p, const QRectF &r, QByteArray &out)
         place.clip = sideClip(r);
     }
 
-    out += "q\n";
+    // The fill colour stays set from text to text; a clip is undone with what it changed.
     if (place.clipped) {
+        out += "q\n";
         appendNumber(out, place.clip.x());
         appendNumber(out, place.clip.y());
         appendNumber(out, place.clip.width());
         appendNumber(out, place.clip.height());
         out += "re W n\n";
     }
-    appendColor(out, p.color, "rg");
+    if (place.clipped || p.color != m_textColor)
+        appendColor(out, p.color, "rg");
+    if (!place.clipped)
+        m_textColor = p.color;
+    const LineGlyphs *glyphs = lineGlyphs(number, line, p.text);
+    if (!glyphs)
+        return false;
     const qint64 x0 = toFixed(place.origin.x());
     const qint64 y0 = toFixed(place.origin.y());
-    // Glyph by glyph, each moved from the one before it, as the reader then adds up to the
-    // very point the QPainter document has.
-    for (const QGlyphRun &run : line.layout.lineAt(0).glyphRuns()) {
-        const QList<quint32> glyphs = run.glyphIndexes();
-        if (glyphs.isEmpty())
-            continue;
-        const QList<QPointF> positions = run.positions();
-        const QRawFont raw = run.rawFont();
-        Face *f = face(raw);
-        if (!f)
-            return false;
-        mapCharacters(*f, p.text);
-        out += "BT\n/F" + QByteArray::number(f->number) + ' ';
-        appendNumber(out, raw.pixelSize());
-        out += "Tf 1 0 0 -1 0 0 Tm\n";
-        double lastX = 0, lastY = 0;
-        for (qsizetype i = 0; i < glyphs.size(); ++i) {
-            const double x = double(x0 + toFixed(positions[i].x())) / 64.;
-            const double y = double(y0 + toFixed(positions[i].y())) / 64.;
-            appendNumber(out, x - lastX);
-            appendNumber(out, lastY - y);
-            out += "Td <";
-            appendHex4(out, f->characterId(glyphs[i]));
-            out += "> Tj\n";
-            lastX = x;
-            lastY = y;
-        }
-        out += "ET\n";
+    for (const RunGlyphs &run : glyphs->runs) {
+        out += run.start;
+        appendNumber(out, double(x0 + run.x) / 64.);
+        appendNumber(out, -double(y0 + run.y) / 64.);
+        out += run.rest;
     }
-    out += "Q\n";
+    if (place.clipped)
+        out += "Q\n";
     return true;
 }
 
@@ -379,21 +394,57 @@ Face *Writer::face(const QRawFont &raw)
     return m_faces.back().get();
 }
 
-void Writer::mapCharacters(Face &face, const QString &text)
+const LineGlyphs *Writer::lineGlyphs(int font, const ShapedLine &line, const QString &text)
 {
-    if (face.mappedTexts.contains(text))
-        return;
-    face.mappedTexts.insert(text);
-    for (const uint u : text.toUcs4()) {
-        const char32_t c = char32_t(u);
-        const QList<quint32> g = face.raw.glyphIndexesForString(QString::fromUcs4(&c, 1));
-        if (g.size() == 1 && g[0] != 0 && !face.unicode.contains(g[0]))
-            face.unicode.insert(g[0], c);
+    const std::pair<int, QString> key(font, text);
+    const auto it = m_lineGlyphs.constFind(key);
+    if (it != m_lineGlyphs.constEnd())
+        return it->get();
+    if (m_lineGlyphs.size() >= 8192)
+        m_lineGlyphs.clear();
+    auto made = std::make_shared<LineGlyphs>();
+    for (const QGlyphRun &run : line.layout.lineAt(0).glyphRuns()) {
+        const QList<quint32> glyphs = run.glyphIndexes();
+        if (glyphs.isEmpty())
+            continue;
+        const QList<QPointF> positions = run.positions();
+        const QRawFont raw = run.rawFont();
+        Face *f = face(raw);
+        if (!f)
+            return nullptr;
+        RunGlyphs r;
+        r.start = "BT\n/F" + QByteArray::number(f->number) + ' ';
+        appendNumber(r.start, raw.pixelSize());
+        r.start += "Tf 1 0 0 -1 0 0 Tm\n";
+        qint64 lastX = 0, lastY = 0;
+        for (qsizetype i = 0; i < glyphs.size(); ++i) {
+            const qint64 x = toFixed(positions[i].x());
+            const qint64 y = toFixed(positions[i].y());
+            if (i == 0) {
+                r.x = x;
+                r.y = y;
+            } else {
+                appendNumber(r.rest, double(x - lastX) / 64.);
+                appendNumber(r.rest, double(lastY - y) / 64.);
+            }
+            const std::size_t known = f->order.size();
+            r.rest += "Td <";
+            appendHex4(r.rest, f->characterId(glyphs[i]));
+            r.rest += "> Tj\n";
+            if (f->order.size() > known)
+                f->mapCharacter(glyphs[i], text);
+            lastX = x;
+            lastY = y;
+        }
+        r.rest += "ET\n";
+        made->runs.push_back(std::move(r));
     }
+    return m_lineGlyphs.insert(key, std::move(made))->get();
 }
 
 bool Writer::page(const RenderedPage &page, QByteArray &out)
 {
+    m_textColor = QColor();
     const double k = Resolution / 25.4;
     for (const Primitive &p : page.items) {
         switch (p.kind) {
