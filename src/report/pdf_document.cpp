@@ -13,8 +13,10 @@
 #include <QRawFont>
 #include <QSet>
 #include <QtEndian>
+#include <QtMath>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -274,6 +276,25 @@ struct RunGlyphs
 struct LineGlyphs
 {
     std::vector<RunGlyphs> runs;
+    qreal advance = 0; // as ShapedLine
+    qreal height = 0;
+    int roundedWidth = 0;
+};
+
+// A report font on the 1200 dpi device, and the Latin-1 characters its own face shows with
+// one glyph each: a text made only of those is laid out here by adding the glyphs' advances,
+// which is all the text engine does for it (no kerning, no hinting, nothing to substitute),
+// without building a text layout for every number of a report.
+struct DeviceFont
+{
+    Font font;
+    QFont qfont;
+    bool simple = false; // the table below was made
+    QRawFont raw;
+    qint64 ascent = 0; // 1/64 units
+    qreal height = 0;
+    std::array<quint32, 256> glyph {}; // 0: not shown here
+    std::array<qint64, 256> advance {}; // 1/64 units
 };
 
 class Writer
@@ -310,7 +331,9 @@ private:
     bool page(const RenderedPage &page, QByteArray &out);
     bool text(const Primitive &p, const QRectF &r, QByteArray &out);
     Face *face(const QRawFont &raw);
-    const LineGlyphs *lineGlyphs(int font, const ShapedLine &line, const QString &text);
+    const LineGlyphs *lineGlyphs(int font, const QString &text);
+    void makeSimple(DeviceFont &font, int number);
+    void addGlyph(Face &face, RunGlyphs &run, quint32 glyph, const QString &text);
     bool writeFonts();
 
     const RenderedReport &m_report;
@@ -318,7 +341,7 @@ private:
     std::unique_ptr<QPdfWriter> m_metrics; // the 1200 dpi device the texts are shaped for
     Qt::LayoutDirection m_direction = Qt::LeftToRight;
     QColor m_textColor; // the fill colour the page stream has set for text, if any
-    std::vector<std::pair<Font, QFont>> m_fonts;
+    std::vector<DeviceFont> m_fonts;
     ShapeCache m_shapes;
     std::vector<std::unique_ptr<Face>> m_faces;
     std::map<int, int> m_fontObject; // face number -> its Type0 font object
@@ -332,18 +355,24 @@ bool Writer::text(const Primitive &p, const QRectF &r, QByteArray &out)
 {
     int number = -1;
     for (size_t i = 0; i < m_fonts.size(); ++i)
-        if (m_fonts[i].first == p.font)
+        if (m_fonts[i].font == p.font)
             number = int(i);
     if (number < 0) {
         number = int(m_fonts.size());
-        m_fonts.emplace_back(p.font, QFont(qfont(p.font), m_metrics.get()));
+        DeviceFont f;
+        f.font = p.font;
+        f.qfont = QFont(qfont(p.font), m_metrics.get());
+        m_fonts.push_back(f);
     }
-    const QFont &font = m_fonts[size_t(number)].second;
-    const ShapedLine &line = m_shapes.shape(font, number, Resolution, m_direction, p.text);
-    LinePlacement place = placeLine(line, r, p.align);
+    const LineGlyphs *glyphs = lineGlyphs(number, p.text);
+    if (!glyphs)
+        return false;
+    LinePlacement place
+        = placeLine(glyphs->advance, glyphs->height, glyphs->roundedWidth, r, p.align);
     if (p.text.back() == u' ') {
         // drawText decides the clip on the advance with the trailing spaces.
-        place.clipped = QFontMetrics(font).horizontalAdvance(p.text) > r.width();
+        place.clipped
+            = QFontMetrics(m_fonts[size_t(number)].qfont).horizontalAdvance(p.text) > r.width();
         place.clip = sideClip(r);
     }
 
@@ -360,9 +389,6 @@ bool Writer::text(const Primitive &p, const QRectF &r, QByteArray &out)
         appendColor(out, p.color, "rg");
     if (!place.clipped)
         m_textColor = p.color;
-    const LineGlyphs *glyphs = lineGlyphs(number, line, p.text);
-    if (!glyphs)
-        return false;
     const qint64 x0 = toFixed(place.origin.x());
     const qint64 y0 = toFixed(place.origin.y());
     for (const RunGlyphs &run : glyphs->runs) {
@@ -374,6 +400,37 @@ bool Writer::text(const Primitive &p, const QRectF &r, QByteArray &out)
     if (place.clipped)
         out += "Q\n";
     return true;
+}
+
+void Writer::makeSimple(DeviceFont &font, int number)
+{
+    font.simple = true;
+    // The face, ascent and height the text engine gives a line of this font.
+    const ShapedLine &sample
+        = m_shapes.shape(font.qfont, number, Resolution, m_direction, QStringLiteral("0"));
+    const QList<QGlyphRun> runs = sample.layout.lineAt(0).glyphRuns();
+    if (runs.size() != 1 || runs[0].positions().size() != 1)
+        return;
+    font.raw = runs[0].rawFont();
+    font.ascent = toFixed(runs[0].positions()[0].y());
+    font.height = sample.height;
+    for (int c = 0x20; c < 0x100; ++c) {
+        if (c >= 0x7f && c < 0xa0)
+            continue;
+        const QChar ch(c);
+        quint32 g = 0;
+        int n = 1;
+        if (!font.raw.glyphIndexesForChars(&ch, 1, &g, &n) || n != 1 || g == 0)
+            continue;
+        QPointF advance;
+        if (!font.raw.advancesForGlyphIndexes(&g, &advance, 1, QRawFont::SeparateAdvances))
+            continue;
+        const double fixed = advance.x() * 64.;
+        if (fixed != std::floor(fixed))
+            continue;
+        font.glyph[size_t(c)] = g;
+        font.advance[size_t(c)] = qint64(fixed);
+    }
 }
 
 Face *Writer::face(const QRawFont &raw)
@@ -394,15 +451,73 @@ Face *Writer::face(const QRawFont &raw)
     return m_faces.back().get();
 }
 
-const LineGlyphs *Writer::lineGlyphs(int font, const ShapedLine &line, const QString &text)
+// The glyph ids of a run, written as the text operators want them; a glyph seen the first
+// time gets its character for text extraction.
+void Writer::addGlyph(Face &face, RunGlyphs &run, quint32 glyph, const QString &text)
 {
-    const std::pair<int, QString> key(font, text);
+    const std::size_t known = face.order.size();
+    run.rest += "Td <";
+    appendHex4(run.rest, face.characterId(glyph));
+    run.rest += "> Tj\n";
+    if (face.order.size() > known)
+        face.mapCharacter(glyph, text);
+}
+
+const LineGlyphs *Writer::lineGlyphs(int number, const QString &text)
+{
+    const std::pair<int, QString> key(number, text);
     const auto it = m_lineGlyphs.constFind(key);
     if (it != m_lineGlyphs.constEnd())
         return it->get();
     if (m_lineGlyphs.size() >= 8192)
         m_lineGlyphs.clear();
+    DeviceFont &font = m_fonts[size_t(number)];
+    if (!font.simple)
+        makeSimple(font, number);
     auto made = std::make_shared<LineGlyphs>();
+
+    bool simple = !font.raw.isValid() ? false : text.back() != u' ';
+    for (qsizetype i = 0; simple && i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        simple = c < 0x100 && font.glyph[c] != 0;
+        // Liberation's f-ligatures are left to the text engine.
+        if (simple && c == u'f' && i + 1 < text.size()) {
+            const char16_t next = text.at(i + 1).unicode();
+            simple = next != u'f' && next != u'i' && next != u'l';
+        }
+    }
+    if (simple) {
+        Face *f = face(font.raw);
+        if (!f)
+            return nullptr;
+        RunGlyphs r;
+        r.start = "BT\n/F" + QByteArray::number(f->number) + ' ';
+        appendNumber(r.start, font.raw.pixelSize());
+        r.start += "Tf 1 0 0 -1 0 0 Tm\n";
+        r.x = 0;
+        r.y = font.ascent;
+        qint64 x = 0;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const char16_t c = text.at(i).unicode();
+            if (i > 0) {
+                appendNumber(r.rest, double(font.advance[text.at(i - 1).unicode()]) / 64.);
+                r.rest += "0 ";
+            }
+            addGlyph(*f, r, font.glyph[c], text);
+            x += font.advance[c];
+        }
+        r.rest += "ET\n";
+        made->runs.push_back(std::move(r));
+        made->advance = double(x) / 64.;
+        made->height = font.height;
+        made->roundedWidth = qFloor(made->advance + 0.5);
+        return m_lineGlyphs.insert(key, std::move(made))->get();
+    }
+
+    const ShapedLine &line = m_shapes.shape(font.qfont, number, Resolution, m_direction, text);
+    made->advance = line.advance;
+    made->height = line.height;
+    made->roundedWidth = line.roundedWidth;
     for (const QGlyphRun &run : line.layout.lineAt(0).glyphRuns()) {
         const QList<quint32> glyphs = run.glyphIndexes();
         if (glyphs.isEmpty())
@@ -427,12 +542,7 @@ const LineGlyphs *Writer::lineGlyphs(int font, const ShapedLine &line, const QSt
                 appendNumber(r.rest, double(x - lastX) / 64.);
                 appendNumber(r.rest, double(lastY - y) / 64.);
             }
-            const std::size_t known = f->order.size();
-            r.rest += "Td <";
-            appendHex4(r.rest, f->characterId(glyphs[i]));
-            r.rest += "> Tj\n";
-            if (f->order.size() > known)
-                f->mapCharacter(glyphs[i], text);
+            addGlyph(*f, r, glyphs[i], text);
             lastX = x;
             lastY = y;
         }

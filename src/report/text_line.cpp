@@ -52,20 +52,26 @@ QRectF sideClip(const QRectF &r)
 
 LinePlacement placeLine(const ShapedLine &line, const QRectF &r, Qt::Alignment align)
 {
+    return placeLine(line.advance, line.height, line.roundedWidth, r, align);
+}
+
+LinePlacement placeLine(
+    qreal advance, qreal height, int roundedWidth, const QRectF &r, Qt::Alignment align)
+{
     LinePlacement p;
-    p.clipped = line.roundedWidth > r.width();
+    p.clipped = roundedWidth > r.width();
     if (p.clipped)
         p.clip = sideClip(r);
     qreal yoff = 0;
     if (align & Qt::AlignBottom)
-        yoff = r.height() - line.height;
+        yoff = r.height() - height;
     else if (align & Qt::AlignVCenter)
-        yoff = (r.height() - line.height) / 2;
+        yoff = (r.height() - height) / 2;
     qreal xoff = 0;
     if (align & Qt::AlignRight)
-        xoff = r.width() - line.advance;
+        xoff = r.width() - advance;
     else if (align & Qt::AlignHCenter)
-        xoff = (r.width() - line.advance) / 2;
+        xoff = (r.width() - advance) / 2;
     p.origin = QPointF(r.x() + xoff, r.y() + yoff);
     return p;
 }

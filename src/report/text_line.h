@@ -58,6 +58,9 @@ struct LinePlacement
     QRectF clip; // the side clip when `clipped` (the height of a cell never cuts glyphs)
 };
 LinePlacement placeLine(const ShapedLine &line, const QRectF &r, Qt::Alignment align);
+// The same for a line known by its advance, height (ascent + descent) and rounded width.
+LinePlacement placeLine(
+    qreal advance, qreal height, int roundedWidth, const QRectF &r, Qt::Alignment align);
 
 // The side clip of a text too wide for its rectangle.
 QRectF sideClip(const QRectF &r);
