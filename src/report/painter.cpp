@@ -9,10 +9,6 @@
 #include <QFileInfo>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QTextLayout>
-#include <QtMath>
-
-#include <memory>
 #include <vector>
 
 namespace mirax::report {
