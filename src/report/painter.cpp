@@ -1,16 +1,14 @@
 #include "report/painter.h"
 
 #include "app/checked_file.h"
+#include "report/pdf_document.h"
+#include "report/text_line.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QTextLayout>
-#include <QtMath>
-
-#include <memory>
 #include <vector>
 
 namespace mirax::report {
@@ -22,67 +20,6 @@ QRectF scaled(const QRectF &mm, double k, const QPointF &origin)
     return QRectF(
         origin.x() + mm.x() * k, origin.y() + mm.y() * k, mm.width() * k, mm.height() * k);
 }
-
-// One line of text shaped for a font on a device: drawn where QPainter::drawText would put it
-// for a single line, with its width known without shaping the text a second time.
-struct ShapedLine
-{
-    QTextLayout layout;
-    qreal height = 0; // ascent + descent
-    qreal advance = 0;
-    int roundedWidth = 0; // the whole text's advance in whole device units
-};
-
-// Texts come back on every page (captions, headers, repeated values): they are shaped once
-// per font and resolution. Bounded: the cache starts over when it is full.
-class ShapeCache
-{
-public:
-    // `text` in the painter's font (report font number `font`), resolution and direction.
-    const ShapedLine &shape(const QPainter &painter, int font, const QString &text)
-    {
-        const QFont &deviceFont = painter.font();
-        const Qt::LayoutDirection direction = painter.layoutDirection();
-        Key key {font, painter.device() ? painter.device()->logicalDpiY() : 0, direction, text};
-        const auto it = m_lines.constFind(key);
-        if (it != m_lines.constEnd())
-            return **it;
-        if (m_lines.size() >= 4096)
-            m_lines.clear();
-        auto line = std::make_shared<ShapedLine>();
-        line->layout.setText(text);
-        line->layout.setFont(deviceFont);
-        line->layout.setCacheEnabled(true);
-        QTextOption option;
-        option.setTextDirection(direction);
-        option.setAlignment(Qt::AlignLeft);
-        line->layout.setTextOption(option);
-        line->layout.beginLayout();
-        QTextLine l = line->layout.createLine();
-        l.setLineWidth(0x01000000);
-        l.setPosition(QPointF(0., 0.));
-        line->height = l.ascent() + l.descent();
-        line->advance = l.horizontalAdvance();
-        line->layout.endLayout();
-        line->roundedWidth = qFloor(line->advance + 0.5);
-        return **m_lines.insert(key, std::move(line));
-    }
-
-private:
-    struct Key
-    {
-        int font;
-        int dpi;
-        Qt::LayoutDirection direction;
-        QString text;
-        bool operator==(const Key &) const = default;
-    };
-    friend size_t qHash(const Key &k, size_t seed = 0)
-    {
-        return qHashMulti(seed, k.font, k.dpi, int(k.direction), k.text);
-    }
-    QHash<Key, std::shared_ptr<ShapedLine>> m_lines;
-};
 
 // What painting the pages of one document keeps from page to page.
 struct PaintCache
@@ -105,45 +42,16 @@ struct PaintCache
     }
 };
 
-// Only plain one-line text takes the shaped path; anything QPainter::drawText would rewrite
-// first (tabs, line breaks, mnemonics, length variants) or decorate is drawn by it.
-bool plainText(const QPainter &painter, const QString &text, const QFont &font)
-{
-    if (font.underline() || font.strikeOut() || font.overline()
-        || painter.layoutDirection() == Qt::RightToLeft)
-        return false;
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u < 0x20 || u == u'&' || u == 0x9c || u == 0x7f || (c.isSpace() && u != u' '))
-            return false;
-    }
-    return !text.back().isSpace();
-}
-
 // Where QPainter::drawText(r, align | Qt::TextDontClip | Qt::TextSingleLine, text) draws.
 void drawLine(QPainter &painter, const ShapedLine &line, const QRectF &r, Qt::Alignment align)
 {
-    // Clipped at the sides only (a column's text never runs into the next one); the height of
-    // a cell never cuts glyphs.
-    const bool tooWide = line.roundedWidth > r.width();
-    if (tooWide) {
+    const LinePlacement place = placeLine(line, r, align);
+    if (place.clipped) {
         painter.save();
-        painter.setClipRect(
-            QRectF(r.left(), r.top() - r.height() - 1000, r.width(), 3 * r.height() + 2000),
-            Qt::IntersectClip);
+        painter.setClipRect(place.clip, Qt::IntersectClip);
     }
-    qreal yoff = 0;
-    if (align & Qt::AlignBottom)
-        yoff = r.height() - line.height;
-    else if (align & Qt::AlignVCenter)
-        yoff = (r.height() - line.height) / 2;
-    qreal xoff = 0;
-    if (align & Qt::AlignRight)
-        xoff = r.width() - line.advance;
-    else if (align & Qt::AlignHCenter)
-        xoff = (r.width() - line.advance) / 2;
-    line.layout.lineAt(0).draw(&painter, QPointF(r.x() + xoff, r.y() + yoff));
-    if (tooWide)
+    line.layout.lineAt(0).draw(&painter, place.origin);
+    if (place.clipped)
         painter.restore();
 }
 
@@ -189,8 +97,13 @@ void paintPage(
             painter.setFont(cache.font(p.font, &font));
             painter.setPen(p.color);
             const QRectF r = scaled(p.rect, k, origin);
-            if (plainText(painter, p.text, painter.font()) && !(p.align & Qt::AlignJustify)) {
-                drawLine(painter, cache.shapes.shape(painter, font, p.text), r, p.align);
+            if (plainText(p.text, painter.font(), painter.layoutDirection())
+                && !(p.align & Qt::AlignJustify)) {
+                const int dpi = painter.device() ? painter.device()->logicalDpiY() : 0;
+                drawLine(painter,
+                    cache.shapes.shape(
+                        painter.font(), font, dpi, painter.layoutDirection(), p.text),
+                    r, p.align);
                 break;
             }
             // Clipped at the sides only (a column's text never runs into the next one); the
@@ -198,9 +111,7 @@ void paintPage(
             const bool tooWide = painter.fontMetrics().horizontalAdvance(p.text) > r.width();
             if (tooWide) {
                 painter.save();
-                painter.setClipRect(
-                    QRectF(r.left(), r.top() - r.height() - 1000, r.width(), 3 * r.height() + 2000),
-                    Qt::IntersectClip);
+                painter.setClipRect(sideClip(r), Qt::IntersectClip);
             }
             painter.drawText(r, int(p.align) | Qt::TextDontClip | Qt::TextSingleLine, p.text);
             if (tooWide)
@@ -237,7 +148,7 @@ QImage pageImage(const RenderedReport &report, int page, double dpi)
     return img;
 }
 
-bool writePdf(const RenderedReport &report, const QString &path, QString *error)
+bool writePdfWithQt(const RenderedReport &report, const QString &path, QString *error)
 {
     if (report.noReport) {
         if (error)
@@ -278,6 +189,22 @@ bool writePdf(const RenderedReport &report, const QString &path, QString *error)
         return false;
     }
     const FileWriteResult written = writeFileChecked(target, buffer.data());
+    if (!written && error)
+        *error = written.message();
+    return written.ok();
+}
+
+bool writePdf(const RenderedReport &report, const QString &path, QString *error)
+{
+    if (report.noReport) {
+        if (error)
+            *error = report.message;
+        return false;
+    }
+    std::optional<QByteArray> bytes = PdfDocument::build(report);
+    if (!bytes)
+        return writePdfWithQt(report, path, error);
+    const FileWriteResult written = writeFileChecked(QFileInfo(path).absoluteFilePath(), *bytes);
     if (!written && error)
         *error = written.message();
     return written.ok();

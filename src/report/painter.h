@@ -1,6 +1,7 @@
 #pragma once
-// Paints laid-out pages on any device: the PDF writer here, the printer and the preview in
-// the windows. Coordinates are millimetres from the paper's top left corner.
+// Paints laid-out pages on any device: the printer and the preview in the windows, and Qt's
+// PDF engine for the documents our own PDF writer (pdf_document.h) leaves to it.
+// Coordinates are millimetres from the paper's top left corner.
 
 #include "report/layout.h"
 
@@ -18,7 +19,8 @@ void paintPage(QPainter &painter, const RenderedPage &page, double dotsPerMm,
 // One page as an image at the given resolution (white paper).
 QImage pageImage(const RenderedReport &report, int page, double dpi);
 
-// Writes the pages as a PDF file. False with a message in *error when the file cannot be
+// Writes the pages as a PDF file (PdfDocument, or Qt's engine for what it does not draw, see
+// pdf_document.h). False with a message in *error when the file cannot be
 // written or when the report has nothing to show (NoDataMode::NoReport: its message).
 bool writePdf(const RenderedReport &report, const QString &path, QString *error = nullptr);
 bool writePdf(const Report &report, const QString &path, QString *error = nullptr);

@@ -1,0 +1,811 @@
+#include "report/pdf_document.h"
+
+#include "report/text_line.h"
+
+#include <QBuffer>
+#include <QDateTime>
+#include <QFontMetrics>
+#include <QGlyphRun>
+#include <QGuiApplication>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QRawFont>
+#include <QSet>
+#include <QtEndian>
+#include <QtMath>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace mirax::report {
+
+namespace {
+
+constexpr int Resolution = 1200; // device units per inch, as the painter's PDF device
+
+// Numbers as the page streams of Qt's engine carry them: the integer part and the fraction
+// cut (not rounded) to nine digits in all, no exponent (trailing zeros left out: they add
+// nothing). PDF readers add these decimals up digit by digit, so a point written any other
+// way can land a hair away and round to another pixel; written like this, every page
+// rasterises exactly as the QPainter one.
+void appendNumber(QByteArray &out, double v)
+{
+    if (!std::isfinite(v) || std::abs(v) > 4294967295.0) {
+        out += "0 ";
+        return;
+    }
+    char buf[40];
+    char *p = buf;
+    if (v < 0) {
+        *p++ = '-';
+        v = -v;
+    }
+    double whole = 0;
+    const double fraction = std::modf(v, &whole);
+    quint32 integer = quint32(whole);
+    int digits = int(fraction * 1000000000);
+    if (digits == 1000000000) {
+        ++integer;
+        digits = 0;
+    }
+    char rev[12];
+    int n = 0;
+    for (quint32 t = integer; t; t /= 10)
+        rev[n++] = char('0' + t % 10);
+    int place = 100000000; // the weight of the first fraction digit written
+    if (n == 0) {
+        *p++ = '0';
+    } else {
+        for (int i = n - 1; i >= 0; --i) {
+            *p++ = rev[i];
+            place /= 10;
+            digits /= 10;
+        }
+    }
+    if (digits) {
+        *p++ = '.';
+        for (; place && digits; place /= 10) {
+            *p++ = char('0' + digits / place);
+            digits %= place;
+        }
+    }
+    *p++ = ' ';
+    out.append(buf, p - buf);
+}
+
+void appendColor(QByteArray &out, const QColor &c, const char *op)
+{
+    appendNumber(out, c.redF());
+    appendNumber(out, c.greenF());
+    appendNumber(out, c.blueF());
+    out += op;
+    out += '\n';
+}
+
+void appendHex4(QByteArray &out, quint32 v)
+{
+    static const char digits[] = "0123456789ABCDEF";
+    out += digits[(v >> 12) & 15];
+    out += digits[(v >> 8) & 15];
+    out += digits[(v >> 4) & 15];
+    out += digits[v & 15];
+}
+
+// A PDF literal string for ASCII text, UTF-16BE with a byte order mark otherwise.
+QByteArray textString(const QString &s)
+{
+    bool ascii = true;
+    for (const QChar c : s)
+        ascii = ascii && c.unicode() >= 0x20 && c.unicode() < 0x7f;
+    QByteArray out;
+    if (ascii) {
+        out += '(';
+        for (const QChar c : s) {
+            if (c == u'(' || c == u')' || c == u'\\')
+                out += '\\';
+            out += char(c.unicode());
+        }
+        out += ')';
+        return out;
+    }
+    out += "<FEFF";
+    for (const QChar c : s)
+        appendHex4(out, c.unicode());
+    out += '>';
+    return out;
+}
+
+QByteArray deflate(const QByteArray &data)
+{
+    // Level 3: a third of the default level's time on these glyph-by-glyph page streams, for
+    // files about a tenth larger. qCompress puts the length in front of the zlib stream; the
+    // PDF wants the stream alone.
+    return qCompress(data, 3).mid(4);
+}
+
+quint16 be16(const QByteArray &t, int at)
+{
+    return qFromBigEndian<quint16>(t.constData() + at);
+}
+quint32 be32(const QByteArray &t, int at)
+{
+    return qFromBigEndian<quint32>(t.constData() + at);
+}
+
+// One font face of the document: the glyphs it shows, numbered in order of first use, and
+// the characters they stand for.
+struct Face
+{
+    int number = 0; // /F<number>
+    QRawFont raw;
+    QHash<quint32, quint32> cid; // glyph -> character id in the page streams
+    std::vector<quint32> order; // the glyphs by character id - 1
+    QHash<quint32, char32_t> unicode; // for text extraction
+
+    // The character of `text` the glyph stands for, through the font's own character map.
+    void mapCharacter(quint32 glyph, const QString &text)
+    {
+        for (const uint u : text.toUcs4()) {
+            const char32_t c = char32_t(u);
+            const QList<quint32> g = raw.glyphIndexesForString(QString::fromUcs4(&c, 1));
+            if (g.size() == 1 && g[0] == glyph) {
+                unicode.insert(glyph, c);
+                return;
+            }
+        }
+    }
+
+    quint32 characterId(quint32 glyph)
+    {
+        if (glyph == 0)
+            return 0;
+        const auto it = cid.constFind(glyph);
+        if (it != cid.constEnd())
+            return *it;
+        order.push_back(glyph);
+        return *cid.insert(glyph, quint32(order.size()));
+    }
+};
+
+// The embedded font program of a face. Qt's PDF engine rebuilds every glyph from its outline
+// (rounded to whole font units) when it embeds a font; the glyphs are made by the same
+// engine here, in the order of their character ids, so the text rasterises exactly as in the
+// documents written through QPainter.
+struct FontProgram
+{
+    QByteArray deflated;
+    qint64 length = 0; // the program's size before compression
+};
+
+qint64 numberAfter(const QByteArray &pdf, const QByteArray &key, qsizetype from, qsizetype to)
+{
+    const qsizetype at = pdf.indexOf(key, from);
+    if (at < 0 || at >= to)
+        return -1;
+    qsizetype i = at + key.size();
+    while (i < pdf.size() && pdf[i] == ' ')
+        ++i;
+    qint64 v = 0;
+    bool any = false;
+    for (; i < pdf.size() && pdf[i] >= '0' && pdf[i] <= '9'; ++i, any = true)
+        v = v * 10 + (pdf[i] - '0');
+    return any ? v : -1;
+}
+
+qsizetype objectStart(const QByteArray &pdf, qint64 id)
+{
+    const QByteArray head = "\n" + QByteArray::number(id) + " 0 obj";
+    const qsizetype at = pdf.indexOf(head);
+    return at < 0 ? -1 : at + head.size();
+}
+
+std::optional<FontProgram> embeddedProgram(const Face &face)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        writer.setResolution(Resolution);
+        QPainter painter;
+        if (!painter.begin(&writer))
+            return std::nullopt;
+        QGlyphRun run;
+        run.setRawFont(face.raw);
+        const QList<quint32> glyphs(face.order.begin(), face.order.end());
+        QList<QPointF> positions;
+        for (qsizetype i = 0; i < glyphs.size(); ++i)
+            positions.append(QPointF(100 + 10 * i, 500));
+        run.setGlyphIndexes(glyphs);
+        run.setPositions(positions);
+        painter.drawGlyphRun(QPointF(), run);
+        if (!painter.end())
+            return std::nullopt;
+    }
+    const QByteArray pdf = buffer.data();
+    const qsizetype descriptor = pdf.indexOf("/FontFile2 ");
+    if (descriptor < 0)
+        return std::nullopt;
+    const qsizetype file
+        = objectStart(pdf, numberAfter(pdf, "/FontFile2 ", descriptor, pdf.size()));
+    const qsizetype data = file < 0 ? -1 : pdf.indexOf("stream\n", file);
+    if (data < 0)
+        return std::nullopt;
+    FontProgram program;
+    program.length = numberAfter(pdf, "/Length1", file, data);
+    const qsizetype lengthObject = objectStart(pdf, numberAfter(pdf, "/Length ", file, data));
+    const qint64 size
+        = lengthObject < 0 ? -1 : numberAfter(pdf, "\n", lengthObject, lengthObject + 2);
+    if (program.length <= 0 || size <= 0 || data + 7 + size > pdf.size())
+        return std::nullopt;
+    program.deflated = pdf.mid(data + 7, size);
+    return program;
+}
+
+// Where QTextLine::draw puts a glyph: the line's origin and the glyph's offset both on the
+// 1/64 grid of the text engine.
+qint64 toFixed(double v)
+{
+    return qint64(v * 64.);
+}
+
+// Texts the painter shapes itself and texts drawText lays out the same way: those with
+// trailing spaces (drawText places the line by its advance without them, as the shaped
+// path does).
+bool drawnAsShaped(const QString &text, bool underline, Qt::LayoutDirection direction)
+{
+    qsizetype end = text.size();
+    while (end > 0 && text.at(end - 1) == u' ')
+        --end;
+    QFont decoration;
+    decoration.setUnderline(underline);
+    return end == 0 || plainText(text.left(end), decoration, direction);
+}
+
+// A glyph run of a shaped line, ready to write: the text operators up to the first glyph's
+// move, that move relative to the line's origin (1/64 units, as QTextLine::draw adds it),
+// and the moves and glyphs after it, which do not depend on where the line goes.
+struct RunGlyphs
+{
+    QByteArray start; // "BT /Fn size Tf ..."
+    qint64 x = 0, y = 0;
+    QByteArray rest; // "<first> Tj", then "dx dy Td <glyph> Tj" ..., "ET"
+};
+struct LineGlyphs
+{
+    std::vector<RunGlyphs> runs;
+    qreal advance = 0; // as ShapedLine
+    qreal height = 0;
+    int roundedWidth = 0;
+};
+
+// A report font on the 1200 dpi device, and the Latin-1 characters its own face shows with
+// one glyph each: a text made only of those is laid out here by adding the glyphs' advances,
+// which is all the text engine does for it (no kerning, no hinting, nothing to substitute),
+// without building a text layout for every number of a report.
+struct DeviceFont
+{
+    Font font;
+    QFont qfont;
+    bool simple = false; // the table below was made
+    QRawFont raw;
+    qint64 ascent = 0; // 1/64 units
+    qreal height = 0;
+    std::array<quint32, 256> glyph {}; // 0: not shown here
+    std::array<qint64, 256> advance {}; // 1/64 units
+};
+
+class Writer
+{
+public:
+    explicit Writer(const RenderedReport &report)
+        : m_report(report)
+    {
+        m_metricsBuffer.open(QIODevice::WriteOnly);
+        m_metrics = std::make_unique<QPdfWriter>(&m_metricsBuffer);
+        m_metrics->setResolution(Resolution);
+        m_direction = QGuiApplication::layoutDirection();
+    }
+
+    std::optional<QByteArray> build();
+
+private:
+    int reserve() { return ++m_lastObject; }
+    void object(int id, const QByteArray &body)
+    {
+        if (int(m_offsets.size()) <= id)
+            m_offsets.resize(size_t(id) + 1, 0);
+        m_offsets[size_t(id)] = m_out.size();
+        m_out += QByteArray::number(id) + " 0 obj\n" + body + "\nendobj\n";
+    }
+    // `data` already Flate-compressed.
+    void stream(int id, const QByteArray &dict, const QByteArray &data)
+    {
+        object(id,
+            "<< " + dict + " /Length " + QByteArray::number(data.size())
+                + " /Filter /FlateDecode >>\nstream\n" + data + "\nendstream");
+    }
+
+    bool page(const RenderedPage &page, QByteArray &out);
+    bool text(const Primitive &p, const QRectF &r, QByteArray &out);
+    Face *face(const QRawFont &raw);
+    const LineGlyphs *lineGlyphs(int font, const QString &text);
+    void makeSimple(DeviceFont &font, int number);
+    void addGlyph(Face &face, RunGlyphs &run, quint32 glyph, const QString &text);
+    bool writeFonts();
+
+    const RenderedReport &m_report;
+    QBuffer m_metricsBuffer;
+    std::unique_ptr<QPdfWriter> m_metrics; // the 1200 dpi device the texts are shaped for
+    Qt::LayoutDirection m_direction = Qt::LeftToRight;
+    QColor m_textColor; // the fill colour the page stream has set for text, if any
+    std::vector<DeviceFont> m_fonts;
+    ShapeCache m_shapes;
+    std::vector<std::unique_ptr<Face>> m_faces;
+    std::map<int, int> m_fontObject; // face number -> its Type0 font object
+    QHash<std::pair<int, QString>, std::shared_ptr<LineGlyphs>> m_lineGlyphs;
+    QByteArray m_out;
+    std::vector<qint64> m_offsets;
+    int m_lastObject = 0;
+};
+
+bool Writer::text(const Primitive &p, const QRectF &r, QByteArray &out)
+{
+    int number = -1;
+    for (size_t i = 0; i < m_fonts.size(); ++i)
+        if (m_fonts[i].font == p.font)
+            number = int(i);
+    if (number < 0) {
+        number = int(m_fonts.size());
+        DeviceFont f;
+        f.font = p.font;
+        f.qfont = QFont(qfont(p.font), m_metrics.get());
+        m_fonts.push_back(f);
+    }
+    const LineGlyphs *glyphs = lineGlyphs(number, p.text);
+    if (!glyphs)
+        return false;
+    LinePlacement place
+        = placeLine(glyphs->advance, glyphs->height, glyphs->roundedWidth, r, p.align);
+    if (p.text.back() == u' ') {
+        // drawText decides the clip on the advance with the trailing spaces.
+        place.clipped
+            = QFontMetrics(m_fonts[size_t(number)].qfont).horizontalAdvance(p.text) > r.width();
+        place.clip = sideClip(r);
+    }
+
+    // The fill colour stays set from text to text; a clip is undone with what it changed.
+    if (place.clipped) {
+        out += "q\n";
+        appendNumber(out, place.clip.x());
+        appendNumber(out, place.clip.y());
+        appendNumber(out, place.clip.width());
+        appendNumber(out, place.clip.height());
+        out += "re W n\n";
+    }
+    if (place.clipped || p.color != m_textColor)
+        appendColor(out, p.color, "rg");
+    if (!place.clipped)
+        m_textColor = p.color;
+    const qint64 x0 = toFixed(place.origin.x());
+    const qint64 y0 = toFixed(place.origin.y());
+    for (const RunGlyphs &run : glyphs->runs) {
+        out += run.start;
+        appendNumber(out, double(x0 + run.x) / 64.);
+        appendNumber(out, -double(y0 + run.y) / 64.);
+        out += run.rest;
+    }
+    if (place.clipped)
+        out += "Q\n";
+    return true;
+}
+
+void Writer::makeSimple(DeviceFont &font, int number)
+{
+    font.simple = true;
+    // The face, ascent and height the text engine gives a line of this font.
+    const ShapedLine &sample
+        = m_shapes.shape(font.qfont, number, Resolution, m_direction, QStringLiteral("0"));
+    const QList<QGlyphRun> runs = sample.layout.lineAt(0).glyphRuns();
+    if (runs.size() != 1 || runs[0].positions().size() != 1)
+        return;
+    font.raw = runs[0].rawFont();
+    font.ascent = toFixed(runs[0].positions()[0].y());
+    font.height = sample.height;
+    for (int c = 0x20; c < 0x100; ++c) {
+        if (c >= 0x7f && c < 0xa0)
+            continue;
+        const QChar ch(c);
+        quint32 g = 0;
+        int n = 1;
+        if (!font.raw.glyphIndexesForChars(&ch, 1, &g, &n) || n != 1 || g == 0)
+            continue;
+        QPointF advance;
+        if (!font.raw.advancesForGlyphIndexes(&g, &advance, 1, QRawFont::SeparateAdvances))
+            continue;
+        const double fixed = advance.x() * 64.;
+        if (fixed != std::floor(fixed))
+            continue;
+        font.glyph[size_t(c)] = g;
+        font.advance[size_t(c)] = qint64(fixed);
+    }
+}
+
+Face *Writer::face(const QRawFont &raw)
+{
+    for (const auto &f : m_faces) {
+        if (f->raw.familyName() == raw.familyName() && f->raw.styleName() == raw.styleName()
+            && f->raw.weight() == raw.weight() && f->raw.style() == raw.style())
+            return f.get();
+    }
+    // CFF outlines are embedded differently by Qt: such documents are Qt's to write.
+    if (raw.fontTable("glyf").isEmpty() || raw.fontTable("head").size() < 54
+        || raw.fontTable("hhea").size() < 36 || raw.fontTable("hmtx").isEmpty())
+        return nullptr;
+    auto f = std::make_unique<Face>();
+    f->number = int(m_faces.size()) + 1;
+    f->raw = raw;
+    m_faces.push_back(std::move(f));
+    return m_faces.back().get();
+}
+
+// The glyph ids of a run, written as the text operators want them; a glyph seen the first
+// time gets its character for text extraction.
+void Writer::addGlyph(Face &face, RunGlyphs &run, quint32 glyph, const QString &text)
+{
+    const std::size_t known = face.order.size();
+    run.rest += "Td <";
+    appendHex4(run.rest, face.characterId(glyph));
+    run.rest += "> Tj\n";
+    if (face.order.size() > known)
+        face.mapCharacter(glyph, text);
+}
+
+const LineGlyphs *Writer::lineGlyphs(int number, const QString &text)
+{
+    const std::pair<int, QString> key(number, text);
+    const auto it = m_lineGlyphs.constFind(key);
+    if (it != m_lineGlyphs.constEnd())
+        return it->get();
+    if (m_lineGlyphs.size() >= 8192)
+        m_lineGlyphs.clear();
+    DeviceFont &font = m_fonts[size_t(number)];
+    if (!font.simple)
+        makeSimple(font, number);
+    auto made = std::make_shared<LineGlyphs>();
+
+    bool simple = !font.raw.isValid() ? false : text.back() != u' ';
+    for (qsizetype i = 0; simple && i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        simple = c < 0x100 && font.glyph[c] != 0;
+        // Liberation's f-ligatures are left to the text engine.
+        if (simple && c == u'f' && i + 1 < text.size()) {
+            const char16_t next = text.at(i + 1).unicode();
+            simple = next != u'f' && next != u'i' && next != u'l';
+        }
+    }
+    if (simple) {
+        Face *f = face(font.raw);
+        if (!f)
+            return nullptr;
+        RunGlyphs r;
+        r.start = "BT\n/F" + QByteArray::number(f->number) + ' ';
+        appendNumber(r.start, font.raw.pixelSize());
+        r.start += "Tf 1 0 0 -1 0 0 Tm\n";
+        r.x = 0;
+        r.y = font.ascent;
+        qint64 x = 0;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const char16_t c = text.at(i).unicode();
+            if (i > 0) {
+                appendNumber(r.rest, double(font.advance[text.at(i - 1).unicode()]) / 64.);
+                r.rest += "0 ";
+            }
+            addGlyph(*f, r, font.glyph[c], text);
+            x += font.advance[c];
+        }
+        r.rest += "ET\n";
+        made->runs.push_back(std::move(r));
+        made->advance = double(x) / 64.;
+        made->height = font.height;
+        made->roundedWidth = qFloor(made->advance + 0.5);
+        return m_lineGlyphs.insert(key, std::move(made))->get();
+    }
+
+    const ShapedLine &line = m_shapes.shape(font.qfont, number, Resolution, m_direction, text);
+    made->advance = line.advance;
+    made->height = line.height;
+    made->roundedWidth = line.roundedWidth;
+    for (const QGlyphRun &run : line.layout.lineAt(0).glyphRuns()) {
+        const QList<quint32> glyphs = run.glyphIndexes();
+        if (glyphs.isEmpty())
+            continue;
+        const QList<QPointF> positions = run.positions();
+        const QRawFont raw = run.rawFont();
+        Face *f = face(raw);
+        if (!f)
+            return nullptr;
+        RunGlyphs r;
+        r.start = "BT\n/F" + QByteArray::number(f->number) + ' ';
+        appendNumber(r.start, raw.pixelSize());
+        r.start += "Tf 1 0 0 -1 0 0 Tm\n";
+        qint64 lastX = 0, lastY = 0;
+        for (qsizetype i = 0; i < glyphs.size(); ++i) {
+            const qint64 x = toFixed(positions[i].x());
+            const qint64 y = toFixed(positions[i].y());
+            if (i == 0) {
+                r.x = x;
+                r.y = y;
+            } else {
+                appendNumber(r.rest, double(x - lastX) / 64.);
+                appendNumber(r.rest, double(lastY - y) / 64.);
+            }
+            addGlyph(*f, r, glyphs[i], text);
+            lastX = x;
+            lastY = y;
+        }
+        r.rest += "ET\n";
+        made->runs.push_back(std::move(r));
+    }
+    return m_lineGlyphs.insert(key, std::move(made))->get();
+}
+
+bool Writer::page(const RenderedPage &page, QByteArray &out)
+{
+    m_textColor = QColor();
+    const double k = Resolution / 25.4;
+    for (const Primitive &p : page.items) {
+        switch (p.kind) {
+        case Primitive::Kind::Line: {
+            const QRectF r = p.rect;
+            out += "q\n";
+            appendColor(out, p.color, "RG");
+            appendNumber(out, std::max(p.penWidth * k, 0.5));
+            out += "w 0 J 2 j\n";
+            appendNumber(out, r.left() * k);
+            appendNumber(out, r.top() * k);
+            out += "m\n";
+            appendNumber(out, r.right() * k);
+            appendNumber(out, r.bottom() * k);
+            out += "l\nS\nQ\n";
+            break;
+        }
+        case Primitive::Kind::Box: {
+            const bool pen = p.penWidth > 0;
+            const bool fill = p.fill.isValid();
+            if (!pen && !fill)
+                break;
+            out += "q\n";
+            if (fill)
+                appendColor(out, p.fill, "rg");
+            if (pen) {
+                appendColor(out, p.color, "RG");
+                appendNumber(out, p.penWidth * k);
+                out += "w 2 J 2 j\n";
+            }
+            appendNumber(out, p.rect.x() * k);
+            appendNumber(out, p.rect.y() * k);
+            appendNumber(out, p.rect.width() * k);
+            appendNumber(out, p.rect.height() * k);
+            out += fill && pen ? "re\nB\nQ\n" : fill ? "re\nf\nQ\n" : "re\nS\nQ\n";
+            break;
+        }
+        case Primitive::Kind::Image:
+            return false;
+        case Primitive::Kind::Text: {
+            if (p.text.isEmpty())
+                break;
+            const QRectF r(p.rect.x() * k, p.rect.y() * k, p.rect.width() * k, p.rect.height() * k);
+            if (!text(p, r, out))
+                return false;
+            break;
+        }
+        }
+    }
+    return true;
+}
+
+bool Writer::writeFonts()
+{
+    for (const auto &f : m_faces) {
+        const std::optional<FontProgram> program = embeddedProgram(*f);
+        if (!program)
+            return false;
+        const QByteArray head = f->raw.fontTable("head");
+        const QByteArray hhea = f->raw.fontTable("hhea");
+        const QByteArray hmtx = f->raw.fontTable("hmtx");
+        const QByteArray post = f->raw.fontTable("post");
+        const QByteArray os2 = f->raw.fontTable("OS/2");
+        const double em = be16(head, 18);
+        const auto scaled = [&](double v) { return v * 1000. / em; };
+
+        // Subset fonts carry a six-letter tag of their own before the name.
+        QByteArray tag;
+        for (int n = f->number, i = 0; i < 6; ++i, n /= 26)
+            tag += char('A' + n % 26);
+        QByteArray name = (f->raw.familyName() + f->raw.styleName()).toLatin1();
+        name.replace(' ', "");
+        name = tag + "+" + name;
+
+        const int cidFont = reserve(), descriptor = reserve(), file = reserve(),
+                  toUnicode = reserve();
+
+        QByteArray widths = "[1 [";
+        const int metrics = be16(hhea, 34);
+        for (const quint32 g : f->order) {
+            const int m = std::min<int>(int(g), metrics - 1);
+            const int advance = 4 * m + 2 <= hmtx.size() ? be16(hmtx, 4 * m) : 0;
+            widths += QByteArray::number(qRound(scaled(advance))) + ' ';
+        }
+        widths += "]]";
+
+        const bool italic = f->raw.style() != QFont::StyleNormal;
+        const bool fixedPitch = post.size() >= 16 && be32(post, 12) != 0;
+        const double italicAngle = post.size() >= 8 ? qint32(be32(post, 4)) / 65536.0 : 0;
+        const double ascent = scaled(qint16(be16(hhea, 4)));
+        const double descent = scaled(qint16(be16(hhea, 6)));
+        const double capHeight
+            = os2.size() >= 90 && be16(os2, 0) >= 2 ? scaled(qint16(be16(os2, 88))) : ascent;
+        int flags = 32;
+        if (fixedPitch)
+            flags |= 1;
+        if (f->raw.familyName().contains(QLatin1String("Serif")))
+            flags |= 2;
+        if (italic)
+            flags |= 64;
+        QByteArray d = "<< /Type /FontDescriptor /FontName /" + name + " /Flags "
+            + QByteArray::number(flags) + " /FontBBox [";
+        for (int at : {36, 38, 40, 42})
+            appendNumber(d, scaled(qint16(be16(head, at))));
+        d += "] /ItalicAngle ";
+        appendNumber(d, italicAngle);
+        d += "/Ascent ";
+        appendNumber(d, ascent);
+        d += "/Descent ";
+        appendNumber(d, descent);
+        d += "/CapHeight ";
+        appendNumber(d, capHeight);
+        d += "/StemV " + QByteArray(f->raw.weight() >= QFont::Bold ? "120" : "80") + " /FontFile2 "
+            + QByteArray::number(file) + " 0 R >>";
+        object(descriptor, d);
+
+        stream(file, "/Length1 " + QByteArray::number(program->length), program->deflated);
+
+        object(cidFont,
+            "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /" + name
+                + " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >>"
+                  " /FontDescriptor "
+                + QByteArray::number(descriptor) + " 0 R /CIDToGIDMap /Identity /W " + widths
+                + " >>");
+
+        QByteArray cmap = "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
+                          "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> "
+                          "def\n/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
+                          "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
+        std::vector<std::pair<quint32, char32_t>> map;
+        for (size_t i = 0; i < f->order.size(); ++i)
+            if (f->unicode.contains(f->order[i]))
+                map.emplace_back(quint32(i + 1), f->unicode.value(f->order[i]));
+        for (size_t i = 0; i < map.size(); i += 100) {
+            const size_t end = std::min(map.size(), i + 100);
+            cmap += QByteArray::number(qulonglong(end - i)) + " beginbfchar\n";
+            for (size_t j = i; j < end; ++j) {
+                cmap += '<';
+                appendHex4(cmap, map[j].first);
+                cmap += "> <";
+                const char32_t c = map[j].second;
+                if (c > 0xFFFF) {
+                    appendHex4(cmap, 0xD800 + ((c - 0x10000) >> 10));
+                    appendHex4(cmap, 0xDC00 + ((c - 0x10000) & 0x3FF));
+                } else {
+                    appendHex4(cmap, c);
+                }
+                cmap += ">\n";
+            }
+            cmap += "endbfchar\n";
+        }
+        cmap += "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend";
+        stream(toUnicode, QByteArray(), deflate(cmap));
+
+        object(m_fontObject[f->number],
+            "<< /Type /Font /Subtype /Type0 /BaseFont /" + name
+                + " /Encoding /Identity-H /DescendantFonts [" + QByteArray::number(cidFont)
+                + " 0 R] /ToUnicode " + QByteArray::number(toUnicode) + " 0 R >>");
+    }
+    return true;
+}
+
+std::optional<QByteArray> Writer::build()
+{
+    // Images, and texts QPainter::drawText lays out its own way, are Qt's to write.
+    for (const RenderedPage &page : m_report.pages) {
+        for (const Primitive &p : page.items) {
+            if (p.kind == Primitive::Kind::Image)
+                return std::nullopt;
+            if (p.kind == Primitive::Kind::Text && !p.text.isEmpty()
+                && (!drawnAsShaped(p.text, p.font.underline, m_direction)
+                    || (p.align & Qt::AlignJustify)))
+                return std::nullopt;
+        }
+    }
+
+    const QPageLayout layout(QPageSize(m_report.page.paper), m_report.page.orientation,
+        QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+    const QRect points = layout.fullRectPoints();
+
+    m_out = "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n";
+    const int info = reserve(), catalog = reserve(), pages = reserve(), resources = reserve(),
+              state = reserve();
+    // User space in device units (1200 dpi), y down, as the painter drew.
+    QByteArray prologue = "/GSa gs\n";
+    appendNumber(prologue, 72.0 / Resolution);
+    prologue += "0 0 ";
+    appendNumber(prologue, -72.0 / Resolution);
+    prologue += "0 ";
+    appendNumber(prologue, points.height());
+    prologue += "cm\n";
+
+    QByteArray kids;
+    const int pageCount = std::max(1, m_report.pageCount());
+    for (int i = 0; i < pageCount; ++i) {
+        QByteArray content = prologue;
+        if (i < m_report.pageCount() && !page(m_report.pages[size_t(i)], content))
+            return std::nullopt;
+        const int pageObject = reserve(), contents = reserve();
+        object(pageObject,
+            "<< /Type /Page /Parent " + QByteArray::number(pages) + " 0 R /MediaBox [0 0 "
+                + QByteArray::number(points.width()) + ' ' + QByteArray::number(points.height())
+                + "] /Resources " + QByteArray::number(resources) + " 0 R /Contents "
+                + QByteArray::number(contents) + " 0 R >>");
+        stream(contents, QByteArray(), deflate(content));
+        kids += QByteArray::number(pageObject) + " 0 R ";
+    }
+
+    QByteArray fonts;
+    for (const auto &f : m_faces) {
+        m_fontObject[f->number] = reserve();
+        fonts += "/F" + QByteArray::number(f->number) + ' '
+            + QByteArray::number(m_fontObject[f->number]) + " 0 R ";
+    }
+    if (!writeFonts())
+        return std::nullopt;
+
+    object(resources,
+        "<< /ProcSet [/PDF /Text] /ExtGState << /GSa " + QByteArray::number(state)
+            + " 0 R >> /Font << " + fonts + ">> >>");
+    // Stroke adjustment as in Qt's documents: thin rules snap to the pixel grid alike.
+    object(state, "<< /Type /ExtGState /SA true /SM 0.02 /ca 1.0 /CA 1.0 /AIS false >>");
+    object(pages,
+        "<< /Type /Pages /Kids [" + kids + "] /Count " + QByteArray::number(pageCount) + " >>");
+    object(catalog, "<< /Type /Catalog /Pages " + QByteArray::number(pages) + " 0 R >>");
+    object(info,
+        "<< /Title " + textString(m_report.title)
+            + " /Creator (mirax8) /Producer (mirax8) /CreationDate (D:"
+            + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddHHmmss")).toLatin1()
+            + "Z) >>");
+
+    const qint64 xref = m_out.size();
+    m_out += "xref\n0 " + QByteArray::number(m_lastObject + 1) + "\n0000000000 65535 f \n";
+    char line[32];
+    for (int id = 1; id <= m_lastObject; ++id) {
+        std::snprintf(line, sizeof line, "%010lld 00000 n \n", qlonglong(m_offsets[size_t(id)]));
+        m_out += line;
+    }
+    m_out += "trailer\n<< /Size " + QByteArray::number(m_lastObject + 1) + " /Root "
+        + QByteArray::number(catalog) + " 0 R /Info " + QByteArray::number(info)
+        + " 0 R >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
+    return m_out;
+}
+
+} // namespace
+
+std::optional<QByteArray> PdfDocument::build(const RenderedReport &report)
+{
+    return Writer(report).build();
+}
+
+} // namespace mirax::report

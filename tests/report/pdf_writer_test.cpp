@@ -1,0 +1,332 @@
+// Our PDF writer against Qt's PDF engine: the same pages rasterised pixel for pixel, the same
+// text read back, and Qt's path taken for what our writer does not draw.
+#include <gtest/gtest.h>
+
+#include "report/fonts.h"
+#include "report/painter.h"
+#include "report/pdf_document.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRawFont>
+#include <QTemporaryDir>
+#include <QtEndian>
+
+using namespace mirax::report;
+
+namespace {
+
+QByteArray run(const QString &program, const QStringList &args)
+{
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(60000))
+        return QByteArray();
+    return p.readAllStandardOutput();
+}
+
+// Every page as pdftoppm draws it at `dpi`, the image file's bytes.
+QList<QByteArray> pageImages(const QString &pdf, int dpi)
+{
+    QTemporaryDir dir;
+    const QString prefix = dir.filePath(QStringLiteral("p"));
+    run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi), pdf, prefix});
+    QList<QByteArray> pages;
+    const QStringList files
+        = QDir(dir.path()).entryList({QStringLiteral("p*.ppm")}, QDir::Files, QDir::Name);
+    for (const QString &name : files) {
+        QFile f(dir.filePath(name));
+        if (f.open(QIODevice::ReadOnly))
+            pages.append(f.readAll());
+    }
+    return pages;
+}
+
+QString pdfInfo(const QString &pdf, const QString &key)
+{
+    for (const QByteArray &line : run(QStringLiteral("pdfinfo"), {pdf}).split('\n')) {
+        const QString l = QString::fromUtf8(line);
+        if (l.startsWith(key + u':'))
+            return l.mid(key.size() + 1).trimmed();
+    }
+    return QString();
+}
+
+Primitive text(const QString &s, const Font &font, Qt::Alignment align, const QRectF &rect,
+    const QColor &color = Qt::black)
+{
+    Primitive p;
+    p.kind = Primitive::Kind::Text;
+    p.text = s;
+    p.font = font;
+    p.align = align;
+    p.rect = rect;
+    p.color = color;
+    return p;
+}
+
+Primitive line(const QRectF &from_to, double width, const QColor &color)
+{
+    Primitive p;
+    p.kind = Primitive::Kind::Line;
+    p.rect = from_to;
+    p.penWidth = width;
+    p.color = color;
+    return p;
+}
+
+Primitive box(const QRectF &r, double width, const QColor &color, const QColor &fill)
+{
+    Primitive p;
+    p.kind = Primitive::Kind::Box;
+    p.rect = r;
+    p.penWidth = width;
+    p.color = color;
+    p.fill = fill;
+    return p;
+}
+
+// Texts in every alignment, fonts and sizes, accents and symbols, trailing blanks, texts
+// wider than their cell (cut at its sides), in several colours.
+RenderedPage textPage()
+{
+    const QStringList texts {QStringLiteral("1.234.567,89"),
+        QStringLiteral("MANUTENÇÃO DA ESCOLA MUNICIPAL JOÃO XXIII E OUTRAS"),
+        QStringLiteral("Nº 12ª § 3º – Ação é ÃÕÉÍÓÚÂÊÔÀÇ"), QStringLiteral("fim "),
+        QStringLiteral("  recuo"), QStringLiteral("fi ffl AV To"), QStringLiteral("(-) 0,00 ")};
+    const std::vector<Font> fonts {Font::arial(8), Font::arial(7, true),
+        Font::times(9, false, true), Font::courier(8), Font::arial(14, true),
+        Font::times(6.5, true)};
+    const std::vector<Qt::Alignment> aligns {Qt::AlignLeft | Qt::AlignVCenter,
+        Qt::AlignHCenter | Qt::AlignVCenter, Qt::AlignRight | Qt::AlignVCenter,
+        Qt::AlignLeft | Qt::AlignTop, Qt::AlignRight | Qt::AlignBottom, Qt::AlignCenter,
+        Qt::AlignHCenter | Qt::AlignBottom};
+    const std::vector<QColor> colors {Qt::black, QColor(0x20, 0x40, 0x80), QColor(192, 0, 0)};
+    RenderedPage page;
+    double y = 4;
+    int n = 0;
+    for (const QString &s : texts) {
+        for (size_t a = 0; a < aligns.size(); ++a, ++n) {
+            const double width = (n % 4 == 0) ? 12 : 27.3 + 0.37 * n;
+            page.items.push_back(text(s, fonts[size_t(n) % fonts.size()], aligns[a],
+                QRectF(3.1 + 0.17 * double(n % 5), y, width, 4.6), colors[size_t(n) % 3]));
+            y += 5.3;
+            if (y > 190) {
+                y = 4;
+            }
+        }
+    }
+    return page;
+}
+
+// Rules and boxes of several widths and colours: hairlines, thick rules, boxes filled with
+// and without a border, a border without a fill.
+RenderedPage drawingPage()
+{
+    RenderedPage page;
+    const std::vector<double> widths {0, 0.05, 0.1, 0.2, 0.3, 0.75, 1.4};
+    const std::vector<QColor> colors {Qt::black, QColor(128, 128, 128), QColor(10, 120, 200)};
+    double y = 5;
+    for (size_t i = 0; i < widths.size(); ++i) {
+        const QColor c = colors[i % colors.size()];
+        page.items.push_back(line(QRectF(5, y, 120.3, 0), widths[i], c));
+        page.items.push_back(line(QRectF(5 + 3.3 * double(i), y + 2, 0, 17.7), widths[i], c));
+        page.items.push_back(box(QRectF(40.15, y + 2, 30.2, 6.35), widths[i], c, QColor()));
+        page.items.push_back(
+            box(QRectF(75.4, y + 2, 22.9, 6.35), widths[i], c, QColor(192, 220, 192)));
+        page.items.push_back(box(QRectF(100.7, y + 2, 11.1, 6.35), 0, c, QColor(230, 230, 250)));
+        y += 24.1;
+    }
+    page.items.push_back(text(QStringLiteral("TOTAL GERAL"), Font::arial(9, true), Qt::AlignCenter,
+        QRectF(75.4, 5 + 2, 22.9, 6.35)));
+    return page;
+}
+
+struct Written
+{
+    QString ours;
+    QString qt;
+};
+
+Written writeBoth(const QTemporaryDir &dir, const RenderedReport &doc, const QString &name)
+{
+    Written w {dir.filePath(name + QStringLiteral("-ours.pdf")),
+        dir.filePath(name + QStringLiteral("-qt.pdf"))};
+    QString error;
+    EXPECT_TRUE(writePdf(doc, w.ours, &error)) << error.toStdString();
+    EXPECT_TRUE(writePdfWithQt(doc, w.qt, &error)) << error.toStdString();
+    return w;
+}
+
+} // namespace
+
+TEST(PdfWriter, SamePixelsAndTextAsQtsEngine)
+{
+    ensureReportFonts();
+    struct Case
+    {
+        const char *name;
+        RenderedReport doc;
+    };
+    std::vector<Case> cases;
+    {
+        RenderedReport doc;
+        doc.title = QStringLiteral("Texto em todos os alinhamentos");
+        doc.page.paper = QPageSize::A4;
+        doc.pages.push_back(textPage());
+        cases.push_back({"texts", doc});
+    }
+    {
+        RenderedReport doc;
+        doc.title = QStringLiteral("Linhas e caixas");
+        doc.page.paper = QPageSize::Letter;
+        doc.pages.push_back(drawingPage());
+        cases.push_back({"drawings", doc});
+    }
+    {
+        // Landscape, an empty page among others, many pages, an accented title.
+        RenderedReport doc;
+        doc.title = QStringLiteral("Anexo XIII — Execução Orçamentária");
+        doc.page.paper = QPageSize::A4;
+        doc.page.orientation = QPageLayout::Landscape;
+        for (int i = 0; i < 12; ++i) {
+            RenderedPage page;
+            if (i != 3) {
+                page.items.push_back(text(QStringLiteral("Página %1 de 12").arg(i + 1),
+                    Font::arial(8), Qt::AlignRight | Qt::AlignVCenter, QRectF(200, 5, 80, 4)));
+                page.items.push_back(line(QRectF(10, 10, 277, 0), 0.3, Qt::black));
+                page.items.push_back(text(QString::number(1000.5 * i, 'f', 2), Font::courier(9),
+                    Qt::AlignLeft | Qt::AlignVCenter, QRectF(10, 20 + i, 50, 4)));
+            }
+            doc.pages.push_back(page);
+        }
+        cases.push_back({"pages", doc});
+    }
+
+    QTemporaryDir dir;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Written w = writeBoth(dir, c.doc, QString::fromLatin1(c.name));
+        EXPECT_EQ(pdfInfo(w.ours, QStringLiteral("Producer")), QStringLiteral("mirax8"))
+            << "our writer was not the one that wrote it";
+        EXPECT_EQ(pdfInfo(w.ours, QStringLiteral("Title")), c.doc.title);
+        EXPECT_EQ(pdfInfo(w.ours, QStringLiteral("Pages")).toInt(), c.doc.pageCount());
+        EXPECT_EQ(pdfInfo(w.ours, QStringLiteral("Page size")),
+            pdfInfo(w.qt, QStringLiteral("Page size")));
+        for (const int dpi : {100, 300}) {
+            const QList<QByteArray> ours = pageImages(w.ours, dpi);
+            const QList<QByteArray> qt = pageImages(w.qt, dpi);
+            ASSERT_EQ(ours.size(), c.doc.pageCount());
+            ASSERT_EQ(qt.size(), ours.size());
+            for (qsizetype i = 0; i < ours.size(); ++i)
+                EXPECT_TRUE(ours[i] == qt[i]) << "page " << i + 1 << " at " << dpi << " dpi";
+        }
+        const QByteArray ourText = run(
+            QStringLiteral("pdftotext"), {QStringLiteral("-layout"), w.ours, QStringLiteral("-")});
+        EXPECT_EQ(ourText.toStdString(),
+            run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), w.qt, QStringLiteral("-")})
+                .toStdString());
+        const QByteArray fonts = run(QStringLiteral("pdffonts"), {w.ours});
+        for (const QByteArray &l : fonts.split('\n').mid(2)) {
+            if (!l.trimmed().isEmpty()) {
+                EXPECT_TRUE(l.contains(" yes yes yes ")) << "not embedded: " << l.toStdString();
+            }
+        }
+    }
+}
+
+TEST(PdfWriter, AccentedCapitalsBuiltFromComponentsArePrinted)
+{
+    // "Ã" in Liberation Sans is a composite glyph (A and a tilde): both parts must reach the
+    // embedded font, so the page shows the letter with its accent.
+    ensureReportFonts();
+    const QRawFont raw = QRawFont::fromFont(qfont(Font::arial(12)));
+    const QList<quint32> glyph = raw.glyphIndexesForString(QStringLiteral("Ã"));
+    ASSERT_EQ(glyph.size(), 1);
+    const QByteArray head = raw.fontTable("head");
+    const QByteArray loca = raw.fontTable("loca");
+    const QByteArray glyf = raw.fontTable("glyf");
+    const bool longLoca = qFromBigEndian<qint16>(head.constData() + 50) != 0;
+    const quint32 at = longLoca ? qFromBigEndian<quint32>(loca.constData() + 4 * glyph[0])
+                                : 2u * qFromBigEndian<quint16>(loca.constData() + 2 * glyph[0]);
+    ASSERT_LT(qsizetype(at) + 2, glyf.size());
+    ASSERT_LT(qFromBigEndian<qint16>(glyf.constData() + at), 0) << "not a composite glyph here";
+
+    RenderedReport doc;
+    doc.page.paper = QPageSize::A5;
+    RenderedPage page;
+    page.items.push_back(
+        text(QStringLiteral("ÃÃÃ"), Font::arial(12), Qt::AlignLeft, QRectF(10, 10, 60, 8)));
+    doc.pages.push_back(page);
+    RenderedReport plain = doc;
+    plain.pages[0].items[0].text = QStringLiteral("AAA");
+    QTemporaryDir dir;
+    const Written accented = writeBoth(dir, doc, QStringLiteral("accented"));
+    const Written bare = writeBoth(dir, plain, QStringLiteral("bare"));
+    const QList<QByteArray> ours = pageImages(accented.ours, 150);
+    ASSERT_EQ(ours.size(), 1);
+    EXPECT_TRUE(ours == pageImages(accented.qt, 150));
+    EXPECT_FALSE(ours == pageImages(bare.ours, 150)) << "the tildes are missing";
+    EXPECT_EQ(run(QStringLiteral("pdftotext"), {accented.ours, QStringLiteral("-")}).trimmed(),
+        QStringLiteral("ÃÃÃ").toUtf8());
+}
+
+TEST(PdfWriter, WhatOurWriterDoesNotDrawGoesThroughQt)
+{
+    ensureReportFonts();
+    QImage logo(8, 8, QImage::Format_RGB32);
+    logo.fill(Qt::red);
+    Primitive image;
+    image.kind = Primitive::Kind::Image;
+    image.rect = QRectF(10, 10, 8, 8);
+    image.image = logo;
+    const struct
+    {
+        const char *name;
+        Primitive item;
+    } cases[] = {
+        {"image", image},
+        {"tab", text(QStringLiteral("a\tb"), Font::arial(9), Qt::AlignLeft, QRectF(10, 30, 40, 5))},
+        {"line break",
+            text(QStringLiteral("duas\nlinhas"), Font::arial(9), Qt::AlignLeft,
+                QRectF(10, 30, 40, 5))},
+        {"justified",
+            text(QStringLiteral("texto justificado"), Font::arial(9), Qt::AlignJustify,
+                QRectF(10, 30, 40, 5))},
+    };
+    QTemporaryDir dir;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        RenderedReport doc;
+        doc.title = QStringLiteral("Relatório");
+        doc.page.paper = QPageSize::A5;
+        RenderedPage page;
+        page.items.push_back(
+            text(QStringLiteral("cabeçalho"), Font::arial(9), Qt::AlignLeft, QRectF(10, 5, 40, 5)));
+        page.items.push_back(c.item);
+        doc.pages.push_back(page);
+        EXPECT_FALSE(PdfDocument::build(doc).has_value());
+        const Written w = writeBoth(dir, doc, QString::fromLatin1(c.name).replace(u' ', u'_'));
+        EXPECT_TRUE(pdfInfo(w.ours, QStringLiteral("Producer")).startsWith(QStringLiteral("Qt")));
+        EXPECT_TRUE(pageImages(w.ours, 100) == pageImages(w.qt, 100));
+    }
+}
+
+TEST(PdfWriter, AMissingFolderFailsWithTheSameMessageAsQtsPath)
+{
+    RenderedReport doc;
+    doc.page.paper = QPageSize::A4;
+    RenderedPage page;
+    page.items.push_back(
+        text(QStringLiteral("x"), Font::arial(9), Qt::AlignLeft, QRectF(10, 5, 40, 5)));
+    doc.pages.push_back(page);
+    ASSERT_TRUE(PdfDocument::build(doc).has_value());
+    const QString path = QStringLiteral("/nonexistent/dir/x.pdf");
+    QString ours, qt;
+    EXPECT_FALSE(writePdf(doc, path, &ours));
+    EXPECT_FALSE(writePdfWithQt(doc, path, &qt));
+    EXPECT_FALSE(ours.isEmpty());
+    EXPECT_EQ(ours, qt);
+    EXPECT_FALSE(QFile::exists(path));
+}
