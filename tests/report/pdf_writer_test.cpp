@@ -94,7 +94,8 @@ RenderedPage textPage()
     const QStringList texts {QStringLiteral("1.234.567,89"),
         QStringLiteral("MANUTENÇÃO DA ESCOLA MUNICIPAL JOÃO XXIII E OUTRAS"),
         QStringLiteral("Nº 12ª § 3º – Ação é ÃÕÉÍÓÚÂÊÔÀÇ"), QStringLiteral("fim "),
-        QStringLiteral("  recuo"), QStringLiteral("fi ffl AV To"), QStringLiteral("(-) 0,00 ")};
+        QStringLiteral("  recuo"), QStringLiteral("fi ffl AV To"),
+        QStringLiteral("AVATAR To Yo LT WAVE P. Vá Tê"), QStringLiteral("(-) 0,00 ")};
     const std::vector<Font> fonts {Font::arial(8), Font::arial(7, true),
         Font::times(9, false, true), Font::courier(8), Font::arial(14, true),
         Font::times(6.5, true)};
