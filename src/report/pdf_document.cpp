@@ -143,6 +143,11 @@ struct Face
 {
     int number = 0; // /F<number>
     QRawFont raw;
+    // What the face's own tables say it is. Asked for a bold or italic face the machine does
+    // not have, Qt hands out the regular one and thickens or slants its outlines itself when
+    // it draws; such texts are Qt's to write.
+    bool bold = false;
+    bool italic = false;
     QHash<quint32, quint32> cid; // glyph -> character id in the page streams
     std::vector<quint32> order; // the glyphs by character id - 1
     QHash<quint32, char32_t> unicode; // for text extraction
@@ -299,6 +304,12 @@ struct DeviceFont
     std::array<qint64, 256> advance {}; // 1/64 units
 };
 
+// The face shows the weight and slant the report font asks for by itself.
+bool drawsAsAsked(const Face &face, const Font &font)
+{
+    return (face.bold || !font.bold) && (face.italic || !font.italic);
+}
+
 class Writer
 {
 public:
@@ -449,6 +460,11 @@ Face *Writer::face(const QRawFont &raw)
     auto f = std::make_unique<Face>();
     f->number = int(m_faces.size()) + 1;
     f->raw = raw;
+    const QByteArray os2 = raw.fontTable("OS/2");
+    const int macStyle = be16(raw.fontTable("head"), 44);
+    const int selection = os2.size() >= 64 ? be16(os2, 62) : 0;
+    f->bold = (os2.size() >= 6 && be16(os2, 4) >= 600) || (macStyle & 1) || (selection & 0x20);
+    f->italic = (macStyle & 2) || (selection & 0x201);
     m_faces.push_back(std::move(f));
     return m_faces.back().get();
 }
@@ -490,7 +506,7 @@ const LineGlyphs *Writer::lineGlyphs(int number, const QString &text)
     }
     if (simple) {
         Face *f = face(font.raw);
-        if (!f)
+        if (!f || !drawsAsAsked(*f, font.font))
             return nullptr;
         RunGlyphs r;
         r.start = "BT\n/F" + QByteArray::number(f->number) + ' ';
@@ -527,7 +543,7 @@ const LineGlyphs *Writer::lineGlyphs(int number, const QString &text)
         const QList<QPointF> positions = run.positions();
         const QRawFont raw = run.rawFont();
         Face *f = face(raw);
-        if (!f)
+        if (!f || !drawsAsAsked(*f, font.font))
             return nullptr;
         RunGlyphs r;
         r.start = "BT\n/F" + QByteArray::number(f->number) + ' ';

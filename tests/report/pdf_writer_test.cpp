@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFontDatabase>
 #include <QProcess>
 #include <QRawFont>
 #include <QTemporaryDir>
@@ -330,4 +331,33 @@ TEST(PdfWriter, AMissingFolderFailsWithTheSameMessageAsQtsPath)
     EXPECT_FALSE(ours.isEmpty());
     EXPECT_EQ(ours, qt);
     EXPECT_FALSE(QFile::exists(path));
+}
+
+// A bold or italic face the machine does not have is made by Qt from the regular one (thicker
+// or slanted outlines): such a document must still look as Qt draws it.
+TEST(PdfWriter, FacesQtMakesItselfLookAsQtDrawsThem)
+{
+    ensureReportFonts();
+    const QString family = QStringLiteral("DejaVu Math TeX Gyre"); // a regular face only
+    if (!QFontDatabase::families().contains(family))
+        GTEST_SKIP() << "no font with a single face here";
+    QTemporaryDir dir;
+    const struct
+    {
+        const char *name;
+        Font font;
+    } cases[] = {{"bold", {family, 11, true, false, false}},
+        {"italic", {family, 11, false, true, false}}, {"plain", {family, 11, false, false, false}}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        RenderedReport doc;
+        doc.page.paper = QPageSize::A5;
+        RenderedPage page;
+        page.items.push_back(text(
+            QStringLiteral("Saldo 1.234,56 e Ação"), c.font, Qt::AlignLeft, QRectF(10, 10, 90, 8)));
+        doc.pages.push_back(page);
+        const Written w = writeBoth(dir, doc, QString::fromLatin1(c.name));
+        for (const int dpi : {100, 300})
+            EXPECT_TRUE(pageImages(w.ours, dpi) == pageImages(w.qt, dpi)) << dpi << " dpi";
+    }
 }
