@@ -32,19 +32,10 @@ const db::Param null = db::Null {};
 // before 2007 (no entity condition).
 AnnexSelection selection(int m, int variant)
 {
-    AnnexSelection s;
-    s.monthNumber = m;
-    s.year = QString::fromLatin1(variant == 5 ? "2006" : "2008");
-    s.tituloAnexos = tituloAnexos(s.year);
-    if (variant == 1 || variant == 5)
-        s.codEmp = QStringLiteral("01");
-    if (variant == 2)
-        s.codEmp = QStringLiteral("02");
-    if (variant >= 3 && variant <= 4)
-        s.group = QStringLiteral("001");
-    if (variant == 4)
-        s.code = QStringLiteral("002");
-    return s;
+    static const char *const v[][4]
+        = {{"", "", "", "2008"}, {"01", "", "", "2008"}, {"02", "", "", "2008"},
+            {"", "001", "", "2008"}, {"", "001", "002", "2008"}, {"01", "", "", "2006"}};
+    return test::monthSelection(m, v[variant][0], v[variant][1], v[variant][2], v[variant][3]);
 }
 
 struct Conditions

@@ -29,19 +29,11 @@ namespace {
 using P = std::vector<db::Param>;
 const db::Param null = db::Null {};
 
+// 0 consolidated, 1 one entity, 2 a fund-link group and code.
 AnnexSelection selection(int m, int variant)
 {
-    AnnexSelection s;
-    s.monthNumber = m;
-    s.year = QStringLiteral("2008");
-    s.tituloAnexos = tituloAnexos(s.year);
-    if (variant == 1)
-        s.codEmp = QStringLiteral("01");
-    if (variant == 2) {
-        s.group = QStringLiteral("001");
-        s.code = QStringLiteral("001");
-    }
-    return s;
+    static const char *const v[][3] = {{"", "", ""}, {"01", "", ""}, {"", "001", "001"}};
+    return test::monthSelection(m, v[variant][0], v[variant][1], v[variant][2]);
 }
 
 // The row's month and year values of the expenditure side, in cents.

@@ -28,19 +28,9 @@ const db::Param null = db::Null {};
 // 0 consolidated, 1 and 2 one entity, 3 a fund-link group, 4 group and code.
 AnnexSelection selection(int m, int variant)
 {
-    AnnexSelection s;
-    s.monthNumber = m;
-    s.year = QStringLiteral("2008");
-    s.tituloAnexos = tituloAnexos(s.year);
-    if (variant == 1)
-        s.codEmp = QStringLiteral("01");
-    if (variant == 2)
-        s.codEmp = QStringLiteral("02");
-    if (variant >= 3)
-        s.group = QStringLiteral("001");
-    if (variant == 4)
-        s.code = QStringLiteral("001");
-    return s;
+    static const char *const v[][3]
+        = {{"", "", ""}, {"01", "", ""}, {"02", "", ""}, {"", "001", ""}, {"", "001", "001"}};
+    return test::monthSelection(m, v[variant][0], v[variant][1], v[variant][2]);
 }
 
 struct Separate

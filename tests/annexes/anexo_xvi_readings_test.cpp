@@ -381,19 +381,12 @@ private:
     std::vector<std::pair<QString, QString>> m_accounts;
 };
 
+// 0 consolidated, 1 and 2 one entity, 3 a fund-link group and code.
 AnnexSelection selection(int m, int variant)
 {
-    AnnexSelection s;
-    s.monthNumber = m;
-    s.year = QStringLiteral("2008");
-    s.tituloAnexos = tituloAnexos(s.year);
-    if (variant == 1 || variant == 2)
-        s.codEmp = QStringLiteral("0%1").arg(variant);
-    if (variant == 3) {
-        s.group = QStringLiteral("001");
-        s.code = QStringLiteral("001");
-    }
-    return s;
+    static const char *const v[][3]
+        = {{"", "", ""}, {"01", "", ""}, {"02", "", ""}, {"", "001", "001"}};
+    return test::monthSelection(m, v[variant][0], v[variant][1], v[variant][2]);
 }
 
 void expectSameRows(const QStringList &annex, const QStringList &asWritten)

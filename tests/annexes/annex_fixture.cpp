@@ -163,4 +163,18 @@ db::Connection openDemoBooks(const QTemporaryDir &dir)
     return db::Connection::open(p);
 }
 
+annexes::AnnexSelection monthSelection(
+    int month, const char *entity, const char *group, const char *code, const char *year)
+{
+    annexes::AnnexSelection s;
+    s.monthNumber = month;
+    s.year = QString::fromLatin1(year);
+    s.tituloAnexos = annexes::tituloAnexos(s.year);
+    if (*entity)
+        s.codEmp = QString::fromLatin1(entity);
+    s.group = QString::fromLatin1(group);
+    s.code = QString::fromLatin1(code);
+    return s;
+}
+
 } // namespace mirax::test

@@ -55,4 +55,9 @@ QString pdfText(const report::RenderedReport &pages);
 // The demo's books, created in dir and opened as the program's user does.
 db::Connection openDemoBooks(const QTemporaryDir &dir);
 
+// A month of an exercise as the annex windows select it: one entity ("01"; empty for the
+// consolidated books), a fund-link group and code (empty for none).
+annexes::AnnexSelection monthSelection(int month, const char *entity = "", const char *group = "",
+    const char *code = "", const char *year = "2008");
+
 } // namespace mirax::test
