@@ -79,19 +79,24 @@ protected:
         database = CaminhoSistema(QStringLiteral("B")) + QStringLiteral("ORBE") + year
             + QStringLiteral(".FDB");
         params = installationConnectParams(home->orbeIni(), database);
-        dropQuietly();
     }
 
+    // Each test drops only the databases it made: ctest runs the tests of this file side by
+    // side, and a test that dropped the installation's database in its set-up or tear-down
+    // would pull it from under the one test that uses it.
     void TearDown() override
     {
-        if (!home)
-            return;
-        dropQuietly();
         for (const db::ConnectParams &p : created)
             dropQuietly(p);
     }
 
-    void dropQuietly() { dropQuietly(params); }
+    // The installation's own database, for the one test that goes through the connection step.
+    void claimInstallationDatabase()
+    {
+        dropQuietly(params);
+        created.push_back(params);
+    }
+
     static void dropQuietly(const db::ConnectParams &p)
     {
         try {
@@ -163,6 +168,7 @@ TEST_F(ServerMode, TheConnectionStepOpensTheDatabaseOnTheServer)
         env.value(QStringLiteral("MIRAX_TEST_SERVER_HOST")) + QLatin1Char(':')
             + env.value(QStringLiteral("MIRAX_TEST_SERVER_FOLDER")) + QStringLiteral("ARQ") + year
             + QStringLiteral("/ORBE") + year + QStringLiteral(".FDB"));
+    claimInstallationDatabase();
     RecordingMessenger messenger;
     // Nothing there yet: the fatal message, once.
     MainConnection missing = ConexaoBeforeConnect(messenger);
