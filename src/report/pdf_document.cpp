@@ -367,7 +367,7 @@ private:
 bool Writer::text(const Primitive &p, const QRectF &r, QByteArray &out)
 {
     int number = -1;
-    for (size_t i = 0; i < m_fonts.size(); ++i)
+    for (size_t i = 0; i < m_fonts.size() && number < 0; ++i)
         if (m_fonts[i].font == p.font)
             number = int(i);
     if (number < 0) {

@@ -79,11 +79,8 @@ Primitive line(const QRectF &from_to, double width, const QColor &color)
 
 Primitive box(const QRectF &r, double width, const QColor &color, const QColor &fill)
 {
-    Primitive p;
+    Primitive p = line(r, width, color);
     p.kind = Primitive::Kind::Box;
-    p.rect = r;
-    p.penWidth = width;
-    p.color = color;
     p.fill = fill;
     return p;
 }
