@@ -1,6 +1,8 @@
 // Test programs run under a QApplication (offscreen platform in CTest) so window tests work.
 #include <gtest/gtest.h>
 
+#include "app/qt_messages.h"
+
 #include <QApplication>
 #include <QDir>
 
@@ -8,6 +10,9 @@
 
 int main(int argc, char **argv)
 {
+    // The same filter as the programs: the build runs every test program to list its cases,
+    // and Qt's notes on a missing runtime folder must not reach the terminal there either.
+    mirax::installQtMessageFilter();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     // Every test program keeps the embedded engine's lock tables in a folder of its own, so a
