@@ -2,6 +2,7 @@
 
 #include "annexes/annex_arguments.h"
 #include "app/command_line.h"
+#include "app/messages.h"
 #include "report/annex_frame.h"
 
 #include <QDir>
@@ -201,7 +202,7 @@ PackResult writeAnnexPack(
                 line.message = e.message();
             } catch (const std::exception &e) {
                 line.status = PackLine::Status::Failed;
-                line.message = QString::fromLocal8Bit(e.what());
+                line.message = exceptionText(e);
             }
             line.answers = messenger.asked;
         }

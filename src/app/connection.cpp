@@ -104,7 +104,7 @@ bool TestaBaseDados(
             *reason = databaseOpenProblem(e, database);
     } catch (const std::exception &e) {
         if (reason)
-            *reason = QString::fromLocal8Bit(e.what());
+            *reason = exceptionText(e);
     }
     return false;
 }
@@ -147,7 +147,7 @@ MainConnection ConexaoBeforeConnect(Messenger &messenger, const QString &orbeIni
         return fail(problem.isEmpty() ? databaseOpenProblem(e, result.params.database) : problem);
     } catch (const std::exception &e) {
         const QString problem = orbeIniProblem(orbeIniPath);
-        return fail(problem.isEmpty() ? QString::fromLocal8Bit(e.what()) : problem);
+        return fail(problem.isEmpty() ? exceptionText(e) : problem);
     }
     result.ok = true;
     return result;

@@ -12,6 +12,11 @@ QString messageLines(const QString &text)
     return out;
 }
 
+QString exceptionText(const std::exception &e)
+{
+    return QString::fromUtf8(e.what());
+}
+
 void StderrMessenger::show(const QString &title, const QString &text, MessageIcon)
 {
     QString line = messageLines(text);

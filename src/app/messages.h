@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <exception>
+
 namespace mirax {
 
 enum class MessageIcon { None, Information, Warning, Error, Question };
@@ -45,5 +47,9 @@ private:
 
 // "\r" in the system's messages stands for a line break.
 QString messageLines(const QString &text);
+
+// The text of an exception of ours: our messages are built as UTF-8 (QString::toStdString),
+// never in the system's code page, so they are decoded as UTF-8 on every system.
+QString exceptionText(const std::exception &e);
 
 } // namespace mirax

@@ -97,7 +97,7 @@ int runAnnexPack(const QStringList &args)
         printError(e.message());
         return ExitFailed;
     } catch (const std::exception &e) {
-        printError(QString::fromLocal8Bit(e.what()));
+        printError(exceptionText(e));
         return ExitFailed;
     }
 }
@@ -187,7 +187,7 @@ int runAnnex(const QStringList &args)
         printError(e.message());
         return ExitFailed;
     } catch (const std::exception &e) {
-        printError(QString::fromLocal8Bit(e.what()));
+        printError(exceptionText(e));
         return ExitFailed;
     }
 }

@@ -28,7 +28,7 @@ QString errorText(const std::exception &e)
 {
     if (const auto *dbError = dynamic_cast<const db::DbError *>(&e))
         return dbError->message().trimmed();
-    return QString::fromLocal8Bit(e.what()).trimmed();
+    return exceptionText(e).trimmed();
 }
 
 } // namespace

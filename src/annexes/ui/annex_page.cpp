@@ -188,7 +188,7 @@ void AnnexPage::lstMunicipaisClick(QTreeWidgetItem *item)
             } catch (const db::DbError &e) {
                 msg.error(QStringLiteral("Erro"), e.message());
             } catch (const std::exception &e) {
-                msg.error(QStringLiteral("Erro"), QString::fromLocal8Bit(e.what()));
+                msg.error(QStringLiteral("Erro"), exceptionText(e));
             }
         }
         break;

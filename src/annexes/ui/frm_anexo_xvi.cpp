@@ -112,6 +112,6 @@ void TFrmAnexo_XVI_Res1605::BtnImprimirClick()
     } catch (const db::DbError &e) {
         m_messenger.error(QStringLiteral("Erro"), e.message());
     } catch (const std::exception &e) {
-        m_messenger.error(QStringLiteral("Erro"), QString::fromLocal8Bit(e.what()));
+        m_messenger.error(QStringLiteral("Erro"), exceptionText(e));
     }
 }

@@ -4,6 +4,7 @@
 #include "annexes/ui/annex_page.h"
 #include "app/connection.h"
 #include "app/main_window_state.h"
+#include "app/messages.h"
 #include "app/paths.h"
 #include "app/settings.h"
 #include "app/ui/frm_ente.h"
@@ -549,7 +550,7 @@ void TFrmPrincipal::mnuParametrosClick()
         TFrmEnte dialog(MiraxParam(dataFolder()), *m_messenger, this);
         dialog.exec();
     } catch (const std::exception &e) {
-        m_messenger->warning(QStringLiteral("Atenção"), QString::fromLocal8Bit(e.what()));
+        m_messenger->warning(QStringLiteral("Atenção"), exceptionText(e));
     }
 }
 
@@ -559,7 +560,7 @@ void TFrmPrincipal::mnuRecExtraClick()
         if (MiraxParam(dataFolder()).readTransfer().camRecExtra.trimmed().isEmpty())
             m_messenger->warning(QStringLiteral("Atenção"), missingReceitaExtraText());
     } catch (const std::exception &e) {
-        m_messenger->warning(QStringLiteral("Atenção"), QString::fromLocal8Bit(e.what()));
+        m_messenger->warning(QStringLiteral("Atenção"), exceptionText(e));
     }
     // The window opens all the same.
     openModal([this] { return relationWindow<TFM9>(TFM9::Mode::ReceitaExtra); });
@@ -571,7 +572,7 @@ void TFrmPrincipal::mnuDespExtraClick()
         if (MiraxParam(dataFolder()).readTransfer().camDepExtra.trimmed().isEmpty())
             m_messenger->warning(QStringLiteral("Atenção"), missingDespesaExtraText());
     } catch (const std::exception &e) {
-        m_messenger->warning(QStringLiteral("Atenção"), QString::fromLocal8Bit(e.what()));
+        m_messenger->warning(QStringLiteral("Atenção"), exceptionText(e));
     }
     openModal([this] { return relationWindow<TFM9>(TFM9::Mode::DespesaExtra); });
 }
@@ -615,7 +616,7 @@ void TFrmPrincipal::openModal(const std::function<std::unique_ptr<QDialog>()> &m
         std::unique_ptr<QDialog> dialog = make();
         dialog->exec();
     } catch (const std::exception &e) {
-        m_messenger->warning(QStringLiteral("Atenção"), QString::fromLocal8Bit(e.what()));
+        m_messenger->warning(QStringLiteral("Atenção"), exceptionText(e));
     }
 }
 

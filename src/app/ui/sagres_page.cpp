@@ -1,6 +1,7 @@
 #include "app/ui/sagres_page.h"
 
 #include "app/main_window_state.h"
+#include "app/messages.h"
 #include "app/settings.h"
 #include "app/ui/column_fit.h"
 #include "app/ui/frm_pesquisa_empresa.h"
@@ -495,7 +496,7 @@ void SagresPage::showSession(
         edCaminho->setText(header.caminho);
         edUnidade->setText(header.unidade);
     } catch (const std::exception &e) {
-        m_context.messenger->warning(QStringLiteral("Atenção"), QString::fromLocal8Bit(e.what()));
+        m_context.messenger->warning(QStringLiteral("Atenção"), exceptionText(e));
     }
 }
 

@@ -213,8 +213,7 @@ bool TFM9::guarded(const std::function<void()> &work)
     } catch (const db::DbError &e) {
         m_context.messenger->error(QStringLiteral("Erro na Base de Dados"), e.message());
     } catch (const std::exception &e) {
-        m_context.messenger->error(
-            QStringLiteral("Erro na Base de Dados"), QString::fromLocal8Bit(e.what()));
+        m_context.messenger->error(QStringLiteral("Erro na Base de Dados"), exceptionText(e));
     }
     refresh();
     return false;

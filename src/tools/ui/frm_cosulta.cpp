@@ -102,8 +102,7 @@ void TfrmCosulta::fill(const QString &search)
     } catch (const db::DbError &e) {
         m_messenger.error(QStringLiteral("Erro na Base de Dados"), e.message());
     } catch (const std::exception &e) {
-        m_messenger.error(
-            QStringLiteral("Erro na Base de Dados"), QString::fromLocal8Bit(e.what()));
+        m_messenger.error(QStringLiteral("Erro na Base de Dados"), exceptionText(e));
     }
     m_model->setHorizontalHeaderLabels(m_rows.columns);
     for (const auto &row : m_rows.rows) {
