@@ -89,7 +89,7 @@ QString anexoXHelpNote()
 {
     return QStringLiteral(
         "Anexo X writes to the database on every run, in every month and for every entity:\n"
-        "before reading the decrees it sets DESDIS.ESPECIAL of all appropriations in line with\n"
+        "before reading anything it sets DESDIS.ESPECIAL of all appropriations in line with\n"
         "their credit kind (DESDIS.CREDITO), in a transaction of its own. When that fails\n"
         "(a lock held for more than 10 seconds, for instance) nothing is written or printed\n"
         "and the exit status is 3.\n");
@@ -158,60 +158,11 @@ AnexoXData computeAnexoX(
         return params;
     };
 
-    AnexoXData d;
-    {
-        // Header, forecast revenue, budget law and the supplemented total, before the flags.
-        db::Transaction tx = connection.begin(db::TxOptions::snapshotReadOnly());
-        d.client = readClientRecord(tx).value_or(ClientRecord {});
-        d.logo = readLogo(tx);
-        const auto revenue = s.consolidated()
-            ? tx.queryOne(QStringLiteral("SELECT SUM(RECDIS.TOTOR) TOTOR FROM RECDIS"))
-            : tx.queryOne(
-                QStringLiteral(
-                    "SELECT SUM(RECDIS.TOTOR) TOTOR FROM RECDIS WHERE RECDIS.EMPRESA = ?"),
-                {qint64(s.codEmp.toInt())});
-        d.law.revenueCents = revenue ? revenue->cents(0) : 0;
-        db::Cursor param = tx.query(
-            QStringLiteral("SELECT PARAMORC.LEI, PARAMORC.DTLEI, PARAMORC.PERCE FROM PARAMORC"));
-        if (param.next()) {
-            if (!param.isNull(0))
-                d.law.lei = param.integer(0);
-            if (!param.isNull(1))
-                d.law.dtlei = param.date(1);
-            d.law.perce = double(param.cents(2)) / 100.0;
-        }
-        param.close();
-
-        // One total over the month's decrees of the budget law: the supplementations of the
-        // ordinary appropriations by their own rules (annulments by their positive side).
-        if (d.law.lei) {
-            const auto row = tx.queryOne(
-                QStringLiteral(
-                    "SELECT SUM(DESALD.VALOR) AS SUPLEMENTADO FROM DESALD "
-                    "INNER JOIN DESDIS ON DESDIS.FICHA=DESALD.FICHA "
-                    "WHERE (DESALD.DTLAN>=? AND DESALD.DTLAN<=?) "
-                    "AND ((DESALD.IE=1 AND DESALD.VALOR>0) OR DESALD.IE IN (2,3,4,5)) "
-                    "AND (DESDIS.DOTAC <> 0 OR ESPECIAL='N') "
-                    "AND DESALD.DECRETO IN (SELECT CADDECRETO.DECRETO FROM CADDECRETO "
-                    "WHERE CADDECRETO.DTLAN>=? AND CADDECRETO.DTLAN<=? AND CADDECRETO.LEI = ?)")
-                    + e,
-                withEntity({p.DtIni, p.DtFim, p.DtIni, p.DtFim, *d.law.lei}));
-            d.supplemented.cents = row ? row->cents(0) : 0;
-        }
-        const auto dotac = s.consolidated()
-            ? tx.queryOne(QStringLiteral("SELECT SUM(DESDIS.DOTAC) FROM DESDIS"))
-            : tx.queryOne(QStringLiteral("SELECT SUM(DESDIS.DOTAC) FROM DESDIS WHERE "
-                                         "DESDIS.EMPRESA = ?"),
-                {qint64(s.codEmp.toInt())});
-        d.supplemented.dotacCents = dotac ? dotac->cents(0) : 0;
-        d.supplemented.permille
-            = divRound(d.supplemented.cents * 100000, d.supplemented.dotacCents);
-        tx.commit();
-    }
-
-    // The flags, committed before the decrees are read.
+    // The flags first, committed: the page then reads the books as this print leaves them, so
+    // its supplemented total agrees with its own decree lines and with every later print.
     normaliseEspecial(connection, lockTimeoutSeconds);
 
+    AnexoXData d;
     QStringList columns {"LEI", "DTLEI", "DECRETO", "DTLAN"};
     columns += anexoXAmountColumns();
     d.decrees = std::make_shared<report::DataSet>(columns);
@@ -219,7 +170,51 @@ AnexoXData computeAnexoX(
     d.lawLines = std::make_shared<report::DataSet>(QStringList {
         "LEI_ORCAMENTARIA", "RECEITA_PREVISTA", "SUPLEMENTACAO", "TOTAL_SUPLEMENTADO"});
 
+    // Everything the page shows, in one snapshot.
     db::Transaction tx = connection.begin(db::TxOptions::snapshotReadOnly());
+    d.client = readClientRecord(tx).value_or(ClientRecord {});
+    d.logo = readLogo(tx);
+    const auto revenue = s.consolidated()
+        ? tx.queryOne(QStringLiteral("SELECT SUM(RECDIS.TOTOR) TOTOR FROM RECDIS"))
+        : tx.queryOne(
+            QStringLiteral("SELECT SUM(RECDIS.TOTOR) TOTOR FROM RECDIS WHERE RECDIS.EMPRESA = ?"),
+            {qint64(s.codEmp.toInt())});
+    d.law.revenueCents = revenue ? revenue->cents(0) : 0;
+    db::Cursor param = tx.query(
+        QStringLiteral("SELECT PARAMORC.LEI, PARAMORC.DTLEI, PARAMORC.PERCE FROM PARAMORC"));
+    if (param.next()) {
+        if (!param.isNull(0))
+            d.law.lei = param.integer(0);
+        if (!param.isNull(1))
+            d.law.dtlei = param.date(1);
+        d.law.perce = double(param.cents(2)) / 100.0;
+    }
+    param.close();
+
+    // One total over the month's decrees of the budget law: the supplementations of the
+    // ordinary appropriations by their own rules (annulments by their positive side).
+    if (d.law.lei) {
+        const auto row = tx.queryOne(
+            QStringLiteral("SELECT SUM(DESALD.VALOR) AS SUPLEMENTADO FROM DESALD "
+                           "INNER JOIN DESDIS ON DESDIS.FICHA=DESALD.FICHA "
+                           "WHERE (DESALD.DTLAN>=? AND DESALD.DTLAN<=?) "
+                           "AND ((DESALD.IE=1 AND DESALD.VALOR>0) OR DESALD.IE IN (2,3,4,5)) "
+                           "AND (DESDIS.DOTAC <> 0 OR ESPECIAL='N') "
+                           "AND DESALD.DECRETO IN (SELECT CADDECRETO.DECRETO FROM CADDECRETO "
+                           "WHERE CADDECRETO.DTLAN>=? AND CADDECRETO.DTLAN<=? AND "
+                           "CADDECRETO.LEI = ?)")
+                + e,
+            withEntity({p.DtIni, p.DtFim, p.DtIni, p.DtFim, *d.law.lei}));
+        d.supplemented.cents = row ? row->cents(0) : 0;
+    }
+    const auto dotac = s.consolidated()
+        ? tx.queryOne(QStringLiteral("SELECT SUM(DESDIS.DOTAC) FROM DESDIS"))
+        : tx.queryOne(
+            QStringLiteral("SELECT SUM(DESDIS.DOTAC) FROM DESDIS WHERE DESDIS.EMPRESA = ?"),
+            {qint64(s.codEmp.toInt())});
+    d.supplemented.dotacCents = dotac ? dotac->cents(0) : 0;
+    d.supplemented.permille = divRound(d.supplemented.cents * 100000, d.supplemented.dotacCents);
+
     std::vector<QHash<qint64, qint64>> amounts;
     for (const AmountQuery &q : kAmounts) {
         QHash<qint64, qint64> byDecree;

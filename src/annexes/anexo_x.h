@@ -4,10 +4,11 @@
 // surplus or credit operation; ordinary or special/extraordinary appropriation; reallocation),
 // against the budget law's authorisation to supplement.
 //
-// Printing writes to the database: before the decrees are read, the flag ESPECIAL of every
+// Printing writes to the database: before anything is read, the flag ESPECIAL of every
 // appropriation (all entities) is brought in line with its credit kind, in a transaction of
 // its own that waits at most a few seconds for locks. When that fails nothing is printed and
-// nothing of it stays.
+// nothing of it stays. The page is then read in one snapshot of the books as that update left
+// them, so the first print of a month and every later one show the same figures.
 
 #include "annexes/annex_catalogue.h"
 
@@ -67,8 +68,8 @@ struct AnexoXData
 // The seven amount columns, in print order.
 QStringList anexoXAmountColumns();
 
-// Reads the header, the law and the supplemented total, brings the flags in line (committed),
-// then reads the decrees and their amounts.
+// Brings the flags in line (committed), then reads the header, the law, the supplemented total,
+// the decrees and their amounts in one snapshot.
 AnexoXData computeAnexoX(
     db::Connection &connection, const AnnexSelection &selection, int lockTimeoutSeconds = 10);
 report::Report layoutAnexoX(const AnexoXData &data, const AnnexSelection &selection);

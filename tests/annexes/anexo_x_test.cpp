@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QSet>
 
 using namespace mirax;
 using namespace mirax::annexes;
@@ -170,13 +171,61 @@ TEST_F(AnexoX, ConsolidatedDecreesWithTheirAmountsAndTotals)
     EXPECT_EQ(d.law.supplementText(), "12,5%   ( 147.500,00 )");
     EXPECT_EQ(d.law.leiText(), "512");
     EXPECT_EQ(d.law.dateText(), "18/12/2007");
-    // Read before the flags were set: the zero-budget 'OR' line (1.500,00) is not yet ordinary.
-    // Decrees 101 (10.000,00), 102 (5.000,00) and 105 (900,00) are under the law.
+    // Read after this print set the flags: the zero-budget 'OR' line of decree 102 (1.500,00)
+    // is ordinary already. Decrees 101 (10.000,00), 102 (5.000,00 + 1.500,00) and 105
+    // (900,00) are under the law.
     EXPECT_EQ(d.supplemented.line(),
-        "TOTAL SUPLEMENTADO SOBRE A LEI ORÇAMENTÁRIA: 15.900,00  ( 1,590% )");
-    // A second print reads the flags the first one wrote.
-    EXPECT_EQ(computeAnexoX(conn(), march()).supplemented.line(),
         "TOTAL SUPLEMENTADO SOBRE A LEI ORÇAMENTÁRIA: 17.400,00  ( 1,740% )");
+    EXPECT_EQ(computeAnexoX(conn(), march()).supplemented.line(), d.supplemented.line());
+}
+
+// The supplemented total as the page defines it, worked out here from the rows of the books:
+// the ordinary appropriations' changes of kinds 1 to 5 (an annulment by its positive side)
+// dated in the period, under a decree of the period that belongs to the budget law.
+qint64 supplementedFromTheBooks(db::Connection &c, QDate from, QDate to)
+{
+    db::Transaction tx = c.begin();
+    const auto law = tx.queryOne(QStringLiteral("SELECT LEI FROM PARAMORC"));
+    if (!law || law->isNull(0))
+        return 0;
+    QSet<qint64> decrees;
+    for (const db::Row &r :
+        tx.queryAll(QStringLiteral("SELECT DECRETO, LEI, DTLAN FROM CADDECRETO")))
+        if (!r.isNull(1) && r.integer(1) == law->integer(0) && r.date(2) >= from && r.date(2) <= to)
+            decrees.insert(r.integer(0));
+    qint64 sum = 0;
+    for (const db::Row &r :
+        tx.queryAll(QStringLiteral("SELECT A.DECRETO, A.IE, A.VALOR, A.DTLAN, D.DOTAC, D.ESPECIAL "
+                                   "FROM DESALD A JOIN DESDIS D ON D.FICHA = A.FICHA"))) {
+        const qint64 valor = r.cents(2);
+        const bool ordinary = r.cents(4) != 0 || (!r.isNull(5) && r.text(5) == "N");
+        const qint64 ie = r.integer(1);
+        const bool kind = (ie == 1 && valor > 0) || (ie >= 2 && ie <= 5);
+        if (!r.isNull(0) && decrees.contains(r.integer(0)) && ordinary && kind && r.date(3) >= from
+            && r.date(3) <= to)
+            sum += valor;
+    }
+    return sum;
+}
+
+TEST_F(AnexoX, EveryPrintOfAMonthWhoseFlagsNeedSettingReadsTheSame)
+{
+    ASSERT_EQ(flags()[3], "4:''"); // decree 102's zero-budget 'OR' line is not yet ordinary
+    const auto print = [&] {
+        const AnnexOutput out = anexoX(conn(), march(), {}, messenger);
+        return test::pdfText(report::render(out.report));
+    };
+    const QString first = print();
+    EXPECT_EQ(flags()[3], "4:'N'");
+    const QString second = print();
+    EXPECT_EQ(first, second);
+    // The first page's total is the rule's over the books as that print left them: 1.500,00
+    // more than the same books gave before the flags were set.
+    const qint64 s = supplementedFromTheBooks(conn(), QDate(2008, 3, 1), QDate(2008, 3, 31));
+    EXPECT_EQ(s, 1740000);
+    EXPECT_TRUE(first.contains("TOTAL SUPLEMENTADO SOBRE A LEI ORÇAMENTÁRIA: "
+        + report::formatValue(double(s) / 100, QStringLiteral("#,0.00")) + " ( 1,740% )"))
+        << first.toStdString();
 }
 
 TEST_F(AnexoX, OneEntityFiltersAmountsRevenueAndSupplementedTotalNotDecrees)
@@ -335,7 +384,7 @@ TEST_F(AnexoX, PdfCarriesOwnHeaderLawLinesTotalsAndA4)
     EXPECT_TRUE(text.contains("REMANEJAMENTO"));
     EXPECT_TRUE(text.contains("TOTAIS"));
     EXPECT_TRUE(text.contains("5.250,00")); // 5.000,00 + 250,00
-    EXPECT_TRUE(text.contains("TOTAL SUPLEMENTADO SOBRE A LEI ORÇAMENTÁRIA: 15.900,00 ( 1,590% )"));
+    EXPECT_TRUE(text.contains("TOTAL SUPLEMENTADO SOBRE A LEI ORÇAMENTÁRIA: 17.400,00 ( 1,740% )"));
     EXPECT_TRUE(text.contains("Antônio Prefeito")); // as stored
     EXPECT_TRUE(text.contains("Tesoureiro"));
     EXPECT_EQ(test::pdfPageSize(pages).toStdString(), "842 x 595 pts (A4)");
@@ -343,7 +392,7 @@ TEST_F(AnexoX, PdfCarriesOwnHeaderLawLinesTotalsAndA4)
     const QString csv = QString::fromUtf8(report::spreadsheetCsv(out.sheet));
     EXPECT_TRUE(csv.contains("LEI ORÇAMENTÁRIA Nº 512 DE 18/12/2007;1180000,00;12,5%   ( "
                              "147.500,00 );TOTAL SUPLEMENTADO SOBRE A LEI ORÇAMENTÁRIA: "
-                             "15.900,00  ( 1,590% )"))
+                             "17.400,00  ( 1,740% )"))
         << csv.toStdString();
     EXPECT_TRUE(csv.contains("10000,00;5250,00;3200,00;2300,00;100,00;700,00;3000,00"));
     EXPECT_EQ(catalogueIcon(9), 0);
