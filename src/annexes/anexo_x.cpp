@@ -149,7 +149,8 @@ QStringList anexoXAmountColumns()
 AnexoXData computeAnexoX(
     db::Connection &connection, const AnnexSelection &s, int lockTimeoutSeconds)
 {
-    const Period p = s.period();
+    // January from the 1st: a decree of 1 January belongs to January, as in the submission.
+    const Period p = s.wholeMonth();
     // The entity condition of the amounts, the revenue and the supplemented total.
     const QString e = s.consolidated() ? QString() : QStringLiteral(" AND DESDIS.EMPRESA = ?");
     const auto withEntity = [&s](std::vector<db::Param> params) {
@@ -284,7 +285,7 @@ report::Report layoutAnexoX(const AnexoXData &data, const AnnexSelection &s)
     h.annexNumber = QStringLiteral("ANEXO X");
     h.title = QStringLiteral("DEMOSNTRATIVO DOS CRÉDITOS ADICIONAIS");
     h.entity = report::entityLine(s.codEmp, s.entityText);
-    const Period p = s.period();
+    const Period p = s.wholeMonth();
     h.periodStart = p.DtIni;
     h.periodEnd = p.DtFim;
     Band header = report::ownAnnexHeader(h, w);

@@ -45,7 +45,9 @@ SqlCondition anexoXIFilter(const AnnexSelection &s, const QString &a)
 
 AnexoXIData computeAnexoXI(db::Connection &connection, const AnnexSelection &s)
 {
-    const Period p = s.period();
+    // January from the 1st: a contract or payment of 1 January belongs to January, as in the
+    // submission.
+    const Period p = s.wholeMonth();
     const SqlCondition filter = anexoXIFilter(s, QStringLiteral("D"));
     std::vector<db::Param> params = filter.params;
     params.emplace_back(p.DtIni);
@@ -110,7 +112,7 @@ report::OwnHeader ownHeader(const AnexoXIData &d, const AnnexSelection &s)
     h.annexNumber = QStringLiteral("ANEXO XI");
     h.title = QStringLiteral("RELAÇÃO DOS CONTRATOS E ATOS JURÍDICOS ANÁLOGOS");
     h.entity = report::entityLine(s.codEmp, s.entityText);
-    const Period p = s.period();
+    const Period p = s.wholeMonth();
     h.periodStart = p.DtIni;
     h.periodEnd = p.DtFim;
     return h;

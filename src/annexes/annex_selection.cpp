@@ -7,6 +7,14 @@ Period AnnexSelection::period() const
     return month() ? periodFor(month(), year) : Period {};
 }
 
+Period AnnexSelection::wholeMonth() const
+{
+    Period p = period();
+    if (p.DtIni.isValid())
+        p.DtIni = QDate(p.year, p.month, 1);
+    return p;
+}
+
 report::AnnexFrame standardFrame(
     const AnnexSelection &s, const ClientRecord &client, const QString &title, int month)
 {

@@ -35,6 +35,10 @@ struct AnnexSelection
     bool consolidated() const { return codEmp == QLatin1String("00"); }
     // The period of the month box's month, worked out now: an annex prints the month it names.
     Period period() const;
+    // The same month from its 1st day, January too: the period of the annexes that list dated
+    // events (decrees, contracts, payments), as the SAGRES submission counts them, so that an
+    // event of 1 January shows in January.
+    Period wholeMonth() const;
     QString trimmedGroup() const { return group.trimmed(); }
     QString trimmedCode() const { return code.trimmed(); }
 };

@@ -228,6 +228,40 @@ TEST_F(AnexoX, EveryPrintOfAMonthWhoseFlagsNeedSettingReadsTheSame)
         << first.toStdString();
 }
 
+// January starts on the 1st here, as the submission counts decrees: a new mayor's decree of
+// 1 January prints in January (lines, TOTAIS, the supplemented total, the period line), not
+// in February.
+TEST_F(AnexoX, ADecreeOfTheFirstOfJanuaryPrintsInJanuary)
+{
+    {
+        db::Transaction tx = conn().begin();
+        tx.execute(QStringLiteral("INSERT INTO CADDECRETO (DECRETO, LEI, DTLEI, DTLAN) VALUES "
+                                  "(1, 512, '2007-12-18', '2008-01-01')"));
+        tx.execute(QStringLiteral("INSERT INTO DESALD (ID, FICHA, DECRETO, IE, VALOR, DTLAN) "
+                                  "VALUES (901, 1, 1, 2, 1234, '2008-01-01')"));
+        tx.execute(QStringLiteral("INSERT INTO DESALD (ID, FICHA, DECRETO, IE, VALOR, DTLAN) "
+                                  "VALUES (902, 1, 1, 3, 66, '2008-01-02')"));
+        tx.commit();
+    }
+    AnnexSelection january = march();
+    january.monthNumber = 1;
+    const AnnexOutput out = anexoX(conn(), january, {}, messenger);
+    const AnexoXData d = computeAnexoX(conn(), january);
+    EXPECT_EQ(lines(d),
+        QStringList {"512 18/12/2007 1 01/01/2008 | 0,00 1.234,00 66,00 0,00 0,00 0,00 0,00"});
+    EXPECT_EQ(d.supplemented.cents, 130000);
+    const QString text = test::pdfText(report::render(out.report));
+    EXPECT_TRUE(text.contains("PERIODO: 01/01/2008 até 31/01/2008")) << text.toStdString();
+    EXPECT_TRUE(text.contains("TOTAL SUPLEMENTADO SOBRE A LEI ORÇAMENTÁRIA: 1.300,00"));
+
+    AnnexSelection february = march();
+    february.monthNumber = 2;
+    const AnexoXData f = computeAnexoX(conn(), february);
+    for (int r = 0; r < f.decrees->rowCount(); ++r)
+        EXPECT_NE(f.decrees->value(r, "DECRETO").toInt(), 1);
+    EXPECT_EQ(f.supplemented.cents, 0); // decree 90 has no change in February
+}
+
 TEST_F(AnexoX, OneEntityFiltersAmountsRevenueAndSupplementedTotalNotDecrees)
 {
     computeAnexoX(conn(), march()); // flags set

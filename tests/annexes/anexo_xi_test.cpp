@@ -81,6 +81,14 @@ protected:
         add(8, 2, 2, 450, QDate(2008, 3, 28), 0, QString("006/08"), "002", "011");
         // Paid without a contract.
         add(9, 1, 1, 999, QDate(2008, 3, 28), 0, null, "001", "001");
+        // A new mayor's contract, signed and paid on 1 January.
+        tx.execute(con,
+            P {QString("007/08"), QString("DP 7/2008"), QDate(2008, 1, 1),
+                QString("ASSESSORIA DE TRANSIÇÃO"), 3000.0, 2});
+        tx.execute(
+            QStringLiteral("INSERT INTO DESPES (PKEMP, NEMPG, FICHA, CODIF, DATAE, VADEM, VAPAG, "
+                           "DTPAG, SUBEM, CONTRATO, VINGRUPO, VINCODIGO) VALUES (10, 110, 1, 2, "
+                           "'2008-01-01', 3000, 3000, '2008-01-01', 0, '007/08', '001', '001')"));
         const QString sub = QStringLiteral(
             "INSERT INTO DESSUB (PKEMP, NUMSUB, VADEM, VAPAG, DTPAG) VALUES (3, ?, ?, ?, ?)");
         tx.execute(sub, P {1, 300.0, 300.0, QDate(2008, 3, 15)});
@@ -243,10 +251,25 @@ TEST_F(AnexoXI, PdfCarriesOwnHeaderPeriodColumnsAndA4)
     EXPECT_TRUE(text.contains("-50,00"));
     EXPECT_EQ(test::pdfPageSize(pages).toStdString(), "842 x 595 pts (A4)");
 
-    // The period line of January starts on the 2nd.
-    EXPECT_EQ(report::periodLine(month(1).period().DtIni, month(1).period().DtFim),
-        QStringLiteral("PERIODO: 02/01/2008  até  31/01/2008"));
     EXPECT_EQ(catalogueIcon(10), 0);
+}
+
+// January starts on the 1st here, as the submission counts contracts and payments: those of
+// 1 January show in January, in both parts and under the period line, and not in February.
+TEST_F(AnexoXI, AContractAndAPaymentOfTheFirstOfJanuaryShowInJanuary)
+{
+    const AnexoXIData january = computeAnexoXI(conn(), month(1));
+    EXPECT_EQ(partA(january), QStringList {"007/08 01/01 BETA S.A. 3.000,00"});
+    EXPECT_EQ(partB(january), QStringList {"007/08 110 01/01 3.000,00 BETA S.A. 001/001"});
+    const report::RenderedReport pages
+        = report::render(anexoXI(conn(), month(1), {}, messenger).report);
+    ASSERT_EQ(pages.pageCount(), 2);
+    for (int i = 0; i < 2; ++i)
+        EXPECT_TRUE(pages.text(i).contains("PERIODO: 01/01/2008  até  31/01/2008"));
+
+    const AnexoXIData february = computeAnexoXI(conn(), month(2));
+    EXPECT_FALSE(partA(february).join(' ').contains("007/08"));
+    EXPECT_FALSE(partB(february).join(' ').contains("007/08"));
 }
 
 } // namespace
