@@ -206,6 +206,12 @@ struct Account
     bool twin = false; // an extra account taking turns with one of the demo's own
 };
 
+// An account of the education fund (FUNDEB): its money pays the fund's expenditure only.
+bool fundAccount(const Account &a)
+{
+    return a.tipo == QLatin1String("FU") || a.tipo == QLatin1String("FA");
+}
+
 // The demo's own bank and cash accounts.
 constexpr int kDemoAccounts = 18;
 
@@ -332,6 +338,19 @@ private:
         }
     }
 
+    // An entry between the financial system (3) and the result system (4) balances in each
+    // of them: the money or debt of system 3 is met there by the financial result 391101, the
+    // revenue or expense of system 4 by the result account of its side (451101 for revenue,
+    // 461101 for expense). `financial` is 391101's amount: a credit (negative) for revenue, a
+    // debit for expense.
+    static std::vector<Line> withResult(std::vector<Line> lines, qint64 financial, bool revenue)
+    {
+        lines.push_back({QStringLiteral("391101"), financial});
+        lines.push_back(
+            {revenue ? QStringLiteral("451101") : QStringLiteral("461101"), -financial});
+        return lines;
+    }
+
     // ---- cash and bank movements ------------------------------------------------------
     QDate clearing(const QDate &date, bool cash)
     {
@@ -351,7 +370,9 @@ private:
     }
 
     // A payment that the account cannot bear is covered first by a transfer from the
-    // entity's best-funded account, as the treasury does, so no account goes negative.
+    // entity's best-funded account, as the treasury does, so no account goes negative. The
+    // education fund's money stays in the fund: its accounts (FU, FA) cover one another only,
+    // and no other account draws on them.
     void cover(const Account &acc, qint64 need, const QDate &date)
     {
         const qint64 have = m_balance[acc.conta];
@@ -360,6 +381,7 @@ private:
         const Account *from = nullptr;
         for (const Account &a : m_accounts)
             if (a.empresa == acc.empresa && !a.cash && a.conta != acc.conta
+                && fundAccount(a) == fundAccount(acc)
                 && (!from || m_balance[a.conta] > m_balance[from->conta]))
                 from = &a;
         if (!from)
@@ -863,6 +885,11 @@ private:
     {
         const bool cash = gross < 50000 && m_rnd.chance(10);
         const Account &acc = accountFor(emp, vg, vc, cash);
+        // The retention lines here are the treasury's; what the fund withholds goes to its own
+        // consignação lines (demo_fundeb), so a payment from the fund's accounts withholds
+        // nothing here and the fund's statement keeps all its money in view.
+        if (fundAccount(acc))
+            ret = RetentionNone;
         qint64 retained = 0;
         size_t revIndex = 0;
         switch (ret) {
@@ -908,7 +935,9 @@ private:
                     QStringLiteral("RETENÇÃO S/ PAGAMENTO DO EMPENHO %1").arg(nempg)});
             journal(emp, date, 402, 12, QStringLiteral("402"),
                 QStringLiteral("RETENÇÃO NO EMPENHO %1").arg(nempg),
-                {{payable, retained}, {r.extra ? r.balco : QStringLiteral("411101"), -retained}},
+                r.extra ? std::vector<Line> {{payable, retained}, {r.balco, -retained}}
+                        : withResult({{payable, retained}, {QStringLiteral("411101"), -retained}},
+                            -retained, true),
                 vg, vc);
             if (r.extra)
                 m_retained[{emp, r.balco}][date.month()] += retained;
@@ -927,7 +956,11 @@ private:
                 v = v * m_rnd.range(70, 130) / 100;
                 if (v == 0)
                     continue;
-                const QDate date = dayIn(m);
+                // No bank credits a revenue on 1 January, a holiday: that day's movements are
+                // the opening balances, which the fund's statement brings forward as such.
+                QDate date = dayIn(m);
+                if (date == QDate(m_y, 1, 1))
+                    date = date.addDays(1);
                 const bool cash = r.codre.startsWith(QLatin1String("1121")) && m_rnd.chance(30);
                 const Account &acc = accountFor(r.empresa, r.vingrupo, r.vincodigo, cash);
                 ++m_receitId;
@@ -944,8 +977,9 @@ private:
                 } else {
                     journal(r.empresa, date, 101, 2, QStringLiteral("101"),
                         QStringLiteral("ARRECADAÇÃO DA RECEITA %1").arg(r.codre),
-                        {{acc.balco, v}, {r.balco, -v}, {QStringLiteral("111101"), v},
-                            {QStringLiteral("112101"), -v}},
+                        withResult({{acc.balco, v}, {r.balco, -v}, {QStringLiteral("111101"), v},
+                                       {QStringLiteral("112101"), -v}},
+                            -v, true),
                         r.vingrupo, r.vincodigo);
                 }
             }
@@ -1137,8 +1171,9 @@ private:
             if (p.liq.isValid())
                 journal(ap.empresa, p.liq, 301, 10, QStringLiteral("301"),
                     QStringLiteral("LIQUIDAÇÃO DO EMPENHO %1").arg(nempg),
-                    {{expense, p.value}, {QStringLiteral("322101"), -p.value}}, ap.vingrupo,
-                    ap.vincodigo);
+                    withResult(
+                        {{expense, p.value}, {QStringLiteral("322101"), -p.value}}, p.value, false),
+                    ap.vingrupo, ap.vincodigo);
             if (p.pag.isValid())
                 pay(ap.empresa, pkemp, nempg, subem > 0 ? i + 1 : 0, p.value, p.pag, ap.vingrupo,
                     ap.vincodigo, false, QStringLiteral("322101"), codif, ret);

@@ -134,10 +134,13 @@ DemoAdded addDemoFinancialBooks(Connection &connection, int year, quint64 seed)
             {id++, ficha, date, money(v), conta, QStringLiteral("ARRECADAÇÃO ") + codre});
         tx.execute(cash,
             {ordcre++, conta, date, money(v), QStringLiteral("RECEITA ") + codre, date.addDays(1)});
+        // As every revenue entry of the demo: it balances within the financial system
+        // (391101) and within the result system (451101), each on its own.
         entry(date, 101, 2, QStringLiteral("101"),
             QStringLiteral("ARRECADAÇÃO DA RECEITA ") + codre,
             {{balco, v}, {QStringLiteral("411101"), -v}, {QStringLiteral("111101"), v},
-                {QStringLiteral("112101"), -v}},
+                {QStringLiteral("112101"), -v}, {QStringLiteral("391101"), -v},
+                {QStringLiteral("451101"), v}},
             vg, vc);
     }
     tx.commit();

@@ -563,10 +563,15 @@ TEST(AnexoIIIDemo, ConsolidatedMarchRunsOverSeveralPagesWithItsTransfers)
     }
     EXPECT_GT(patrimonial, 0);
     EXPECT_GT(economic, 0);
-    // Every system has its two-character lines to total.
-    for (const AnexoIIITotal &t : d.totals)
+    // Every system has its two-character lines to total, and each balances: the demo's
+    // entries balance within their system, and so do the statement's transfers.
+    for (const AnexoIIITotal &t : d.totals) {
         EXPECT_TRUE(t.devAnt || t.creAnt || t.devMov || t.creMov || t.devSal || t.creSal)
             << t.ordem.toStdString();
+        EXPECT_EQ(t.devAnt, t.creAnt) << t.ordem.toStdString();
+        EXPECT_EQ(t.devMov, t.creMov) << t.ordem.toStdString();
+        EXPECT_EQ(t.devSal, t.creSal) << t.ordem.toStdString();
+    }
 
     test::RecordingMessenger messenger;
     const AnnexOutput out = anexoIII(conn, s, {}, messenger);

@@ -654,4 +654,41 @@ TEST(AnexoXVIReadings, SameStatementOnTheDemoBooks)
     const auto perMonth = expectSameStatement(conn, {0, 1, 3});
     for (const auto &[row, months] : perMonth)
         EXPECT_NE(std::count(months.begin(), months.end(), 0.0), 12) << row.toStdString();
+
+    // The fund's books tell one story: every amount that reaches or leaves its accounts is in a
+    // row, so the two sides differ only by what the statement itself leaves out. Its
+    // "Empenhos a Pagar Inscritos" counts every budget commitment of the fund, while its
+    // budget rows leave out those in another sub-function, without a classification and (when
+    // the education parameters say so) the RD commitments: in the month column those of the
+    // month, in the year column those of the year so far.
+    db::Transaction tx = conn.begin(db::TxOptions::snapshotReadOnly());
+    const QString rd = anexoXVIExcludesRd(tx)
+        ? QStringLiteral(" OR E.TPEM = 'RD' OR E.PKEMPA IN (SELECT PKEMP FROM DESPES WHERE "
+                         "TPEM = 'RD')")
+        : QString();
+    qint64 outsideYear = 0;
+    for (int m = 1; m <= 12; ++m) {
+        const auto outside = tx.queryOne(
+            QStringLiteral("SELECT CAST(SUM(E.VADEM) * 100 AS BIGINT) FROM DESPES E JOIN DESDIS D "
+                           "ON D.FICHA = E.FICHA WHERE D.TIPO IN ('FM', 'FO') AND D.EXTRA = 'N' "
+                           "AND EXTRACT(MONTH FROM E.DATAE) = ? AND (D.SUBFUNCAO NOT IN ('361', "
+                           "'365', '366', '367') OR E.CATEC IS NULL")
+                + rd + QStringLiteral(")"),
+            {m});
+        const qint64 outsideMonth = outside && !outside->isNull(0) ? outside->integer(0) : 0;
+        outsideYear += outsideMonth;
+        AnnexSelection s;
+        s.monthNumber = m;
+        s.year = QStringLiteral("2008");
+        const AnexoXVIData d = computeAnexoXVI(conn, s, {});
+        const auto cents = [](const report::DataSet &l, const char *column) {
+            double sum = 0;
+            for (int r = 0; r < l.rowCount(); ++r)
+                sum += l.value(r, QString::fromLatin1(column)).toDouble();
+            return qint64(std::llround(sum * 100));
+        };
+        EXPECT_EQ(cents(*d.rec, "NOMES") - cents(*d.des, "NOMES"), outsideMonth) << "month " << m;
+        EXPECT_EQ(cents(*d.rec, "ATEMES") - cents(*d.des, "ATEMES"), outsideYear) << "month " << m;
+    }
+    EXPECT_GT(outsideYear, 0); // the demo's 122 and RD commitments
 }

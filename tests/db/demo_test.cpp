@@ -177,11 +177,27 @@ TEST_F(DemoInstallation, TheBooksCoverTheYearWithSplitPaymentsAndDeliberateFault
         ASSERT_TRUE(last);
         EXPECT_EQ(last->date(0), QDate(2008, 12, 31));
         EXPECT_EQ(s_result.journalLines, count(c, "SELECT COUNT(*) FROM CONDIA"));
-        // Every journal entry balances.
+        // Every journal entry balances, and within each accounting system too (the first
+        // digit of the account), as the analytic statement's system totals expect.
         EXPECT_EQ(count(c,
                       "SELECT COUNT(*) FROM (SELECT IMP, DATAE, EMPRESA FROM CONDIA "
                       "GROUP BY IMP, DATAE, EMPRESA HAVING SUM(DEBIT) <> SUM(CREDI))"),
             0);
+        EXPECT_EQ(count(c,
+                      "SELECT COUNT(*) FROM (SELECT IMP, DATAE, EMPRESA FROM CONDIA "
+                      "GROUP BY IMP, DATAE, EMPRESA, SUBSTRING(BALCO FROM 1 FOR 1) "
+                      "HAVING SUM(DEBIT) <> SUM(CREDI))"),
+            0);
+        // The education fund's money stays in the fund: no transfer between one of its
+        // accounts (FU, FA) and an account outside it.
+        EXPECT_EQ(count(c,
+                      "SELECT COUNT(*) FROM ORDCAI A JOIN ORDCAI B ON B.NTRANSF = A.NTRANSF "
+                      "AND B.ORDCRE <> A.ORDCRE JOIN DESCON X ON X.CONTA = A.CONTA "
+                      "JOIN DESCON Y ON Y.CONTA = B.CONTA WHERE A.NTRANSF IS NOT NULL "
+                      "AND COALESCE(X.TIPO, '') IN ('FU', 'FA') "
+                      "AND COALESCE(Y.TIPO, '') NOT IN ('FU', 'FA')"),
+            0);
+        EXPECT_GT(count(c, "SELECT COUNT(*) FROM ORDCAI WHERE NTRANSF IS NOT NULL"), 0);
     }
     {
         Connection c = open();
