@@ -10,9 +10,11 @@
 #include "annexes/ui/annex_page.h"
 #include "app/ui/frm_principal.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QProgressDialog>
@@ -293,6 +295,30 @@ TEST_F(AnnexPackWindow, CancelBetweenAnnexes)
     EXPECT_TRUE(messages.messages[0].text.contains(m_out.path()));
     EXPECT_TRUE(messages.last().text.contains(QStringLiteral("Cancelado")))
         << messages.transcript().toStdString();
+}
+
+// The progress window is at least as wide as its caption and its texts.
+TEST_F(AnnexPackWindow, TheProgressWindowShowsItsWholeCaption)
+{
+    messages.queueAnswer(true);
+    QString caption;
+    int width = 0;
+    int labelNeed = 0;
+    page->packProgressHook = [&](QProgressDialog *p, int) {
+        caption = p->windowTitle();
+        width = p->width();
+        if (auto *label = p->findChild<QLabel *>())
+            labelNeed = label->fontMetrics().horizontalAdvance(label->text());
+        p->cancel();
+    };
+    page->btnSalvarTodos->click();
+    EXPECT_EQ(caption, QStringLiteral("Salvar Todos em PDF"));
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    // The caption in a bold face, the window icon and three buttons of at least 24 px.
+    EXPECT_GE(width, QFontMetrics(bold).horizontalAdvance(caption) + 4 * 24);
+    EXPECT_GT(labelNeed, 0);
+    EXPECT_GE(width, labelNeed);
 }
 
 TEST_F(AnnexPackWindow, ANoToTheConfirmationWritesNothingAndAYesWritesThePack)

@@ -6,6 +6,7 @@
 #include "annexes/annex_catalogue.h"
 #include "annexes/ui/annex_dialogs.h"
 #include "annexes/ui/annex_page.h"
+#include "annexes/ui/cash_payment_dialogs.h"
 #include "app/ui/frm_principal.h"
 #include "support/recording_messenger.h"
 
@@ -17,6 +18,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStackedWidget>
+#include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -202,6 +205,72 @@ TEST_F(AnnexPageTest, DialogsReadTheSelectionWhenTheyPrint)
     EXPECT_EQ(two.EditDestino->text(), QStringLiteral("SECRETARIA DE SAÚDE"));
     two.Imprime(); // headless: computed and laid out, no window
     EXPECT_TRUE(messages.empty()) << messages.transcript().toStdString();
+}
+
+// The fund-link box comes and goes with the annex chosen; the catalogue under it stays where
+// it is, so a second click at the same place opens the same annex.
+TEST_F(AnnexPageTest, TheCatalogueKeepsItsPlaceWhenTheFundLinkBoxComesAndGoes)
+{
+    w->resize(1000, 700);
+    w->PageControl1->setCurrentWidget(w->ANEXOS2005);
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    w->CBMES->setCurrentIndex(2);
+    QTreeWidget *list = w->lstMunicipais;
+    const auto settle = [] { QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest); };
+    settle();
+    const QPoint where = list->visualItemRect(row(3)).center();
+    const QPoint atStart = list->mapTo(w.get(), QPoint());
+    // Anexo II, XVI and a message row hide the box; the others show it again.
+    for (int r : {1, 0, 15, 2, 11, 4}) {
+        page->lstMunicipaisClick(row(r));
+        settle();
+        EXPECT_EQ(list->mapTo(w.get(), QPoint()), atStart) << "after row " << r;
+        EXPECT_EQ(list->itemAt(where), row(3)) << "after row " << r;
+    }
+}
+
+// A dialog is at least as wide as its caption: the title bar does not cut it.
+TEST_F(AnnexPageTest, AnexoIXDialogShowsItsWholeCaption)
+{
+    w->CBMES->setCurrentIndex(2);
+    for (int entity : {0, 1}) {
+        w->cboEnt->setCurrentIndex(entity);
+        TFAnexo_IX dialog(
+            w->Conexao(), messages, [this] { return page->selection(); }, w.get());
+        dialog.show();
+        QFont bold = QApplication::font();
+        bold.setBold(true);
+        // The caption in a bold face, the window icon and three buttons of at least 24 px.
+        const int need = QFontMetrics(bold).horizontalAdvance(dialog.windowTitle()) + 4 * 24;
+        EXPECT_GE(dialog.width(), need) << dialog.windowTitle().toStdString();
+        EXPECT_GE(dialog.minimumWidth(), need) << dialog.windowTitle().toStdString();
+    }
+}
+
+// Anexo II's unit code: a click into the blanks of the empty masked field does not make the
+// digits typed next fall off its end.
+TEST_F(AnnexPageTest, AnexoIIUnitCodeTypedAfterAClickIntoTheEmptyField)
+{
+    w->CBMES->setCurrentIndex(2);
+    TFAnexo_II_Novo two(
+        w->Conexao(), messages, [this] { return page->selection(); }, w.get());
+    two.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&two));
+    QLineEdit *code = two.EditCodDestino;
+    for (double at : {0.5, 0.9}) {
+        code->clear();
+        QTest::mouseClick(
+            code, Qt::LeftButton, {}, QPoint(int(code->width() * at), code->height() / 2));
+        QTest::keyClicks(code, QStringLiteral("000000012"));
+        EXPECT_EQ(code->text(), QStringLiteral("000000012")) << "click at " << at;
+    }
+    // A click inside what was typed still edits there.
+    code->setText(QStringLiteral("0000000"));
+    code->setCursorPosition(3);
+    QTest::keyClick(code, Qt::Key_Delete);
+    QTest::keyClicks(code, QStringLiteral("9"));
+    EXPECT_EQ(code->text(), QStringLiteral("0009000"));
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "annexes/ui/lookup_dialogs.h"
 #include "app/messages.h"
 #include "app/ui/month_box.h"
+#include "app/ui/window_fit.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -147,6 +148,7 @@ TFAnexo_II_Novo::TFAnexo_II_Novo(db::Connection &connection, Messenger &messenge
     EditCodDestino->setObjectName(QStringLiteral("EditCodDestino"));
     EditCodDestino->setInputMask(QStringLiteral("999999999;_"));
     EditCodDestino->setFixedWidth(90);
+    startTypingAtFirstFreePosition(EditCodDestino);
     EditDestino = new QLineEdit(GbDestino);
     EditDestino->setObjectName(QStringLiteral("EditDestino"));
     EditDestino->setReadOnly(true);
@@ -169,6 +171,7 @@ TFAnexo_II_Novo::TFAnexo_II_Novo(db::Connection &connection, Messenger &messenge
     bar->addWidget(btncancel);
     layout->addLayout(bar);
     setMinimumWidth(480);
+    keepCaptionWhole(this);
 
     showOutput = [this](const AnnexOutput &out) { showAnnex(out, m_messenger, this); };
     connect(RadioGroup1, &QButtonGroup::idClicked, this, &TFAnexo_II_Novo::RadioGroup1Click);

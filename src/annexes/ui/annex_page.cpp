@@ -11,6 +11,7 @@
 #include "app/ui/frm_principal.h"
 #include "app/ui/gui_messenger.h"
 #include "app/ui/month_box.h"
+#include "app/ui/window_fit.h"
 #include "report/layout.h"
 #include "report/ui/report_preview.h"
 
@@ -243,6 +244,7 @@ void AnnexPage::SalvarTodosClick()
     QProgressDialog progress(
         QStringLiteral("Gerando os anexos..."), QStringLiteral("Cancelar"), 0, 1, m_w);
     progress.setWindowTitle(QStringLiteral("Salvar Todos em PDF"));
+    keepCaptionWhole(&progress);
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(0);
     progress.setAutoClose(false);

@@ -5,6 +5,7 @@
 #include "annexes/ui/annex_page.h"
 #include "annexes/ui/frm_aguarde.h"
 #include "app/messages.h"
+#include "app/ui/window_fit.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -63,6 +64,7 @@ TFrmAnexo_VII_novo::TFrmAnexo_VII_novo(db::Connection &connection, Messenger &me
     bar->addWidget(BitBtn2);
     layout->addLayout(bar);
     setMinimumWidth(380);
+    keepCaptionWhole(this);
 
     connect(BitBtn1, &QPushButton::clicked, this, &TFrmAnexo_VII_novo::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
@@ -118,6 +120,7 @@ TFAnexo_IX::TFAnexo_IX(db::Connection &connection, Messenger &messenger,
     bar->addWidget(btnVoltar);
     layout->addLayout(bar);
     setMinimumWidth(340);
+    keepCaptionWhole(this);
 
     connect(btnOk, &QPushButton::clicked, this, &TFAnexo_IX::btnOkClick);
     connect(btnVoltar, &QPushButton::clicked, this, &QDialog::reject);

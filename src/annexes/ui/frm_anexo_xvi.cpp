@@ -4,6 +4,7 @@
 #include "annexes/ui/annex_page.h"
 #include "app/messages.h"
 #include "app/ui/month_box.h"
+#include "app/ui/window_fit.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -85,6 +86,7 @@ void TFrmAnexo_XVI_Res1605::FormShow()
 {
     const AnnexSelection s = m_selection();
     setWindowTitle(anexoXVICaption(s.codEmp));
+    keepCaptionWhole(this);
     chooseMonth(mes, s.month());
 }
 

@@ -10,6 +10,7 @@
 #include "app/ui/frm_ente.h"
 #include "app/ui/gui_messenger.h"
 #include "app/ui/month_box.h"
+#include "app/ui/window_fit.h"
 #include "mapping/ui/frm_conta_pi.h"
 #include "mapping/ui/frm_relacionar_fonte.h"
 #include "mapping/ui/fsagre_entidade.h"
@@ -328,10 +329,12 @@ void TFrmPrincipal::buildAnnexPage()
     VGRUPO->setObjectName(QStringLiteral("VGRUPO"));
     VGRUPO->setInputMask(QStringLiteral("999"));
     VGRUPO->setFixedWidth(44);
+    startTypingAtFirstFreePosition(VGRUPO);
     VCODIGO = new QLineEdit(GVin);
     VCODIGO->setObjectName(QStringLiteral("VCODIGO"));
     VCODIGO->setInputMask(QStringLiteral("999"));
     VCODIGO->setFixedWidth(44);
+    startTypingAtFirstFreePosition(VCODIGO);
     BitBtn2 = new QToolButton(GVin);
     BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
     BitBtn2->setText(QStringLiteral("..."));
@@ -339,7 +342,11 @@ void TFrmPrincipal::buildAnnexPage()
     vin->addWidget(VGRUPO);
     vin->addWidget(VCODIGO);
     vin->addWidget(BitBtn2);
-    // Shown by the annexes that take a fund link.
+    // Shown by the annexes that take a fund link. Hidden, it keeps its room: the catalogue
+    // under it must not move between two clicks.
+    QSizePolicy keepRoom = GVin->sizePolicy();
+    keepRoom.setRetainSizeWhenHidden(true);
+    GVin->setSizePolicy(keepRoom);
     GVin->setVisible(false);
 
     top->addWidget(fieldLabel(QStringLiteral("Mês de Referência:"), ANEXOS2005));
