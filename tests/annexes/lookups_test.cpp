@@ -6,13 +6,28 @@
 #include "annexes/lookups.h"
 #include "annexes/ui/lookup_dialogs.h"
 #include "app/ini.h"
+#include "app/ui/gui_messenger.h"
 #include "support/orbe_home.h"
 #include "support/recording_messenger.h"
 #include "support/test_database.h"
 #include "support/whole_values.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTableWidget>
+#include <QTemporaryFile>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <cstdio>
+#include <functional>
+
+#include <unistd.h>
 
 using namespace mirax;
 using namespace mirax::annexes;
@@ -192,4 +207,162 @@ TEST(LookupLists, CodeColumnsShowTheirWholeValues)
     ASSERT_EQ(units.DBGrid1->rowCount(), 1);
     EXPECT_EQ(test::cutValues(units.DBGrid1, 0, units.DBGrid1->columnWidth(0)), QStringList());
     EXPECT_GE(units.DBGrid1->columnWidth(0), 70);
+}
+
+namespace {
+
+// Runs `act` on the next modal dialog once it shows (and closes it when act leaves it open).
+void whenModal(std::function<void(QDialog *)> act)
+{
+    auto *timer = new QTimer;
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, [timer, act] {
+        if (auto *modal = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+            timer->stop();
+            timer->deleteLater();
+            act(modal);
+            if (modal->isVisible())
+                modal->reject();
+        }
+    });
+    timer->start();
+}
+
+// What the process writes to stderr while it lives.
+class StderrCapture
+{
+public:
+    StderrCapture()
+    {
+        m_file.open();
+        std::fflush(stderr);
+        m_saved = ::dup(2);
+        ::dup2(m_file.handle(), 2);
+    }
+    ~StderrCapture() { restore(); }
+    QString text()
+    {
+        restore();
+        m_file.seek(0);
+        return QString::fromUtf8(m_file.readAll());
+    }
+
+private:
+    void restore()
+    {
+        if (m_saved < 0)
+            return;
+        std::fflush(stderr);
+        ::dup2(m_saved, 2);
+        ::close(m_saved);
+        m_saved = -1;
+    }
+    QTemporaryFile m_file;
+    int m_saved = -1;
+};
+
+// Fund links with names as long as their columns take, and one account of each.
+void longFundLinks(db::Connection &connection)
+{
+    db::Transaction tx = connection.begin();
+    tx.execute(QStringLiteral("INSERT INTO TABEMPRESA (EMPRESA, NOME) VALUES (1, 'PREFEITURA')"));
+    tx.execute(QStringLiteral("INSERT INTO VINGRUPO (VINGRUPO, VINGRUPONOME) VALUES ('002', "
+                              "'MANUTENCAO E DESENVOLVIMENTO DO ENSINO')"));
+    tx.execute(QStringLiteral("INSERT INTO VINCODIGO (VINGRUPO, VINCODIGO, VINCODIGONOME) VALUES "
+                              "('002', '010', 'FUNDEB - REMUNERACAO DO MAGISTERIO 60%')"));
+    tx.execute(QStringLiteral("INSERT INTO DESCON (CONTA, BANCO, RECUR, BALCO, EMPRESA, TIPO, "
+                              "VINGRUPO, VINCODIGO) VALUES ('12345-6', '001', 'BB FUNDEB 60%', "
+                              "'111201', 1, '01', '002', '010')"));
+    tx.commit();
+}
+
+} // namespace
+
+// The bank-account lookup with a fund link chosen: the search boxes keep their room, a name
+// leaves with its code, and every column of the list is in sight with its whole title.
+TEST(LookupLists, BankAccountLookupKeepsItsSearchBoxesAndColumns)
+{
+    test::TempDatabase db(test::TempDatabase::Schema::Project);
+    longFundLinks(db.connection());
+    test::RecordingMessenger messenger;
+    TFrmpesqconta accounts(db.connection(), messenger, QStringLiteral("00"));
+    accounts.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&accounts));
+    const auto settle = [] { QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest); };
+    const auto searchBoxesHaveRoom = [&](const char *when) {
+        for (QLineEdit *e :
+            {accounts.EDITCONTA, accounts.editRECUR, accounts.editbanco, accounts.edbalco}) {
+            const int need
+                = e->fontMetrics().horizontalAdvance(QString(e->maxLength(), QLatin1Char('0')));
+            EXPECT_GE(e->width(), need) << e->objectName().toStdString() << " " << when;
+        }
+    };
+    settle();
+    searchBoxesHaveRoom("at start");
+
+    whenModal([](QDialog *modal) {
+        auto *tree = modal->findChild<QTreeWidget *>(QStringLiteral("TreeView1"));
+        ASSERT_NE(tree, nullptr);
+        ASSERT_EQ(tree->topLevelItemCount(), 1);
+        ASSERT_EQ(tree->topLevelItem(0)->childCount(), 1);
+        tree->setCurrentItem(tree->topLevelItem(0)->child(0));
+        modal->accept();
+    });
+    accounts.findChild<QPushButton *>(QStringLiteral("btnconsultaPre"))->click();
+    EXPECT_EQ(accounts.edVingrupo->text(), QStringLiteral("002"));
+    EXPECT_EQ(accounts.edVinCodigo->text(), QStringLiteral("010"));
+    EXPECT_EQ(accounts.LGRUPO->text(), QStringLiteral("MANUTENCAO E DESENVOLVIMENTO DO ENSINO"));
+    EXPECT_EQ(accounts.LCODIGO->text(), QStringLiteral("FUNDEB - REMUNERACAO DO MAGISTERIO 60%"));
+    settle();
+    searchBoxesHaveRoom("with a fund link");
+
+    // Clearing a code takes its name away.
+    for (QLineEdit *e : {accounts.edVingrupo, accounts.edVinCodigo}) {
+        e->setFocus();
+        e->selectAll();
+        QTest::keyClick(e, Qt::Key_Backspace);
+        EXPECT_TRUE(e->text().isEmpty());
+    }
+    EXPECT_EQ(accounts.LGRUPO->text(), QString());
+    EXPECT_EQ(accounts.LCODIGO->text(), QString());
+    EXPECT_TRUE(messenger.empty()) << messenger.transcript().toStdString();
+
+    // Every title whole with room for the sort mark, the last column not under the scroll bar.
+    QTableWidget *grid = accounts.gridpesquisa;
+    settle();
+    QHeaderView *header = grid->horizontalHeader();
+    for (int c = 0; c < grid->columnCount(); ++c) {
+        const QString title = grid->horizontalHeaderItem(c)->text();
+        EXPECT_GE(grid->columnWidth(c), header->fontMetrics().horizontalAdvance(title) + 20)
+            << title.toStdString();
+    }
+    const int last = grid->columnCount() - 1;
+    EXPECT_LE(
+        grid->columnViewportPosition(last) + grid->columnWidth(last), grid->viewport()->width())
+        << "window " << accounts.width();
+}
+
+// A message of the lookups carries the caption given for it, also the plain ones with only an
+// OK button.
+TEST(LookupLists, MissingFundGroupMessageCarriesItsCaption)
+{
+    test::TempDatabase db(test::TempDatabase::Schema::Project);
+    longFundLinks(db.connection());
+    GuiMessenger messenger; // no screen here: the message goes to stderr, caption first
+    TFrmpesqconta accounts(db.connection(), messenger, QStringLiteral("00"));
+    accounts.show();
+    bool lookupOpened = false;
+    whenModal([&lookupOpened](QDialog *modal) {
+        lookupOpened = modal->objectName() == QStringLiteral("FrmPesquisaVinculo");
+    });
+    QString said;
+    {
+        StderrCapture capture;
+        accounts.edVingrupo->setText(QStringLiteral("9"));
+        emit accounts.edVingrupo->editingFinished();
+        said = capture.text();
+    }
+    EXPECT_TRUE(said.contains(QStringLiteral("Atenção: Não existem vinculos iniciando com 9")))
+        << said.toStdString();
+    EXPECT_TRUE(lookupOpened);
 }

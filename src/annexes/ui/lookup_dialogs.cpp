@@ -2,6 +2,7 @@
 
 #include "app/messages.h"
 #include "app/ui/column_fit.h"
+#include "app/ui/window_fit.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -16,7 +17,9 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShowEvent>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTableWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -258,6 +261,9 @@ TFrmpesqconta::TFrmpesqconta(
         auto *e = new QLineEdit(this);
         e->setObjectName(name);
         e->setMaxLength(max);
+        // Room for every character the box takes, whatever the fund-link names beside it.
+        e->setMinimumWidth(e->fontMetrics().horizontalAdvance(QString(max, QLatin1Char('0')))
+            + e->fontMetrics().averageCharWidth() * 2);
         search->addWidget(new QLabel(label, this), 0, col);
         search->addWidget(e, 1, col);
         return e;
@@ -280,6 +286,13 @@ TFrmpesqconta::TFrmpesqconta(
     edVinCodigo->setMaxLength(3);
     LGRUPO = new QLabel(vin);
     LCODIGO = new QLabel(vin);
+    for (QLabel *name : {LGRUPO, LCODIGO}) {
+        // A long name wraps in its own room instead of taking it from the search boxes.
+        name->setWordWrap(true);
+        name->setFixedWidth(name->fontMetrics().averageCharWidth() * 28);
+    }
+    for (QLineEdit *e : {edVingrupo, edVinCodigo})
+        e->setMinimumWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("0000")) + 8);
     auto *btnconsultaPre = new QPushButton(QStringLiteral("..."), vin);
     btnconsultaPre->setObjectName(QStringLiteral("btnconsultaPre"));
     btnconsultaPre->setToolTip(QStringLiteral("Consulta tabela de Vinculos"));
@@ -324,6 +337,9 @@ TFrmpesqconta::TFrmpesqconta(
         connect(e, &QLineEdit::returnPressed, this, &TFrmpesqconta::Procurar);
     connect(ENS, &QListWidget::itemChanged, this, &TFrmpesqconta::Procurar);
     connect(btnconsultaPre, &QPushButton::clicked, this, &TFrmpesqconta::btnconsultaPreClick);
+    // A name belongs to the code it was picked with: once the code is typed over, it goes.
+    connect(edVingrupo, &QLineEdit::textEdited, LGRUPO, &QLabel::clear);
+    connect(edVinCodigo, &QLineEdit::textEdited, LCODIGO, &QLabel::clear);
     connect(edVingrupo, &QLineEdit::editingFinished, this, [this] {
         const QString g = edVingrupo->text().trimmed();
         if (!g.isEmpty() && !fundGroupExists(m_conn, g)) {
@@ -377,14 +393,28 @@ void TFrmpesqconta::fill()
                 isMoney);
         }
     }
-    // The code columns show their whole values.
-    for (const char *code : {"BANCO", "CONTA", "BALCO", "TIPO", "VINGRUPO", "VINCODIGO"}) {
-        const int c = int(cols.indexOf(QLatin1String(code)));
-        fitColumnToValues(
-            gridpesquisa, gridpesquisa->horizontalHeader(), c, gridpesquisa->columnWidth(c));
+    // Every column shows its whole values and its whole title, with room at the title's right
+    // end for the sort mark; the window widens until the last column is in sight.
+    QHeaderView *header = gridpesquisa->horizontalHeader();
+    QFont titleFont(QStringLiteral("Arial"));
+    if (header->font().pointSizeF() > 0)
+        titleFont.setPointSizeF(header->font().pointSizeF());
+    const QFontMetrics titles(titleFont);
+    for (int c = 0; c < cols.size(); ++c) {
+        const int title = std::max(titles.horizontalAdvance(cols[c]),
+                              header->fontMetrics().horizontalAdvance(cols[c]))
+            + 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) + 20;
+        fitColumnToValues(gridpesquisa, header, c, title);
     }
+    growWindowToColumns(gridpesquisa);
     if (!m_rows.empty())
         gridpesquisa->selectRow(0);
+}
+
+void TFrmpesqconta::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    growWindowToColumns(gridpesquisa);
 }
 
 void TFrmpesqconta::Procurar()
@@ -468,6 +498,7 @@ TFrmPesqDestino::TFrmPesqDestino(db::Connection &connection, Messenger &messenge
     MaskEdit1 = new QLineEdit(this);
     MaskEdit1->setObjectName(QStringLiteral("MaskEdit1"));
     MaskEdit1->setStyleSheet(QStringLiteral("background: #FFFFE1;"));
+    startTypingAtFirstFreePosition(MaskEdit1);
     row->addWidget(MaskEdit1, 1);
     auto *pesquisar = new QPushButton(QStringLiteral("&Pesquisar"), this);
     row->addWidget(pesquisar);

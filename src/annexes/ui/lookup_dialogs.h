@@ -73,6 +73,9 @@ public:
     QLabel *LCODIGO = nullptr;
     QTableWidget *gridpesquisa = nullptr;
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     void fill();
     void btnconsultaPreClick();

@@ -39,12 +39,12 @@ bool GuiMessenger::headless()
 
 void GuiMessenger::show(const QString &title, const QString &text, MessageIcon icon)
 {
+    // A box without a caption of its own carries the application's title.
+    const QString caption = title.isEmpty() ? QApplication::applicationName() : title;
     if (headless()) {
-        StderrMessenger().show(
-            icon == MessageIcon::None ? QApplication::applicationName() : title, text, icon);
+        StderrMessenger().show(caption, text, icon);
         return;
     }
-    const QString caption = icon == MessageIcon::None ? QApplication::applicationName() : title;
     QMessageBox box(boxIcon(icon), caption, messageLines(text), QMessageBox::Ok, owner());
     box.exec();
 }

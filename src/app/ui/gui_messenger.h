@@ -18,8 +18,8 @@ public:
     }
     void setParent(QWidget *parent) { m_parent = parent; }
 
-    // MessageIcon::None gives a plain box titled with the application's title (the title
-    // argument is not used), with an OK button only.
+    // The box carries title as its caption, the application's title when title is empty;
+    // MessageIcon::None gives a box without an icon, with an OK button only.
     void show(const QString &title, const QString &text, MessageIcon icon) override;
     bool ask(const QString &title, const QString &text) override;
 
