@@ -111,6 +111,29 @@ TEST_F(RelationWindows, ExtraRevenueWindowPicksAndSaves)
     EXPECT_TRUE(w.isVisible());
 }
 
+// The hint under the grid offers F1 as soon as the window opens: no cell needs a click first,
+// and F1 works wherever the focus went (Aplicar, the entity box).
+TEST_F(RelationWindows, ExtraRevenueF1WithoutClickingACell)
+{
+    TFM9 w(context(), Mode::ReceitaExtra);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    QWidget *focus = w.focusWidget() ? w.focusWidget() : &w;
+    pickAnswer = QStringLiteral("10000012");
+    QTest::keyClick(focus, Qt::Key_F1);
+    ASSERT_EQ(requests.size(), 1u) << "focus on " << focus->objectName().toStdString();
+    EXPECT_EQ(requests[0].lista, QStringLiteral("08"));
+    EXPECT_EQ(w.wwDBGrid1->model()->index(w.wwDBGrid1->currentIndex().row(), 1).data().toString(),
+        QStringLiteral("10000012"));
+
+    pickAnswer.reset();
+    for (QWidget *elsewhere : std::initializer_list<QWidget *> {w.BitAplicar, w.cboEnt}) {
+        QTest::keyClick(elsewhere, Qt::Key_F1);
+        EXPECT_EQ(requests.size(), elsewhere == w.BitAplicar ? 2u : 3u)
+            << elsewhere->objectName().toStdString();
+    }
+}
+
 TEST_F(RelationWindows, VoltarStoresNothing)
 {
     TFM9 w(context(), Mode::DespesaExtra);
@@ -335,6 +358,30 @@ QStringList cutIn(QTableView *grid, const QString &title)
 }
 
 } // namespace
+
+// An account's title tells it from its neighbours: «BB FUNDEB 40%» and «BB FUNDEB 60%» are
+// shown whole, and so is a title as long as its field allows, in wide capitals.
+TEST_F(RelationWindows, CurrentAccountTitlesShowWhole)
+{
+    execAll({
+        "INSERT INTO DESCON (CONTA, BANCO, AGENCIA, RECUR, BALCO, EMPRESA, DT_INSERIR) VALUES "
+        "('0040', '001', '1234', 'BB FUNDEB 40%', '111204', 1, NULL)",
+        "INSERT INTO DESCON (CONTA, BANCO, AGENCIA, RECUR, BALCO, EMPRESA, DT_INSERIR) VALUES "
+        "('0060', '001', '1234', 'BB FUNDEB 60%', '111205', 1, NULL)",
+        "INSERT INTO DESCON (CONTA, BANCO, AGENCIA, RECUR, BALCO, EMPRESA, DT_INSERIR) VALUES "
+        "('0099', '001', '1234', 'WWWWWWWWWWWWWWWW', '111206', 1, NULL)",
+    });
+    TfrmContaCorrentePI w(context());
+    w.show();
+    EXPECT_EQ(cutIn(w.wwDBGrid1, QStringLiteral("TITULO")), QStringList());
+    // Restricted to one entity and back, the titles stay whole.
+    w.cboEnt->setCurrentIndex(w.cboEnt->findText(QStringLiteral("02 - CAMARA")));
+    QTest::mouseClick(w.BitAplicar, Qt::LeftButton);
+    w.cboEnt->setCurrentIndex(0);
+    QTest::mouseClick(w.BitAplicar, Qt::LeftButton);
+    ASSERT_EQ(w.wwDBGrid1->model()->rowCount(), 6);
+    EXPECT_EQ(cutIn(w.wwDBGrid1, QStringLiteral("TITULO")), QStringList());
+}
 
 TEST_F(RelationWindows, CodeColumnsShowTheirWholeValues)
 {

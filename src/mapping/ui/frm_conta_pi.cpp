@@ -166,7 +166,8 @@ TfrmContaCorrentePI::TfrmContaCorrentePI(const MappingContext &context, QWidget 
             {QStringLiteral("CONTA"), QStringLiteral("CONTA"), 9, 0, false, false, {}, true},
             {QStringLiteral("BANCO"), QStringLiteral("BC"), 3, 0, false, false, {}, true},
             {QStringLiteral("AGENCIA"), QStringLiteral("AG"), 8, 0, false, false, {}, true},
-            {QStringLiteral("RECUR"), QStringLiteral("TITULO"), 16, 0, false, false, {}},
+            // The title tells accounts apart («BB FUNDEB 40%», «BB FUNDEB 60%»): shown whole.
+            {QStringLiteral("RECUR"), QStringLiteral("TITULO"), 16, 0, false, false, {}, true},
             {QStringLiteral("BALCO"), QStringLiteral("PLANO"), 6, 0, false, false, {}, true},
             {QStringLiteral("EMPRESA"), QStringLiteral("EP"), 2, 0, false, false, {}, true},
             {QStringLiteral("NOME"), QStringLiteral("ENTIDADE"), 41, 0, false, false, {}}});

@@ -164,7 +164,6 @@ QWidget *TFM9::buildPage(const QString &name, const QString &caption, const QStr
     auto *page = new QWidget;
     page->setObjectName(name);
     grid = new QTableView(page);
-    grid->installEventFilter(this);
     grid->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(grid, &QTableView::customContextMenuRequested, this,
         [this, grid](const QPoint &pos) { PopupMenu1->popup(grid->viewport()->mapToGlobal(pos)); });
@@ -244,6 +243,17 @@ void TFM9::showEvent(QShowEvent *event)
     }
 }
 
+void TFM9::keyPressEvent(QKeyEvent *event)
+{
+    // The hint under the grid offers F1 from the moment the window opens, wherever the focus
+    // is: no control of the window takes the key for itself, so it arrives here.
+    if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
+        relacionar();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
 void TFM9::FormShow()
 {
     guarded([this] {
@@ -254,6 +264,7 @@ void TFM9::FormShow()
     });
     m_model->refresh();
     firstRow();
+    currentGrid()->setFocus();
 }
 
 void TFM9::BitAplicarClick()
@@ -314,6 +325,9 @@ void TFM9::DesmarcarTodososItens1Click()
 void TFM9::relacionar()
 {
     QTableView *grid = currentGrid();
+    // A code being typed into the row is stored first, so the picked one is not overwritten.
+    if (!postEdit(grid))
+        return;
     const int row = currentTableRow(grid);
     if (row < 0)
         return;
@@ -324,17 +338,7 @@ void TFM9::relacionar()
         return;
     m_relations->setCode(row, *code);
     refresh();
-}
-
-bool TFM9::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::KeyPress && watched == currentGrid()) {
-        if (static_cast<QKeyEvent *>(event)->key() == Qt::Key_F1) {
-            relacionar();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
+    grid->setFocus();
 }
 
 } // namespace mirax

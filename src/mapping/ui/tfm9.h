@@ -65,12 +65,12 @@ public:
     void DesmarcarClick();
     void MarcarTodososItens1Click();
     void DesmarcarTodososItens1Click();
-    // F1 in a grid: picks the SAGRES code of the current row.
+    // F1, wherever the focus is in the window: picks the SAGRES code of the grid's current row.
     void relacionar();
 
 protected:
     void showEvent(QShowEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void reject() override;
 
 private:
