@@ -5,15 +5,18 @@
 #include "report/ui/report_preview.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 
 using namespace mirax::report;
 
@@ -122,6 +125,67 @@ TEST(Preview, OpensAtTheReportsZoom)
     EXPECT_LT(wide, 1000);
     preview.setZoom(PreviewZoom::WholePage);
     EXPECT_LT(view->pixmap().width(), wide);
+}
+
+// Beside page width, 100 % and the whole page, the usual steps from 50 to 400 %, from the box,
+// Ctrl + wheel and Ctrl + / Ctrl -: 7 pt text can be read.
+TEST(Preview, ZoomStepsFromTheBoxTheWheelAndTheKeys)
+{
+    ReportPreview preview(render(pagesReport(5))); // opens at 100 %
+    preview.resize(1000, 800);
+    preview.show();
+    const double real = preview.logicalDpiX();
+    auto *view = child<QLabel>(preview, "pageView");
+    auto *scroll = child<QScrollArea>(preview, "scrollPage");
+    auto *box = child<QComboBox>(preview, "cboZoom");
+    QStringList items;
+    for (int i = 0; i < box->count(); ++i)
+        items << box->itemText(i);
+    for (const char *step : {"Largura da página", "Página inteira", "50 %", "75 %", "100 %",
+             "125 %", "150 %", "200 %", "300 %", "400 %"})
+        EXPECT_TRUE(items.contains(QString::fromUtf8(step))) << step;
+    const auto percent = [&] { return qRound(preview.shownDpi() / real * 100); };
+
+    const int at200 = box->findText(QStringLiteral("200 %"));
+    ASSERT_GE(at200, 0);
+    box->setCurrentIndex(at200);
+    emit box->activated(at200);
+    EXPECT_EQ(percent(), 200);
+    EXPECT_NEAR(view->pixmap().width(), 2 * 210 / 25.4 * real, 3);
+
+    QWidget *viewport = scroll->viewport();
+    const auto wheel = [&](int delta, Qt::KeyboardModifiers keys) {
+        const QPointF at(viewport->width() / 2.0, viewport->height() / 2.0);
+        QWheelEvent e(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, keys,
+            Qt::NoScrollPhase, false);
+        QApplication::sendEvent(viewport, &e);
+    };
+    wheel(120, Qt::ControlModifier);
+    EXPECT_EQ(percent(), 300);
+    EXPECT_EQ(box->currentText(), QStringLiteral("300 %"));
+    wheel(-120, Qt::NoModifier); // the wheel alone scrolls
+    EXPECT_EQ(percent(), 300);
+    wheel(-120, Qt::ControlModifier);
+    wheel(-120, Qt::ControlModifier);
+    EXPECT_EQ(percent(), 150);
+
+    QTest::keyClick(&preview, Qt::Key_Minus, Qt::ControlModifier);
+    EXPECT_EQ(percent(), 125);
+    QTest::keyClick(&preview, Qt::Key_Plus, Qt::ControlModifier);
+    EXPECT_EQ(percent(), 150);
+    for (int i = 0; i < 10; ++i)
+        QTest::keyClick(&preview, Qt::Key_Equal, Qt::ControlModifier);
+    EXPECT_EQ(percent(), 400); // the last step
+    for (int i = 0; i < 10; ++i)
+        QTest::keyClick(&preview, Qt::Key_Minus, Qt::ControlModifier);
+    EXPECT_EQ(percent(), 50); // the first step
+
+    // From a size that follows the window, the next step up from the size shown.
+    preview.setZoom(PreviewZoom::WholePage);
+    const double whole = preview.shownDpi() / real * 100;
+    QTest::keyClick(&preview, Qt::Key_Plus, Qt::ControlModifier);
+    EXPECT_GT(percent(), whole);
+    EXPECT_EQ(box->currentText(), QStringLiteral("%1 %").arg(percent()));
 }
 
 TEST(Preview, SavesPdfAndSpreadsheet)

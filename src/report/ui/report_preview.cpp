@@ -16,8 +16,12 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QSpinBox>
 #include <QVBoxLayout>
+#include <QWheelEvent>
+
+#include <utility>
 
 namespace mirax::report {
 
@@ -40,6 +44,7 @@ ReportPreview::ReportPreview(RenderedReport report, QWidget *parent)
     : QDialog(parent)
     , m_report(std::move(report))
     , m_zoom(m_report.page.zoom)
+    , m_percent(m_zoom == PreviewZoom::Percent100 ? 100 : 0)
 {
     setObjectName(QStringLiteral("relatorioPreview"));
     setWindowTitle(
@@ -67,10 +72,13 @@ ReportPreview::ReportPreview(RenderedReport report, QWidget *parent)
         QStringLiteral("btnLast"), QStringLiteral(">|"), QStringLiteral("Última página"), this);
     m_zoomBox = new QComboBox(this);
     m_zoomBox->setObjectName(QStringLiteral("cboZoom"));
-    m_zoomBox->addItem(QStringLiteral("Largura da página"), int(PreviewZoom::PageWidth));
-    m_zoomBox->addItem(QStringLiteral("100 %"), int(PreviewZoom::Percent100));
-    m_zoomBox->addItem(QStringLiteral("Página inteira"), int(PreviewZoom::WholePage));
-    m_zoomBox->setCurrentIndex(m_zoomBox->findData(int(m_zoom)));
+    // The two sizes that follow the window carry no percentage; the steps carry theirs.
+    m_zoomBox->addItem(QStringLiteral("Largura da página"), -int(PreviewZoom::PageWidth) - 1);
+    m_zoomBox->addItem(QStringLiteral("Página inteira"), -int(PreviewZoom::WholePage) - 1);
+    for (int step : zoomSteps())
+        m_zoomBox->addItem(QStringLiteral("%1 %").arg(step), step);
+    m_zoomBox->setToolTip(QStringLiteral("Zoom (Ctrl + roda do mouse, Ctrl + e Ctrl -)"));
+    showZoomInBox();
     m_print = toolButton(QStringLiteral("btnPrint"), QStringLiteral("Imprimir"),
         QStringLiteral("Imprimir o relatório"), this);
     m_savePdf = toolButton(QStringLiteral("btnSavePdf"), QStringLiteral("Salvar PDF"),
@@ -118,8 +126,21 @@ ReportPreview::ReportPreview(RenderedReport report, QWidget *parent)
     connect(m_next, &QPushButton::clicked, this, &ReportPreview::nextPage);
     connect(m_last, &QPushButton::clicked, this, &ReportPreview::lastPage);
     connect(m_pageBox, &QSpinBox::valueChanged, this, &ReportPreview::goToPage);
-    connect(m_zoomBox, &QComboBox::activated, this,
-        [this](int index) { setZoom(PreviewZoom(m_zoomBox->itemData(index).toInt())); });
+    connect(m_zoomBox, &QComboBox::activated, this, [this](int index) {
+        const int data = m_zoomBox->itemData(index).toInt();
+        if (data > 0)
+            setZoomPercent(data);
+        else
+            setZoom(PreviewZoom(-data - 1));
+    });
+    m_scroll->viewport()->installEventFilter(this);
+    for (const QKeySequence &keys : {QKeySequence(QKeySequence::ZoomIn),
+             QKeySequence(Qt::CTRL | Qt::Key_Equal), QKeySequence(QKeySequence::ZoomOut)}) {
+        auto *shortcut = new QShortcut(keys, this);
+        const bool in = keys != QKeySequence(QKeySequence::ZoomOut);
+        connect(shortcut, &QShortcut::activated, this,
+            in ? &ReportPreview::zoomIn : &ReportPreview::zoomOut);
+    }
     connect(m_print, &QPushButton::clicked, this, &ReportPreview::printReport);
     connect(m_savePdf, &QPushButton::clicked, this, [this] { savePdf(); });
     connect(m_saveCsv, &QPushButton::clicked, this, [this] { saveSpreadsheet(); });
@@ -135,13 +156,75 @@ void ReportPreview::setSpreadsheet(std::vector<SheetBlock> blocks)
     m_saveCsv->setVisible(!m_sheets.empty());
 }
 
+const std::vector<int> &ReportPreview::zoomSteps()
+{
+    static const std::vector<int> steps {50, 75, 100, 125, 150, 200, 300, 400};
+    return steps;
+}
+
 void ReportPreview::setZoom(PreviewZoom zoom)
 {
     m_zoom = zoom;
-    const int index = m_zoomBox->findData(int(zoom));
+    m_percent = zoom == PreviewZoom::Percent100 ? 100 : 0;
+    showZoomInBox();
+    showPage();
+}
+
+void ReportPreview::setZoomPercent(int percent)
+{
+    // The point in the middle of the view stays in the middle.
+    QScrollBar *across = m_scroll->horizontalScrollBar();
+    QScrollBar *down = m_scroll->verticalScrollBar();
+    const auto middle = [](const QScrollBar *bar) {
+        const double whole = bar->maximum() + bar->pageStep();
+        return whole > 0 ? (bar->value() + bar->pageStep() / 2.0) / whole : 0.5;
+    };
+    const double x = middle(across);
+    const double y = middle(down);
+    m_zoom = PreviewZoom::Percent100;
+    m_percent = qBound(zoomSteps().front(), percent, zoomSteps().back());
+    showZoomInBox();
+    showPage();
+    // The scroll bars take the new page size now, not at the next layout pass.
+    m_scroll->setWidgetResizable(true);
+    for (auto [bar, at] : {std::pair {across, x}, std::pair {down, y}})
+        bar->setValue(qRound(at * (bar->maximum() + bar->pageStep()) - bar->pageStep() / 2.0));
+}
+
+double ReportPreview::shownPercent() const
+{
+    const double screenDpi = logicalDpiX() > 0 ? logicalDpiX() : 96;
+    return m_dpi / screenDpi * 100;
+}
+
+void ReportPreview::zoomIn()
+{
+    const double now = shownPercent();
+    for (int step : zoomSteps()) {
+        if (step > now + 0.5) {
+            setZoomPercent(step);
+            return;
+        }
+    }
+}
+
+void ReportPreview::zoomOut()
+{
+    const double now = shownPercent();
+    for (auto step = zoomSteps().rbegin(); step != zoomSteps().rend(); ++step) {
+        if (*step < now - 0.5) {
+            setZoomPercent(*step);
+            return;
+        }
+    }
+}
+
+void ReportPreview::showZoomInBox()
+{
+    const int data = m_percent > 0 ? m_percent : -int(m_zoom) - 1;
+    const int index = m_zoomBox->findData(data);
     if (index != m_zoomBox->currentIndex())
         m_zoomBox->setCurrentIndex(index);
-    showPage();
 }
 
 void ReportPreview::firstPage()
@@ -205,7 +288,7 @@ void ReportPreview::showPage()
         m_dpi = qMin(byWidth, byHeight);
         break;
     case PreviewZoom::Percent100:
-        m_dpi = screenDpi;
+        m_dpi = screenDpi * (m_percent > 0 ? m_percent : 100) / 100.0;
         break;
     }
     m_dpi = qBound(20.0, m_dpi, 600.0);
@@ -225,8 +308,37 @@ void ReportPreview::showEvent(QShowEvent *event)
     showPage();
 }
 
+bool ReportPreview::eventFilter(QObject *watched, QEvent *event)
+{
+    // Ctrl + wheel over the page changes its size; the wheel alone scrolls it.
+    if (watched == m_scroll->viewport() && event->type() == QEvent::Wheel) {
+        auto *wheel = static_cast<QWheelEvent *>(event);
+        if (wheel->modifiers() & Qt::ControlModifier) {
+            if (wheel->angleDelta().y() > 0)
+                zoomIn();
+            else if (wheel->angleDelta().y() < 0)
+                zoomOut();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
 void ReportPreview::keyPressEvent(QKeyEvent *event)
 {
+    if (event->modifiers() & Qt::ControlModifier) {
+        switch (event->key()) {
+        case Qt::Key_Plus:
+        case Qt::Key_Equal:
+            zoomIn();
+            return;
+        case Qt::Key_Minus:
+            zoomOut();
+            return;
+        default:
+            break;
+        }
+    }
     switch (event->key()) {
     case Qt::Key_PageDown:
         nextPage();

@@ -1,7 +1,8 @@
 #pragma once
 // The report preview: one page at a time at the report's zoom (page width, 100 % or the whole
-// page), paging with first/prior/next/last and a page box, printing through the print
-// dialog, saving the pages as PDF and the report's rows as a spreadsheet.
+// page) or at the usual steps from 50 to 400 % (the box, Ctrl + wheel, Ctrl + and Ctrl -, so
+// that 7 pt text can be read), paging with first/prior/next/last and a page box, printing
+// through the print dialog, saving the pages as PDF and the report's rows as a spreadsheet.
 
 #include "report/error_report.h"
 #include "report/layout.h"
@@ -42,6 +43,14 @@ public:
     int pageCount() const { return m_report.pageCount(); }
     PreviewZoom zoom() const { return m_zoom; }
     void setZoom(PreviewZoom zoom);
+    // The page at a fixed size, in percent of its real size (one of zoomSteps()); 0 while the
+    // page follows the window (page width or whole page).
+    int zoomPercent() const { return m_percent; }
+    void setZoomPercent(int percent);
+    static const std::vector<int> &zoomSteps();
+    // The next step up or down from the size the page is shown at.
+    void zoomIn();
+    void zoomOut();
     // Resolution the current page is shown at, in dots per inch.
     double shownDpi() const { return m_dpi; }
 
@@ -60,11 +69,15 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void showPage();
     void updateButtons();
     void fail(const QString &text);
+    void showZoomInBox();
+    // The size the page is shown at, in percent of its real size.
+    double shownPercent() const;
 
     RenderedReport m_report;
     std::vector<SheetBlock> m_sheets;
@@ -72,6 +85,7 @@ private:
     Messenger *m_messenger = nullptr;
     int m_page = 0;
     PreviewZoom m_zoom = PreviewZoom::PageWidth;
+    int m_percent = 0;
     double m_dpi = 96;
 
     QPushButton *m_first;
