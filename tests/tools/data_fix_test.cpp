@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -100,6 +101,20 @@ void whenModal(std::function<void(QWidget *)> work)
         }
         work(modal);
     });
+}
+
+// A double click as the window system delivers it to a widget: press, release, double click,
+// release.
+void doubleClick(QWidget *widget, const QPoint &at)
+{
+    const QPointF global = widget->mapToGlobal(QPointF(at));
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease,
+             QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease}) {
+        const bool down = type != QEvent::MouseButtonRelease;
+        QMouseEvent e(type, QPointF(at), global, Qt::LeftButton,
+            down ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(widget, &e);
+    }
 }
 
 } // namespace
@@ -381,6 +396,44 @@ TEST_F(DataFixTest, LookupCopiesThePickedCode)
     });
     QTest::mouseClick(w.btnconsulta, Qt::LeftButton);
     EXPECT_EQ(w.Edit1->text(), QStringLiteral("0002"));
+}
+
+// A double click on a row confirms it, as in every other lookup; a double click on empty space
+// below the rows does not.
+TEST_F(DataFixTest, LookupConfirmsADoubleClickedRow)
+{
+    TfrmAcerto w(database.connection(), messenger);
+    w.show();
+    bool closedByTheClick = false;
+    QString clicked;
+    whenModal([&](QWidget *modal) {
+        auto *lookup = qobject_cast<TfrmCosulta *>(modal);
+        if (!lookup) {
+            ADD_FAILURE() << "the lookup is not open";
+            modal->close();
+            return;
+        }
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(lookup));
+        QTableView *grid = lookup->DBGrid1;
+        if (grid->model()->rowCount() != 3) {
+            ADD_FAILURE() << "rows: " << grid->model()->rowCount();
+            lookup->reject();
+            return;
+        }
+        const QPoint below(5, grid->visualRect(grid->model()->index(2, 0)).bottom() + 30);
+        doubleClick(grid->viewport(), below);
+        EXPECT_TRUE(lookup->isVisible());
+        const QModelIndex second = grid->model()->index(1, 0);
+        clicked = second.data().toString();
+        doubleClick(grid->viewport(), grid->visualRect(second).center());
+        closedByTheClick = !lookup->isVisible();
+        if (lookup->isVisible())
+            lookup->reject();
+    });
+    QTest::mouseClick(w.SpeedButton1, Qt::LeftButton);
+    EXPECT_TRUE(closedByTheClick);
+    EXPECT_FALSE(clicked.isEmpty());
+    EXPECT_EQ(w.Edit2->text(), clicked);
 }
 
 TEST_F(DataFixTest, MarchRunSendsTheProgramAfterTheFix)

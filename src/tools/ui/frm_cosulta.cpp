@@ -70,6 +70,11 @@ TfrmCosulta::TfrmCosulta(db::Connection &connection, Messenger &messenger, QWidg
     connect(SpeedButton1, &QToolButton::clicked, this, &TfrmCosulta::SpeedButton1Click);
     connect(ED, &QLineEdit::returnPressed, this, &TfrmCosulta::SpeedButton1Click);
     connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
+    // A double click on a row confirms it, as in every other lookup.
+    connect(DBGrid1, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
+        if (index.isValid())
+            accept();
+    });
     connect(btncancelar, &QPushButton::clicked, this, &QDialog::reject);
 }
 
