@@ -6,11 +6,6 @@
 #include <QFileInfo>
 #include <QProcess>
 
-#ifndef MIRAX_TOOL_DOWNLOAD_URL
-// The host product's support site keeps the tool for download.
-#define MIRAX_TOOL_DOWNLOAD_URL "https://suporte.orbe8.example/downloads/"
-#endif
-
 namespace mirax {
 
 QString VersaoPrograma()
@@ -99,16 +94,13 @@ QString duplicateSupplierToolPath(const QString &programFolder)
     return folder + duplicateSupplierToolName();
 }
 
-QString duplicateSupplierToolUrl()
+QString duplicateSupplierToolMissingText(const QString &toolPath)
 {
-    return QStringLiteral(MIRAX_TOOL_DOWNLOAD_URL);
-}
-
-QString duplicateSupplierToolMissingText()
-{
+    const QFileInfo tool(toolPath);
     return QStringLiteral("O arquivo Necessário para Execução do Programa não foi Localizado\r\r")
-        + QStringLiteral("Arquivo: ") + duplicateSupplierToolName() + QStringLiteral("\r\r")
-        + QStringLiteral("Faça o download em: ") + duplicateSupplierToolUrl();
+        + QStringLiteral("Programa: ") + tool.fileName() + QStringLiteral("\r")
+        + QStringLiteral("Procurado na pasta: ") + QDir::toNativeSeparators(tool.absolutePath())
+        + QStringLiteral("\r\rCopie o programa para essa pasta e tente novamente.");
 }
 
 QString duplicateSupplierToolFailedText()

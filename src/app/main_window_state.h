@@ -47,9 +47,9 @@ std::optional<EntityRow> findEntity(db::Transaction &tx, int empresa);
 // The duplicate-supplier tool beside the program: "VezAroviruvuz" (".exe" on Windows).
 QString duplicateSupplierToolName();
 QString duplicateSupplierToolPath(const QString &programFolder);
-// Where the tool can be downloaded, named in the message when it is missing.
-QString duplicateSupplierToolUrl();
-QString duplicateSupplierToolMissingText();
+// The tool was not found at toolPath: the message names the program and the folder where it
+// was looked for (the host product's installation brings the tool; no address is made up).
+QString duplicateSupplierToolMissingText(const QString &toolPath);
 QString duplicateSupplierToolFailedText();
 
 // ExecutaPrograma: starts the program as a new process and does not wait for it. True when

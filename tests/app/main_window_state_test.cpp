@@ -105,18 +105,21 @@ TEST(OutputFolder, SeparatorAddedOnce)
     EXPECT_EQ(withTrailingSeparator(QString()), QString());
 }
 
-TEST(DuplicateSupplierTool, NamesTheFileAndTheDownloadAddress)
+TEST(DuplicateSupplierTool, NamesTheProgramAndTheFolderItWasLookedFor)
 {
     EXPECT_EQ(duplicateSupplierToolPath(QStringLiteral("/opt/orbe")),
         QStringLiteral("/opt/orbe/VezAroviruvuz"));
     EXPECT_EQ(duplicateSupplierToolPath(QStringLiteral("/opt/orbe/")),
         QStringLiteral("/opt/orbe/VezAroviruvuz"));
-    const QString text = duplicateSupplierToolMissingText();
+    const QString text
+        = duplicateSupplierToolMissingText(QStringLiteral("/opt/orbe 8/VezAroviruvuz"));
     EXPECT_TRUE(text.startsWith(
         QStringLiteral("O arquivo Necessário para Execução do Programa não foi Localizado")));
-    EXPECT_TRUE(text.contains(QStringLiteral("VezAroviruvuz")));
-    EXPECT_TRUE(text.contains(duplicateSupplierToolUrl()));
-    EXPECT_TRUE(duplicateSupplierToolUrl().startsWith(QStringLiteral("https://")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Programa: VezAroviruvuz\r")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Procurado na pasta: /opt/orbe 8\r")));
+    // No address: none that is known to lead to the tool.
+    EXPECT_FALSE(text.contains(QStringLiteral("://")));
+    EXPECT_FALSE(text.contains(QStringLiteral("www.")));
 }
 
 TEST(LoadedModules, ExecutableFirstThenItsLibraries)

@@ -266,13 +266,17 @@ TEST_F(MainWindowNoDb, ExtraRelationshipsWarnWithoutTheirTransferCode)
 TEST_F(MainWindowNoDb, DuplicateSupplierTool)
 {
     auto w = makeWindow();
-    // Missing: the file and where to get it.
+    // Missing: the program and the folder it was looked for in, and no made-up address.
     w->mnuDuplicadosClick();
     ASSERT_EQ(recorder.messages.size(), 1u);
     EXPECT_EQ(recorder.messages[0].title, QStringLiteral("Atenção"));
     EXPECT_EQ(recorder.messages[0].icon, mirax::MessageIcon::Information);
     EXPECT_TRUE(recorder.messages[0].text.contains(QStringLiteral("VezAroviruvuz")));
-    EXPECT_TRUE(recorder.messages[0].text.contains(QStringLiteral("https://")));
+    EXPECT_TRUE(
+        recorder.messages[0].text.contains(QDir::toNativeSeparators(QDir(home).absolutePath())))
+        << recorder.messages[0].text.toStdString();
+    EXPECT_FALSE(recorder.messages[0].text.contains(QStringLiteral("://")))
+        << recorder.messages[0].text.toStdString();
 
     // Present but not runnable: the failure message.
     recorder.messages.clear();

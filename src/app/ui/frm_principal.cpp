@@ -643,7 +643,7 @@ void TFrmPrincipal::mnuDuplicadosClick()
 {
     const QString tool = duplicateSupplierToolPath(m_programFolder);
     if (!QFileInfo(tool).isFile()) {
-        m_messenger->info(QStringLiteral("Atenção"), duplicateSupplierToolMissingText());
+        m_messenger->info(QStringLiteral("Atenção"), duplicateSupplierToolMissingText(tool));
         return;
     }
     if (!ExecutaPrograma(tool))
