@@ -689,6 +689,16 @@ private:
         return turn == 0 ? a : m_accounts[twins->second[turn - 1]];
     }
 
+    // True when the entity's bank account of fund link vg/vc is one of the education fund's.
+    bool fundLink(int emp, const QString &vg, const QString &vc) const
+    {
+        for (const Account &a : m_accounts)
+            if (a.empresa == emp && !a.cash && !a.twin && a.vingrupo == vg && a.vincodigo == vc
+                && a.tipo != QLatin1String("AP"))
+                return fundAccount(a);
+        return false;
+    }
+
     const Account &accountFor(int emp, const QString &vg, const QString &vc, bool cash)
     {
         const Account *best = nullptr;
@@ -883,7 +893,9 @@ private:
         const QString &vg, const QString &vc, bool extraBudget, const QString &payable, int codif,
         Retention ret)
     {
-        const bool cash = gross < 50000 && m_rnd.chance(10);
+        // A small payment may leave the treasury's cash, but not one of the fund: the fund
+        // pays from its own accounts.
+        const bool cash = gross < 50000 && m_rnd.chance(10) && !fundLink(emp, vg, vc);
         const Account &acc = accountFor(emp, vg, vc, cash);
         // The retention lines here are the treasury's; what the fund withholds goes to its own
         // consignação lines (demo_fundeb), so a payment from the fund's accounts withholds
