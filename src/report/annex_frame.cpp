@@ -65,28 +65,37 @@ Band annexHeader(const AnnexFrame &f, double w, const AnnexHeaderOptions &o)
             pageFont, Qt::AlignRight | Qt::AlignVCenter)
                   .named(QStringLiteral("ppPagina")));
     y += 6;
-    if (!f.fundLink.isEmpty() && !o.fundLinkOnEntityLine) {
-        b.add(Element::label({0, y, w, 6}, f.fundLink, title, Qt::AlignHCenter)
-                  .named(QStringLiteral("ppVinc")));
-        y += 6;
-    }
+    // The fund-link line names the filter of the whole report: it is never cut. A line of its
+    // own wraps when it is wider than the page.
+    const auto fundLinkLines = [&](double top) {
+        const QStringList lines = wrapText(title, f.fundLink, w);
+        for (int i = 0; i < lines.size(); ++i)
+            b.add(Element::label({0, top + 6 * i, w, 6}, lines.at(i), title, Qt::AlignHCenter)
+                      .named(i == 0 ? QStringLiteral("ppVinc") : QString()));
+        return 6.0 * double(lines.size());
+    };
+    if (!f.fundLink.isEmpty() && !o.fundLinkOnEntityLine)
+        y += fundLinkLines(y);
     if (!f.typeLine.isEmpty()) {
         b.add(Element::label({0, y, w, 6}, f.typeLine, title, Qt::AlignHCenter));
         y += 6;
     }
     y += 1;
     double lineHeight = 5;
+    bool fundLinkBelow = false;
     if (!f.fundLink.isEmpty() && o.fundLinkOnEntityLine) {
-        // Between the end of the entity and the start of the reference, a little apart from each.
+        // Between the end of the entity and the start of the reference, a little apart from
+        // each; when it does not fit there, on a line of its own under them.
         const double gap = 3;
         const double left = std::min(textWidth(line, f.entity), w * 0.6) + gap;
         const double right = w - std::min(textWidth(line, f.reference), w * 0.4) - gap;
-        if (right > left) {
+        if (right > left && textWidth(title, f.fundLink) <= right - left) {
             lineHeight = 6;
-            b.add(
-                Element::label({left, y, right - left, 6}, fitText(title, f.fundLink, right - left),
-                    title, Qt::AlignHCenter | Qt::AlignVCenter)
-                    .named(QStringLiteral("ppVinc")));
+            b.add(Element::label(
+                {left, y, right - left, 6}, f.fundLink, title, Qt::AlignHCenter | Qt::AlignVCenter)
+                      .named(QStringLiteral("ppVinc")));
+        } else {
+            fundLinkBelow = true;
         }
     }
     b.add(Element::label(
@@ -96,6 +105,8 @@ Band annexHeader(const AnnexFrame &f, double w, const AnnexHeaderOptions &o)
         {w * 0.6, y, w * 0.4, lineHeight}, f.reference, line, Qt::AlignRight | Qt::AlignVCenter)
               .named(QStringLiteral("LReferencia")));
     y += lineHeight;
+    if (fundLinkBelow)
+        y += fundLinkLines(y);
     if (!f.unitLine.isEmpty()) {
         b.add(Element::label({0, y, w, 5}, f.unitLine, line).named(QStringLiteral("ppUnidade")));
         y += 5;

@@ -36,7 +36,9 @@ struct AnnexHeaderOptions
     // "Página N de M" at the right of the title line instead of the top left corner (Anexo III).
     bool pageNumberBesideTitle = false;
     // The fund-link line on the entity/reference line, centred in the free space between the
-    // two and cut to it, instead of a line of its own under the title (Anexo III).
+    // two, instead of a line of its own under the title (Anexo III); when it does not fit
+    // there it gets a line of its own under the entity line. Never cut: a fund-link line
+    // wider than the page wraps.
     bool fundLinkOnEntityLine = false;
     // Every text of the header in this family ("Times New Roman" for Anexo XVI).
     QString fontFamily = QStringLiteral("Arial");

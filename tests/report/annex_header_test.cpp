@@ -137,27 +137,65 @@ TEST(AnnexHeader, PageNumberBesideTitleAndFundLinkBetweenEntityAndReference)
     EXPECT_LT(code->xMax, reference->xMin);
 }
 
-TEST(AnnexHeader, FundLinkOnTheEntityLineIsCutToTheFreeSpace)
+TEST(AnnexHeader, FundLinkOnTheEntityLineIsNeverCut)
 {
-    AnnexFrame f = frame();
-    f.entity = QStringLiteral("Entidade: FUNDO MUNICIPAL DE SAÚDE DE VILA NOVA DO SUL DO PIAUÍ");
-    f.fundLink = fundLinkLine(QStringLiteral("001"), QStringLiteral("002"));
-    AnnexHeaderOptions o;
-    o.fundLinkOnEntityLine = true;
+    // Anexo III's fund-link line names the group and the code it filtered by. Beside the
+    // entity when it fits between the entity and the reference; on a line of its own under
+    // them when it does not; wrapped when it is wider than the page.
+    const QString shortEntity = QStringLiteral("Entidade: Consolidado");
+    const QString longEntity
+        = QStringLiteral("Entidade: FUNDO MUNICIPAL DE SAÚDE DE VILA NOVA DO SUL DO PIAUÍ");
+    const QString shortLink = QStringLiteral("002-RECURSOS DA EDUCAÇÃO");
+    const QString longLink = QStringLiteral(
+        "001-RECURSOS ORDINÁRIOS/ 002-COTA-PARTE DO FUNDO DE PARTICIPAÇÃO DOS MUNICÍPIOS E "
+        "DEMAIS TRANSFERÊNCIAS DA UNIÃO VINCULADAS À SAÚDE");
+    struct Case
+    {
+        QString entity, link;
+        bool beside;
+        int lines;
+    };
+    const std::vector<Case> cases {{shortEntity, shortLink, true, 1},
+        {longEntity, shortLink, false, 1}, {shortEntity, longLink, false, 2}};
     const double w = 203.2;
-    const Band b = annexHeader(f, w, o);
-    const Element *link = nullptr;
-    for (const Element &e : b.elements)
-        if (e.name == QLatin1String("ppVinc"))
-            link = &e;
-    ASSERT_TRUE(link);
-    const Font bold10 = Font::arial(10, true);
-    // The entity prints in up to 60 % of the line; the link starts after what it shows.
-    EXPECT_GE(link->rect.left(), std::min(textWidth(bold10, f.entity), w * 0.6));
-    EXPECT_LE(link->rect.right(), w - textWidth(bold10, f.reference));
-    EXPECT_LT(link->text.size(), f.fundLink.size()); // cut, not run over its neighbours
-    EXPECT_TRUE(f.fundLink.startsWith(link->text));
-    EXPECT_LE(textWidth(Font::arial(12, true), link->text), link->rect.width());
+    const Font title = Font::arial(12, true);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.link.toStdString() + " / " + c.entity.toStdString());
+        AnnexFrame f = frame();
+        f.entity = c.entity;
+        f.fundLink = c.link;
+        AnnexHeaderOptions o;
+        o.fundLinkOnEntityLine = true;
+        const Band b = annexHeader(f, w, o);
+        const Element *entity = nullptr;
+        std::vector<const Element *> link;
+        for (const Element &e : b.elements) {
+            if (e.name == QLatin1String("ppEntidade"))
+                entity = &e;
+            if (e.name == QLatin1String("ppVinc")
+                || (!link.empty() && e.font == title && e.name.isEmpty()))
+                link.push_back(&e);
+        }
+        ASSERT_TRUE(entity);
+        ASSERT_EQ(int(link.size()), c.lines);
+        QStringList printed;
+        for (const Element *e : link) {
+            printed << e->text;
+            EXPECT_LE(textWidth(title, e->text), e->rect.width() + 0.001);
+            EXPECT_GE(e->rect.left(), -0.001);
+            EXPECT_LE(e->rect.right(), w + 0.001);
+            EXPECT_LE(e->rect.bottom(), b.height);
+        }
+        EXPECT_EQ(printed.join(QLatin1Char(' ')), c.link);
+        const Font bold10 = Font::arial(10, true);
+        if (c.beside) {
+            EXPECT_NEAR(link[0]->rect.top(), entity->rect.top(), 0.001);
+            EXPECT_GE(link[0]->rect.left(), textWidth(bold10, f.entity));
+            EXPECT_LE(link[0]->rect.right(), w - textWidth(bold10, f.reference));
+        } else {
+            EXPECT_GE(link[0]->rect.top(), entity->rect.bottom() - 0.001);
+        }
+    }
 }
 
 TEST(AnnexHeader, TimesNewRomanAndOwnMargins)
