@@ -225,9 +225,11 @@ report::Report layoutAnexoIX(const AnexoIXData &data, const report::AnnexFrame &
     summary.add(Element::box({0, 1, w, 5.5}, report::moneyGreen(), 0.2));
     summary.add(Element::label({2, 1, 40, 5.5}, QStringLiteral("Total Geral"), bold, left));
     summary.add(Element::label({xVapag, 1, xDesco - xVapag - 1, 5.5},
-        report::formatValue(data.totals->value(0, QStringLiteral("VAPAG")), kMoney), bold, right));
+        report::formatValue(data.totals->value(0, QStringLiteral("VAPAG")), kMoney), bold, right)
+                    .asAmount());
     summary.add(Element::label({xDesco, 1, xDtpag - xDesco - 1, 5.5},
-        report::formatValue(data.totals->value(0, QStringLiteral("DESCO")), kMoney), bold, right));
+        report::formatValue(data.totals->value(0, QStringLiteral("DESCO")), kMoney), bold, right)
+                    .asAmount());
     const Band signatures = report::signatureBlock(frame, w, 16);
     for (Element e : signatures.elements) {
         e.rect.translate(0, summary.height);

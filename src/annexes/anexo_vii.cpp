@@ -133,7 +133,8 @@ report::Report layoutAnexoVII(const AnexoVIIData &data, const report::AnnexFrame
     sec.header.add(Element::label({xHist, 10, 60, 5}, QStringLiteral("Saldo Anterior"), bold,
         Qt::AlignLeft | Qt::AlignVCenter));
     sec.header.add(Element::label({xSaldo, 10, w - xSaldo - 1, 5},
-        report::formatFloat(kMoney, data.saldoAnterior), bold, right));
+        report::formatFloat(kMoney, data.saldoAnterior), bold, right)
+                       .asAmount());
 
     report::Body &body = sec.body();
     body.data = data.rows;
@@ -164,7 +165,8 @@ report::Report layoutAnexoVII(const AnexoVIIData &data, const report::AnnexFrame
     summary.add(Element::label({xHist, 1, 60, 6}, QStringLiteral("Saldo Seguinte"), bold,
         Qt::AlignLeft | Qt::AlignVCenter));
     summary.add(Element::label(
-        {xSaldo, 1, w - xSaldo - 1, 6}, report::formatFloat(kMoney, data.saldoAtual), bold, right));
+        {xSaldo, 1, w - xSaldo - 1, 6}, report::formatFloat(kMoney, data.saldoAtual), bold, right)
+                    .asAmount());
     const Band signatures = report::signatureBlock(frame, w, 20);
     for (Element e : signatures.elements) {
         e.rect.translate(0, summary.height);

@@ -176,7 +176,8 @@ report::Report layoutAnexoVIII(const AnexoVIIIData &data, const report::AnnexFra
     summary.add(Element::label({2, 1, 60, 5.5}, QStringLiteral("Total Geral"), bold, left));
     const auto total = [&](double x0, double x1, const QString &column) {
         summary.add(Element::label({x0, 1, x1 - x0 - 1, 5.5},
-            report::formatValue(data.totals->value(0, column), kMoney), bold, right));
+            report::formatValue(data.totals->value(0, column), kMoney), bold, right)
+                        .asAmount());
     };
     total(xVadem, xVapag, QStringLiteral("VADEM"));
     total(xVapag, xApagar, QStringLiteral("VAPAG"));

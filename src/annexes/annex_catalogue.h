@@ -27,12 +27,15 @@
 //   the option whose AnnexOption::question equals the question's text (a flag: given = yes;
 //   a value: "S"/"SIM" = yes) and prints information messages on stderr.
 // * Fitting text: report/fit_text.h — fittedField(rect, column, font) cuts a column's text to
-//   its width; Overflow::Wrap wraps it and lets the band grow; fitText() for one string.
+//   its width; Overflow::Wrap wraps it, the row grows and stays whole on its page (give the
+//   row's rules and shade .stretched()); fitText() for one string. Amounts are never cut:
+//   fields and sums with a number mask shrink to fit on their own; mark a label or computed
+//   text that carries a formatted amount with .asAmount().
 // * Header: report::annexHeader(frame, width, AnnexHeaderOptions) (report/annex_frame.h):
-//   pageNumberBesideTitle, fundLinkOnEntityLine (cut to the space between entity and
-//   reference), fontFamily ("Times New Roman"); per-report margins through annexReport(...,
-//   margins) or Report::page.margins. standardFrame() (annex_selection.h) fills the frame from
-//   the selection and the ClientRecord.
+//   pageNumberBesideTitle, fundLinkOnEntityLine (between entity and reference, or on a line
+//   of its own under them), fontFamily ("Times New Roman"); per-report margins through
+//   annexReport(..., margins) or Report::page.margins. standardFrame() (annex_selection.h) fills
+//   the frame from the selection and the ClientRecord.
 // * Anexos X and XI: report::ownAnnexHeader(OwnHeader, width) with the logo from
 //   mirax::readLogo(tx) and the texts from mirax::readClientRecord(tx) (app/client_record.h:
 //   CLNT1, MEXER, ENDERE, CID, CGC, SECN, AUTORIZN/C, CONN/CON, TESN/TES, PREN/PRE).

@@ -26,21 +26,23 @@ QString fitText(const Font &font, const QString &text, double widthMm)
 Element fittedField(const QRectF &mm, const QString &column, const Font &font, Qt::Alignment align,
     Overflow overflow)
 {
-    if (overflow == Overflow::Wrap)
-        return Element::field(mm, column, font, align).wrapped();
-    return fittedText(
-        mm, [column](const PrintContext &c) { return c.text(column); }, font, align);
+    Element e = Element::field(mm, column, font, align);
+    if (overflow == Overflow::Wrap) {
+        // A row's column: the row grows and stays whole on its page.
+        e.wrap = true;
+        e.splits = false;
+    } else {
+        e.cut = true;
+    }
+    return e;
 }
 
 Element fittedText(const QRectF &mm, std::function<QString(const PrintContext &)> text,
     const Font &font, Qt::Alignment align)
 {
-    const double width = mm.width();
-    return Element::computed(
-        mm,
-        [text = std::move(text), font, width](
-            const PrintContext &c) { return fitText(font, text(c), width); },
-        font, align);
+    Element e = Element::computed(mm, std::move(text), font, align);
+    e.cut = true;
+    return e;
 }
 
 } // namespace mirax::report

@@ -1,5 +1,6 @@
 #include "report/layout.h"
 
+#include "report/fit_text.h"
 #include "report/formats.h"
 
 #include <QCoreApplication>
@@ -85,8 +86,9 @@ struct Placed
 {
     Primitive prim;
     const Element *source = nullptr;
-    bool wrapLine = false; // a line of grown text: the band may be cut below it
+    bool wrapLine = false; // a line of grown text
     bool stretch = false; // rule or box as tall as the band (or the piece of it)
+    bool tooWide = false; // an amount wider than its cell even at the smallest size
 };
 
 struct BandLayout
@@ -96,6 +98,129 @@ struct BandLayout
     std::vector<Placed> items;
     std::vector<double> cuts; // where the band may be split across pages
 };
+
+constexpr double SmallestAmountPt = 5;
+constexpr double AmountStepPt = 0.5;
+
+// The font an amount is drawn in: its own, or half a point smaller at a time down to 5 pt
+// until the text fits `width`; `fits` tells whether the last one does.
+Font amountFont(const Font &font, const QString &text, double width, bool *fits)
+{
+    Font f = font;
+    while (textWidth(f, text) > width + Eps) {
+        if (f.size <= SmallestAmountPt + Eps) {
+            *fits = false;
+            return f;
+        }
+        f.size = std::max(SmallestAmountPt, f.size - AmountStepPt);
+    }
+    *fits = true;
+    return f;
+}
+
+double textHeight(const Font &font)
+{
+    const QFontMetricsF &fm = Measure::instance().metrics(font);
+    return Measure::instance().toMm(fm.ascent() + fm.descent());
+}
+
+// The lines of a wrapped text, from the top of its rectangle down; `centred`: the first line
+// where a vertically centred single line would be, and as much room under the last line as
+// above the first, so a row's text keeps clear of the rules around it. Returns how far the
+// lines reach below the rectangle's top, with that room.
+double addWrappedLines(std::vector<Placed> &items, Placed p, const QString &text, bool centred)
+{
+    const Font &font = p.prim.font;
+    const QRectF r = p.prim.rect;
+    const QStringList lines = wrapText(font, text, r.width());
+    const double lh = lineHeight(font);
+    const double th = textHeight(font);
+    const double room = centred ? std::max(0.0, (r.height() - th) / 2) : 0;
+    p.wrapLine = true;
+    p.prim.align = (p.prim.align & Qt::AlignHorizontal_Mask) | Qt::AlignTop;
+    for (int i = 0; i < lines.size(); ++i) {
+        p.prim.text = lines.at(i);
+        p.prim.rect = QRectF(r.x(), r.y() + room + i * lh, r.width(), lh);
+        items.push_back(p);
+    }
+    if (!centred)
+        return double(lines.size()) * lh;
+    return lines.isEmpty() ? r.height() : 2 * room + double(lines.size() - 1) * lh + th;
+}
+
+// The height a band takes when text reaches `extent` below the top of `r`, keeping the room
+// the band leaves under the rectangle.
+double grownHeight(const QRectF &r, double extent, double bandHeight)
+{
+    return r.y() + extent + std::max(0.0, bandHeight - r.bottom());
+}
+
+bool isAmountText(const Placed &p)
+{
+    return p.prim.kind == Primitive::Kind::Text && p.source && p.source->amount;
+}
+
+// An amount that does not fit its cell even at 5 pt takes the room it lacks from the
+// nearest text of its band on the side it grows towards (to the left for a right-aligned
+// or centred amount); whatever lies between the two moves over with it, and that text wraps,
+// so the band grows. Nothing is cut and nothing is drawn over a neighbour. Without such a
+// text the amount stays at 5 pt, as wide as its cell allows.
+void giveAmountsRoom(BandLayout &out, double bandHeight)
+{
+    for (size_t i = 0; i < out.items.size(); ++i) {
+        if (!out.items[i].tooWide)
+            continue;
+        Placed &amount = out.items[i];
+        amount.tooWide = false;
+        const QRectF a = amount.prim.rect;
+        const double lack = textWidth(amount.prim.font, amount.prim.text) - a.width() + 2 * Eps;
+        const bool towardsLeft = !(amount.prim.align & Qt::AlignLeft);
+        int lender = -1;
+        double distance = 0;
+        for (size_t k = 0; k < out.items.size(); ++k) {
+            const Placed &t = out.items[k];
+            if (t.prim.kind != Primitive::Kind::Text || isAmountText(t) || t.wrapLine)
+                continue;
+            const QRectF r = t.prim.rect;
+            if (r.bottom() <= a.top() + Eps || r.top() >= a.bottom() - Eps)
+                continue;
+            const double d = towardsLeft ? a.left() - r.right() : r.left() - a.right();
+            if (d < -Eps || r.width() <= lack + 1)
+                continue;
+            if (lender < 0 || d < distance) {
+                lender = int(k);
+                distance = d;
+            }
+        }
+        if (lender < 0)
+            continue;
+        const QRectF l = out.items[size_t(lender)].prim.rect;
+        const double from = towardsLeft ? l.right() : a.right();
+        const double to = towardsLeft ? a.left() : l.left();
+        const double shift = towardsLeft ? -lack : lack;
+        for (size_t k = 0; k < out.items.size(); ++k) {
+            Placed &p = out.items[k];
+            const QRectF r = p.prim.rect.normalized();
+            if (k != i && r.left() >= from - Eps && r.right() <= to + Eps)
+                p.prim.rect.translate(shift, 0);
+            // The rules of the band follow it as it grows.
+            if (p.prim.kind == Primitive::Kind::Line && r.width() < Eps && r.top() <= Eps
+                && r.bottom() >= bandHeight - Eps)
+                p.stretch = true;
+        }
+        Placed &grown = out.items[i];
+        grown.prim.rect = towardsLeft ? a.adjusted(-lack, 0, 0, 0) : a.adjusted(0, 0, lack, 0);
+        Placed text = out.items[size_t(lender)];
+        out.items.erase(out.items.begin() + lender);
+        if (size_t(lender) < i)
+            --i;
+        text.prim.rect = towardsLeft ? l.adjusted(0, 0, -lack, 0) : l.adjusted(lack, 0, 0, 0);
+        const QString full = text.prim.text;
+        const bool centred = text.prim.align & Qt::AlignVCenter;
+        const double extent = addWrappedLines(out.items, text, full, centred);
+        out.height = std::max(out.height, grownHeight(text.prim.rect, extent, bandHeight));
+    }
+}
 
 QString elementText(const Element &e, const PrintContext &ctx, const BandState &state,
     const std::vector<const DataSet *> &bodyData,
@@ -173,8 +298,11 @@ BandLayout layoutBand(
     if (!measure)
         out.items.reserve(band.elements.size());
 
+    // Measuring needs only what can make the band grow: wrapped text, and amounts that may
+    // need room from a neighbour.
+    bool amountsOverflow = false;
     for (const Element &e : band.elements) {
-        if (measure && !(e.wrap && isText(e.kind)))
+        if (measure && !((e.wrap || e.amount) && isText(e.kind)))
             continue;
         if (e.when && !e.when(ctx))
             continue;
@@ -218,25 +346,39 @@ BandLayout layoutBand(
             p.prim.font = e.font;
             p.prim.align = e.align;
             if (!e.wrap) {
+                if (e.amount && !text.isEmpty()) {
+                    bool fits = true;
+                    p.prim.font = amountFont(e.font, text, e.rect.width(), &fits);
+                    p.tooWide = !fits;
+                    amountsOverflow = amountsOverflow || !fits;
+                }
                 p.prim.text = std::move(text);
                 out.items.push_back(std::move(p));
                 break;
             }
-            const QStringList lines = wrapText(e.font, text, e.rect.width());
-            const double lh = lineHeight(e.font);
-            p.wrapLine = true;
-            p.prim.align = (e.align & Qt::AlignHorizontal_Mask) | Qt::AlignTop;
-            for (int i = 0; i < lines.size(); ++i) {
-                p.prim.text = lines.at(i);
-                p.prim.rect = QRectF(e.rect.x(), e.rect.y() + i * lh, e.rect.width(), lh);
-                out.items.push_back(p);
-                out.cuts.push_back(p.prim.rect.bottom());
+            const size_t before = out.items.size();
+            // A row's own column (never split) is centred in the row as a single line is.
+            const bool centred = !e.splits && (e.align & Qt::AlignVCenter);
+            const double extent = addWrappedLines(out.items, std::move(p), text, centred);
+            if (e.splits) {
+                for (size_t k = before; k < out.items.size(); ++k)
+                    out.cuts.push_back(out.items[k].prim.rect.bottom());
             }
-            const double grown
-                = e.rect.y() + lines.size() * lh + std::max(0.0, band.height - e.rect.bottom());
-            out.height = std::max(out.height, grown);
+            out.height = std::max(out.height, grownHeight(e.rect, extent, band.height));
             break;
         }
+        }
+    }
+    if (amountsOverflow) {
+        if (measure)
+            return layoutBand(band, ctx, refs, BandMode::Full);
+        giveAmountsRoom(out, band.height);
+    }
+    // Cut texts are cut last: one that gave an amount room has wrapped instead.
+    if (!measure) {
+        for (Placed &p : out.items) {
+            if (p.prim.kind == Primitive::Kind::Text && p.source && p.source->cut && !p.wrapLine)
+                p.prim.text = fitText(p.prim.font, p.prim.text, p.prim.rect.width());
         }
     }
     std::sort(out.cuts.begin(), out.cuts.end());

@@ -139,6 +139,8 @@ Element Element::field(const QRectF &mm, const QString &column, const Font &font
     e.kind = Kind::Field;
     e.column = column;
     e.format = format;
+    // A number mask prints an amount (or a quantity): it shrinks rather than being cut.
+    e.amount = format.contains(QLatin1Char('0')) || format.contains(QLatin1Char('#'));
     return e;
 }
 
@@ -147,6 +149,7 @@ Element Element::sum(const QRectF &mm, const QString &column, const Font &font,
 {
     Element e = field(mm, column, font, align, format);
     e.kind = Kind::Sum;
+    e.amount = true;
     return e;
 }
 

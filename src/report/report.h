@@ -138,7 +138,16 @@ struct Element
     double penWidth = 0.2; // mm; Box border (0: none) and Line width
     bool blankWhenZero = false;
     bool suppressRepeat = false; // blank when equal to the text printed just above it
-    bool wrap = false; // word-wrap and let the band grow (and split across pages)
+    bool wrap = false; // word-wrap and let the band grow
+    bool splits = true; // wrapped text: the band may be split across pages between its lines
+    // One line cut to the rectangle's width. A cut text next to an amount that does not fit
+    // even at the smallest size gives the amount its room and wraps instead.
+    bool cut = false;
+    // An amount: never cut. Drawn smaller in steps of half a point down to 5 pt until it
+    // fits; beyond that it takes room from the nearest text of its band (see layout.cpp).
+    // Fields and sums with a number mask are amounts; a label or computed text that carries
+    // a formatted amount says so with asAmount().
+    bool amount = false;
     bool stretch = false; // Line/Box: as tall as the band once it has grown
     int body = -1; // Sum in a summary: which body's rows (-1: the first)
     Predicate when; // printed only when true
@@ -187,6 +196,11 @@ struct Element
     Element &wrapped(bool on = true)
     {
         wrap = on;
+        return *this;
+    }
+    Element &asAmount(bool on = true)
+    {
+        amount = on;
         return *this;
     }
     Element &stretched(bool on = true)

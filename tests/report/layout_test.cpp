@@ -2,10 +2,14 @@
 // a 7 mm page footer leave 260 mm for the rows, so 26 detail lines of 10 mm fit on a page.
 #include <gtest/gtest.h>
 
+#include "report/fit_text.h"
 #include "report/formats.h"
 #include "report/layout.h"
 
 #include <QBuffer>
+#include <QSet>
+
+#include <cmath>
 
 #include <set>
 
@@ -550,3 +554,184 @@ TEST(Layout, NestedHeadingsWithSumsAheadBesideAnotherList)
 }
 
 } // namespace
+
+namespace {
+
+const Primitive *findText(const RenderedPage &page, const QString &text)
+{
+    for (const Primitive &p : page.items)
+        if (p.kind == Primitive::Kind::Text && p.text == text)
+            return &p;
+    return nullptr;
+}
+
+} // namespace
+
+TEST(Layout, AmountsAreDrawnSmallerInHalfPointsDownToFivePointsInsteadOfBeingCut)
+{
+    // An 8 pt amount in cells of several widths: it keeps its size when it fits, otherwise
+    // takes the largest half-point size that fits, never below 5 pt; a sum and a computed
+    // amount behave as a field does.
+    const QString mask = QStringLiteral("#,0.00;-#,0.00");
+    const std::vector<double> widths {30, 22, 18, 16.5};
+    auto d = rows({"VALOR"}, {{999999999999.99}, {-823307115.95}, {12.5}});
+    for (const double w : widths) {
+        SCOPED_TRACE(w);
+        Report r = frame();
+        Body &b = r.section().body();
+        b.data = d;
+        b.detail = Band(5);
+        b.detail.add(Element::field(
+            {10, 0, w, 5}, QStringLiteral("VALOR"), F, Qt::AlignRight | Qt::AlignVCenter, mask));
+        r.section().summary = Band(5);
+        r.section().summary.add(Element::sum({10, 0, w, 5}, QStringLiteral("VALOR"), F));
+        r.section().summary.add(Element::computed(
+            {50, 0, w, 5}, [](const PrintContext &) { return QStringLiteral("1.081.340.680,00"); },
+            F, Qt::AlignRight)
+                                    .asAmount());
+        const RenderedReport out = render(r);
+        ASSERT_EQ(out.pageCount(), 1);
+        const QStringList expected {QStringLiteral("999.999.999.999,99"),
+            QStringLiteral("-823.307.115,95"), QStringLiteral("12,50"),
+            QStringLiteral("999.176.692.896,54"), QStringLiteral("1.081.340.680,00")};
+        for (const QString &text : expected) {
+            SCOPED_TRACE(text.toStdString());
+            const Primitive *p = findText(out.pages[0], text);
+            ASSERT_TRUE(p) << "cut or missing";
+            EXPECT_DOUBLE_EQ(p->rect.width(), w);
+            EXPECT_LE(textWidth(p->font, text), p->rect.width() + 0.001);
+            EXPECT_GE(p->font.size, 5.0);
+            EXPECT_DOUBLE_EQ(std::fmod(8.0 - p->font.size, 0.5), 0.0);
+            if (p->font.size < 8) {
+                Font larger = p->font;
+                larger.size += 0.5;
+                EXPECT_GT(textWidth(larger, text), w) << "shrunk more than needed";
+            }
+        }
+        EXPECT_EQ(findText(out.pages[0], QStringLiteral("12,50"))->font.size, 8.0);
+    }
+}
+
+TEST(Layout, AnAmountTooWideEvenAtFivePointsTakesRoomFromTheNearestTextWhichWraps)
+{
+    // Name | narrow amount | wide amount, with rules between them. The narrow cell cannot
+    // hold the figure even at 5 pt: the name gives up the room it lacks and wraps; the rule
+    // between them moves along; the row grows and the rules follow it; the wide amount and
+    // the row below stay where they were.
+    const QString name = QStringLiteral("SECRETARIA MUNICIPAL DE SAÚDE E SANEAMENTO");
+    auto d = rows(
+        {"NOME", "A", "B"}, {{name, 9999999999999.99, 1.0}, {QStringLiteral("OUTRA"), 1.0, 2.0}});
+    Report r = frame();
+    Body &b = r.section().body();
+    b.data = d;
+    b.detail = Band(4);
+    const auto right = Qt::AlignRight | Qt::AlignVCenter;
+    const QString mask = QStringLiteral("#,0.00;-#,0.00");
+    b.detail.add(Element::field({0, 0, 60, 4}, QStringLiteral("NOME"), F));
+    b.detail.elements.back().cut = true;
+    b.detail.add(Element::vline(60, 0, 4));
+    b.detail.add(Element::field({60, 0, 12, 4}, QStringLiteral("A"), F, right, mask));
+    b.detail.add(Element::vline(72, 0, 4));
+    b.detail.add(Element::field({72, 0, 25, 4}, QStringLiteral("B"), F, right, mask));
+
+    const RenderedReport out = render(r);
+    ASSERT_EQ(out.pageCount(), 1);
+    const RenderedPage &page = out.pages[0];
+    const QString figure = QStringLiteral("9.999.999.999.999,99");
+    const Primitive *amount = findText(page, figure);
+    ASSERT_TRUE(amount);
+    EXPECT_EQ(amount->font.size, 5.0);
+    EXPECT_LE(textWidth(amount->font, figure), amount->rect.width() + 0.001);
+    EXPECT_NEAR(amount->rect.right(), 10 + 72, 0.001);
+    const double edge = amount->rect.left();
+    EXPECT_LT(edge, 10 + 60);
+
+    QStringList nameLines;
+    double nameBottom = 0;
+    for (const Primitive &p : page.items) {
+        if (p.kind == Primitive::Kind::Text && name.contains(p.text) && !p.text.isEmpty()) {
+            nameLines << p.text;
+            EXPECT_LE(p.rect.right(), edge + 0.001) << p.text.toStdString();
+            EXPECT_LE(textWidth(p.font, p.text), p.rect.width() + 0.01);
+            nameBottom = std::max(nameBottom, p.rect.bottom());
+        }
+    }
+    ASSERT_GE(nameLines.size(), 2);
+    EXPECT_EQ(nameLines.join(QLatin1Char(' ')), name);
+
+    // The rule at the amount's left moved with it and runs down the grown row; the rule at
+    // its right stayed.
+    bool movedRule = false, stayedRule = false;
+    const Primitive *next = findText(page, QStringLiteral("OUTRA"));
+    ASSERT_TRUE(next);
+    EXPECT_GE(next->rect.top(), nameBottom - 0.001);
+    for (const Primitive &p : page.items) {
+        if (p.kind != Primitive::Kind::Line || p.rect.top() > 25)
+            continue;
+        if (std::abs(p.rect.left() - edge) < 0.001) {
+            movedRule = true;
+            EXPECT_GE(p.rect.bottom(), nameBottom - 0.001);
+        }
+        if (std::abs(p.rect.left() - 82) < 0.001)
+            stayedRule = true;
+    }
+    EXPECT_TRUE(movedRule);
+    EXPECT_TRUE(stayedRule);
+    const Primitive *wide = findText(page, QStringLiteral("1,00"));
+    ASSERT_TRUE(wide);
+    EXPECT_EQ(wide->font.size, 8.0);
+}
+
+TEST(Layout, ARowWithWrappedColumnsIsNeverSplitAndItsRulesAndShadeSpanIt)
+{
+    // Rows of three to five lines fill several pages: each row stays whole on one page, its
+    // rules and its shade are as tall as the row, and the page count is right.
+    auto d = std::make_shared<DataSet>(QStringList {"NOME"});
+    for (int i = 1; i <= 70; ++i)
+        d->addRow({QStringLiteral("REGISTRO %1 ").arg(i, 2, 10, QLatin1Char('0'))
+            + QStringLiteral("com um nome comprido ").repeated(2 + i % 3)});
+    Report r = frame();
+    Body &b = r.section().body();
+    b.data = d;
+    b.detail = Band(4);
+    b.detail.add(Element::box({0, 0, 190, 4}, Qt::lightGray).stretched());
+    b.detail.add(fittedField({1, 0, 40, 4}, QStringLiteral("NOME"), F,
+        Qt::AlignLeft | Qt::AlignVCenter, Overflow::Wrap));
+    b.detail.add(Element::vline(0, 0, 4).stretched());
+    b.detail.add(Element::vline(42, 0, 4).stretched());
+
+    const RenderedReport out = render(r);
+    ASSERT_GE(out.pageCount(), 3);
+    QSet<QString> seen;
+    for (int p = 0; p < out.pageCount(); ++p) {
+        const QStringList page = lines(out, p);
+        EXPECT_EQ(page.front(), QStringLiteral("Página %1 de %2").arg(p + 1).arg(out.pageCount()));
+        std::vector<QRectF> boxes, rules;
+        for (const Primitive &item : out.pages[size_t(p)].items) {
+            if (item.kind == Primitive::Kind::Box)
+                boxes.push_back(item.rect);
+            else if (item.kind == Primitive::Kind::Line && item.rect.left() > 41)
+                rules.push_back(item.rect);
+        }
+        for (const Primitive &item : out.pages[size_t(p)].items) {
+            if (!item.text.startsWith(QStringLiteral("REGISTRO")))
+                continue;
+            const QString key = item.text.left(11);
+            EXPECT_FALSE(seen.contains(key)) << "row split: " << key.toStdString();
+            seen.insert(key);
+            // Its box and rule start at its first line and reach below its last.
+            const auto spans = [&](const std::vector<QRectF> &all) {
+                // The box or rule that starts with the row, a little above its first line.
+                for (const QRectF &rect : all)
+                    if (rect.top() <= item.rect.top() + 0.001 && rect.top() > item.rect.top() - 1)
+                        return rect.bottom() - item.rect.top();
+                return 0.0;
+            };
+            const int lineCount = int(
+                wrapText(F, d->value(key.mid(9, 2).toInt() - 1, "NOME").toString(), 40).size());
+            EXPECT_GE(spans(boxes), lineCount * lineHeight(F) - 0.01) << key.toStdString();
+            EXPECT_GE(spans(rules), lineCount * lineHeight(F) - 0.01) << key.toStdString();
+        }
+    }
+    EXPECT_EQ(seen.size(), 70);
+}

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "report/fonts.h"
+#include "report/layout.h"
 #include "report/painter.h"
 #include "report/pdf_document.h"
 
@@ -13,6 +14,8 @@
 #include <QRawFont>
 #include <QTemporaryDir>
 #include <QtEndian>
+
+#include <set>
 
 using namespace mirax::report;
 
@@ -201,6 +204,34 @@ TEST(PdfWriter, SamePixelsAndTextAsQtsEngine)
             doc.pages.push_back(page);
         }
         cases.push_back({"pages", doc});
+    }
+
+    {
+        // Amounts the layout draws smaller (in half points, down to 5 pt) to fit their cells.
+        Report r;
+        r.title = QStringLiteral("Valores reduzidos");
+        r.page.paper = QPageSize::A4;
+        auto d = std::make_shared<DataSet>(QStringList {"VALOR"});
+        for (const double v : {999999999999.99, -823307115.95, 1081340680.0, 12.5})
+            d->addRow({v});
+        Body &b = r.section().body();
+        b.data = d;
+        b.detail = Band(4.5);
+        const auto right = Qt::AlignRight | Qt::AlignVCenter;
+        const QString mask = QStringLiteral("#,0.00;-#,0.00");
+        b.detail.add(Element::field(
+            {5, 0, 16.3, 4.5}, QStringLiteral("VALOR"), Font::arial(7), right, mask));
+        b.detail.add(Element::field(
+            {25.2, 0, 18.9, 4.5}, QStringLiteral("VALOR"), Font::arial(8, true), right, mask));
+        b.detail.add(Element::field({48, 0, 15.7, 4.5}, QStringLiteral("VALOR"), Font::times(9),
+            Qt::AlignHCenter | Qt::AlignVCenter, mask));
+        const RenderedReport doc = render(r);
+        std::set<double> sizes;
+        for (const Primitive &p : doc.pages.at(0).items)
+            sizes.insert(p.font.size);
+        EXPECT_GE(sizes.size(), 4u) << "no cell was drawn smaller";
+        EXPECT_TRUE(sizes.count(5.5) || sizes.count(5.0));
+        cases.push_back({"shrunk amounts", doc});
     }
 
     QTemporaryDir dir;
