@@ -204,12 +204,15 @@ report::Report layoutAnexoII(const AnexoIIData &data, const report::AnnexFrame &
     Band &d = body.detail;
     // Every other line shaded, counted over the whole report.
     d.add(Element::box({0, 0, w, 3.8}, report::shadeGrey(), 0)
+              .stretched()
               .visibleWhen([](const report::PrintContext &c) { return c.line % 2 == 0; }));
     const auto left = Qt::AlignLeft | Qt::AlignVCenter;
     const auto right = Qt::AlignRight | Qt::AlignVCenter;
     const QString qty = QStringLiteral("#,0.####;-#,0.####");
     const QString cost = QStringLiteral("#,0.00#;-#,0.00#");
-    d.add(report::fittedField({1, 0, xUn - 2, 3.8}, QStringLiteral("DISC1"), cell, left));
+    // The material and the destination tell the rows apart: they wrap, and the row grows.
+    d.add(report::fittedField(
+        {1, 0, xUn - 2, 3.8}, QStringLiteral("DISC1"), cell, left, report::Overflow::Wrap));
     d.add(Element::field({xUn, 0, xAnt - xUn, 3.8}, QStringLiteral("UNID1"), cell, centred));
     d.add(Element::field({xAnt, 0, q - 1, 3.8}, QStringLiteral("SALDOANT"), cell, right, qty));
     d.add(Element::field({xEnt, 0, q - 1, 3.8}, QStringLiteral("ENTRADAS"), cell, right, qty));
@@ -219,12 +222,12 @@ report::Report layoutAnexoII(const AnexoIIData &data, const report::AnnexFrame &
         {xMed, 0, xTot - xMed - 1, 3.8}, QStringLiteral("CUSTOMEDIO"), cell, right, cost));
     d.add(Element::field(
         {xTot, 0, xDes - xTot - 1, 3.8}, QStringLiteral("CUSTOTOTAL"), cell, right, cost));
-    d.add(report::fittedField(
-        {xDes + 1, 0, w - xDes - 2, 3.8}, QStringLiteral("DESTINO"), cell, left));
-    d.add(Element::vline(0, 0, 3.8));
+    d.add(report::fittedField({xDes + 1, 0, w - xDes - 2, 3.8}, QStringLiteral("DESTINO"), cell,
+        left, report::Overflow::Wrap));
+    d.add(Element::vline(0, 0, 3.8).stretched());
     for (double x : edges)
-        d.add(Element::vline(x, 0, 3.8));
-    d.add(Element::vline(w, 0, 3.8));
+        d.add(Element::vline(x, 0, 3.8).stretched());
+    d.add(Element::vline(w, 0, 3.8).stretched());
 
     r.pageFooter = Band(3);
     r.pageFooter.add(Element::hline(0, 1, w));

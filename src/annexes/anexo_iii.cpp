@@ -549,14 +549,15 @@ report::Report layoutAnexoIII(const AnexoIIIData &data, const report::AnnexFrame
     body.detail = Band(lh);
     Band &d = body.detail;
     d.add(Element::field({0.8, 0, xNome - 1.2, lh}, QStringLiteral("BALCO"), cell, left));
-    d.add(report::fittedField(
-        {xNome + 0.8, 0, xEnt - xNome - 1.6, lh}, QStringLiteral("NOME_CONTA"), cell, left));
+    // Account names tell the rows apart: they wrap, and the row grows.
+    d.add(report::fittedField({xNome + 0.8, 0, xEnt - xNome - 1.6, lh},
+        QStringLiteral("NOME_CONTA"), cell, left, report::Overflow::Wrap));
     d.add(Element::field({xEnt, 0, xAmt - xEnt, lh}, QStringLiteral("EMPRESA"), cell, centred));
     for (int i = 0; i < 6; ++i)
         d.add(Element::field({amountX(i), 0, a - 0.8, lh}, columns[i], cell, right, kMoney)
                   .blankZero());
     for (double x : {0.0, xNome, xEnt, xAmt, amountX(2), amountX(4), w})
-        d.add(Element::vline(x, 0, lh));
+        d.add(Element::vline(x, 0, lh).stretched());
 
     sec.summary = report::signatureBlock(frame, w, 20);
     return r;

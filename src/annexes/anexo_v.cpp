@@ -156,11 +156,13 @@ report::Report layoutAnexoV(const AnexoVData &data, const report::AnnexFrame &fr
     Band &d = body.detail;
     d.add(Element::field(
         {1, 0, xNome - 2, 4}, QStringLiteral("NIVEL"), cell, Qt::AlignLeft | Qt::AlignVCenter));
-    d.add(report::fittedField({xNome + 1, 0, xPrev - xNome - 2, 4}, QStringLiteral("NOME"), cell));
+    // Revenue names tell the rows apart: they wrap, and the row grows.
+    d.add(report::fittedField({xNome + 1, 0, xPrev - xNome - 2, 4}, QStringLiteral("NOME"), cell,
+        Qt::AlignLeft | Qt::AlignVCenter, report::Overflow::Wrap));
     for (int i = 0; i < kAmounts.size(); ++i)
         d.add(Element::field({amountX[size_t(i)], 0, a - 1, 4}, kAmounts[i], cell, right, kMoney));
     for (double x : {0.0, xNome, xPrev, xMes, xAtual, xMais, xMenos, w})
-        d.add(Element::vline(x, 0, 4));
+        d.add(Element::vline(x, 0, 4).stretched());
 
     r.pageFooter = Band(3);
     r.pageFooter.add(Element::hline(0, 1, w));
@@ -178,8 +180,8 @@ report::Report layoutAnexoV(const AnexoVData &data, const report::AnnexFrame &fr
     s.add(Element::label(
         {1, 0, xPrev - 2, 5}, QStringLiteral("Totais"), bold, Qt::AlignLeft | Qt::AlignVCenter));
     for (int i = 0; i < kAmounts.size(); ++i)
-        s.add(
-            Element::computed({amountX[size_t(i)], 0, a - 1, 5}, total(kAmounts[i]), bold, right));
+        s.add(Element::computed({amountX[size_t(i)], 0, a - 1, 5}, total(kAmounts[i]), bold, right)
+                  .asAmount());
     for (double x : amountX)
         s.add(Element::vline(x, 0, 5));
     const Band signatures = report::signatureBlock(frame, w, 20);

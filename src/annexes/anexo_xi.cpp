@@ -180,7 +180,7 @@ report::Report layoutAnexoXI(const AnexoXIData &data, const AnnexSelection &s)
         const std::vector<Column> cols {{0, x1, "Nº do \nContrato"},
             {x1, x2, "Nº da Licitação ou \ndispensa /\n inexigibilidade"},
             {x2, x3, "Data de \ncelebração"}, {x3, x4, "Objeto"}, {x4, x5, "Valor - R$"},
-            {x5, x6, "Nome do Contratado"}, {x6, w, "Prazo de vigência"}};
+            {x5, x6, "Nome do Contratado"}, {x6, w, "Prazo de\nvigência"}};
         report::Section &a = r.section(0);
         a.ownPageHeader = true;
         a.pageHeader = header;
@@ -194,7 +194,7 @@ report::Report layoutAnexoXI(const AnexoXIData &data, const AnnexSelection &s)
             {x1 + 1, 0, x2 - x1 - 2, 4.5}, QStringLiteral("NPROLI"), plain, centre));
         d.add(
             Element::field({x2, 0, x3 - x2, 4.5}, QStringLiteral("DTASSI"), plain, centre, kDate));
-        d.add(report::fittedField({x3 + 1, 0.6, x4 - x3 - 2, 3.9}, QStringLiteral("OBJETO"), seven,
+        d.add(report::fittedField({x3 + 1, 0, x4 - x3 - 2, 4.5}, QStringLiteral("OBJETO"), seven,
             left, report::Overflow::Wrap));
         d.add(Element::field(
             {x4, 0, x5 - x4 - 1.5, 4.5}, QStringLiteral("VALCON"), plain, right, kMoney));
