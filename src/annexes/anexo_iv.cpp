@@ -881,10 +881,12 @@ report::Report layoutAnexoIV(const AnexoIVData &data, const report::AnnexFrame &
         sum.add(Element::label({x0 + 1, 0, xMonth - 2, 5}, QStringLiteral("TOTAL"), bold8, left));
         sum.add(Element::label(
             {x0 + xMonth, 0, amount - 1, 5}, anexoIVTotal(totals[s][0]), total, right)
-                    .named(names[s][0]));
+                    .named(names[s][0])
+                    .asAmount());
         sum.add(
             Element::label({x0 + xYear, 0, amount - 1, 5}, anexoIVTotal(totals[s][1]), total, right)
-                .named(names[s][1]));
+                .named(names[s][1])
+                .asAmount());
     }
     Band signatures = report::signatureBlock(frame, w, 14);
     for (Element e : signatures.elements) {
