@@ -1,6 +1,7 @@
 #include "annexes/anexo_x.h"
 
 #include "annexes/title_cells.h"
+#include "platform/interrupts.h"
 #include "report/annex_frame.h"
 #include "report/formats.h"
 
@@ -70,13 +71,19 @@ QStringList anexoXFlagStatements()
 
 void normaliseEspecial(db::Connection &connection, int lockTimeoutSeconds)
 {
-    db::TxOptions o;
-    o.isolation = db::Isolation::ReadCommitted;
-    o.lockTimeoutSeconds = lockTimeoutSeconds;
-    db::Transaction tx = connection.begin(o);
-    for (const QString &sql : anexoXFlagStatements())
-        tx.execute(sql); // an error leaves the transaction to roll back
-    tx.commit();
+    // Ctrl-C waits until the flags are committed or rolled back; the annex then stops, and the
+    // connection is detached before the command ends as cancelled.
+    interrupts::DeferInterrupts write;
+    {
+        db::TxOptions o;
+        o.isolation = db::Isolation::ReadCommitted;
+        o.lockTimeoutSeconds = lockTimeoutSeconds;
+        db::Transaction tx = connection.begin(o);
+        for (const QString &sql : anexoXFlagStatements())
+            tx.execute(sql); // an error leaves the transaction to roll back
+        tx.commit();
+    }
+    write.end();
 }
 
 QString anexoXWaitNote()

@@ -3,6 +3,7 @@
 #include "annexes/annex_arguments.h"
 #include "app/command_line.h"
 #include "app/messages.h"
+#include "platform/interrupts.h"
 #include "report/annex_frame.h"
 
 #include <QDir>
@@ -197,9 +198,11 @@ PackResult writeAnnexPack(
                         line.files << csv;
                     break;
                 }
+            } catch (const interrupts::Interrupted &) {
+                throw; // the pack stops here
             } catch (const db::DbError &e) {
                 line.status = PackLine::Status::Failed;
-                line.message = e.message();
+                line.message = db::userText(e);
             } catch (const std::exception &e) {
                 line.status = PackLine::Status::Failed;
                 line.message = exceptionText(e);

@@ -1,25 +1,12 @@
 #include "app/checked_file.h"
 
+#include "platform/files.h"
+
 #include <QDir>
-#include <QSaveFile>
-
-#include <cerrno>
-#include <cstring>
-
-#ifdef Q_OS_UNIX
-#include <unistd.h>
-#endif
+#include <QFile>
+#include <QFileInfo>
 
 namespace mirax {
-
-namespace {
-
-QString systemReason(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}
-
-} // namespace
 
 QString FileWriteResult::message() const
 {
@@ -31,41 +18,37 @@ FileWriteResult writeFileChecked(const QString &path, const QByteArray &bytes)
 {
     FileWriteResult result;
     result.path = path;
-    const auto fail = [&](QSaveFile &file, const QString &reason) {
+    const QFileInfo info(path);
+    if (info.exists() && !info.isWritable()) {
+        result.reason = platform::systemReason(platform::accessDeniedError());
+        return result;
+    }
+    // The side file: hidden, beside the file, a name of its own.
+    platform::FileLock side = platform::FileLock::createUnique(
+        info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".XXXXXX"));
+    if (!side.held()) {
+        result.reason = side.reason();
+        return result;
+    }
+    const QString sidePath = side.path();
+    const auto fail = [&](const QString &reason) {
         result.reason = reason.isEmpty() ? QStringLiteral("erro de gravação") : reason;
-        file.cancelWriting();
+        side.release();
+        QFile::remove(sidePath);
         return result;
     };
-
-    // Unbuffered: every write reaches the system at once, and its error comes back with the
-    // system's own reason instead of surfacing later in a flush that nobody checks.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return fail(file, file.errorString());
-
-    qint64 done = 0;
-    while (done < bytes.size()) {
-        // A write cut short by a limit or a full disk says so only on the next call.
-        const qint64 n = file.write(bytes.constData() + done, bytes.size() - done);
-        if (n <= 0)
-            return fail(file, file.errorString());
-        done += n;
-    }
-    if (!file.flush() || file.error() != QFileDevice::NoError)
-        return fail(file, file.errorString());
-#ifdef Q_OS_UNIX
-    // commit() syncs too, but throws the outcome away; a disk that refuses the data at this
-    // point must keep the old file.
-    const int fd = file.handle();
-    if (fd >= 0 && ::fsync(fd) != 0 && errno != EINVAL && errno != EROFS)
-        return fail(file, systemReason(errno));
-#endif
-    if (!file.commit()) {
-        result.reason = file.errorString();
-        if (result.reason.isEmpty())
-            result.reason = QStringLiteral("erro de gravação");
-        return result;
-    }
+    // Every write reaches the system at once, and its error comes back with the system's own
+    // reason; the data is on the disk before the side file takes the name.
+    platform::OutputFile file(sidePath);
+    if (!file.create() || !file.append(bytes) || !file.close())
+        return fail(file.reason());
+    // An existing file keeps its permissions; a new one gets those of any new file.
+    if (!platform::copyPermissions(info.exists() ? path : QString(), sidePath))
+        return fail(platform::systemReason(platform::lastError()));
+    if (!platform::replaceFile(sidePath, path))
+        return fail(platform::systemReason(platform::lastError()));
+    side.release();
+    platform::syncFolder(info.absolutePath());
     return result;
 }
 

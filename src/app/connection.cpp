@@ -28,6 +28,20 @@ bool isHeldByAnotherEngine(const db::DbError &error)
         || error.message().contains(QLatin1String("lock manager"), Qt::CaseInsensitive);
 }
 
+// Windows error codes (GetLastError) a Windows engine quotes: a client on Windows, or a
+// Windows server seen from here. Numbers, so that the mapping builds and is tested anywhere.
+enum WindowsError {
+    kFileNotFound = 2,
+    kPathNotFound = 3,
+    kAccessDenied = 5,
+    kWriteProtect = 19,
+    kSharingViolation = 32,
+    kLockViolation = 33,
+    kBadNetPath = 53,
+    kInvalidName = 123,
+    kDirectory = 267,
+};
+
 } // namespace
 
 db::ConnectParams installationConnectParams(const QString &orbeIniPath, const QString &database)
@@ -52,6 +66,7 @@ db::ConnectParams installationConnectParams(const QString &orbeIniPath, const QS
 QString databaseOpenProblem(const db::DbError &error, const QString &database)
 {
     const int sys = error.systemError();
+    const int win = error.windowsError();
     const bool remote = isRemoteDatabase(database);
     QString why;
     if (error.hasEngineCode(isc_login))
@@ -63,20 +78,25 @@ QString databaseOpenProblem(const db::DbError &error, const QString &database)
         why = QStringLiteral("O servidor da base de dados não responde: confira o nome do "
                              "servidor (Servidor do Orbe.ini), a rede e se o Firebird está "
                              "em execução nele.");
-    else if (error.hasEngineCode(isc_lock_dir_access) || isHeldByAnotherEngine(error))
+    else if (error.hasEngineCode(isc_lock_dir_access) || isHeldByAnotherEngine(error)
+        || win == kSharingViolation || win == kLockViolation)
         why = QStringLiteral("A base de dados está em uso por outro programa. Neste computador "
                              "o Firebird embutido abre cada base em um só processo de cada "
                              "vez; uma instalação com servidor Firebird permite vários.");
+    else if (!db::databaseDamageAdvice(error).isEmpty())
+        why = db::databaseDamageAdvice(error);
     else if (error.hasEngineCode(isc_bad_db_format)
-        || (error.hasEngineCode(isc_io_error) && sys == 0))
+        || (error.hasEngineCode(isc_io_error) && sys == 0 && win == 0))
         // (A file shorter than a database header fails its first read with no system error.)
         why = QStringLiteral("O arquivo não é uma base de dados Firebird (ou está danificado).");
-    else if (sys == EISDIR)
+    else if (sys == EISDIR || win == kDirectory)
         why = QStringLiteral("O caminho é uma pasta, não o arquivo da base de dados.");
-    else if (sys == EACCES || sys == EPERM || sys == EROFS || error.hasEngineCode(isc_no_priv))
+    else if (sys == EACCES || sys == EPERM || sys == EROFS || win == kAccessDenied
+        || win == kWriteProtect || error.hasEngineCode(isc_no_priv))
         why = QStringLiteral("Sem permissão para abrir o arquivo da base de dados para "
                              "leitura e gravação.");
-    else if (sys == ENOENT || sys == ENOTDIR)
+    else if (sys == ENOENT || sys == ENOTDIR || win == kFileNotFound || win == kPathNotFound
+        || win == kBadNetPath || win == kInvalidName)
         why = remote ? QStringLiteral("O arquivo da base de dados não existe no servidor.")
                      : QStringLiteral("O arquivo da base de dados não existe.");
     QString text = QStringLiteral("Base: %1").arg(QDir::toNativeSeparators(database));

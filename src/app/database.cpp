@@ -3,8 +3,9 @@
 // statement's output message buffer and converted column by column on demand.
 #include "app/database.h"
 
-#include "app/interrupts.h"
 #include "app/sql_script.h"
+#include "platform/files.h"
+#include "platform/interrupts.h"
 
 #include <firebird/Interface.h>
 #include <ibase.h>
@@ -23,8 +24,6 @@
 #include <limits>
 #include <map>
 #include <mutex>
-
-#include <unistd.h>
 
 using namespace Firebird;
 
@@ -45,10 +44,53 @@ bool DbError::hasEngineCode(qint64 code) const
     return std::find(m_engineCodes.begin(), m_engineCodes.end(), code) != m_engineCodes.end();
 }
 
-void DbError::setEngineDetail(std::vector<qint64> codes, int systemError)
+void DbError::setEngineDetail(std::vector<qint64> codes, int systemError, int windowsError)
 {
     m_engineCodes = std::move(codes);
     m_systemError = systemError;
+    m_windowsError = windowsError;
+}
+
+void DbError::readStatusVector(const intptr_t *v)
+{
+    std::vector<qint64> codes;
+    int systemError = 0, windowsError = 0;
+    for (int i = 0; v && v[i] != isc_arg_end;) {
+        const intptr_t type = v[i++];
+        if (type == isc_arg_gds) {
+            codes.push_back(qint64(v[i++]));
+        } else if (type == isc_arg_unix || type == isc_arg_win32) {
+            int &slot = type == isc_arg_unix ? systemError : windowsError;
+            if (slot == 0)
+                slot = int(v[i]);
+            ++i;
+        } else if (type == isc_arg_cstring) {
+            i += 2;
+        } else {
+            ++i;
+        }
+    }
+    setEngineDetail(std::move(codes), systemError, windowsError);
+}
+
+QString databaseDamageAdvice(const DbError &error)
+{
+    for (const qint64 code : {qint64(isc_db_corrupt), qint64(isc_badpage), qint64(isc_bad_checksum),
+             qint64(isc_page_type_err), qint64(isc_no_crypt_plugin), qint64(isc_decrypt_error),
+             qint64(isc_bug_check)}) {
+        if (error.hasEngineCode(code))
+            return QStringLiteral("A base de dados está danificada: execute a validação do "
+                                  "Firebird (gfix -v -full) ou restaure uma cópia de segurança.");
+    }
+    return {};
+}
+
+QString userText(const DbError &error)
+{
+    const QString advice = databaseDamageAdvice(error);
+    if (advice.isEmpty())
+        return error.message();
+    return advice + QStringLiteral("\r(Firebird: %1)").arg(error.message().simplified());
 }
 
 QDate zeroDate()
@@ -62,8 +104,9 @@ void ensureLockFolder()
     std::call_once(once, [] {
         if (!qEnvironmentVariableIsEmpty("FIREBIRD_LOCK"))
             return;
-        const QString folder
-            = QDir::tempPath() + QStringLiteral("/mirax8-fblock-") + QString::number(::getuid());
+        const QString folder = platform::privateFirebirdLockFolder();
+        if (folder.isEmpty())
+            return; // the engine needs none of ours here
         QDir().mkpath(folder);
         qputenv("FIREBIRD_LOCK", QFile::encodeName(folder));
     });
@@ -109,25 +152,6 @@ int statusSqlCode(IStatus *status)
     return errors ? int(isc_sqlcode(errors)) : 0;
 }
 
-// The error codes of a status vector and the system error it quotes, so that callers can
-// tell a locked file from a missing one without reading the English text.
-void statusCodes(const ISC_STATUS *v, std::vector<qint64> *codes, int *systemError)
-{
-    for (int i = 0; v && v[i] != isc_arg_end;) {
-        const ISC_STATUS type = v[i++];
-        if (type == isc_arg_gds)
-            codes->push_back(qint64(v[i++]));
-        else if (type == isc_arg_unix) {
-            if (*systemError == 0)
-                *systemError = int(v[i]);
-            ++i;
-        } else if (type == isc_arg_cstring)
-            i += 2;
-        else
-            ++i;
-    }
-}
-
 // A status vector of our own, checked after each call.
 class Status
 {
@@ -149,14 +173,13 @@ public:
             return;
         QString text = statusText(&m_wrapper);
         const int code = statusSqlCode(&m_wrapper);
-        std::vector<qint64> codes;
-        int systemError = 0;
-        statusCodes(m_wrapper.getErrors(), &codes, &systemError);
-        m_wrapper.init();
         if (what)
             text = QString::fromLatin1(what) + QLatin1String(": ") + text;
+        // The codes, so that callers can tell a locked file from a missing one without reading
+        // the English text.
         DbError error(text, code);
-        error.setEngineDetail(std::move(codes), systemError);
+        error.readStatusVector(m_wrapper.getErrors());
+        m_wrapper.init();
         throw error;
     }
     void clear() { m_wrapper.init(); }

@@ -30,17 +30,23 @@ public:
     QString message() const { return m_message; }
     int sqlCode() const { return m_sqlCode; }
     // The engine's error codes (isc_...) in the order it gave them, and the operating
-    // system's error number it quoted (errno), or 0. Empty and 0 for errors of our own.
+    // system's error number it quoted: errno from a POSIX engine, a Windows error code
+    // (GetLastError) from a Windows one (a local client on Windows, or a Windows server), or 0.
+    // Empty and 0 for errors of our own.
     const std::vector<qint64> &engineCodes() const { return m_engineCodes; }
     int systemError() const { return m_systemError; }
+    int windowsError() const { return m_windowsError; }
     bool hasEngineCode(qint64 code) const;
-    void setEngineDetail(std::vector<qint64> codes, int systemError);
+    void setEngineDetail(std::vector<qint64> codes, int systemError, int windowsError = 0);
+    // The codes of an engine status vector (ISC_STATUS, an intptr_t) read into this error.
+    void readStatusVector(const intptr_t *vector);
 
 private:
     QString m_message;
     int m_sqlCode;
     std::vector<qint64> m_engineCodes;
     int m_systemError = 0;
+    int m_windowsError = 0;
 };
 
 // The zero date: what a NULL date column reads as.
@@ -51,6 +57,12 @@ QDate zeroDate();
 // firebird group can open databases. Must run before the first use of the Firebird library in
 // the process; Connection::open and Connection::create call it themselves.
 void ensureLockFolder();
+
+// The database file is damaged (a page the engine cannot read, a checksum, an encrypted-looking
+// page, an internal consistency check): what to do, for the user, or empty for any other error.
+QString databaseDamageAdvice(const DbError &error);
+// The error for the user: the advice above when it applies, then the engine's text.
+QString userText(const DbError &error);
 
 namespace detail {
 // One column value of a row, converted from the wire once.

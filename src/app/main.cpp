@@ -5,9 +5,9 @@
 #include "app/ui/gui_messenger.h"
 
 #include "app/database.h"
-#include "app/interrupts.h"
 #include "app/qt_messages.h"
 #include "app/ui/translations.h"
+#include "platform/interrupts.h"
 
 #include <QApplication>
 #include <QLocale>

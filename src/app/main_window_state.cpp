@@ -1,10 +1,9 @@
 #include "app/main_window_state.h"
 
-#include "app/interrupts.h"
+#include "platform/process.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
 
 namespace mirax {
 
@@ -78,11 +77,7 @@ std::optional<EntityRow> findEntity(db::Transaction &tx, int empresa)
 
 QString duplicateSupplierToolName()
 {
-#ifdef Q_OS_WIN
-    return QStringLiteral("VezAroviruvuz.exe");
-#else
-    return QStringLiteral("VezAroviruvuz");
-#endif
+    return platform::programFileName(QStringLiteral("VezAroviruvuz"));
 }
 
 QString duplicateSupplierToolPath(const QString &programFolder)
@@ -111,12 +106,7 @@ QString duplicateSupplierToolFailedText()
 
 bool ExecutaPrograma(const QString &program, const QStringList &arguments)
 {
-    QProcess process;
-    process.setProgram(program);
-    process.setArguments(arguments);
-    // The tool starts with the usual signals, not with the ones this program blocks.
-    process.setChildProcessModifier(interrupts::restoreInChild);
-    return process.startDetached();
+    return platform::startDetached(program, arguments);
 }
 
 QString missingDespesaExtraText()

@@ -1,5 +1,7 @@
 #include "app/messages.h"
 
+#include "platform/console.h"
+
 #include <cstdio>
 
 namespace mirax {
@@ -22,8 +24,7 @@ void StderrMessenger::show(const QString &title, const QString &text, MessageIco
     QString line = messageLines(text);
     if (!title.isEmpty())
         line = title + QLatin1String(": ") + line;
-    std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
-    std::fflush(stderr);
+    platform::writeText(stderr, line + QLatin1Char('\n'));
 }
 
 bool StderrMessenger::ask(const QString &title, const QString &text)

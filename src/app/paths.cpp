@@ -167,11 +167,7 @@ ResolvedPath resolveServer(const OrbeConfig &c, const QString &code, const QStri
 
 QString platformSeparator()
 {
-#ifdef Q_OS_WIN
-    return QStringLiteral("\\");
-#else
-    return QStringLiteral("/");
-#endif
+    return QString(QDir::separator());
 }
 
 } // namespace

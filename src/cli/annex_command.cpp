@@ -11,6 +11,7 @@
 #include "app/main_window_state.h"
 #include "app/messages.h"
 #include "app/paths.h"
+#include "platform/interrupts.h"
 
 #include <QDir>
 
@@ -93,8 +94,10 @@ int runAnnexPack(const QStringList &args)
             return ExitFailed;
         }
         return result.anyFailed() ? ExitFailed : ExitOk;
+    } catch (const interrupts::Interrupted &) {
+        return ExitCancelled; // the database write was let finish; main says so
     } catch (const db::DbError &e) {
-        printError(e.message());
+        printError(db::userText(e));
         return ExitFailed;
     } catch (const std::exception &e) {
         printError(exceptionText(e));
@@ -183,8 +186,10 @@ int runAnnex(const QStringList &args)
             printError(QStringLiteral("Anexo %1: nenhum registro no mês %2")
                            .arg(entry.numeral, monthDigits(sel.month())));
         return ExitOk;
+    } catch (const interrupts::Interrupted &) {
+        return ExitCancelled; // the database write was let finish; main says so
     } catch (const db::DbError &e) {
-        printError(e.message());
+        printError(db::userText(e));
         return ExitFailed;
     } catch (const std::exception &e) {
         printError(exceptionText(e));

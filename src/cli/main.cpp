@@ -1,8 +1,10 @@
 #include "cli/cli.h"
 
-#include "app/interrupts.h"
 #include "app/messages.h"
 #include "app/qt_messages.h"
+#include "platform/console.h"
+#include "platform/files.h"
+#include "platform/interrupts.h"
 
 #include <QGuiApplication>
 
@@ -28,13 +30,13 @@ void registerCommand(Command command)
 
 void printError(const QString &text)
 {
-    std::fprintf(stderr, "%s\n", messageLines(text).toUtf8().constData());
+    mirax::platform::writeText(stderr, messageLines(text) + QLatin1Char('\n'));
     std::fflush(stderr);
 }
 
 void printOut(const QString &text)
 {
-    std::fputs(text.toUtf8().constData(), stdout);
+    mirax::platform::writeText(stdout, text);
 }
 
 int refuseArguments(const QString &reason, const char *usage)
@@ -66,10 +68,15 @@ int main(int argc, char **argv)
     // temporary names first, so nothing cut short takes a final name. The SAGRES run sets its
     // own answer ("Cancelar") while it runs.
     mirax::interrupts::onInterrupt([] {
-        std::fputs("Interrompido.\n", stderr);
-        std::fflush(stderr);
-        std::_Exit(ExitCancelled);
+        // (Inside a database write the command ends once the write is finished or rolled
+        // back and the connection detached: exitAfterInterrupt() returns then.)
+        if (!mirax::interrupts::deferred())
+            mirax::platform::writeText(stderr, QStringLiteral("Interrompido.\n"));
+        mirax::interrupts::exitAfterInterrupt(ExitCancelled);
     });
+    mirax::platform::prepareConsole();
+    // Tests: a disk that fills up after N bytes a file (MIRAX8_TEST_FILE_LIMIT=N).
+    mirax::platform::applyTestFileLimit();
     // Reports lay text out with real fonts, which needs a GUI application; it never opens a
     // window, so the offscreen platform serves (also without a display). The other commands
     // stay a plain core application.

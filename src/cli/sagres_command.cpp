@@ -6,24 +6,23 @@
 #include "app/command_line.h"
 #include "app/connection.h"
 #include "app/database.h"
-#include "app/interrupts.h"
 #include "app/main_window_state.h"
 #include "app/messages.h"
 #include "app/paths.h"
-#include "app/posix_file.h"
 #include "app/settings.h"
 #include "export/sagres_run.h"
+#include "platform/console.h"
+#include "platform/files.h"
+#include "platform/interrupts.h"
+#include "platform/process.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
-#include <cerrno>
-#include <csignal>
+#include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <optional>
-#include <sys/resource.h>
-#include <unistd.h>
 
 namespace mirax::cli {
 
@@ -60,7 +59,9 @@ const char *const helpText
       "precondition, a missing relationship); 3 database or file error; 4 cancelled.\n";
 
 // The error log's file: refused before the run when it cannot be written, and written whole
-// under its name only at the end (a temporary file beside it, renamed).
+// under its name only at the end (a hidden temporary file beside it, renamed). The temporary
+// file is locked while in use: an interrupt removes it on the way out, and one a kill left
+// behind is removed by the next run, which finds nobody holding it.
 class LogFile
 {
 public:
@@ -68,11 +69,7 @@ public:
         : m_path(QFileInfo(path).absoluteFilePath())
     {
     }
-    ~LogFile()
-    {
-        if (!m_temp.isEmpty())
-            QFile::remove(m_temp);
-    }
+    ~LogFile() { drop(); }
 
     // The folder exists, the name is not a folder, and a file can be created beside it.
     QString prepare()
@@ -80,37 +77,56 @@ public:
         const QFileInfo info(m_path);
         if (info.isDir())
             return QStringLiteral("O log não pode ser gravado em %1: é uma pasta").arg(m_path);
-        QByteArray name = QFile::encodeName(info.absolutePath() + QStringLiteral("/.")
-            + info.fileName() + QStringLiteral(".XXXXXX"));
-        const int fd = ::mkstemp(name.data());
-        if (fd < 0)
+        const QString start = QStringLiteral(".") + info.fileName() + QStringLiteral(".");
+        for (const QString &name :
+            QDir(info.absolutePath())
+                .entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+            if (name.size() == start.size() + 6 && name.startsWith(start))
+                platform::removeIfUnlocked(info.absolutePath() + QLatin1Char('/') + name);
+        }
+        interrupts::createRemovedOnInterrupt([&] {
+            m_temp = platform::FileLock::createUnique(
+                info.absolutePath() + QLatin1Char('/') + start + QStringLiteral("XXXXXX"));
+            return m_temp.held() ? m_temp.path() : QString();
+        });
+        if (!m_temp.held())
             return QStringLiteral("O log não pode ser gravado em %1: %2")
-                .arg(m_path, systemReason(errno));
-        ::close(fd);
-        m_temp = QFile::decodeName(name);
+                .arg(m_path, m_temp.reason());
         return {};
     }
 
     QString write(const QString &text)
     {
-        PosixFile file(m_temp);
+        platform::OutputFile file(m_temp.path());
+        file.setShownPath(m_path);
         if (!file.create() || !file.append(text.toUtf8()) || !file.close())
             return file.errorMessage();
-        if (::rename(QFile::encodeName(m_temp).constData(), QFile::encodeName(m_path).constData())
-            != 0)
+        if (!platform::replaceFile(m_temp.path(), m_path))
             return QStringLiteral("Erro ao gravar o arquivo \"%1\": %2")
-                .arg(m_path, systemReason(errno));
-        m_temp.clear();
+                .arg(QDir::toNativeSeparators(m_path),
+                    platform::systemReason(platform::lastError()));
+        interrupts::keepOnInterrupt(m_temp.path());
+        m_temp.release();
+        m_temp = platform::FileLock();
         return {};
     }
 
 private:
+    void drop()
+    {
+        if (m_temp.path().isEmpty())
+            return;
+        interrupts::keepOnInterrupt(m_temp.path());
+        m_temp.release();
+        QFile::remove(m_temp.path());
+    }
+
     QString m_path;
-    QString m_temp;
+    platform::FileLock m_temp;
 };
 
 // A stop point for tests: MIRAX8_TEST_KILL_AT=file:N (after file N is staged) or publish:N
-// (after N files are moved into place) ends the process there with SIGKILL.
+// (after N files are moved into place) ends the process there at once, as a kill would.
 void installTestKill(sagres::SagresRun &run)
 {
     const QByteArray at = qgetenv("MIRAX8_TEST_KILL_AT");
@@ -124,30 +140,16 @@ void installTestKill(sagres::SagresRun &run)
     const int n = parts[1].toInt();
     run.setTestHook([point, n](sagres::SagresRun::TestPoint p, int done) {
         if (p == point && done == n)
-            ::kill(::getpid(), SIGKILL);
+            platform::killThisProcess();
     });
-}
-
-// A disk that stops growing, for tests: MIRAX8_TEST_FILE_LIMIT=N limits every file written
-// from the start of the run to N bytes (RLIMIT_FSIZE, SIGXFSZ ignored, so a write fails with
-// EFBIG). The database engine's own files are in place by then.
-void applyTestFileLimit()
-{
-    bool ok = false;
-    const qulonglong limit = qgetenv("MIRAX8_TEST_FILE_LIMIT").toULongLong(&ok);
-    if (!ok)
-        return;
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit rl {rlim_t(limit), rlim_t(limit)};
-    ::setrlimit(RLIMIT_FSIZE, &rl);
 }
 
 // One line per file; a progress line on a terminal.
 class CliObserver : public sagres::RunObserver
 {
 public:
-    explicit CliObserver(bool terminal)
-        : m_terminal(terminal)
+    CliObserver()
+        : m_line(platform::ProgressLine::onStream(stderr))
     {
     }
 
@@ -181,28 +183,16 @@ public:
 private:
     void progress(int done)
     {
-        if (!m_terminal)
-            return;
         QString text = QStringLiteral("[%1/%2] %3").arg(m_done + 1).arg(m_total).arg(m_caption);
         if (m_rows > 0)
             text += QStringLiteral("  %1/%2").arg(done).arg(m_rows);
         else if (m_rows < 0)
             text += QStringLiteral("  %1").arg(done); // streamed: no total
-        std::fprintf(stderr, "\r\033[K%s", text.toUtf8().constData());
-        std::fflush(stderr);
-        m_shown = true;
+        m_line.show(text);
     }
-    void clearProgress()
-    {
-        if (m_terminal && m_shown) {
-            std::fputs("\r\033[K", stderr);
-            std::fflush(stderr);
-            m_shown = false;
-        }
-    }
+    void clearProgress() { m_line.clear(); }
 
-    bool m_terminal;
-    bool m_shown = false;
+    platform::ProgressLine m_line;
     int m_total = 0;
     int m_done = 0;
     int m_rows = 0;
@@ -255,18 +245,34 @@ int runSagres(const QStringList &args)
     const bool haveOutput = given("output"), haveUg = given("ug"), haveName = given("name"),
                haveCpf = given("cpf"), haveAct = given("act");
 
+    // Numbers are digits only: toInt() would also take "+1" or blanks around them.
+    const auto digitsOnly = [](const QString &text, int maxDigits) {
+        if (text.isEmpty() || text.size() > maxDigits)
+            return false;
+        return std::all_of(text.begin(), text.end(),
+            [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
+    };
     if (entity.trimmed().isEmpty()) {
         printError(QStringLiteral("Informe a entidade contábil: --entity N"));
         return ExitRefused;
     }
+    if (!digitsOnly(entity, 9)) {
+        printError(QStringLiteral("Entidade contábil inválida: %1 (use o número da entidade)")
+                       .arg(entity));
+        return ExitRefused;
+    }
     int monthNumber = 0;
     if (!month.isEmpty()) {
-        bool ok = false;
-        monthNumber = month.toInt(&ok);
-        if (!ok || monthNumber < 1 || monthNumber > 12) {
+        monthNumber = digitsOnly(month, 2) ? month.toInt() : 0;
+        if (monthNumber < 1 || monthNumber > 12) {
             printError(QStringLiteral("Mês inválido: %1 (use 01 a 12)").arg(month));
             return ExitRefused;
         }
+    }
+    // As the SAGRES page takes it: up to 11 digits, nothing else (it goes into file 2).
+    if (haveCpf && !digitsOnly(cpf, 11)) {
+        printError(QStringLiteral("CPF inválido: %1 (use só os dígitos, até 11)").arg(cpf));
+        return ExitRefused;
     }
     if (haveAct) {
         const QString text = actText(act);
@@ -323,7 +329,7 @@ int runSagres(const QStringList &args)
         if (isNumber)
             entityRow = findEntity(tx, number);
     } catch (const db::DbError &e) {
-        printError(e.message());
+        printError(db::userText(e));
         return ExitFailed;
     }
 
@@ -352,10 +358,9 @@ int runSagres(const QStringList &args)
     in.dataFolder = dataFolder;
     in.saveHeader = false;
 
-    CliObserver observer(isatty(fileno(stderr)) != 0);
+    CliObserver observer;
     sagres::SagresRun run(main.connection, messenger, &observer);
     installTestKill(run);
-    applyTestFileLimit();
     // Ctrl-C or SIGTERM acts as "Cancelar", also when it came before the run began.
     interrupts::onInterrupt([&run] { run.requestCancel(); });
     if (interrupts::requested())

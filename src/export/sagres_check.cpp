@@ -1,6 +1,7 @@
 #include "export/sagres_check.h"
 
 #include "export/sagres_publish.h"
+#include "platform/files.h"
 
 #include <QDir>
 #include <QFile>
@@ -44,6 +45,11 @@ QString recordFault(int index, const QByteArray &record, const RecordLayout &lay
 FileCheck checkFile(const QString &path, const RecordLayout &layout)
 {
     FileCheck c;
+    // A FIFO or a device would keep the check waiting (or reading) for ever.
+    if (!platform::isRegularFile(path)) {
+        c.fault = QStringLiteral("não é um arquivo comum");
+        return c;
+    }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         c.fault = QStringLiteral("não pode ser lido: %1").arg(file.errorString());
@@ -96,6 +102,12 @@ FolderCheck checkFolder(const QString &folderPath, const QString &prefix)
                 result.ok = false;
                 result.lines
                     << QStringLiteral("%1: publicação interrompida, concluída agora").arg(p);
+            }
+            for (const QString &name : tidy.strangeEntries) {
+                result.ok = false;
+                result.lines << name
+                        + QStringLiteral(": tem o nome do arquivo de controle da publicação, "
+                                         "mas não é um arquivo; remova-o ou renomeie-o");
             }
         } catch (const std::exception &e) {
             result.ok = false;

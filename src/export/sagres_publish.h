@@ -7,11 +7,14 @@
 // power loss is finished by the next run or by the check before hand-in. A run that ends any
 // other way drops its staging folder and the output folder keeps the earlier set.
 
+#include "platform/files.h"
+
 #include <QString>
 #include <QStringList>
 
 #include <functional>
 #include <memory>
+#include <stdexcept>
 
 namespace mirax::sagres {
 
@@ -24,22 +27,32 @@ public:
     ~FolderLock();
     FolderLock(const FolderLock &) = delete;
     FolderLock &operator=(const FolderLock &) = delete;
-    bool held() const { return m_fd >= 0; }
-    const QString &reason() const { return m_reason; }
+    bool held() const { return m_lock.held(); }
+    const QString &reason() const { return m_lock.reason(); }
 
 private:
-    int m_fd = -1;
-    QString m_reason;
+    platform::FileLock m_lock;
 };
 
-// What tidying a folder did: the prefixes whose interrupted publish it finished.
+// A publish that stopped half way: the message says what the folder holds now (some new files,
+// some earlier ones) and what to do. Nothing is to be added to it that claims otherwise.
+class PublishError : public std::runtime_error
+{
+public:
+    explicit PublishError(const QString &message);
+};
+
+// What tidying a folder did: the prefixes whose interrupted publish it finished, and the
+// entries named like a journal that are not one (a folder, a FIFO), left alone.
 struct TidyResult
 {
     QStringList finishedPublishes;
+    QStringList strangeEntries;
 };
 
 // With the folder lock held: finishes every interrupted publish and removes the staging
-// folders no run holds any more. Throws std::runtime_error naming the file on a failure.
+// folders no run holds any more. Throws PublishError when an interrupted publish cannot be
+// finished, std::runtime_error naming the file on another failure.
 TidyResult tidyOutputFolder(const QString &folder);
 
 class StagingFolder
@@ -71,7 +84,7 @@ private:
     QString m_outputFolder; // with separator
     QString m_prefix;
     QString m_path;
-    int m_lockFd = -1;
+    platform::FileLock m_lock;
     bool m_published = false;
     bool m_journaled = false;
 };

@@ -2,11 +2,11 @@
 
 #include "app/main_window_state.h"
 #include "app/period.h"
-#include "app/posix_file.h"
 #include "app/settings.h"
 #include "export/field_format.h"
 #include "export/sagres_check.h"
 #include "export/sagres_publish.h"
+#include "platform/files.h"
 
 #include <QDate>
 #include <QDir>
@@ -106,8 +106,8 @@ qint64 ContaLinhas(const QString &path)
 class RunFileContext : public FileContext
 {
 public:
-    RunFileContext(SagresRun &run, db::Transaction &tx, const FileEntry &entry, PosixFile &file,
-        RunObserver &observer)
+    RunFileContext(SagresRun &run, db::Transaction &tx, const FileEntry &entry,
+        platform::OutputFile &file, RunObserver &observer)
         : m_run(run)
         , m_tx(tx)
         , m_spec(entry)
@@ -183,7 +183,7 @@ private:
     SagresRun &m_run;
     db::Transaction &m_tx;
     const FileEntry &m_spec;
-    PosixFile &m_file;
+    platform::OutputFile &m_file;
     RunObserver &m_observer;
     int m_done = 0;
 };
@@ -263,7 +263,13 @@ RunResult SagresRun::run(const RunInput &input)
         m_observer->cleared();
         return finish(RunOutcome::RelationshipStop);
     } catch (const db::DbError &e) {
-        m_result.errorMessage = e.message();
+        m_result.errorMessage = db::userText(e);
+    } catch (const PublishError &e) {
+        // The folder's state is told in the message itself: part of it may have changed.
+        m_result.errorMessage = QString::fromUtf8(e.what());
+        staging.reset();
+        m_messenger.error(QStringLiteral("TCE-PI"), m_result.errorMessage);
+        return finish(RunOutcome::Failed);
     } catch (const std::exception &e) {
         m_result.errorMessage = QString::fromUtf8(e.what());
     }
@@ -310,6 +316,16 @@ std::optional<Refusal> SagresRun::checkPreconditions(
         return Refusal {kAtencao, QStringLiteral("Escolha o Mês de Referência !"),
             MessageIcon::Information, FocusField::Month};
 
+    // A MIRAXPARAM.ini that cannot be read is said so, not taken for one without the codes.
+    {
+        IniText text;
+        QString why;
+        if (!MiraxParam(input.dataFolder).ini().read(&text, &why))
+            return Refusal {kAtencao,
+                QStringLiteral("Não foi possível ler os parâmetros de transferência (SAGRES): ")
+                    + why,
+                MessageIcon::Warning, FocusField::None};
+    }
     // The extra-budget files cannot tell the Câmara's transfers without the two codes.
     const TransferParams transfer = MiraxParam(input.dataFolder).readTransfer();
     if (transfer.camDepExtra.trimmed().isEmpty())
@@ -471,7 +487,9 @@ void SagresRun::writeFile(const FileEntry &entry, db::Transaction &tx, const QSt
     m_result.files.push_back(fr);
     m_observer->fileStarted(entry.number, fr.listName, entry.caption);
 
-    PosixFile file(fr.path);
+    platform::OutputFile file(fr.path);
+    // Errors name the file the user will look for, not the staged one.
+    file.setShownPath(m_values.outputFolder + fr.listName);
     if (!file.create())
         throw std::runtime_error(file.errorMessage().toStdString());
 
@@ -483,7 +501,7 @@ void SagresRun::writeFile(const FileEntry &entry, db::Transaction &tx, const QSt
     else
         ctx.setRowCount(0);
     // Put on the disk with the rest of the set when it is published.
-    if (!file.close(PosixFile::Sync::Later))
+    if (!file.close(platform::OutputFile::Sync::Later))
         throw std::runtime_error(file.errorMessage().toStdString());
 
     // ESCREVE_ESTATUS (name, code): an empty file shows no lines, date or size.

@@ -88,7 +88,7 @@ TEST(CheckedFile, AFullDiskKeepsTheEarlierFileAndSaysWhy)
         });
         ASSERT_TRUE(outcome.ran) << outcome.text.toStdString();
         EXPECT_TRUE(outcome.text.contains(path)) << outcome.text.toStdString();
-        EXPECT_TRUE(outcome.text.contains(QStringLiteral("File too large")))
+        EXPECT_TRUE(outcome.text.contains(mirax::test::diskFullReason()))
             << outcome.text.toStdString();
         EXPECT_EQ(contents(path), QByteArray("earlier contents\r\n"));
         EXPECT_EQ(entries(dir.path()), QStringList {QStringLiteral("SAIDA.csv")});
@@ -144,7 +144,7 @@ TEST(CheckedFile, AnIniWriteThatFailsLeavesTheSettingsAsTheyWere)
     });
     ASSERT_TRUE(outcome.ran) << outcome.text.toStdString();
     EXPECT_TRUE(outcome.text.contains(param.ini().path())) << outcome.text.toStdString();
-    EXPECT_TRUE(outcome.text.contains(QStringLiteral("File too large")));
+    EXPECT_TRUE(outcome.text.contains(mirax::test::diskFullReason()));
     EXPECT_EQ(contents(param.ini().path()), before);
     EXPECT_EQ(param.readTransfer().camRecExtra, QStringLiteral("10000010"));
     EXPECT_EQ(entries(dir.path()), QStringList {MiraxParam::fileName()});

@@ -8,6 +8,8 @@
 
 #include "app/ini.h"
 
+#include <ibase.h>
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -289,4 +291,72 @@ TEST(Conexao, ABrokenOrbeIniIsTheReason)
     EXPECT_FALSE(ConexaoBeforeConnect(messenger).ok);
     EXPECT_TRUE(messenger.last().text.contains(QStringLiteral("o limite é 1 MB")))
         << messenger.last().text.toStdString();
+}
+
+// The engine on Windows (a local client there, or a Windows server seen from here) quotes
+// Windows error codes (isc_arg_win32) where a POSIX one quotes errno: both give the same
+// plain reason. Status vectors made by hand, as the engine sends them.
+TEST(Conexao, WindowsAndPosixSystemErrorsGiveTheSameReason)
+{
+    const QString path = QStringLiteral("C:/Orbe/2008/DADOS.FDB");
+    const auto problem = [&](std::vector<intptr_t> vector) {
+        vector.push_back(isc_arg_end);
+        db::DbError error(QStringLiteral("I/O error during \"CreateFile (open)\" operation"));
+        error.readStatusVector(vector.data());
+        return databaseOpenProblem(error, path);
+    };
+    static const char *const call = "CreateFile (open)";
+    struct Case
+    {
+        const char *name;
+        intptr_t argument; // isc_arg_win32 or isc_arg_unix
+        intptr_t code;
+        const char *reason;
+    };
+    const Case cases[] = {
+        {"win32 file not found", isc_arg_win32, 2, "O arquivo da base de dados não existe."},
+        {"win32 path not found", isc_arg_win32, 3, "O arquivo da base de dados não existe."},
+        {"errno ENOENT", isc_arg_unix, ENOENT, "O arquivo da base de dados não existe."},
+        {"win32 access denied", isc_arg_win32, 5, "Sem permissão para abrir"},
+        {"errno EACCES", isc_arg_unix, EACCES, "Sem permissão para abrir"},
+        {"win32 sharing violation", isc_arg_win32, 32, "em uso por outro programa"},
+        {"win32 lock violation", isc_arg_win32, 33, "em uso por outro programa"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString text = problem({isc_arg_gds, isc_io_error, isc_arg_string, intptr_t(call),
+            isc_arg_string, intptr_t("C:/Orbe/2008/DADOS.FDB"), isc_arg_gds, isc_io_open_err,
+            c.argument, c.code});
+        EXPECT_TRUE(text.contains(QString::fromUtf8(c.reason))) << text.toStdString();
+        EXPECT_TRUE(text.startsWith(QStringLiteral("Base: ") + QDir::toNativeSeparators(path)));
+        EXPECT_TRUE(text.endsWith(QStringLiteral("CreateFile (open)\" operation)")))
+            << text.toStdString();
+    }
+}
+
+// A damaged page met in the middle of a run says what the start-up says of a damaged
+// database, then the engine's own words.
+TEST(Conexao, ADamagedDatabaseIsSaidSoAtStartAndMidRun)
+{
+    db::DbError error(QStringLiteral("Missing crypt plugin, but page appears encrypted"));
+    const intptr_t vector[] = {isc_arg_gds, isc_no_crypt_plugin, isc_arg_end};
+    error.readStatusVector(vector);
+    const QString advice = db::databaseDamageAdvice(error);
+    ASSERT_FALSE(advice.isEmpty());
+    EXPECT_TRUE(advice.contains(QStringLiteral("danificada")));
+    EXPECT_EQ(db::userText(error),
+        advice + QStringLiteral("\r(Firebird: Missing crypt plugin, but page appears encrypted)"));
+    EXPECT_TRUE(databaseOpenProblem(error, QStringLiteral("/x/DADOS.FDB")).contains(advice));
+    for (const intptr_t code : {intptr_t(isc_db_corrupt), intptr_t(isc_bad_checksum),
+             intptr_t(isc_page_type_err), intptr_t(isc_badpage), intptr_t(isc_decrypt_error)}) {
+        db::DbError other(QStringLiteral("page damaged"));
+        const intptr_t v[] = {isc_arg_gds, code, isc_arg_end};
+        other.readStatusVector(v);
+        EXPECT_EQ(db::databaseDamageAdvice(other), advice) << code;
+    }
+    // Any other error keeps its own text.
+    db::DbError plain(QStringLiteral("lock conflict on no wait transaction"));
+    const intptr_t v[] = {isc_arg_gds, isc_lock_conflict, isc_arg_end};
+    plain.readStatusVector(v);
+    EXPECT_EQ(db::userText(plain), plain.message());
 }

@@ -2,7 +2,7 @@
 // own in place by then; ours must still be the one that answers (the engine is not shut down
 // under the connection), the connection keeps working, and the process lives on to end as it
 // chooses.
-#include "app/interrupts.h"
+#include "platform/interrupts.h"
 #include "support/test_database.h"
 
 #include <ibase.h>
@@ -11,7 +11,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QThread>
+
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -78,4 +82,44 @@ TEST(Interrupts, AnEngineShutdownForASignalIsRefusedAndBecomesOurStop)
     // Should the client's handler ever run, the shutdown it starts is refused (exit 3 would
     // mean it went through), our stop request is raised, and the connection still answers.
     EXPECT_EQ(signalAfterAttach(SIGTERM, true), 12);
+}
+
+// A command's interrupt ends the process at once, except inside a database write: there the
+// write is finished (or rolled back) and the connection detached first; the stretch then ends
+// with Interrupted, and a command that catches nothing ends as cancelled. Its temporary files
+// go with it either way.
+TEST(Interrupts, ADatabaseWriteIsNotCutShort)
+{
+    QTemporaryDir dir;
+    const QString temporary = dir.filePath(QStringLiteral(".log.txt.AbCdEf"));
+    const auto child = [&](bool insideAWrite) {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            interrupts::install();
+            interrupts::onInterrupt([] { interrupts::exitAfterInterrupt(4); });
+            QFile(temporary).open(QIODevice::WriteOnly);
+            interrupts::removeOnInterrupt(temporary);
+            std::optional<interrupts::DeferInterrupts> write;
+            if (insideAWrite)
+                write.emplace();
+            ::kill(::getpid(), SIGINT);
+            for (int i = 0; i < 200 && !interrupts::requested(); ++i)
+                QThread::msleep(10);
+            QThread::msleep(100); // the handler has run by now
+            if (!write)
+                ::_exit(1); // the interrupt did not end the process
+            try {
+                write->end();
+            } catch (const interrupts::Interrupted &) {
+                ::_exit(QFile::exists(temporary) ? 20 : 2);
+            }
+            ::_exit(3);
+        }
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    EXPECT_EQ(child(false), 4);
+    EXPECT_FALSE(QFile::exists(temporary));
+    EXPECT_EQ(child(true), 20);
 }

@@ -10,8 +10,8 @@ inline void PrintTo(const QString &text, std::ostream *os)
 }
 
 #include "annexes/annex_selection.h"
-#include "app/loaded_modules.h"
 #include "app/main_window_state.h"
+#include "platform/loaded_modules.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -129,6 +129,17 @@ TEST(LoadedModules, ExecutableFirstThenItsLibraries)
     EXPECT_TRUE(modules.front().isExecutable);
     EXPECT_EQ(QFileInfo(modules.front().path).canonicalFilePath(),
         QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath());
+#ifdef Q_OS_WIN
+    // The DLLs, each with the description and version of its version resource.
+    const LoadedModule *qtCore = nullptr;
+    for (const auto &m : modules)
+        if (QFileInfo(m.path).fileName().compare(QLatin1String("Qt6Core.dll"), Qt::CaseInsensitive)
+            == 0)
+            qtCore = &m;
+    ASSERT_NE(qtCore, nullptr);
+    EXPECT_FALSE(qtCore->isExecutable);
+    EXPECT_TRUE(qtCore->version.contains(QStringLiteral("6."))) << qtCore->version.toStdString();
+#else
     EXPECT_TRUE(modules.front().dynamic.needed.contains(QStringLiteral("libQt6Core.so.6")));
 
     const LoadedModule *core = nullptr;
@@ -138,6 +149,7 @@ TEST(LoadedModules, ExecutableFirstThenItsLibraries)
     ASSERT_NE(core, nullptr);
     EXPECT_FALSE(core->isExecutable);
     EXPECT_TRUE(core->dynamic.needed.contains(QStringLiteral("libc.so.6")));
+#endif
 }
 
 TEST(LoadedModules, ForeignAndBrokenFilesGiveNothing)

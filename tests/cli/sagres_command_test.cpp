@@ -2,6 +2,9 @@
 // earlier set of the folder stays byte for byte, or the complete new one is there.
 #include <gtest/gtest.h>
 
+#include "platform/files.h"
+#include "support/file_size_limit.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -13,7 +16,6 @@
 
 #include <csignal>
 #include <map>
-#include <sys/resource.h>
 
 namespace {
 
@@ -219,9 +221,14 @@ TEST_F(SagresCommand, DiskThatStopsGrowingFailsWithItsReasonAndPublishesNothing)
             {{QStringLiteral("MIRAX8_TEST_FILE_LIMIT"), QString::number(limit)}});
         EXPECT_EQ(r.exitStatus, QProcess::NormalExit);
         EXPECT_EQ(r.exitCode, 3) << r.err.toStdString();
-        EXPECT_TRUE(r.err.contains(QStringLiteral("File too large"))) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(mirax::test::diskFullReason())) << r.err.toStdString();
         EXPECT_TRUE(r.err.contains(QStringLiteral("Nenhum arquivo foi alterado")));
         EXPECT_TRUE(snapshot(out.path()) == earlier);
+        // The file is named as the user will look for it, not inside the hidden staging folder.
+        EXPECT_FALSE(r.err.contains(QStringLiteral(".mirax8-"))) << r.err.toStdString();
+        EXPECT_TRUE(
+            r.err.contains(QStringLiteral("\"") + out.path() + QStringLiteral("/201032008")))
+            << r.err.toStdString();
     }
 }
 
@@ -294,6 +301,14 @@ TEST_F(SagresCommand, RefusedBeforeTheRun)
         {"log is a folder", {QStringLiteral("--log"), logs.path()}},
         {"log folder missing",
             {QStringLiteral("--log"), logs.filePath(QStringLiteral("no/log.txt"))}},
+        // The settings window takes digits only; neither may a quote reach file 2.
+        {"cpf with letters", {QStringLiteral("--cpf"), QStringLiteral("abc'; --")}},
+        {"cpf with a dot", {QStringLiteral("--cpf"), QStringLiteral("123.456.789-09")}},
+        {"cpf too long", {QStringLiteral("--cpf"), QString(12, QLatin1Char('1'))}},
+        {"entity not a number", {QStringLiteral("--entity"), QStringLiteral("abc")}},
+        {"entity signed", {QStringLiteral("--entity"), QStringLiteral("+1")}},
+        {"month signed", {QStringLiteral("--month"), QStringLiteral("+1")}},
+        {"month with blanks", {QStringLiteral("--month"), QStringLiteral(" 3")}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -312,4 +327,41 @@ TEST_F(SagresCommand, RefusedBeforeTheRun)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_TRUE(f.readAll().startsWith("====================== RELACAO DE ERROS"));
     EXPECT_EQ(QDir(logs.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+}
+
+// The log is written to a hidden temporary file beside it first. An interrupt before the run
+// starts takes it away; a kill cannot, so the next run removes the leftovers nobody holds (one
+// still locked belongs to a run going on).
+TEST_F(SagresCommand, NoTemporaryLogIsLeftBehind)
+{
+    QTemporaryDir logs;
+    const QString log = logs.filePath(QStringLiteral("erros.txt"));
+    const auto hiddenLogs = [&] {
+        return QDir(logs.path())
+            .entryList({QStringLiteral(".erros.txt.*")}, QDir::Files | QDir::Hidden | QDir::System);
+    };
+    for (int delay : {0, 0, 1, 1, 2, 2, 3, 4, 5, 6, 8, 10, 15, 20}) {
+        SCOPED_TRACE(testing::Message() << "SIGINT after " << delay << " ms");
+        const Result r
+            = run(args(out.path()) + QStringList {QStringLiteral("--log"), log}, [&](QProcess &p) {
+                  ASSERT_TRUE(waitForSignalThread(p.processId()));
+                  QThread::msleep(delay);
+                  ::kill(pid_t(p.processId()), SIGINT);
+              });
+        EXPECT_EQ(r.exitStatus, QProcess::NormalExit);
+        EXPECT_TRUE(hiddenLogs().isEmpty()) << hiddenLogs().join(QLatin1Char(' ')).toStdString();
+    }
+
+    const QString leftover = logs.filePath(QStringLiteral(".erros.txt.Ab12Cd"));
+    const QString inUse = logs.filePath(QStringLiteral(".erros.txt.Zy98Xw"));
+    for (const QString &path : {leftover, inUse}) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    const mirax::platform::FileLock held(inUse);
+    ASSERT_TRUE(held.held());
+    const Result r = run(args(out.path()) + QStringList {QStringLiteral("--log"), log});
+    EXPECT_LE(r.exitCode, 1) << r.err.toStdString();
+    EXPECT_EQ(hiddenLogs(), QStringList {QStringLiteral(".erros.txt.Zy98Xw")});
+    EXPECT_TRUE(QFileInfo::exists(log));
 }

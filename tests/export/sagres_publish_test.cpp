@@ -4,15 +4,24 @@
 // against the record layouts.
 #include "sagres_fixture.h"
 
-#include "app/posix_file.h"
 #include "export/sagres_check.h"
 #include "export/sagres_layout.h"
 #include "export/sagres_publish.h"
+#include "platform/files.h"
 
 #include <QDirIterator>
 #include <QRegularExpression>
 
+#include <future>
 #include <map>
+#include <memory>
+#include <thread>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 using namespace mirax;
 using namespace mirax::sagres;
@@ -187,10 +196,10 @@ TEST(StagedSet, AFileThatCannotBeSyncedStopsThePublishBeforeItsJournal)
     const auto before = snapshot(out.path());
 
     StagingFolder staging(out.path(), prefix);
-    PosixFile staged(staging.path() + names[0]);
+    platform::OutputFile staged(staging.path() + names[0]);
     ASSERT_TRUE(staged.create());
     ASSERT_TRUE(staged.append("newer\r\n"));
-    ASSERT_TRUE(staged.close(PosixFile::Sync::Later));
+    ASSERT_TRUE(staged.close(platform::OutputFile::Sync::Later));
     EXPECT_EQ(QFileInfo(staged.path()).size(), 7); // closed whole, only its sync is left
     // names[1] was never written: the disk has nothing to give back for it.
     try {
@@ -211,8 +220,9 @@ TEST(StagedSet, AFileThatCannotBeSyncedStopsThePublishBeforeItsJournal)
     // With every file there the same set goes through.
     StagingFolder second(out.path(), prefix);
     for (const QString &name : names) {
-        PosixFile f(second.path() + name);
-        ASSERT_TRUE(f.create() && f.append("newer\r\n") && f.close(PosixFile::Sync::Later));
+        platform::OutputFile f(second.path() + name);
+        ASSERT_TRUE(
+            f.create() && f.append("newer\r\n") && f.close(platform::OutputFile::Sync::Later));
     }
     second.publish(names);
     EXPECT_TRUE(second.published());
@@ -220,6 +230,136 @@ TEST(StagedSet, AFileThatCannotBeSyncedStopsThePublishBeforeItsJournal)
     ASSERT_EQ(after.size(), 2u);
     for (const auto &[name, bytes] : after)
         EXPECT_EQ(bytes, QByteArray("newer\r\n")) << name.toStdString();
+}
+
+// A rename that fails half way through a publish (a file held by another program, a folder in
+// the way) leaves a folder with some new and some earlier files: the message says so, with the
+// counts, and never that nothing changed; the next runs say exactly why they cannot finish it
+// instead of claiming nothing changed while moving more files.
+TEST(StagedSet, ARenameThatFailsMidwaySaysWhatTheFolderHolds)
+{
+    QTemporaryDir out;
+    ASSERT_TRUE(out.isValid());
+    const QString folder = out.path() + QLatin1Char('/');
+    const QString prefix = QStringLiteral("201032008");
+    const QStringList names = {prefix + QStringLiteral("Decretos.txt"),
+        prefix + QStringLiteral("Empenhos.txt"), prefix + QStringLiteral("Orcamento.txt")};
+    // Something the second file cannot replace.
+    ASSERT_TRUE(QDir().mkpath(folder + names[1] + QStringLiteral("/inside")));
+
+    StagingFolder staging(out.path(), prefix);
+    for (const QString &name : names) {
+        platform::OutputFile f(staging.path() + name);
+        ASSERT_TRUE(
+            f.create() && f.append("newer\r\n") && f.close(platform::OutputFile::Sync::Later));
+    }
+    QString message;
+    try {
+        staging.publish(names);
+        ADD_FAILURE() << "the publish went through a folder in the way";
+    } catch (const std::runtime_error &e) {
+        message = QString::fromUtf8(e.what());
+    }
+    EXPECT_TRUE(message.contains(QDir::toNativeSeparators(folder + names[1])))
+        << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("1 de 3 arquivos"))) << message.toStdString();
+    EXPECT_FALSE(message.contains(kNothingChanged));
+    EXPECT_TRUE(staging.journaled());
+    staging.discard();
+    EXPECT_EQ(QFile(folder + names[0]).size(), 7);
+
+    // Every later run, of any month, meets it first: it says what is left to move and why.
+    try {
+        StagingFolder later(out.path(), QStringLiteral("201042008"));
+        ADD_FAILURE() << "an interrupted publish was passed over";
+    } catch (const PublishError &e) {
+        const QString text = QString::fromUtf8(e.what());
+        EXPECT_TRUE(text.contains(QStringLiteral("publicação interrompida"))) << e.what();
+        EXPECT_TRUE(text.contains(QDir::toNativeSeparators(folder + names[1]))) << e.what();
+        EXPECT_TRUE(text.contains(QStringLiteral("0 de 2 arquivos foram movidos agora")))
+            << e.what();
+        EXPECT_FALSE(text.contains(kNothingChanged));
+    }
+
+    // Once the way is clear the next run finishes the publish before its own.
+    ASSERT_TRUE(QDir(folder + names[1]).removeRecursively());
+    {
+        StagingFolder later(out.path(), QStringLiteral("201042008"));
+    }
+    for (const QString &name : names)
+        EXPECT_EQ(QFile(folder + name).size(), 7) << name.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(folder + journalName(prefix)));
+}
+
+// A folder named like a journal is not ours: it blocks no run of another month, and the run
+// of its own month says what is in the way before anything changed. A journal that cannot be
+// written leaves no empty file behind.
+TEST(StagedSet, WhatIsNamedLikeAJournalButIsNotOneBlocksNothingElse)
+{
+    QTemporaryDir out;
+    const QString folder = out.path() + QLatin1Char('/');
+    ASSERT_TRUE(QDir().mkpath(folder + journalName(QStringLiteral("201022008"))));
+    const QStringList names = {QStringLiteral("201032008Decretos.txt")};
+    const auto stage = [&](StagingFolder &staging) {
+        platform::OutputFile f(staging.path() + names[0]);
+        return f.create() && f.append("newer\r\n") && f.close(platform::OutputFile::Sync::Later);
+    };
+    {
+        StagingFolder march(out.path(), QStringLiteral("201032008"));
+        ASSERT_TRUE(stage(march));
+        march.publish(names);
+        EXPECT_TRUE(march.published());
+    }
+    const FolderCheck check = checkFolder(out.path());
+    EXPECT_FALSE(check.ok);
+    EXPECT_TRUE(
+        check.lines.join(QLatin1Char('\n')).contains(journalName(QStringLiteral("201022008"))))
+        << check.lines.join(QLatin1Char('\n')).toStdString();
+
+    StagingFolder february(out.path(), QStringLiteral("201022008"));
+    try {
+        february.publish({});
+        ADD_FAILURE() << "published over a folder named like the journal";
+    } catch (const std::runtime_error &e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(
+            QDir::toNativeSeparators(folder + journalName(QStringLiteral("201022008")))))
+            << e.what();
+    }
+    EXPECT_FALSE(february.journaled());
+
+    // A disk that is full when the journal is written.
+    StagingFolder april(out.path(), QStringLiteral("201042008"));
+    const QStringList aprilNames = {QStringLiteral("201042008Decretos.txt")};
+    {
+        platform::OutputFile f(april.path() + aprilNames[0]);
+        ASSERT_TRUE(f.create() && f.append("x\r\n") && f.close(platform::OutputFile::Sync::Later));
+    }
+    platform::setFileSizeLimit(0);
+    EXPECT_THROW(april.publish(aprilNames), std::runtime_error);
+    platform::setFileSizeLimit(-1);
+    EXPECT_FALSE(april.journaled());
+    EXPECT_FALSE(QFileInfo::exists(
+        folder + journalName(QStringLiteral("201042008")) + QStringLiteral(".tmp")));
+}
+
+// A MIRAXPARAM.ini grown past any settings file (30 MB) is said to be too large; it is not
+// read as an empty one, which would send the user after a transfer code that is there.
+TEST_F(SagresFixture, AnOversizedMiraxParamIsSaidToBeTooLarge)
+{
+    const QString path = MiraxParam(dataFolder()).ini().path();
+    {
+        QFile ini(path);
+        ASSERT_TRUE(ini.open(QIODevice::Append));
+        const QByteArray comment = "; " + QByteArray(1022, 'x') + "\r\n";
+        for (int i = 0; i < 30 * 1024; ++i)
+            ASSERT_EQ(ini.write(comment), comment.size());
+    }
+    EXPECT_EQ(run(input(3)).outcome, RunOutcome::Refused);
+    const QString text = messenger.lastText();
+    EXPECT_TRUE(text.contains(QStringLiteral("MIRAXPARAM.ini"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("mais de 1 MB"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("Informe a Despesa"))) << text.toStdString();
+    EXPECT_FALSE(hasHidden(out.path()));
 }
 
 TEST_F(SagresFixture, TwoRunsOnOneFolderKeepToTheirOwnStaging)
@@ -504,4 +644,45 @@ TEST_F(CheckFolder, UnfinishedPublishIsFinishedAndReported)
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(staging)));
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(journalName(QStringLiteral("201032008")))));
     EXPECT_TRUE(checkFolder(dir.path()).ok);
+}
+
+// Only regular files are read: a FIFO named like a SAGRES file (or like a journal) would keep
+// the check waiting for a writer for ever.
+TEST_F(CheckFolder, OnlyRegularFilesAreRead)
+{
+#ifdef Q_OS_UNIX
+    writeSet(QStringLiteral("201032008"));
+    const QString fifo = dir.filePath(QStringLiteral("201032008Acao.txt"));
+    const QString journalFifo = dir.filePath(journalName(QStringLiteral("201022008")));
+    for (const QString &path : {fifo, journalFifo}) {
+        QFile::remove(path);
+        ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    }
+    auto done = std::make_shared<std::promise<FolderCheck>>();
+    std::future<FolderCheck> result = done->get_future();
+    const QString folder = dir.path();
+    std::thread([done, folder] { done->set_value(checkFolder(folder)); }).detach();
+    if (result.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+        ADD_FAILURE() << "the check waits on a FIFO";
+        // A writer lets each waiting open go, so the program can end.
+        while (result.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready) {
+            for (const QString &path : {fifo, journalFifo}) {
+                const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK);
+                if (fd >= 0)
+                    ::close(fd);
+            }
+        }
+        return;
+    }
+    const FolderCheck c = result.get();
+    EXPECT_FALSE(c.ok);
+    EXPECT_EQ(lineOf(c, QStringLiteral("201032008Acao.txt")),
+        QStringLiteral("201032008Acao.txt: não é um arquivo comum"));
+    EXPECT_EQ(lineOf(c, journalName(QStringLiteral("201022008"))),
+        journalName(QStringLiteral("201022008"))
+            + QStringLiteral(": tem o nome do arquivo de controle da publicação, mas não é um "
+                             "arquivo; remova-o ou renomeie-o"));
+#else
+    GTEST_SKIP() << "no FIFOs on this system";
+#endif
 }

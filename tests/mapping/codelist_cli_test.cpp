@@ -222,8 +222,8 @@ TEST_F(CodeListCli, ADefaultListCutByAFullDiskIsNotLeftBehind)
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("MIRAX_HOME"), home.path());
+    env.insert(QStringLiteral("MIRAX8_TEST_FILE_LIMIT"), QStringLiteral("100"));
     p.setProcessEnvironment(env);
-    p.setChildProcessModifier([] { mirax::test::limitFileSizeInChild(100); });
     p.start(QStringLiteral(MIRAX_CLI_PATH), {QStringLiteral("codelist"), QStringLiteral("01")});
     ASSERT_TRUE(p.waitForFinished(30000));
     const QString err = QString::fromUtf8(p.readAllStandardError());
@@ -231,7 +231,7 @@ TEST_F(CodeListCli, ADefaultListCutByAFullDiskIsNotLeftBehind)
     EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput()),
         linesOf(codeListInfo(QStringLiteral("01"))->defaults));
     EXPECT_TRUE(err.contains(QStringLiteral("MIRAXFONTE2008.XML"))) << err.toStdString();
-    EXPECT_TRUE(err.contains(QStringLiteral("File too large"))) << err.toStdString();
+    EXPECT_TRUE(err.contains(mirax::test::diskFullReason())) << err.toStdString();
     EXPECT_FALSE(QFile::exists(file));
     EXPECT_TRUE(QDir(d()).isEmpty());
 
@@ -247,8 +247,7 @@ TEST_F(CodeListCli, ADefaultListCutByAFullDiskIsNotLeftBehind)
                                                                  : QStringLiteral("written");
     });
     ASSERT_TRUE(outcome.ran) << outcome.text.toStdString();
-    EXPECT_TRUE(outcome.text.contains(QStringLiteral("File too large")))
-        << outcome.text.toStdString();
+    EXPECT_TRUE(outcome.text.contains(mirax::test::diskFullReason())) << outcome.text.toStdString();
     QFile after(file);
     ASSERT_TRUE(after.open(QIODevice::ReadOnly));
     EXPECT_EQ(after.readAll(), QByteArray("<earlier/>"));

@@ -361,7 +361,7 @@ TEST(Spreadsheet, AFullDiskKeepsTheEarlierFile)
         });
         ASSERT_TRUE(outcome.ran) << outcome.text.toStdString();
         EXPECT_TRUE(outcome.text.contains(path)) << outcome.text.toStdString();
-        EXPECT_TRUE(outcome.text.contains(QStringLiteral("File too large")));
+        EXPECT_TRUE(outcome.text.contains(mirax::test::diskFullReason()));
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         EXPECT_EQ(f.readAll(), QByteArray("earlier\r\n"));
@@ -388,7 +388,7 @@ TEST(Pdf, AFullDiskKeepsTheEarlierFile)
         });
         ASSERT_TRUE(outcome.ran) << outcome.text.toStdString();
         EXPECT_TRUE(outcome.text.contains(path)) << outcome.text.toStdString();
-        EXPECT_TRUE(outcome.text.contains(QStringLiteral("File too large")));
+        EXPECT_TRUE(outcome.text.contains(mirax::test::diskFullReason()));
         QFile after(path);
         ASSERT_TRUE(after.open(QIODevice::ReadOnly));
         EXPECT_EQ(after.readAll(), earlier);

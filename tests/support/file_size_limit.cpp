@@ -1,7 +1,28 @@
 #include "support/file_size_limit.h"
 
+#include "platform/files.h"
+
 #include <QByteArray>
 #include <QFile>
+
+namespace mirax::test {
+
+QString diskFullReason()
+{
+    return platform::systemReason(platform::diskFullError());
+}
+
+ChildOutcome runWithFileSizeLimit(qint64 limit, const std::function<QString()> &work)
+{
+    platform::setFileSizeLimit(limit);
+    const QString text = work();
+    platform::setFileSizeLimit(-1);
+    return {true, text};
+}
+
+} // namespace mirax::test
+
+#ifdef Q_OS_LINUX
 
 #include <cerrno>
 #include <csignal>
@@ -10,7 +31,6 @@
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/mount.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -37,12 +57,12 @@ ChildOutcome runInChild(const std::function<QString()> &body)
 {
     int fds[2];
     if (::pipe(fds) != 0)
-        return {false, QStringLiteral("pipe: %1").arg(QString::fromLocal8Bit(strerror(errno)))};
+        return {false, QStringLiteral("pipe: %1").arg(platform::systemReason(errno))};
     const pid_t pid = ::fork();
     if (pid < 0) {
         ::close(fds[0]);
         ::close(fds[1]);
-        return {false, QStringLiteral("fork: %1").arg(QString::fromLocal8Bit(strerror(errno)))};
+        return {false, QStringLiteral("fork: %1").arg(platform::systemReason(errno))};
     }
     if (pid == 0) {
         ::close(fds[0]);
@@ -74,33 +94,10 @@ ChildOutcome runInChild(const std::function<QString()> &body)
 QString setupFailure(const char *what)
 {
     return QLatin1Char('\x01') + QString::fromLatin1(what) + QStringLiteral(": ")
-        + QString::fromLocal8Bit(strerror(errno));
+        + platform::systemReason(errno);
 }
 
 } // namespace
-
-void limitFileSizeInChild(qint64 limit)
-{
-    ::signal(SIGXFSZ, SIG_IGN);
-    rlimit rl;
-    ::getrlimit(RLIMIT_FSIZE, &rl);
-    rl.rlim_cur = rlim_t(limit);
-    ::setrlimit(RLIMIT_FSIZE, &rl);
-}
-
-ChildOutcome runWithFileSizeLimit(qint64 limit, const std::function<QString()> &work)
-{
-    return runInChild([&] {
-        ::signal(SIGXFSZ, SIG_IGN);
-        rlimit rl;
-        if (::getrlimit(RLIMIT_FSIZE, &rl) != 0)
-            return setupFailure("getrlimit");
-        rl.rlim_cur = rlim_t(limit);
-        if (::setrlimit(RLIMIT_FSIZE, &rl) != 0)
-            return setupFailure("setrlimit");
-        return work();
-    });
-}
 
 bool mountSmallTmpfsInChild(const char *folder, const char *options)
 {
@@ -140,3 +137,24 @@ void fillFileSystem(const QString &folder)
 }
 
 } // namespace mirax::test
+
+#else
+
+namespace mirax::test {
+
+ChildOutcome runOnSmallTmpfs(
+    const QString &, qint64, const std::function<QString(const QString &)> &)
+{
+    return {false, QStringLiteral("no tmpfs on this system")};
+}
+
+bool mountSmallTmpfsInChild(const char *, const char *)
+{
+    return false;
+}
+
+void fillFileSystem(const QString &) { }
+
+} // namespace mirax::test
+
+#endif

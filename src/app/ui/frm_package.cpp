@@ -1,6 +1,6 @@
 #include "app/ui/frm_package.h"
 
-#include "app/loaded_modules.h"
+#include "platform/loaded_modules.h"
 
 #include <QFileInfo>
 #include <QHeaderView>
@@ -45,6 +45,10 @@ void TFrmPackage::refresh()
         for (const QString &needed : module.dynamic.needed)
             new QTreeWidgetItem(requires_, {needed});
 
-        new QTreeWidgetItem(top, {QStringLiteral("Description: ") + module.path});
+        new QTreeWidgetItem(top,
+            {QStringLiteral("Description: ")
+                + (module.version.isEmpty()
+                        ? module.path
+                        : module.version + QStringLiteral(" (") + module.path + QLatin1Char(')'))});
     }
 }

@@ -1,20 +1,31 @@
-#include "app/loaded_modules.h"
+// The ELF reader of the package-information window: a file format, read the same on every
+// system (the tests read ELF files on Windows too).
+#include "platform/loaded_modules.h"
 
-#include <QCoreApplication>
 #include <QFile>
-#include <QFileInfo>
 
 #include <cstring>
-#include <elf.h>
 #include <optional>
-
-#ifdef Q_OS_LINUX
-#include <link.h>
-#endif
 
 namespace mirax {
 
 namespace {
+
+// The few values of the ELF format read here, as <elf.h> names them (a header Windows has not).
+constexpr const char *ELFMAG = "\177ELF";
+constexpr int SELFMAG = 4;
+constexpr int EI_NIDENT = 16;
+constexpr int EI_CLASS = 4;
+constexpr int EI_DATA = 5;
+constexpr unsigned char ELFCLASS32 = 1;
+constexpr unsigned char ELFCLASS64 = 2;
+constexpr unsigned char ELFDATA2MSB = 2;
+constexpr quint64 PT_LOAD = 1;
+constexpr quint64 PT_DYNAMIC = 2;
+constexpr quint64 DT_NULL = 0;
+constexpr quint64 DT_NEEDED = 1;
+constexpr quint64 DT_STRTAB = 5;
+constexpr quint64 DT_SONAME = 14;
 
 // A view of the mapped file with bounds-checked, byte-order-aware reads.
 class ElfView
@@ -64,7 +75,7 @@ public:
             = static_cast<const char *>(std::memchr(start, 0, size_t(m_size - qint64(offset))));
         if (!end)
             return {};
-        return QString::fromLocal8Bit(start, end - start);
+        return QFile::decodeName(QByteArray(start, end - start));
     }
 
 private:
@@ -162,40 +173,6 @@ ElfDynamicInfo readElfDynamic(const QString &path)
         break;
     }
     return info;
-}
-
-#ifdef Q_OS_LINUX
-namespace {
-int collectModule(struct dl_phdr_info *phdr, size_t, void *data)
-{
-    auto *paths = static_cast<QStringList *>(data);
-    const QString name = phdr->dlpi_name ? QString::fromLocal8Bit(phdr->dlpi_name) : QString();
-    // The executable comes first with an empty name; objects without a file are skipped.
-    if (!name.isEmpty() && QFileInfo(name).isFile())
-        paths->append(QFileInfo(name).absoluteFilePath());
-    return 0;
-}
-} // namespace
-#endif
-
-std::vector<LoadedModule> loadedModules()
-{
-    std::vector<LoadedModule> modules;
-    QString exe = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
-    if (exe.isEmpty())
-        exe = QCoreApplication::applicationFilePath();
-    if (!exe.isEmpty())
-        modules.push_back({exe, true, readElfDynamic(exe)});
-#ifdef Q_OS_LINUX
-    QStringList paths;
-    dl_iterate_phdr(collectModule, &paths);
-    for (const QString &path : paths) {
-        if (QFileInfo(path).canonicalFilePath() == exe)
-            continue;
-        modules.push_back({path, false, readElfDynamic(path)});
-    }
-#endif
-    return modules;
 }
 
 } // namespace mirax

@@ -1,6 +1,7 @@
 #pragma once
 // The modules loaded in this process (the executable and its shared libraries) with what
-// each one names in its ELF dynamic section, for the package-information window.
+// each one names in its ELF dynamic section (Linux) or its version resource (Windows), for the
+// package-information window.
 
 #include <QString>
 #include <QStringList>
@@ -23,10 +24,11 @@ struct LoadedModule
 {
     QString path; // absolute file path
     bool isExecutable = false;
-    ElfDynamicInfo dynamic;
+    ElfDynamicInfo dynamic; // Linux
+    QString version; // Windows: "<FileDescription> <FileVersion>" of the version resource
 };
 
-// The executable first, then every shared object in load order. Objects without a file
+// The executable first, then every shared object (DLL) in load order. Objects without a file
 // (the kernel's vDSO) are left out.
 std::vector<LoadedModule> loadedModules();
 

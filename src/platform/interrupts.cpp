@@ -1,0 +1,205 @@
+// What both systems share of the interrupts: the stop request, its function, the Firebird
+// shutdown callback, and the files to remove when an interrupt ends the process.
+#include "platform/interrupts.h"
+
+#include <QFile>
+#include <QStringList>
+
+#include <ibase.h>
+
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+
+namespace mirax::interrupts {
+
+namespace {
+
+std::atomic<bool> g_requested {false};
+std::atomic<int> g_signal {0};
+std::atomic<int> g_own {0};
+std::atomic<int> g_firebird {0};
+std::atomic<bool> g_installed {false};
+std::atomic<int> g_deferred {0};
+
+std::mutex &handlerMutex()
+{
+    static std::mutex m;
+    return m;
+}
+std::function<void()> &handler()
+{
+    static std::function<void()> fn;
+    return fn;
+}
+std::mutex &deferMutex()
+{
+    static std::mutex m;
+    return m;
+}
+QStringList &filesToRemove()
+{
+    static QStringList files;
+    return files;
+}
+
+void raiseStop()
+{
+    g_requested.store(true);
+    std::function<void()> fn;
+    {
+        std::lock_guard lock(handlerMutex());
+        fn = handler();
+    }
+    if (fn)
+        fn();
+}
+
+// The Firebird client asks before it shuts the engine down; a shutdown for a signal is
+// refused (a non-zero answer) and becomes our stop request.
+int firebirdShutdown(const int reason, const int mask, void *)
+{
+    // A process that never installed our handler (a test program) keeps the client's own
+    // answer.
+    if ((mask & fb_shut_confirmation) && reason == fb_shutrsn_signal && g_installed.load()) {
+        g_firebird.fetch_add(1);
+        if (g_signal.load() == 0)
+            g_signal.store(SIGTERM);
+        raiseStop();
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace
+
+namespace detail {
+
+void raise(int signal)
+{
+    g_signal.store(signal);
+    g_own.fetch_add(1);
+    raiseStop();
+}
+
+bool installed()
+{
+    return g_installed.load();
+}
+
+void setInstalled()
+{
+    g_installed.store(true);
+}
+
+} // namespace detail
+
+void registerFirebirdCallback()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        ISC_STATUS_ARRAY status;
+        fb_shutdown_callback(status, firebirdShutdown, fb_shut_confirmation, nullptr);
+    });
+}
+
+void onInterrupt(std::function<void()> fn)
+{
+    std::lock_guard lock(handlerMutex());
+    handler() = std::move(fn);
+}
+
+bool requested()
+{
+    return g_requested.load();
+}
+
+int lastSignal()
+{
+    return g_signal.load();
+}
+
+void removeOnInterrupt(const QString &path)
+{
+    std::lock_guard lock(handlerMutex());
+    filesToRemove().append(path);
+}
+
+void createRemovedOnInterrupt(const std::function<QString()> &create)
+{
+    std::lock_guard lock(handlerMutex());
+    const QString path = create();
+    if (!path.isEmpty())
+        filesToRemove().append(path);
+}
+
+void keepOnInterrupt(const QString &path)
+{
+    std::lock_guard lock(handlerMutex());
+    filesToRemove().removeAll(path);
+}
+
+void exitAfterInterrupt(int status)
+{
+    // Held to the end: a DeferInterrupts that begins meanwhile waits here, and the process
+    // ends before its work starts.
+    std::lock_guard defer(deferMutex());
+    if (g_deferred.load() > 0)
+        return;
+    QStringList files;
+    {
+        std::lock_guard lock(handlerMutex());
+        files = filesToRemove();
+    }
+    for (const QString &path : files)
+        QFile::remove(path);
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(status);
+}
+
+Interrupted::Interrupted()
+    : std::runtime_error("Interrompido.")
+{
+}
+
+DeferInterrupts::DeferInterrupts()
+{
+    std::lock_guard defer(deferMutex());
+    g_deferred.fetch_add(1);
+}
+
+DeferInterrupts::~DeferInterrupts()
+{
+    if (m_open) {
+        std::lock_guard defer(deferMutex());
+        g_deferred.fetch_sub(1);
+    }
+}
+
+void DeferInterrupts::end()
+{
+    if (!m_open)
+        return;
+    m_open = false;
+    {
+        std::lock_guard defer(deferMutex());
+        g_deferred.fetch_sub(1);
+    }
+    if (g_requested.load())
+        throw Interrupted();
+}
+
+bool deferred()
+{
+    return g_deferred.load() > 0;
+}
+
+Counts counts()
+{
+    return {g_own.load(), g_firebird.load()};
+}
+
+} // namespace mirax::interrupts

@@ -1,0 +1,33 @@
+#include "platform/interrupts.h"
+#include "platform/process.h"
+
+#include <QProcess>
+
+#include <csignal>
+#include <cstdlib>
+#include <unistd.h>
+
+namespace mirax::platform {
+
+bool startDetached(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments(arguments);
+    // The tool starts with the usual signals, not with the ones this program blocks.
+    process.setChildProcessModifier(interrupts::restoreInChild);
+    return process.startDetached();
+}
+
+QString programFileName(const QString &name)
+{
+    return name;
+}
+
+void killThisProcess()
+{
+    ::kill(::getpid(), SIGKILL);
+    std::abort(); // not reached
+}
+
+} // namespace mirax::platform
