@@ -25,14 +25,11 @@ bool ensureReportFonts()
     if (done)
         return ok;
     done = true;
-    if (!QFontDatabase::families().contains(QStringLiteral("Liberation Sans"))) {
-        for (const char *folder :
-            {"/usr/share/fonts/truetype/liberation2", "/usr/share/fonts/truetype/liberation"}) {
-            const QDir dir(QString::fromLatin1(folder));
-            for (const QString &file : dir.entryList({QStringLiteral("*.ttf")}, QDir::Files))
-                QFontDatabase::addApplicationFont(dir.filePath(file));
-        }
-    }
+    // The faces are built into the program, so a page is laid out the same on every machine,
+    // whatever fonts the system has (Windows has none of these; its Arial is not the same).
+    const QDir dir(QStringLiteral(":/mirax8/fonts"));
+    for (const QString &file : dir.entryList({QStringLiteral("*.ttf")}, QDir::Files))
+        QFontDatabase::addApplicationFont(dir.filePath(file));
     ok = QFontDatabase::families().contains(QStringLiteral("Liberation Sans"));
     return ok;
 }

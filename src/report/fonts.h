@@ -1,7 +1,8 @@
 #pragma once
 // Report fonts. The layouts name Windows fonts (Arial, Times New Roman, Courier New, Tahoma);
-// they print with the metric-compatible Liberation fonts (Debian package fonts-liberation2),
-// mapped by name rather than left to fontconfig's guess.
+// they print with the metric-compatible Liberation fonts (Debian's fonts-liberation2, SIL OFL;
+// the faces in use are built into the programs from src/report/fonts), mapped by name rather
+// than left to the system's guess.
 
 #include <QFont>
 #include <QString>
@@ -39,8 +40,8 @@ QString mapFontFamily(const QString &family);
 // the layout are the widths printed on any device).
 QFont qfont(const Font &font);
 
-// Makes sure the Liberation fonts are known to Qt's font database (loads them from the
-// fonts-liberation2 folder when the platform did not); true when "Liberation Sans" is there.
+// Makes sure the built-in Liberation faces are known to Qt's font database; true when
+// "Liberation Sans" is there.
 bool ensureReportFonts();
 
 } // namespace mirax::report
