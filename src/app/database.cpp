@@ -3,6 +3,7 @@
 // statement's output message buffer and converted column by column on demand.
 #include "app/database.h"
 
+#include "app/firebird_client.h"
 #include "app/sql_script.h"
 #include "platform/files.h"
 #include "platform/interrupts.h"
@@ -121,7 +122,7 @@ IMaster *master()
         // Before the first attach: the client would otherwise answer Ctrl-C and SIGTERM by
         // shutting the engine down under the running statement.
         interrupts::registerFirebirdCallback();
-        return fb_get_master_interface();
+        return firebirdMaster();
     }();
     return m;
 }
@@ -149,7 +150,7 @@ QString statusText(IStatus *status)
 int statusSqlCode(IStatus *status)
 {
     const ISC_STATUS *errors = status->getErrors();
-    return errors ? int(isc_sqlcode(errors)) : 0;
+    return errors ? int(firebirdSqlCode(errors)) : 0;
 }
 
 // A status vector of our own, checked after each call.

@@ -5,6 +5,7 @@
 #include "app/ui/gui_messenger.h"
 
 #include "app/database.h"
+#include "app/firebird_client.h"
 #include "app/qt_messages.h"
 #include "app/ui/translations.h"
 #include "platform/interrupts.h"
@@ -61,6 +62,13 @@ int main(int argc, char **argv)
         return 1;
     }
     const QString user = args.value(1);
+
+    // Without the database client (on Windows it comes with the host product) nothing here
+    // can work: say which library is missing rather than fail at the first query.
+    if (const QString missing = mirax::db::firebirdClientError(); !missing.isEmpty()) {
+        messenger.error(QStringLiteral("Erro na Base de Dados"), missing);
+        return 1;
+    }
 
     // Before any use of the database.
     mirax::db::ensureLockFolder();

@@ -2,6 +2,8 @@
 // shutdown callback, and the files to remove when an interrupt ends the process.
 #include "platform/interrupts.h"
 
+#include "app/firebird_client.h"
+
 #include <QFile>
 #include <QStringList>
 
@@ -99,10 +101,9 @@ void setInstalled()
 void registerFirebirdCallback()
 {
     static std::once_flag once;
-    std::call_once(once, [] {
-        ISC_STATUS_ARRAY status;
-        fb_shutdown_callback(status, firebirdShutdown, fb_shut_confirmation, nullptr);
-    });
+    // Through the client's loader: on Windows fbclient.dll is loaded at run time.
+    std::call_once(once,
+        [] { db::firebirdShutdownCallback(firebirdShutdown, fb_shut_confirmation, nullptr); });
 }
 
 void onInterrupt(std::function<void()> fn)

@@ -191,6 +191,7 @@ int expectSameReadings(db::Connection &conn, const std::vector<int> &months)
 
 TEST(AnexoIIIReadings, SameAsTheReplacedReadingsOnBooksBuiltToBreakThem)
 {
+    MIRAX_SKIP_WITHOUT_DATABASE();
     test::TempDatabase db(test::TempDatabase::Schema::Project);
     {
         db::Transaction tx = db.connection().begin();

@@ -118,6 +118,7 @@ class AnexoIII : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
+        MIRAX_SKIP_WITHOUT_DATABASE();
         s_db = std::make_unique<test::TempDatabase>(test::TempDatabase::Schema::Project);
         db::Transaction tx = s_db->connection().begin();
         using P = std::vector<db::Param>;
@@ -492,6 +493,7 @@ TEST_F(AnexoIII, PagesAndSpreadsheet)
 
 TEST_F(AnexoIII, CommandLineWarnsBeforeTwoThousandSevenAndStillWrites)
 {
+    MIRAX_SKIP_WITHOUT_DATABASE();
     // The same books in an installation of 2006.
     QTemporaryDir home;
     const QString base = home.path() + QLatin1Char('/');
@@ -539,6 +541,7 @@ TEST_F(AnexoIII, CommandLineWarnsBeforeTwoThousandSevenAndStillWrites)
 
 TEST(AnexoIIIDemo, ConsolidatedMarchRunsOverSeveralPagesWithItsTransfers)
 {
+    MIRAX_SKIP_WITHOUT_DATABASE();
     QTemporaryDir dir;
     const db::DemoResult demo
         = db::createDemoInstallation(dir.filePath(QStringLiteral("orbe")), {});

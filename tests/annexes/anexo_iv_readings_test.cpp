@@ -357,6 +357,7 @@ void expectMonthByMonth(db::Connection &conn, const std::vector<int> &months)
 
 TEST(AnexoIVReadings, RowsReadOnceOnBooksBuiltToBreakThem)
 {
+    MIRAX_SKIP_WITHOUT_DATABASE();
     test::TempDatabase db(test::TempDatabase::Schema::Project);
     {
         db::Transaction tx = db.connection().begin();

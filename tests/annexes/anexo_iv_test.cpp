@@ -96,6 +96,7 @@ std::unique_ptr<test::TempDatabase> AnexoIV::s_db;
 
 void AnexoIV::SetUpTestSuite()
 {
+    MIRAX_SKIP_WITHOUT_DATABASE();
     s_db = std::make_unique<test::TempDatabase>(test::TempDatabase::Schema::Project);
     db::Transaction tx = s_db->connection().begin();
     const auto run = [&](const char *sql, const P &params = {}) {
@@ -539,6 +540,7 @@ TEST_F(AnexoIV, ColumnsNamedWithTheirTableReadTheSameAsUnqualified)
 
 TEST(AnexoIVFailure, AMissingViewIsADatabaseErrorAndNoStatement)
 {
+    MIRAX_SKIP_WITHOUT_DATABASE();
     // The tables without the views and procedures: the payment readings fail.
     test::TempDatabase db;
     db.loadSqlFile("01_tables.sql");

@@ -89,6 +89,7 @@ class AnexoV : public AnnexDatabase
 protected:
     static void SetUpTestSuite()
     {
+        MIRAX_SKIP_WITHOUT_DATABASE();
         AnnexDatabase::SetUpTestSuite();
         addRevenue(conn());
     }
@@ -272,6 +273,7 @@ class AnexoVCommand : public AnexoV
 protected:
     static void SetUpTestSuite()
     {
+        MIRAX_SKIP_WITHOUT_DATABASE();
         AnexoV::SetUpTestSuite();
         s_home = std::make_unique<QTemporaryDir>();
         const QString home = s_home->path() + QLatin1Char('/');

@@ -113,6 +113,7 @@ int expectSameSums(db::Connection &conn, const std::vector<int> &months)
 
 TEST(AnexoVIReadings, SameSumsAsOneReadingPerSumOnBooksBuiltToBreakThem)
 {
+    MIRAX_SKIP_WITHOUT_DATABASE();
     test::TempDatabase db(test::TempDatabase::Schema::Project);
     {
         db::Transaction tx = db.connection().begin();

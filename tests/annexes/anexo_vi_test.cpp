@@ -133,6 +133,7 @@ class AnexoVI : public AnnexDatabase
 protected:
     static void SetUpTestSuite()
     {
+        MIRAX_SKIP_WITHOUT_DATABASE();
         AnnexDatabase::SetUpTestSuite();
         addExpenditure(conn());
     }
@@ -411,6 +412,7 @@ class AnexoVICommand : public AnexoVI
 protected:
     static void SetUpTestSuite()
     {
+        MIRAX_SKIP_WITHOUT_DATABASE();
         AnexoVI::SetUpTestSuite();
         s_home = std::make_unique<QTemporaryDir>();
         const QString home = s_home->path() + QLatin1Char('/');

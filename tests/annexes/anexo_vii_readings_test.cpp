@@ -111,6 +111,7 @@ int expectSameBalances(db::Connection &conn, const std::vector<int> &months)
 
 TEST(AnexoVIIReadings, BalancesAsTheirReadingsOnBooksBuiltToBreakThem)
 {
+    MIRAX_SKIP_WITHOUT_DATABASE();
     test::TempDatabase db(test::TempDatabase::Schema::Project);
     {
         db::Transaction tx = db.connection().begin();

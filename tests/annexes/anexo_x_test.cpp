@@ -28,6 +28,7 @@ class AnexoX : public ::testing::Test
 protected:
     void SetUp() override
     {
+        MIRAX_SKIP_WITHOUT_DATABASE();
         db = std::make_unique<test::TempDatabase>(test::TempDatabase::Schema::Project);
         db::Transaction tx = conn().begin();
         tx.execute(QStringLiteral(
@@ -436,6 +437,7 @@ TEST_F(AnexoX, PdfCarriesOwnHeaderLawLinesTotalsAndA4)
 // (here a trigger refusing it, with its reason) writes nothing, prints nothing, exits 3.
 TEST_F(AnexoX, CommandLineWritesTheReportOrFailsWithExitThree)
 {
+    MIRAX_SKIP_WITHOUT_DATABASE();
     QTemporaryDir home;
     const QString base = home.path() + QLatin1Char('/');
     QDir().mkpath(base + QStringLiteral("ARQ2008"));

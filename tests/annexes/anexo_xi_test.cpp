@@ -17,6 +17,7 @@ class AnexoXI : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
+        MIRAX_SKIP_WITHOUT_DATABASE();
         s_db = std::make_unique<test::TempDatabase>(test::TempDatabase::Schema::Project);
         db::Transaction tx = s_db->connection().begin();
         tx.execute(QStringLiteral(

@@ -20,6 +20,7 @@ class AnexoXIII : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
+        MIRAX_SKIP_WITHOUT_DATABASE();
         s_db = std::make_unique<test::TempDatabase>(test::TempDatabase::Schema::Project);
         db::Transaction tx = s_db->connection().begin();
         tx.execute(QStringLiteral(
@@ -262,6 +263,7 @@ namespace {
 // The command line answers the question from --all-years ("Sim") and prints "Não" without it.
 TEST_F(AnexoXIII, CommandLineAnswersTheQuestionFromAllYears)
 {
+    MIRAX_SKIP_WITHOUT_DATABASE();
     QTemporaryDir home;
     const QString base = home.path() + QLatin1Char('/');
     QDir().mkpath(base + QStringLiteral("ARQ2008"));

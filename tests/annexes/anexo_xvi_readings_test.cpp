@@ -445,6 +445,7 @@ db::Param day(int y, int m, int d)
 
 TEST(AnexoXVIReadings, SameStatementOnBooksBuiltToBreakTheReadings)
 {
+    MIRAX_SKIP_WITHOUT_DATABASE();
     test::TempDatabase db(test::TempDatabase::Schema::Project);
     {
         db::Transaction tx = db.connection().begin();

@@ -99,6 +99,7 @@ class AnexoXVI : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
+        MIRAX_SKIP_WITHOUT_DATABASE();
         s_db = std::make_unique<TempDatabase>(TempDatabase::Schema::Project);
         db::Transaction tx = s_db->connection().begin();
         run(tx,
@@ -331,6 +332,7 @@ class AnexoXVIRd : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
+        MIRAX_SKIP_WITHOUT_DATABASE();
         s_db = std::make_unique<TempDatabase>(TempDatabase::Schema::Project);
         db::Transaction tx = s_db->connection().begin();
         run(tx, "INSERT INTO CADCLI (CLNT1, MEXER) VALUES ('VILA NOVA', '2008')");
@@ -410,6 +412,7 @@ namespace {
 
 TEST_F(AnexoXVI, DialogPresetsItsMonthPrintsAgainAndStaysOpenOnAnError)
 {
+    MIRAX_SKIP_WITHOUT_DATABASE();
     test::RecordingMessenger messenger;
     TFrmAnexo_XVI_Res1605 dialog(conn(), messenger, [] { return entity1(selection(2)); });
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("(Empresa: 01)"));

@@ -21,6 +21,7 @@ class AnnexCommand : public AnnexDatabase
 protected:
     static void SetUpTestSuite()
     {
+        MIRAX_SKIP_WITHOUT_DATABASE();
         AnnexDatabase::SetUpTestSuite();
         s_home = std::make_unique<QTemporaryDir>();
         const QString home = s_home->path() + QLatin1Char('/');

@@ -17,6 +17,7 @@ void run(db::Transaction &tx, const char *sql, const std::vector<db::Param> &par
 
 void AnnexDatabase::SetUpTestSuite()
 {
+    MIRAX_SKIP_WITHOUT_DATABASE();
     s_db = std::make_unique<TempDatabase>(TempDatabase::Schema::Project);
     db::Transaction tx = s_db->connection().begin();
     run(tx,

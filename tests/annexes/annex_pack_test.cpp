@@ -253,6 +253,7 @@ class AnnexPackWindow : public AnnexDatabase
 protected:
     void SetUp() override
     {
+        MIRAX_SKIP_WITHOUT_DATABASE();
         TFrmPrincipal::Options o;
         o.messenger = &messages;
         o.user = QStringLiteral("MARIA");
@@ -342,6 +343,7 @@ class DemoPack : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
+        MIRAX_SKIP_WITHOUT_DATABASE();
         s_home = std::make_unique<QTemporaryDir>();
         QProcess p;
         p.start(QStringLiteral(MIRAX_CLI_PATH),

@@ -35,6 +35,7 @@ class AnnexPageTest : public AnnexDatabase
 protected:
     void SetUp() override
     {
+        MIRAX_SKIP_WITHOUT_DATABASE();
         TFrmPrincipal::Options o;
         o.messenger = &messages;
         o.user = QStringLiteral("MARIA");

@@ -12,6 +12,7 @@ namespace {
 
 TEST(ClientRecordReader, EveryFieldOfTheRecordAndTheLogo)
 {
+    MIRAX_SKIP_WITHOUT_DATABASE();
     test::TempDatabase db(test::TempDatabase::Schema::Project);
     {
         // Without a record: nothing, and no logo either.

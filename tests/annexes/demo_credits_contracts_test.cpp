@@ -14,6 +14,7 @@ using namespace mirax::annexes;
 
 TEST(DemoCreditsContracts, MarchGivesTheAnnexesTheirCases)
 {
+    MIRAX_SKIP_WITHOUT_DATABASE();
     test::TempDatabase db(test::TempDatabase::Schema::Project);
     {
         using P = std::vector<db::Param>;

@@ -5,6 +5,7 @@
 #include "annexes/anexo_iv.h"
 #include "db/demo.h"
 #include "report/formats.h"
+#include "support/test_database.h"
 
 #include <QTemporaryDir>
 
@@ -19,6 +20,7 @@ class DemoFinancial : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
+        MIRAX_SKIP_WITHOUT_DATABASE();
         s_dir = new QTemporaryDir;
         const db::DemoResult demo
             = db::createDemoInstallation(s_dir->filePath(QStringLiteral("orbe")), {});

@@ -19,6 +19,7 @@ class DemoMovement : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
+        MIRAX_SKIP_WITHOUT_DATABASE();
         s_dir = std::make_unique<QTemporaryDir>();
         const db::DemoResult r
             = db::createDemoInstallation(s_dir->filePath(QStringLiteral("orbe")), {});

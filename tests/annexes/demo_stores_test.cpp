@@ -13,6 +13,7 @@ using namespace mirax;
 
 TEST(DemoStores, AnexoIIOfMarchRunsOverSeveralPages)
 {
+    MIRAX_SKIP_WITHOUT_DATABASE();
     test::TempDatabase db(test::TempDatabase::Schema::Project);
     {
         db::Transaction tx = db.connection().begin();

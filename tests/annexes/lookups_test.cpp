@@ -174,6 +174,7 @@ TEST(RuvirurIni, FallsBackToTheConfigFolderAndNeverThrows)
 // The code columns of the lookups show their whole values, however long the codes.
 TEST(LookupLists, CodeColumnsShowTheirWholeValues)
 {
+    MIRAX_SKIP_WITHOUT_DATABASE();
     test::TempOrbeHome home; // the unit/sector lookup remembers its option there
     test::TempDatabase db(test::TempDatabase::Schema::Project);
     {

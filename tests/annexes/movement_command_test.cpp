@@ -16,6 +16,7 @@ class MovementCommand : public MovementDatabase
 protected:
     static void SetUpTestSuite()
     {
+        MIRAX_SKIP_WITHOUT_DATABASE();
         MovementDatabase::SetUpTestSuite();
         s_home = std::make_unique<QTemporaryDir>();
         const QString home = s_home->path() + QLatin1Char('/');

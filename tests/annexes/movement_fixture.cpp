@@ -15,6 +15,7 @@ QString t(const char *s)
 
 void MovementDatabase::SetUpTestSuite()
 {
+    MIRAX_SKIP_WITHOUT_DATABASE();
     s_db = std::make_unique<TempDatabase>(TempDatabase::Schema::Project);
     db::Transaction tx = s_db->connection().begin();
     tx.execute(t("INSERT INTO CADCLI (CLNT1, MEXER, AUTORIZN, AUTORIZC, CONN, CON, TESN, TES) "

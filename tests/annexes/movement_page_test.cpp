@@ -27,6 +27,7 @@ class MovementPage : public MovementDatabase
 protected:
     void SetUp() override
     {
+        MIRAX_SKIP_WITHOUT_DATABASE();
         TFrmPrincipal::Options o;
         o.messenger = &messenger;
         o.user = QStringLiteral("MARIA");

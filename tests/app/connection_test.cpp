@@ -73,6 +73,7 @@ TEST(Conexao, MissingOrbeIniIsTheSameFailure)
 
 TEST(Conexao, LocalModeOpensTheExerciseDatabase)
 {
+    MIRAX_SKIP_WITHOUT_DATABASE();
     TempOrbeHome home;
     home.setOrbe({{"Ano", QStringLiteral("2008")}, {"DLL", QStringLiteral("gds32.dll")},
         {"Caminho_Base_Dados", home.folder()}});

@@ -17,6 +17,7 @@ class DatabaseTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        MIRAX_SKIP_WITHOUT_DATABASE();
         db.connection().executeScript(QStringLiteral(R"(
             CREATE TABLE PESSOA (
                 ID INTEGER NOT NULL PRIMARY KEY,
@@ -466,6 +467,7 @@ TEST_F(DatabaseTest, CommitEndsTheTransactionAndRollbackUndoes)
 
 TEST(DatabaseFile, OpeningAMissingFileIsADbErrorNamingTheFile)
 {
+    MIRAX_SKIP_WITHOUT_DATABASE();
     ConnectParams p;
     p.database = QStringLiteral("/nonexistent/São João/NADA.FDB");
     p.user = TempDatabase::user();

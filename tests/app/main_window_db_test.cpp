@@ -73,6 +73,7 @@ protected:
     // The schema is built once; each case gets its own copy with the rows it inserts.
     static void SetUpTestSuite()
     {
+        MIRAX_SKIP_WITHOUT_DATABASE();
         schema = std::make_unique<TempDatabase>(
             TempDatabase::Schema::Project, QStringLiteral("ORBE2008.FDB"));
         schema->closeConnection();

@@ -11,6 +11,7 @@
 #include "mapping/extra_relations.h"
 #include "support/orbe_home.h"
 #include "support/recording_messenger.h"
+#include "support/test_database.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -164,6 +165,7 @@ protected:
 
 TEST_F(ServerMode, TheConnectionStepOpensTheDatabaseOnTheServer)
 {
+    MIRAX_SKIP_WITHOUT_DATABASE();
     EXPECT_EQ(database,
         env.value(QStringLiteral("MIRAX_TEST_SERVER_HOST")) + QLatin1Char(':')
             + env.value(QStringLiteral("MIRAX_TEST_SERVER_FOLDER")) + QStringLiteral("ARQ") + year
@@ -255,6 +257,7 @@ QByteArray readAll(const QString &path)
 // the run began.
 TEST_F(ServerMode, RowsCommittedByAnotherClientDuringTheRunStayOutOfItsFiles)
 {
+    MIRAX_SKIP_WITHOUT_DATABASE();
     const db::ConnectParams p
         = createSchemaDatabase(QStringLiteral("RUN") + year + QStringLiteral(".FDB"));
     commitAs(p,
@@ -341,6 +344,7 @@ TEST_F(ServerMode, RowsCommittedByAnotherClientDuringTheRunStayOutOfItsFiles)
 // timeout, says which row and why, and stores nothing, not even the rows it could write.
 TEST_F(ServerMode, RelationshipSaveMeetingALockedRowFailsWholeAfterTheTimeout)
 {
+    MIRAX_SKIP_WITHOUT_DATABASE();
     const db::ConnectParams p
         = createSchemaDatabase(QStringLiteral("REL") + year + QStringLiteral(".FDB"));
     commitAs(p,

@@ -20,6 +20,7 @@ TEST(SqlLike, TheCastIsAsWideAsThePatternAndTheColumn)
 // had when the prefix was part of the statement's text.
 TEST(SqlLike, APrefixMatchesAsBoundData)
 {
+    MIRAX_SKIP_WITHOUT_DATABASE();
     TempDatabase db;
     db.connection().executeScript(
         QStringLiteral("CREATE TABLE T (C VARCHAR(10));"

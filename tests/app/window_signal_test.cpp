@@ -9,6 +9,8 @@
 
 #include <csignal>
 
+#include "support/test_database.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -30,6 +32,7 @@ bool attached(qint64 pid, const QString &database)
 
 TEST(MainProgram, SigtermAfterTheAttachEndsTheWindowWithinTwoSeconds)
 {
+    MIRAX_SKIP_WITHOUT_DATABASE();
     QTemporaryDir home;
     QProcess demo;
     demo.start(QStringLiteral(MIRAX_CLI_PATH), {QStringLiteral("demo"), home.path()});

@@ -1,5 +1,7 @@
 // mirax8-cli sagres as a process meets signals, kills and a disk that stops growing: the
 // earlier set of the folder stays byte for byte, or the complete new one is there.
+#include "support/test_database.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/files.h"
@@ -45,6 +47,7 @@ class SagresCommand : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
+        MIRAX_SKIP_WITHOUT_DATABASE();
         s_home = new QTemporaryDir;
         QProcess p;
         p.start(QStringLiteral(MIRAX_CLI_PATH),

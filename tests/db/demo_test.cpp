@@ -87,6 +87,7 @@ DemoResult DemoInstallation::s_result;
 
 TEST_F(DemoInstallation, HostFilesDatabaseOfTheProductUserAndClientRecord)
 {
+    MIRAX_SKIP_WITHOUT_DATABASE();
     {
         const QString base = QDir(root()).absolutePath() + QLatin1Char('/');
         EXPECT_EQ(s_result.orbeIni, base + "Orbe.ini");
@@ -370,6 +371,7 @@ TEST_F(DemoInstallation, IndexStatisticsAreComputedAndForcedWritesAreOn)
 
 TEST(DemoGenerator, WithoutStatisticsAndWithMoreBankAccounts)
 {
+    MIRAX_SKIP_WITHOUT_DATABASE();
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     DemoOptions o;
@@ -402,6 +404,7 @@ TEST(DemoGenerator, WithoutStatisticsAndWithMoreBankAccounts)
 
 TEST(DemoGenerator, TheSameSeedGivesTheSameBooksAndAnotherSeedOthers)
 {
+    MIRAX_SKIP_WITHOUT_DATABASE();
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     auto digestOf = [&](const QString &name, quint64 seed) {
@@ -424,6 +427,7 @@ TEST(DemoGenerator, TheSameSeedGivesTheSameBooksAndAnotherSeedOthers)
 
 TEST(DemoCommand, HelpAndBadArguments)
 {
+    MIRAX_SKIP_WITHOUT_DATABASE();
     auto run = [](const QStringList &args, QByteArray *out = nullptr) {
         QProcess p;
         p.start(QStringLiteral(MIRAX_CLI_PATH), QStringList {QStringLiteral("demo")} + args);

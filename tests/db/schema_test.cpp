@@ -20,6 +20,7 @@ protected:
     // Creating the schema costs seconds: one database serves the whole suite.
     static void SetUpTestSuite()
     {
+        MIRAX_SKIP_WITHOUT_DATABASE();
         s_db = std::make_unique<TempDatabase>(TempDatabase::Schema::Project);
     }
     static void TearDownTestSuite() { s_db.reset(); }
@@ -29,6 +30,7 @@ std::unique_ptr<TempDatabase> StatementsPrepare::s_db;
 
 TEST_P(StatementsPrepare, EveryStatementPrepares)
 {
+    MIRAX_SKIP_WITHOUT_DATABASE();
     const auto statements = mirax::test::readStatementFile(QString::fromLatin1(GetParam()));
     ASSERT_GE(statements.size(), 20u);
     Transaction tx = s_db->connection().begin();
@@ -57,10 +59,12 @@ class SchemaProcedures : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
+        MIRAX_SKIP_WITHOUT_DATABASE();
         s_db = std::make_unique<TempDatabase>(TempDatabase::Schema::Project);
     }
     static void TearDownTestSuite() { s_db.reset(); }
     void SetUp() override { tx = s_db->connection().begin(); }
+    MIRAX_SKIP_WITHOUT_DATABASE();
     void TearDown() override { tx.rollback(); }
 
     void run(const QString &sql, const std::vector<Param> &params = {}) { tx.execute(sql, params); }

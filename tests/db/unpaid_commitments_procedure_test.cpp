@@ -110,6 +110,7 @@ std::vector<QDate> monthEnds(int year)
 
 TEST(UnpaidCommitments, SameRowsAsBeforeOnBooksBuiltToBreakThem)
 {
+    MIRAX_SKIP_WITHOUT_DATABASE();
     test::TempDatabase database(test::TempDatabase::Schema::Project);
     Connection &conn = database.connection();
     addPriorProcedure(conn);
@@ -196,6 +197,7 @@ TEST(UnpaidCommitments, SameRowsAsBeforeOnBooksBuiltToBreakThem)
 
 TEST(UnpaidCommitments, SameRowsAsBeforeOnTheDemoBooks)
 {
+    MIRAX_SKIP_WITHOUT_DATABASE();
     QTemporaryDir dir;
     DemoOptions options;
     const QString database

@@ -484,6 +484,7 @@ protected:
 
 TEST_F(EquivalentStatements, GiveTheRowsOfTheReadingsTheyReplaceOnBooksBuiltToBreakThem)
 {
+    MIRAX_SKIP_WITHOUT_DATABASE();
     for (const char *table : {"DESCON", "CONPLA_ORBE", "CONPLA_FUNCAO", "DESFOR"})
         dropPrimaryKey(table);
 
@@ -580,6 +581,7 @@ TEST_F(EquivalentStatements, GiveTheRowsOfTheReadingsTheyReplaceOnBooksBuiltToBr
 
 TEST_F(EquivalentStatements, ReconciliationAndJournalReadingsMatchOnBooksBuiltToBreakThem)
 {
+    MIRAX_SKIP_WITHOUT_DATABASE();
     for (const char *table : {"DESCON", "CONPLA_ORBE"})
         dropPrimaryKey(table);
     const Null none;
@@ -654,6 +656,7 @@ TEST_F(EquivalentStatements, ReconciliationAndJournalReadingsMatchOnBooksBuiltTo
 
 TEST_F(EquivalentStatements, CarriedOverPaymentsMatchOnBooksBuiltToBreakThem)
 {
+    MIRAX_SKIP_WITHOUT_DATABASE();
     dropPrimaryKey("DESCON");
     const Null none;
 
@@ -729,6 +732,7 @@ TEST_F(EquivalentStatements, CarriedOverPaymentsMatchOnBooksBuiltToBreakThem)
 
 TEST(EquivalentStatementsOnTheDemo, GiveTheRowsOfTheReadingsTheyReplace)
 {
+    MIRAX_SKIP_WITHOUT_DATABASE();
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const db::DemoResult demo

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "db/demo.h"
+#include "support/test_database.h"
 
 #include <QDir>
 #include <QFile>
@@ -113,6 +114,7 @@ protected:
     // The demo as `mirax8-cli demo DIR` creates it; both months read the same books.
     static void SetUpTestSuite()
     {
+        MIRAX_SKIP_WITHOUT_DATABASE();
         s_dir = std::make_unique<QTemporaryDir>();
         s_demo = s_dir->filePath(QStringLiteral("demo"));
         mirax::db::createDemoInstallation(s_demo, {});

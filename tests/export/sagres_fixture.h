@@ -52,6 +52,7 @@ class SagresFixture : public ::testing::Test
 protected:
     void SetUp() override
     {
+        MIRAX_SKIP_WITHOUT_DATABASE();
         ASSERT_TRUE(out.isValid());
         ASSERT_TRUE(dbDir.isValid());
         ASSERT_TRUE(QDir().mkpath(dataFolder()));

@@ -625,6 +625,7 @@ TEST_F(SagresFixture, SecondRunRecreatesItsFilesOnly)
 
 TEST_F(SagresFixture, RunReadsOneSnapshot)
 {
+    MIRAX_SKIP_WITHOUT_DATABASE();
     Recorder rec;
     rec.onFinish = [&](const FileResult &r) {
         if (r.number != 2)

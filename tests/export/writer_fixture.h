@@ -113,6 +113,7 @@ protected:
         : m_db(TempDatabase::Schema::Project)
     {
     }
+    void SetUp() override { MIRAX_SKIP_WITHOUT_DATABASE(); }
 
     // Runs a statement that inserts fixture rows, committed at once.
     void exec(const QString &sql, const std::vector<db::Param> &params = {})

@@ -38,6 +38,7 @@ void writeFile(const QString &path, const QByteArray &content)
 
 TEST(MenuWindows, EachItemOpensItsWindow)
 {
+    MIRAX_SKIP_WITHOUT_DATABASE();
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString home = dir.path() + QLatin1Char('/');

@@ -31,6 +31,7 @@ class RelationsRun : public ::testing::Test
 protected:
     void SetUp() override
     {
+        MIRAX_SKIP_WITHOUT_DATABASE();
         ASSERT_TRUE(data.isValid() && out.isValid() && tabdef.isValid());
         TransferParams t;
         t.enteTrans = QStringLiteral("9999");
@@ -86,6 +87,7 @@ protected:
 
 TEST_F(RelationsRun, PickedCodeLetsTheRunPassFile9)
 {
+    MIRAX_SKIP_WITHOUT_DATABASE();
     sagres::RunResult r = run();
     ASSERT_EQ(r.outcome, sagres::RunOutcome::RelationshipStop)
         << runMessages.transcript().toStdString();

@@ -40,6 +40,7 @@ using ExtraRelationsTest = RelationsFixture;
 
 TEST_F(ExtraRelationsTest, ExtraRevenueListsAllButTheChamberTransfer)
 {
+    MIRAX_SKIP_WITHOUT_DATABASE();
     ExtraRelations rel(database.connection(), Mode::ReceitaExtra, dataFolder());
     rel.buildFilters();
     rel.load();
@@ -71,6 +72,7 @@ TEST_F(ExtraRelationsTest, ExtraRevenueListsAllButTheChamberTransfer)
 
 TEST_F(ExtraRelationsTest, PickedCodeIsStoredAndOnlyChangedColumnsAreWritten)
 {
+    MIRAX_SKIP_WITHOUT_DATABASE();
     ExtraRelations rel(database.connection(), Mode::ReceitaExtra, dataFolder());
     rel.formShow(messenger);
     const int row = rowWhere(rel.table(), QStringLiteral("FICHA"), QStringLiteral("10"));
@@ -93,6 +95,7 @@ TEST_F(ExtraRelationsTest, PickedCodeIsStoredAndOnlyChangedColumnsAreWritten)
 
 TEST_F(ExtraRelationsTest, OpeningBudgetRevenueStoresItsDefaultRelations)
 {
+    MIRAX_SKIP_WITHOUT_DATABASE();
     ExtraRelations rel(database.connection(), Mode::ReceitaOrcamentaria, dataFolder());
     rel.formShow(messenger);
     // Stored before the user sees anything, and announced.
@@ -108,6 +111,7 @@ TEST_F(ExtraRelationsTest, OpeningBudgetRevenueStoresItsDefaultRelations)
 
 TEST_F(ExtraRelationsTest, OpeningWithUnrelatedRowsSaysSavedThoughNothingWasStored)
 {
+    MIRAX_SKIP_WITHOUT_DATABASE();
     for (const Mode mode : {Mode::ReceitaExtra, Mode::DespesaExtra}) {
         messenger.clear();
         ExtraRelations rel(database.connection(), mode, dataFolder());
@@ -128,6 +132,7 @@ TEST_F(ExtraRelationsTest, OpeningWithUnrelatedRowsSaysSavedThoughNothingWasStor
 
 TEST_F(ExtraRelationsTest, AplicarRestrictsToTheChosenEntity)
 {
+    MIRAX_SKIP_WITHOUT_DATABASE();
     ExtraRelations rel(database.connection(), Mode::DespesaExtra, dataFolder());
     rel.formShow(messenger);
     EXPECT_EQ(column(rel.table(), QStringLiteral("FICHA")),
@@ -147,6 +152,7 @@ TEST_F(ExtraRelationsTest, AplicarRestrictsToTheChosenEntity)
 
 TEST_F(ExtraRelationsTest, EntityItemsAndTheirNumbers)
 {
+    MIRAX_SKIP_WITHOUT_DATABASE();
     execAll({"INSERT INTO TABEMPRESA (EMPRESA, NOME) VALUES (12, 'CONSORCIO')"});
     const QStringList items = entityItems(database.connection());
     EXPECT_EQ(items,
@@ -161,6 +167,7 @@ TEST_F(ExtraRelationsTest, EntityItemsAndTheirNumbers)
 
 TEST_F(ExtraRelationsTest, MarcarSetsEveryListedRowAndLeavesFilteredOnesAlone)
 {
+    MIRAX_SKIP_WITHOUT_DATABASE();
     ExtraRelations rel(database.connection(), Mode::ReceitaExtra, dataFolder());
     rel.formShow(messenger);
     rel.markAll(true);
@@ -177,6 +184,7 @@ TEST_F(ExtraRelationsTest, MarcarSetsEveryListedRowAndLeavesFilteredOnesAlone)
 
 TEST_F(ExtraRelationsTest, ExpenditureChangedMeanwhileFailsTheWholeSave)
 {
+    MIRAX_SKIP_WITHOUT_DATABASE();
     ExtraRelations rel(database.connection(), Mode::DespesaExtra, dataFolder());
     rel.formShow(messenger);
     const int r20 = rowWhere(rel.table(), QStringLiteral("FICHA"), QStringLiteral("20"));
@@ -212,6 +220,7 @@ TEST_F(ExtraRelationsTest, ExpenditureChangedMeanwhileFailsTheWholeSave)
 
 TEST_F(ExtraRelationsTest, RowHeldByAnotherProgramFailsTheSaveWithoutHanging)
 {
+    MIRAX_SKIP_WITHOUT_DATABASE();
     ExtraRelations rel(database.connection(), Mode::ReceitaExtra, dataFolder());
     rel.formShow(messenger);
     ASSERT_TRUE(rel.setCode(rowWhere(rel.table(), QStringLiteral("FICHA"), QStringLiteral("10")),
@@ -245,6 +254,7 @@ TEST_F(ExtraRelationsTest, RowHeldByAnotherProgramFailsTheSaveWithoutHanging)
 
 TEST_F(ExtraRelationsTest, ClearedCodeIsStoredAsNoRelationAndTooLongCodeIsRefused)
 {
+    MIRAX_SKIP_WITHOUT_DATABASE();
     ExtraRelations rel(database.connection(), Mode::ReceitaExtra, dataFolder());
     rel.formShow(messenger);
     const int r11 = rowWhere(rel.table(), QStringLiteral("FICHA"), QStringLiteral("11"));
@@ -259,6 +269,7 @@ using FundRelationsTest = RelationsFixture;
 
 TEST_F(FundRelationsTest, PickedSourceIsStoredForItsLink)
 {
+    MIRAX_SKIP_WITHOUT_DATABASE();
     FundRelations rel(database.connection());
     rel.load();
     EXPECT_EQ(column(rel.table(), QStringLiteral("CODIGO")),
@@ -284,6 +295,7 @@ using AccountDatesTest = RelationsFixture;
 
 TEST_F(AccountDatesTest, FilterThenAlterarTodasChangesOnlyTheFilteredAccounts)
 {
+    MIRAX_SKIP_WITHOUT_DATABASE();
     AccountDates rel(database.connection());
     rel.load();
     ASSERT_EQ(rel.table().rowCount(), 4);
@@ -315,6 +327,7 @@ TEST_F(AccountDatesTest, FilterThenAlterarTodasChangesOnlyTheFilteredAccounts)
 
 TEST_F(AccountDatesTest, EmptyDateChangesNothing)
 {
+    MIRAX_SKIP_WITHOUT_DATABASE();
     AccountDates rel(database.connection());
     rel.load();
     messenger.clear();
@@ -326,6 +339,7 @@ TEST_F(AccountDatesTest, EmptyDateChangesNothing)
 
 TEST_F(AccountDatesTest, TitleAndNatureAreNeverWritten)
 {
+    MIRAX_SKIP_WITHOUT_DATABASE();
     AccountDates rel(database.connection());
     rel.load();
     const int r = 0;
@@ -344,6 +358,7 @@ using BankAccountDatesTest = RelationsFixture;
 
 TEST_F(BankAccountDatesTest, AplicarAndAlterarTodas)
 {
+    MIRAX_SKIP_WITHOUT_DATABASE();
     BankAccountDates rel(database.connection());
     rel.load();
     EXPECT_EQ(column(rel.table(), QStringLiteral("CONTA")),
@@ -365,6 +380,7 @@ using EntityCodesTest = RelationsFixture;
 
 TEST_F(EntityCodesTest, TypedCodeClearedCodeAndNothingToSave)
 {
+    MIRAX_SKIP_WITHOUT_DATABASE();
     EntityCodes rel(database.connection());
     rel.load();
     ASSERT_EQ(rel.table().rowCount(), 3);
@@ -386,6 +402,7 @@ TEST_F(EntityCodesTest, TypedCodeClearedCodeAndNothingToSave)
 
 TEST_F(EntityCodesTest, CodeChangedMeanwhileIsNotOverwritten)
 {
+    MIRAX_SKIP_WITHOUT_DATABASE();
     EntityCodes rel(database.connection());
     rel.load();
     const int r2 = rowWhere(rel.table(), QStringLiteral("EMPRESA"), QStringLiteral("2"));

@@ -11,6 +11,8 @@ namespace mirax::test {
 
 TempDatabase::TempDatabase(Schema schema, const QString &fileName)
 {
+    if (!db::firebirdClientError().isEmpty())
+        return;
     db::ensureLockFolder();
     if (!m_dir.isValid())
         throw std::runtime_error("cannot create a temporary folder");

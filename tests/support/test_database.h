@@ -3,9 +3,20 @@
 // folder as the application's user, removed afterwards.
 
 #include "app/database.h"
+#include "app/firebird_client.h"
+
+#include <gtest/gtest.h>
 
 #include <QString>
 #include <QTemporaryDir>
+
+// Skips the test (in SetUpTestSuite, the whole suite) where the Firebird client cannot be
+// loaded: the Windows build tried under Wine here has none. Says why.
+#define MIRAX_SKIP_WITHOUT_DATABASE()                                                              \
+    do {                                                                                           \
+        if (const QString why = ::mirax::db::firebirdClientError(); !why.isEmpty())                \
+            GTEST_SKIP() << "needs the Firebird client: " << why.toStdString();                    \
+    } while (false)
 
 namespace mirax::test {
 
@@ -19,6 +30,8 @@ public:
     static QString user() { return QStringLiteral("ADMORBE8"); }
     static QString password() { return QStringLiteral("tavu"); }
 
+    // Where the Firebird client cannot be loaded, makes nothing (the test skips itself with
+    // MIRAX_SKIP_WITHOUT_DATABASE before using it).
     explicit TempDatabase(
         Schema schema = Schema::Empty, const QString &fileName = QStringLiteral("TEST.FDB"));
     ~TempDatabase();

@@ -254,6 +254,7 @@ TEST_F(DataFixTest, RowHeldByAnotherProgramCancelsWithoutHanging)
 
 TEST_F(DataFixTest, LookupsSearchTheirKeyColumn)
 {
+    MIRAX_SKIP_WITHOUT_DATABASE();
     const FixSectionInfo &acao = fixSectionInfo(FixSection::Acao);
     ConsultaRows rows
         = runConsulta(database.connection(), acao.filtro, acao.campo, QStringLiteral("ab"));
@@ -294,6 +295,7 @@ TEST(DataFixText, OnlyLettersAToZAreUpperCased)
 
 TEST_F(DataFixTest, WindowFillsItsReferenceBoxesByExercise)
 {
+    MIRAX_SKIP_WITHOUT_DATABASE();
     {
         TfrmAcerto w(database.connection(), messenger);
         w.show();
@@ -326,6 +328,7 @@ TEST_F(DataFixTest, WindowFillsItsReferenceBoxesByExercise)
 
 TEST_F(DataFixTest, LookupCopiesThePickedCode)
 {
+    MIRAX_SKIP_WITHOUT_DATABASE();
     TfrmAcerto w(database.connection(), messenger);
     w.show();
 
@@ -438,6 +441,7 @@ TEST_F(DataFixTest, LookupConfirmsADoubleClickedRow)
 
 TEST_F(DataFixTest, MarchRunSendsTheProgramAfterTheFix)
 {
+    MIRAX_SKIP_WITHOUT_DATABASE();
     QTemporaryDir data;
     QTemporaryDir out;
     ASSERT_TRUE(data.isValid() && out.isValid());
