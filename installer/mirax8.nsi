@@ -4,7 +4,8 @@
 ; and refuses a folder without Orbe.ini. Silently: mirax8-setup.exe /S /D=C:\ORBE8
 ; The uninstaller removes the files it installed, one by one, and nothing else: never Orbe.ini,
 ; MIRAXPARAM.ini nor any file of the host product.
-Unicode true
+; A 64-bit installer for the 64-bit programs (it also runs under Debian's wine64).
+Target amd64-unicode
 SetCompressor /SOLID lzma
 RequestExecutionLevel admin
 !include "LogicLib.nsh"
