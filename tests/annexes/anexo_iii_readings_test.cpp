@@ -279,6 +279,7 @@ TEST(AnexoIIIReadings, SameAsTheReplacedReadingsOnBooksBuiltToBreakThem)
 
 TEST(AnexoIIIReadings, SameAsTheReplacedReadingsOnTheDemoBooks)
 {
+    MIRAX_SKIP_WITHOUT_DATABASE();
     QTemporaryDir dir;
     db::Connection conn = test::openDemoBooks(dir);
     EXPECT_GT(expectSameReadings(conn, {1, 3, 12}), 0);

@@ -204,6 +204,7 @@ protected:
                     l.empresa});
         tx.commit();
     }
+    void SetUp() override { MIRAX_SKIP_WITHOUT_DATABASE(); }
     static void TearDownTestSuite() { s_db.reset(); }
     static db::Connection &conn() { return s_db->connection(); }
 

@@ -580,6 +580,7 @@ TEST(AnexoIVReadings, RowsReadOnceOnBooksBuiltToBreakThem)
 
 TEST(AnexoIVReadings, RowsReadOnceOnTheDemoBooks)
 {
+    MIRAX_SKIP_WITHOUT_DATABASE();
     QTemporaryDir dir;
     db::Connection conn = test::openDemoBooks(dir);
     expectMonthByMonth(conn, {1, 3, 12});

@@ -199,6 +199,7 @@ TEST(AnexoVIReadings, SameSumsAsOneReadingPerSumOnBooksBuiltToBreakThem)
 
 TEST(AnexoVIReadings, SameSumsAsOneReadingPerSumOnTheDemoBooks)
 {
+    MIRAX_SKIP_WITHOUT_DATABASE();
     QTemporaryDir dir;
     db::Connection conn = test::openDemoBooks(dir);
     EXPECT_GT(expectSameSums(conn, {1, 3, 12}), 0);

@@ -137,6 +137,7 @@ protected:
         AnnexDatabase::SetUpTestSuite();
         addExpenditure(conn());
     }
+    void SetUp() override { MIRAX_SKIP_WITHOUT_DATABASE(); }
 };
 
 // Appropriation 601 month by month: the twelve sums (SuplePosAnt, SupleNegAnt, SuplePosMes,
@@ -424,6 +425,7 @@ protected:
         s_db->closeConnection();
         ASSERT_TRUE(QFile::copy(s_db->path(), home + QStringLiteral("ARQ2008/ORBE2008.FDB")));
     }
+    void SetUp() override { MIRAX_SKIP_WITHOUT_DATABASE(); }
     static void TearDownTestSuite()
     {
         s_home.reset();

@@ -148,6 +148,7 @@ TEST(AnexoVIIReadings, BalancesAsTheirReadingsOnBooksBuiltToBreakThem)
 
 TEST(AnexoVIIReadings, BalancesAsTheirReadingsOnTheDemoBooks)
 {
+    MIRAX_SKIP_WITHOUT_DATABASE();
     QTemporaryDir dir;
     db::Connection conn = test::openDemoBooks(dir);
     EXPECT_GT(expectSameBalances(conn, {1, 3, 12}), 0);

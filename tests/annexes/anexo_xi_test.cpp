@@ -96,6 +96,7 @@ protected:
         tx.execute(sub, P {2, 0.0, -50.0, QDate(2008, 3, 25)});
         tx.commit();
     }
+    void SetUp() override { MIRAX_SKIP_WITHOUT_DATABASE(); }
     static void TearDownTestSuite() { s_db.reset(); }
     static db::Connection &conn() { return s_db->connection(); }
 

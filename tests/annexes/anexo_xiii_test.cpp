@@ -85,6 +85,7 @@ protected:
                                   "(12, 1, 200, 50, '2008-03-10')"));
         tx.commit();
     }
+    void SetUp() override { MIRAX_SKIP_WITHOUT_DATABASE(); }
     static void TearDownTestSuite() { s_db.reset(); }
     static db::Connection &conn() { return s_db->connection(); }
 

@@ -650,6 +650,7 @@ TEST(AnexoXVIReadings, SameStatementOnBooksBuiltToBreakTheReadings)
 
 TEST(AnexoXVIReadings, SameStatementOnTheDemoBooks)
 {
+    MIRAX_SKIP_WITHOUT_DATABASE();
     QTemporaryDir dir;
     db::Connection conn = test::openDemoBooks(dir);
     const auto perMonth = expectSameStatement(conn, {0, 1, 3});

@@ -173,6 +173,7 @@ protected:
         run(tx, mov, P {9, text("3000-3"), d(1, 1), 777.0, 0.0});
         tx.commit();
     }
+    void SetUp() override { MIRAX_SKIP_WITHOUT_DATABASE(); }
     static void TearDownTestSuite() { s_db.reset(); }
     static db::Connection &conn() { return s_db->connection(); }
 
@@ -345,6 +346,7 @@ protected:
         commitment(tx, 305, {}, 10, nullptr, nullptr, d(2, 10), 30, 5, d(3, 4), c);
         tx.commit();
     }
+    void SetUp() override { MIRAX_SKIP_WITHOUT_DATABASE(); }
     static void TearDownTestSuite() { s_db.reset(); }
 
     // PARAMEDU as given (no row when `rows` is empty) and 301's type; returns "contracts /

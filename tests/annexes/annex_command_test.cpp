@@ -34,6 +34,7 @@ protected:
         s_db->closeConnection();
         ASSERT_TRUE(QFile::copy(s_db->path(), home + QStringLiteral("ARQ2008/ORBE2008.FDB")));
     }
+    void SetUp() override { MIRAX_SKIP_WITHOUT_DATABASE(); }
     static void TearDownTestSuite()
     {
         s_home.reset();

@@ -22,6 +22,7 @@ class AnnexDatabase : public ::testing::Test
 {
 protected:
     static void SetUpTestSuite();
+    void SetUp() override { MIRAX_SKIP_WITHOUT_DATABASE(); }
     static void TearDownTestSuite() { s_db.reset(); }
 
     static db::Connection &conn() { return s_db->connection(); }

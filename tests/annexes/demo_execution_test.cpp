@@ -6,6 +6,7 @@
 #include "db/demo.h"
 #include "report/layout.h"
 #include "support/recording_messenger.h"
+#include "support/test_database.h"
 
 #include <QTemporaryDir>
 
@@ -22,10 +23,12 @@ class DemoExecution : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
+        MIRAX_SKIP_WITHOUT_DATABASE();
         s_dir = std::make_unique<QTemporaryDir>();
         s_database
             = db::createDemoInstallation(s_dir->filePath(QStringLiteral("orbe")), {}).database;
     }
+    void SetUp() override { MIRAX_SKIP_WITHOUT_DATABASE(); }
     static void TearDownTestSuite() { s_dir.reset(); }
 
     static db::Connection open()

@@ -30,6 +30,7 @@ protected:
         params.password = QStringLiteral("tavu");
         s_conn = new db::Connection(db::Connection::open(params));
     }
+    void SetUp() override { MIRAX_SKIP_WITHOUT_DATABASE(); }
     static void TearDownTestSuite()
     {
         delete s_conn;

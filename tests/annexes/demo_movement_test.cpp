@@ -29,6 +29,7 @@ protected:
         p.password = QStringLiteral("tavu");
         s_conn = std::make_unique<db::Connection>(db::Connection::open(p));
     }
+    void SetUp() override { MIRAX_SKIP_WITHOUT_DATABASE(); }
     static void TearDownTestSuite()
     {
         s_conn.reset();

@@ -28,6 +28,7 @@ protected:
         s_db->closeConnection(); // the program opens the file itself
         ASSERT_TRUE(QFile::copy(s_db->path(), home + QStringLiteral("ARQ2008/ORBE2008.FDB")));
     }
+    void SetUp() override { MIRAX_SKIP_WITHOUT_DATABASE(); }
     static void TearDownTestSuite()
     {
         s_home.reset();

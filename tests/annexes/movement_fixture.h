@@ -11,6 +11,7 @@ class MovementDatabase : public AnnexDatabase
 {
 protected:
     static void SetUpTestSuite();
+    void SetUp() override { MIRAX_SKIP_WITHOUT_DATABASE(); }
 
     static annexes::AnnexSelection month(int m)
     {

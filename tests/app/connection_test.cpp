@@ -110,6 +110,7 @@ TEST(Conexao, LocalModeOpensTheExerciseDatabase)
 
 TEST(Conexao, TheConfiguredUserIsTheOneThatConnects)
 {
+    MIRAX_SKIP_WITHOUT_DATABASE();
     // The embedded engine enforces SQL privileges: only the owner reads the table, so this
     // opens only when the user of Orbe.ini is the one sent.
     TempOrbeHome home;

@@ -53,6 +53,7 @@ class MainWindowDb : public ::testing::Test
 protected:
     void SetUp() override
     {
+        MIRAX_SKIP_WITHOUT_DATABASE();
         ASSERT_TRUE(dir.isValid());
         home = dir.path() + QLatin1Char('/');
         data = home + QStringLiteral("ARQ2008/");

@@ -62,6 +62,7 @@ protected:
     }
 
     void SetUp() override { ASSERT_TRUE(out.isValid()); }
+    MIRAX_SKIP_WITHOUT_DATABASE();
 
     QStringList args(const QString &folder) const
     {

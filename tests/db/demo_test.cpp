@@ -59,12 +59,14 @@ class DemoInstallation : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
+        MIRAX_SKIP_WITHOUT_DATABASE();
         s_dir = std::make_unique<QTemporaryDir>();
         ASSERT_TRUE(s_dir->isValid());
         DemoOptions o;
         o.seed = 7;
         s_result = createDemoInstallation(s_dir->filePath(QStringLiteral("orbe")), o);
     }
+    void SetUp() override { MIRAX_SKIP_WITHOUT_DATABASE(); }
     static void TearDownTestSuite() { s_dir.reset(); }
 
     static QString root() { return s_dir->filePath(QStringLiteral("orbe")); }

@@ -23,6 +23,7 @@ protected:
         MIRAX_SKIP_WITHOUT_DATABASE();
         s_db = std::make_unique<TempDatabase>(TempDatabase::Schema::Project);
     }
+    void SetUp() override { MIRAX_SKIP_WITHOUT_DATABASE(); }
     static void TearDownTestSuite() { s_db.reset(); }
     static std::unique_ptr<TempDatabase> s_db;
 };
@@ -63,8 +64,11 @@ protected:
         s_db = std::make_unique<TempDatabase>(TempDatabase::Schema::Project);
     }
     static void TearDownTestSuite() { s_db.reset(); }
-    void SetUp() override { tx = s_db->connection().begin(); }
-    MIRAX_SKIP_WITHOUT_DATABASE();
+    void SetUp() override
+    {
+        MIRAX_SKIP_WITHOUT_DATABASE();
+        tx = s_db->connection().begin();
+    }
     void TearDown() override { tx.rollback(); }
 
     void run(const QString &sql, const std::vector<Param> &params = {}) { tx.execute(sql, params); }

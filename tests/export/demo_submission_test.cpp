@@ -35,10 +35,12 @@ class DemoSubmission : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
+        MIRAX_SKIP_WITHOUT_DATABASE();
         s_dir = new QTemporaryDir;
         s_demo = new db::DemoResult(
             db::createDemoInstallation(s_dir->filePath(QStringLiteral("orbe")), {}));
     }
+    void SetUp() override { MIRAX_SKIP_WITHOUT_DATABASE(); }
     static void TearDownTestSuite()
     {
         delete s_demo;

@@ -119,6 +119,7 @@ protected:
         s_demo = s_dir->filePath(QStringLiteral("demo"));
         mirax::db::createDemoInstallation(s_demo, {});
     }
+    void SetUp() override { MIRAX_SKIP_WITHOUT_DATABASE(); }
     static void TearDownTestSuite() { s_dir.reset(); }
 
     // Runs the month's submission as scripts/demo-run does; returns the folder of the files

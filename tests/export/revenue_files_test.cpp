@@ -13,6 +13,7 @@ class RevenueFiles : public WriterTest
 protected:
     void SetUp() override
     {
+        MIRAX_SKIP_WITHOUT_DATABASE();
         for (int empresa : {1, 2, 12})
             exec("INSERT INTO TABEMPRESA (EMPRESA, NOME) VALUES (?, 'ENTIDADE')", {empresa});
     }

@@ -18,6 +18,7 @@ class RelationsFixture : public ::testing::Test
 protected:
     void SetUp() override
     {
+        MIRAX_SKIP_WITHOUT_DATABASE();
         ASSERT_TRUE(data.isValid());
         TransferParams t;
         t.enteTrans = QStringLiteral("9999");
