@@ -126,7 +126,7 @@ QString firebirdClientError()
 
 Firebird::IMaster *firebirdMaster()
 {
-    return fb_get_master_interface();
+    return Firebird::fb_get_master_interface();
 }
 
 ISC_LONG firebirdSqlCode(const ISC_STATUS *status)
