@@ -5,8 +5,8 @@
 
 #include <QApplication>
 #include <QDir>
-
-#include <cstdlib>
+#include <QFile>
+#include <QTemporaryDir>
 
 int main(int argc, char **argv)
 {
@@ -17,18 +17,14 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     // Every test program keeps the embedded engine's lock tables in a folder of its own, so a
     // program that dies inside the engine (a test that kills one) cannot stall the others.
-    QByteArray base = qgetenv("FIREBIRD_LOCK");
+    QString base = qEnvironmentVariable("FIREBIRD_LOCK");
     if (base.isEmpty())
-        base = QDir::tempPath().toLocal8Bit();
-    QDir().mkpath(QString::fromLocal8Bit(base));
-    QByteArray pattern = base + "/test-XXXXXX";
-    const char *locks = ::mkdtemp(pattern.data());
-    if (locks)
-        qputenv("FIREBIRD_LOCK", locks);
+        base = QDir::tempPath();
+    QDir().mkpath(base);
+    QTemporaryDir locks(base + QStringLiteral("/test-XXXXXX"));
+    if (locks.isValid())
+        qputenv("FIREBIRD_LOCK", QFile::encodeName(locks.path()));
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    const int status = RUN_ALL_TESTS();
-    if (locks)
-        QDir(QString::fromLocal8Bit(locks)).removeRecursively();
-    return status;
+    return RUN_ALL_TESTS();
 }
