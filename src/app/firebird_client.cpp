@@ -34,6 +34,15 @@ struct Client
     QString error;
 };
 
+// The system's text for an error code, without its closing full stop.
+QString systemReason(DWORD code)
+{
+    QString text = qt_error_string(int(code)).trimmed();
+    while (text.endsWith(QLatin1Char('.')))
+        text.chop(1);
+    return text;
+}
+
 template<typename F>
 bool resolve(HMODULE module, const char *name, F *function, QString *missing)
 {
@@ -68,7 +77,7 @@ const Client &client()
                                      "\"fbclient.dll\" (%1). Ela é instalada com o ORBE 8: "
                                      "verifique se o Firebird 3 está instalado neste computador "
                                      "ou se o arquivo está na pasta do programa.")
-                          .arg(qt_error_string(int(code)).trimmed());
+                          .arg(systemReason(code));
             return;
         }
         QString missing;
