@@ -61,8 +61,11 @@ protected:
         s_home = nullptr;
     }
 
-    void SetUp() override { ASSERT_TRUE(out.isValid()); }
-    MIRAX_SKIP_WITHOUT_DATABASE();
+    void SetUp() override
+    {
+        MIRAX_SKIP_WITHOUT_DATABASE();
+        ASSERT_TRUE(out.isValid());
+    }
 
     QStringList args(const QString &folder) const
     {
