@@ -9,8 +9,10 @@
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 
+#ifdef Q_OS_LINUX
 #include <fcntl.h>
 #include <unistd.h>
+#endif
 
 using mirax::test::AnnexDatabase;
 
@@ -228,6 +230,7 @@ TEST_F(AnnexCommand, SpreadsheetCarriesTheTotalsOfThePdf)
 
 } // namespace
 
+#ifdef Q_OS_LINUX
 // A disk that fills up under the report: exit 3 and a message naming the file and the
 // system's reason, never a success over an empty or cut file.
 TEST_F(AnnexCommand, AFullDiskIsAFileError)
@@ -264,6 +267,7 @@ TEST_F(AnnexCommand, AFullDiskIsAFileError)
         EXPECT_TRUE(err.contains(QStringLiteral("No space left on device"))) << err.toStdString();
     }
 }
+#endif
 
 // MIRAX_TRACE_SQL: whoever tunes a statement sees each one's engine time, runs and rows.
 TEST_F(AnnexCommand, TraceListsEveryStatementWithItsRunsAndRows)

@@ -17,7 +17,9 @@
 
 #include <functional>
 
+#ifdef Q_OS_UNIX
 #include <unistd.h>
+#endif
 
 using namespace mirax;
 using mirax::test::RecordingMessenger;
@@ -249,8 +251,10 @@ TEST(Conexao, ADatabaseHeldByAnotherProcessIsSaidSo)
 
 TEST(Conexao, AReadOnlyDatabaseIsSaidSo)
 {
+#ifdef Q_OS_UNIX
     if (::geteuid() == 0)
         GTEST_SKIP() << "running as root: file permissions do not stop root";
+#endif
     TempOrbeHome home;
     home.setOrbe({{"Ano", QStringLiteral("2008")}, {"Caminho_Base_Dados", home.folder()}});
     createExerciseDatabase(home, QStringLiteral("2008"), QStringLiteral("ADMORBE8"));

@@ -7,19 +7,26 @@
 
 #include <ibase.h>
 
-#include <csignal>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <atomic>
+#include <csignal>
 #include <optional>
+
+#ifdef Q_OS_UNIX
+#include <sys/wait.h>
+#include <unistd.h>
+#else
+#include <windows.h>
+#endif
 
 #include <gtest/gtest.h>
 
 using namespace mirax;
+
+#ifdef Q_OS_UNIX
 
 namespace {
 
@@ -123,3 +130,38 @@ TEST(Interrupts, ADatabaseWriteIsNotCutShort)
     EXPECT_FALSE(QFile::exists(temporary));
     EXPECT_EQ(child(true), 20);
 }
+
+#else
+
+// The console's Ctrl-C and Ctrl-Break reach the program's console control handler on a thread
+// of the system's and become the same stop request as SIGINT; inside a database write the
+// command's exit waits, and the write's end says it was interrupted.
+TEST(Interrupts, ConsoleControlEventsBecomeTheStopRequest)
+{
+    interrupts::install();
+    AllocConsole(); // fails harmlessly when the process has one already
+    SetConsoleCtrlHandler(nullptr, FALSE); // Ctrl-C not ignored, as in a console started by hand
+    std::atomic<int> calls {0};
+    interrupts::onInterrupt([&calls] {
+        ++calls;
+        interrupts::exitAfterInterrupt(4); // returns: a write is open
+    });
+    interrupts::DeferInterrupts write;
+    for (const DWORD event : {DWORD(CTRL_C_EVENT), DWORD(CTRL_BREAK_EVENT)}) {
+        SCOPED_TRACE(event);
+        const int before = calls.load();
+        if (!GenerateConsoleCtrlEvent(event, 0))
+            GTEST_SKIP() << "the system sends no console control event here (error "
+                         << GetLastError() << ")";
+        for (int i = 0; i < 200 && calls.load() == before; ++i)
+            QThread::msleep(10);
+        EXPECT_EQ(calls.load(), before + 1);
+        EXPECT_EQ(interrupts::lastSignal(), SIGINT);
+    }
+    EXPECT_TRUE(interrupts::requested());
+    EXPECT_GE(interrupts::counts().ownHandler, 2);
+    EXPECT_THROW(write.end(), interrupts::Interrupted);
+    interrupts::onInterrupt({});
+}
+
+#endif

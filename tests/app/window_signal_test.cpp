@@ -1,5 +1,8 @@
 // The window as a process: SIGTERM once the database is attached ends it, detached, within two
 // seconds, with the status of a cancelled command and no signal death.
+#include <QtGlobal>
+
+#ifdef Q_OS_LINUX
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -71,3 +74,5 @@ TEST(MainProgram, SigtermAfterTheAttachEndsTheWindowWithinTwoSeconds)
         EXPECT_EQ(p.exitCode(), 4);
     }
 }
+
+#endif

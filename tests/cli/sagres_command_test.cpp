@@ -16,7 +16,9 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#ifdef Q_OS_LINUX
 #include <csignal>
+#endif
 #include <map>
 
 namespace {
@@ -118,6 +120,10 @@ QTemporaryDir *SagresCommand::s_home = nullptr;
 
 } // namespace
 
+#ifdef Q_OS_LINUX
+// Signals are POSIX; the console's Ctrl-C on Windows reaches the same stop request (see the
+// platform layer's tests).
+
 // Waits until the process blocks SIGTERM (taken by its signal thread): from then on the
 // program is in control. (A signal sent while the kernel is still loading the program has the
 // system's default effect.)
@@ -165,6 +171,8 @@ TEST_F(SagresCommand, SignalAtAnyMomentCancelsWithoutPublishing)
         }
     }
 }
+
+#endif
 
 TEST_F(SagresCommand, ClosedOutputPipeDoesNotStopTheRun)
 {
@@ -347,6 +355,7 @@ TEST_F(SagresCommand, NoTemporaryLogIsLeftBehind)
         return QDir(logs.path())
             .entryList({QStringLiteral(".erros.txt.*")}, QDir::Files | QDir::Hidden | QDir::System);
     };
+#ifdef Q_OS_LINUX
     for (int delay : {0, 0, 1, 1, 2, 2, 3, 4, 5, 6, 8, 10, 15, 20}) {
         SCOPED_TRACE(testing::Message() << "SIGINT after " << delay << " ms");
         const Result r
@@ -358,6 +367,7 @@ TEST_F(SagresCommand, NoTemporaryLogIsLeftBehind)
         EXPECT_EQ(r.exitStatus, QProcess::NormalExit);
         EXPECT_TRUE(hiddenLogs().isEmpty()) << hiddenLogs().join(QLatin1Char(' ')).toStdString();
     }
+#endif
 
     const QString leftover = logs.filePath(QStringLiteral(".erros.txt.Ab12Cd"));
     const QString inUse = logs.filePath(QStringLiteral(".erros.txt.Zy98Xw"));

@@ -1,0 +1,20 @@
+#pragma once
+// Poppler's command-line tools (pdftotext, pdftoppm, pdfinfo) read back the PDF files we
+// write. They are Linux programs: a Windows test program run under Wine cannot start them, and
+// the tests that read a PDF back skip there, saying why.
+
+#include <QString>
+
+// Skips the test where pdftotext cannot be started.
+#define MIRAX_SKIP_WITHOUT_PDF_TOOLS()                                                             \
+    do {                                                                                           \
+        if (const QString why = ::mirax::test::pdfToolsMissing(); !why.isEmpty())                  \
+            GTEST_SKIP() << "needs Poppler's pdftotext: " << why.toStdString();                    \
+    } while (false)
+
+namespace mirax::test {
+
+// Empty when pdftotext can be started here, else why not (asked once per process).
+QString pdfToolsMissing();
+
+} // namespace mirax::test
