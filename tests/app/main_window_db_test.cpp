@@ -2,15 +2,6 @@
 // the entity box, the period of the chosen month and the entity lookup.
 #include <gtest/gtest.h>
 
-#include <QString>
-#include <ostream>
-
-// Readable QString values in failure output.
-inline void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
-
 #include "app/ui/frm_pesquisa_empresa.h"
 #include "app/ui/frm_principal.h"
 #include "support/recording_messenger.h"

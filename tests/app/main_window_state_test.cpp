@@ -1,14 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QString>
-#include <ostream>
-
-// Readable QString values in failure output.
-inline void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
-
 #include "annexes/annex_selection.h"
 #include "app/main_window_state.h"
 #include "platform/loaded_modules.h"

@@ -2,15 +2,6 @@
 // connection step.
 #include <gtest/gtest.h>
 
-#include <QString>
-#include <ostream>
-
-// Readable QString values in failure output.
-inline void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
-
 #include "app/ui/application.h"
 #include "app/ui/frm_package.h"
 #include "app/ui/frm_principal.h"
