@@ -25,10 +25,16 @@ TEST(QtTranslations, StandardButtonsSpeakPortuguese)
     EXPECT_EQ(box.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Cancelar"));
     EXPECT_EQ(box.button(QDialogButtonBox::Save)->text(), QStringLiteral("Salvar"));
     EXPECT_EQ(box.button(QDialogButtonBox::Open)->text(), QStringLiteral("Abrir"));
-    // The file dialog's "Tipo" column: Qt's catalogue lacks the kind names.
+    // The file dialog's "Tipo" column: Qt's catalogue lacks the kind names. On Windows Qt names
+    // a folder as the Explorer does, and so do we.
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    EXPECT_EQ(QAbstractFileIconProvider().type(QFileInfo(folder.path())), QStringLiteral("Pasta"));
+#ifdef Q_OS_WIN
+    const QString folderKind = QStringLiteral("Pasta de arquivos");
+#else
+    const QString folderKind = QStringLiteral("Pasta");
+#endif
+    EXPECT_EQ(QAbstractFileIconProvider().type(QFileInfo(folder.path())), folderKind);
     QCoreApplication::removeTranslator(translator);
     delete translator;
 }

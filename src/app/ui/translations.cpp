@@ -10,7 +10,8 @@ namespace mirax {
 namespace {
 
 // Qt 6 moved the file dialog's kind names to a context its Portuguese catalogue does not
-// have yet, so the "Tipo" column of "Salvar PDF" would read "Folder" among Portuguese texts.
+// have yet, so the "Tipo" column of "Salvar PDF" would read "Folder" among Portuguese texts
+// ("File Folder" on Windows, where Qt follows the Explorer's word).
 class FileKindTexts : public QTranslator
 {
 public:
@@ -27,6 +28,7 @@ public:
             const char *portuguese;
         } kinds[] = {
             {"Folder", "Pasta"},
+            {"File Folder", "Pasta de arquivos"},
             {"Drive", "Unidade"},
             {"File", "Arquivo"},
             {"%1 File", "Arquivo %1"},
