@@ -198,31 +198,32 @@ OrbeConfig OrbeConfig::read(const QString &orbeIniPath)
 
 QString orbeIniProblem(const QString &orbeIniPath)
 {
+    // The file as the user's system writes its name ("C:\ORBE_8\Orbe.ini" on Windows).
+    const QString shown = QDir::toNativeSeparators(orbeIniPath);
     const QFileInfo info(orbeIniPath);
     if (!info.exists())
-        return QStringLiteral("Arquivo de configuração não encontrado: %1").arg(orbeIniPath);
+        return QStringLiteral("Arquivo de configuração não encontrado: %1").arg(shown);
     if (!info.isFile() || !info.isReadable())
-        return QStringLiteral("Não é possível ler o arquivo de configuração: %1").arg(orbeIniPath);
+        return QStringLiteral("Não é possível ler o arquivo de configuração: %1").arg(shown);
     if (info.size() == 0)
-        return QStringLiteral("O arquivo de configuração está vazio: %1").arg(orbeIniPath);
+        return QStringLiteral("O arquivo de configuração está vazio: %1").arg(shown);
     if (info.size() > kMaxIniFileSize)
         return QStringLiteral("O arquivo de configuração %1 tem %2 bytes; o limite é 1 MB. "
                               "Confira se é o Orbe.ini da instalação.")
-            .arg(orbeIniPath)
+            .arg(shown)
             .arg(info.size());
     IniText ini;
     QString why;
     if (!IniFile(orbeIniPath).read(&ini, &why))
         return QStringLiteral("Não é possível ler o arquivo de configuração %1").arg(why);
     if (!ini.sections().contains(orbeSection, Qt::CaseInsensitive))
-        return QStringLiteral("O arquivo de configuração %1 não tem a seção [ORBE].")
-            .arg(orbeIniPath);
+        return QStringLiteral("O arquivo de configuração %1 não tem a seção [ORBE].").arg(shown);
     const QString ano = ini.readString(orbeSection, QStringLiteral("Ano")).trimmed();
     bool ok = false;
     const int year = ano.toInt(&ok);
     if (!ok || ano.size() != 4 || year < 1900)
         return QStringLiteral("O arquivo de configuração %1 não informa um ano válido (Ano=%2).")
-            .arg(orbeIniPath, ano);
+            .arg(shown, ano);
     return QString();
 }
 

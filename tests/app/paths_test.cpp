@@ -64,6 +64,11 @@ private:
     QByteArray m_old;
 };
 
+QString native(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
 void writeFile(const QString &path, const QByteArray &bytes)
 {
     QFile f(path);
@@ -257,12 +262,17 @@ TEST(OrbeIniProblem, NamesWhatIsWrong)
     QTemporaryDir dir;
     const QString ini = dir.filePath(QStringLiteral("Orbe.ini"));
     EXPECT_TRUE(orbeIniProblem(ini).contains(QStringLiteral("não encontrado")));
+    // The file as the user's system writes its name ("C:\ORBE_8\Orbe.ini" on Windows).
+    EXPECT_TRUE(orbeIniProblem(ini).contains(QDir::toNativeSeparators(ini)))
+        << orbeIniProblem(ini).toStdString();
     writeFile(ini, "");
     EXPECT_TRUE(orbeIniProblem(ini).contains(QStringLiteral("vazio")));
     writeFile(ini, "\x89PNG\r\n\x1a\n\x00\x00garbage");
     EXPECT_TRUE(orbeIniProblem(ini).contains(QStringLiteral("[ORBE]")));
     writeFile(ini, "[ORBE]\r\nAno=dois mil\r\n");
     EXPECT_TRUE(orbeIniProblem(ini).contains(QStringLiteral("ano válido")));
+    EXPECT_TRUE(orbeIniProblem(ini).contains(QDir::toNativeSeparators(ini)))
+        << orbeIniProblem(ini).toStdString();
     writeFile(ini, "[ORBE]\r\nAno=2008\r\n");
     EXPECT_EQ(orbeIniProblem(ini), QString());
     writeFile(ini, "[ORBE]\r\nAno=2008\r\n" + QByteArray(2 * 1024 * 1024, ';'));
@@ -292,14 +302,24 @@ TEST(ProgramFolder, OrbeIniFoundWhateverItsCase)
     QTemporaryDir dir;
     HomeGuard home(dir.path());
     writeFile(dir.filePath(QStringLiteral("ORBE.INI")), "[ORBE]\r\nAno=2008\r\n");
+#ifdef Q_OS_WIN
+    // Windows tells no case apart in file names: the usual spelling names the same file.
+    EXPECT_EQ(
+        orbeIniPath().compare(dir.filePath(QStringLiteral("ORBE.INI")), Qt::CaseInsensitive), 0)
+        << orbeIniPath().toStdString();
+#else
     EXPECT_EQ(orbeIniPath(), dir.filePath(QStringLiteral("ORBE.INI")));
+#endif
+    EXPECT_EQ(OrbeConfig::read(orbeIniPath()).ano, QStringLiteral("2008"));
 }
 
 class CaminhoSistemaTest : public ::testing::Test
 {
 protected:
     QTemporaryDir dir;
-    QString base() const { return dir.path() + QStringLiteral("/inst/ORBE_8/"); }
+    // Orbe.ini names its folders as the system writes them ("C:\ORBE_8\" on Windows), and
+    // so do the paths resolved from it.
+    QString base() const { return native(dir.path() + QStringLiteral("/inst/ORBE_8/")); }
     QString ini() const { return dir.filePath(QStringLiteral("Orbe.ini")); }
     void SetUp() override
     {
@@ -310,29 +330,30 @@ protected:
 
 TEST_F(CaminhoSistemaTest, ResolvesAndCreatesOneLevel)
 {
-    EXPECT_EQ(CaminhoSistema(ini(), QStringLiteral("D")), base() + QStringLiteral("ARQ2008/"));
-    EXPECT_EQ(CaminhoSistema(ini(), QStringLiteral("td")), dir.path() + "/inst/ORBE_8/TABDEF/");
+    EXPECT_EQ(CaminhoSistema(ini(), QStringLiteral("D")), base() + native("ARQ2008/"));
+    EXPECT_EQ(
+        CaminhoSistema(ini(), QStringLiteral("td")), native(dir.path() + "/inst/ORBE_8/TABDEF/"));
     // "TD" is only named, not created.
     EXPECT_FALSE(QFileInfo::exists(dir.path() + "/inst/ORBE_8/TABDEF"));
 
-    const QString exporta = base() + QStringLiteral("ARQ2008/EXPORTA/");
+    const QString exporta = base() + native("ARQ2008/EXPORTA/");
     EXPECT_EQ(CaminhoSistema(ini(), QStringLiteral("DE")), exporta);
     EXPECT_TRUE(QFileInfo(exporta).isDir());
     // A second call finds it there.
     EXPECT_EQ(CaminhoSistema(ini(), QStringLiteral("de")), exporta);
     EXPECT_TRUE(QFileInfo(base() + QStringLiteral("RTM")).exists() == false);
-    EXPECT_EQ(CaminhoSistema(ini(), QStringLiteral("RTM")), base() + QStringLiteral("RTM/"));
+    EXPECT_EQ(CaminhoSistema(ini(), QStringLiteral("RTM")), base() + native("RTM/"));
     EXPECT_TRUE(QFileInfo(base() + QStringLiteral("RTM")).isDir());
 }
 
 TEST_F(CaminhoSistemaTest, ReadsOrbeIniOnEveryCall)
 {
-    EXPECT_EQ(CaminhoSistema(ini(), QStringLiteral("D")), base() + QStringLiteral("ARQ2008/"));
+    EXPECT_EQ(CaminhoSistema(ini(), QStringLiteral("D")), base() + native("ARQ2008/"));
     writeFile(ini(), "[ORBE]\r\nAno=2009\r\nCaminho_Base_Dados=" + base().toUtf8() + "\r\n");
-    EXPECT_EQ(CaminhoSistema(ini(), QStringLiteral("D")), base() + QStringLiteral("ARQ2009/"));
+    EXPECT_EQ(CaminhoSistema(ini(), QStringLiteral("D")), base() + native("ARQ2009/"));
 
     HomeGuard home(dir.path());
-    EXPECT_EQ(CaminhoSistema(QStringLiteral("d")), base() + QStringLiteral("ARQ2009/"));
+    EXPECT_EQ(CaminhoSistema(QStringLiteral("d")), base() + native("ARQ2009/"));
 }
 
 // A CR CR LF file once put a CR at both ends of every path, and "codelist" made a folder
@@ -341,8 +362,7 @@ TEST_F(CaminhoSistemaTest, CrCrLfLineEndsGiveCleanPaths)
 {
     writeFile(ini(), "[ORBE]\r\r\nAno=2008\r\r\nCaminho_Base_Dados=" + base().toUtf8() + "\r\r\n");
     EXPECT_EQ(orbeIniProblem(ini()), QString());
-    EXPECT_EQ(
-        CaminhoSistema(ini(), QStringLiteral("DE")), base() + QStringLiteral("ARQ2008/EXPORTA/"));
+    EXPECT_EQ(CaminhoSistema(ini(), QStringLiteral("DE")), base() + native("ARQ2008/EXPORTA/"));
     EXPECT_TRUE(QFileInfo(base() + QStringLiteral("ARQ2008/EXPORTA")).isDir());
     EXPECT_EQ(QDir(base()).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
         QStringList {QStringLiteral("ARQ2008")});
@@ -353,7 +373,7 @@ TEST_F(CaminhoSistemaTest, FolderThatCannotBeCreated)
     // The exercise folder of 2009 is a file: its TEMP folder cannot be made.
     writeFile(base() + QStringLiteral("ARQ2009"), "not a folder");
     writeFile(ini(), "[ORBE]\r\nAno=2009\r\nCaminho_Base_Dados=" + base().toUtf8() + "\r\n");
-    const QString temp = base() + QStringLiteral("ARQ2009/TEMP/");
+    const QString temp = base() + native("ARQ2009/TEMP/");
     try {
         CaminhoSistema(ini(), QStringLiteral("TPD"));
         FAIL() << "no exception";

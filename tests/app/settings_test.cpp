@@ -76,7 +76,8 @@ TEST(MiraxParam, WriteFailureIsReported)
 TEST(MiraxParam, OfInstallationUsesTheDataFolder)
 {
     QTemporaryDir dir;
-    const QString base = dir.path() + QStringLiteral("/ORBE_8/");
+    // Orbe.ini names its folders as the system writes them ("C:\ORBE_8\" on Windows).
+    const QString base = QDir::toNativeSeparators(dir.path() + QStringLiteral("/ORBE_8/"));
     ASSERT_TRUE(QDir().mkpath(base + QStringLiteral("ARQ2008")));
     QFile ini(dir.filePath(QStringLiteral("Orbe.ini")));
     ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
@@ -90,5 +91,6 @@ TEST(MiraxParam, OfInstallationUsesTheDataFolder)
         qputenv("MIRAX_HOME", old);
     else
         qunsetenv("MIRAX_HOME");
-    EXPECT_EQ(param.ini().path(), base + QStringLiteral("ARQ2008/MIRAXPARAM.ini"));
+    EXPECT_EQ(param.ini().path(),
+        base + QDir::toNativeSeparators(QStringLiteral("ARQ2008/MIRAXPARAM.ini")));
 }

@@ -8,6 +8,17 @@
 
 namespace {
 
+// What a command prints as text: the system's line ends (CR LF on Windows) and, for the
+// installation's own folders, its separators (Orbe.ini names them so there).
+QString printed(const QString &text, bool nativePaths = true)
+{
+    QString out = nativePaths ? QDir::toNativeSeparators(text) : text;
+#ifdef Q_OS_WIN
+    out.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+#endif
+    return out;
+}
+
 struct Result
 {
     int exitCode = -1;
@@ -29,7 +40,8 @@ protected:
     }
     void writeLocalOrbeIni() const
     {
-        writeOrbeIni("[ORBE]\r\nAno=2008\r\nCaminho_Base_Dados=" + base().toUtf8() + "\r\n");
+        writeOrbeIni("[ORBE]\r\nAno=2008\r\nCaminho_Base_Dados="
+            + QDir::toNativeSeparators(base()).toUtf8() + "\r\n");
     }
 
     Result run(const QStringList &args) const
@@ -53,8 +65,8 @@ TEST_F(PathsCommandTest, DefaultCodes)
     const Result r = run({});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_EQ(r.out,
-        QStringLiteral("D\t%1ARQ2008/\nB\t%1ARQ2008/\nTD\t%2/inst/ORBE_8/TABDEF/\n")
-            .arg(base(), home.path()));
+        printed(QStringLiteral("D\t%1ARQ2008/\nB\t%1ARQ2008/\nTD\t%2/inst/ORBE_8/TABDEF/\n")
+                    .arg(base(), home.path())));
 }
 
 TEST_F(PathsCommandTest, GivenCodesInOrder)
@@ -63,8 +75,8 @@ TEST_F(PathsCommandTest, GivenCodesInOrder)
     ASSERT_TRUE(QDir().mkpath(base() + QStringLiteral("ARQ2008")));
     const Result r = run({QStringLiteral("da3"), QStringLiteral("DE"), QStringLiteral("EXE")});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
-    EXPECT_EQ(
-        r.out, QStringLiteral("da3\t%1ARQ2005/\nDE\t%1ARQ2008/EXPORTA/\nEXE\t%1\n").arg(base()));
+    EXPECT_EQ(r.out,
+        printed(QStringLiteral("da3\t%1ARQ2005/\nDE\t%1ARQ2008/EXPORTA/\nEXE\t%1\n").arg(base())));
     EXPECT_TRUE(QFileInfo(base() + QStringLiteral("ARQ2008/EXPORTA")).isDir());
 }
 
@@ -75,7 +87,8 @@ TEST_F(PathsCommandTest, ServerInstallation)
                  "Senha_Base_Dados=segredo\r\n");
     const Result r = run({QStringLiteral("B"), QStringLiteral("XYZ")});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
-    EXPECT_EQ(r.out, QStringLiteral("B\tsrv:/opt/orbe/ARQ2008/\nXYZ\t\n"));
+    // The server's path as the server (LINUX) writes it, on every client.
+    EXPECT_EQ(r.out, printed(QStringLiteral("B\tsrv:/opt/orbe/ARQ2008/\nXYZ\t\n"), false));
     EXPECT_FALSE(r.out.contains(QStringLiteral("segredo")));
 }
 
@@ -103,9 +116,9 @@ TEST_F(PathsCommandTest, FolderThatCannotBeCreated)
     file.close();
     const Result r = run({QStringLiteral("D"), QStringLiteral("TPD")});
     EXPECT_EQ(r.exitCode, 3);
-    EXPECT_EQ(r.out, QStringLiteral("D\t%1ARQ2008/\n").arg(base()));
+    EXPECT_EQ(r.out, printed(QStringLiteral("D\t%1ARQ2008/\n").arg(base())));
     EXPECT_TRUE(r.err.contains(
-        QStringLiteral("Não é possível criar o diretório: %1ARQ2008/TEMP/").arg(base())))
+        printed(QStringLiteral("Não é possível criar o diretório: %1ARQ2008/TEMP/").arg(base()))))
         << r.err.toStdString();
 }
 
