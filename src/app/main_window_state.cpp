@@ -108,11 +108,12 @@ QString duplicateSupplierToolName()
 
 QString duplicateSupplierToolPath(const QString &programFolder)
 {
-    QString folder = programFolder;
+    QString folder = QDir::fromNativeSeparators(programFolder);
     if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/'))
         && !folder.endsWith(QLatin1Char('\\')))
         folder += QLatin1Char('/');
-    return folder + duplicateSupplierToolName();
+    // Started by the system as it writes paths ("C:\ORBE_8\VezAroviruvuz.exe" on Windows).
+    return QDir::toNativeSeparators(folder + duplicateSupplierToolName());
 }
 
 QString duplicateSupplierToolMissingText(const QString &toolPath)
@@ -168,11 +169,14 @@ QString missingReceitaExtraText()
 namespace mirax {
 QString withTrailingSeparator(const QString &folder)
 {
-    if (folder.isEmpty())
-        return folder;
+    // The folder dialog answers with "/" on every system; the field shows the folder as the
+    // user's system writes it ("C:\SAGRES\" on Windows).
+    const QString shown = QDir::toNativeSeparators(folder);
+    if (shown.isEmpty())
+        return shown;
     const QChar sep = QDir::separator();
-    if (folder.endsWith(sep) || folder.endsWith(QLatin1Char('/')))
-        return folder;
-    return folder + sep;
+    if (shown.endsWith(sep) || shown.endsWith(QLatin1Char('/')))
+        return shown;
+    return shown + sep;
 }
 } // namespace mirax

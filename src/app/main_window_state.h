@@ -44,7 +44,8 @@ std::vector<EntityRow> entitiesByName(db::Connection &connection);
 // The entity of one code, the same row as the lookup's; nullopt when no entity has it.
 std::optional<EntityRow> findEntity(db::Transaction &tx, int empresa);
 
-// The duplicate-supplier tool beside the program: "VezAroviruvuz" (".exe" on Windows).
+// The duplicate-supplier tool beside the program: "VezAroviruvuz" (".exe" on Windows); its
+// path with the system's separators.
 QString duplicateSupplierToolName();
 QString duplicateSupplierToolPath(const QString &programFolder);
 // The tool was not found at toolPath: the message names the program and the folder where it
@@ -66,6 +67,7 @@ QString missingManagingUnitText();
 } // namespace mirax
 
 namespace mirax {
-// A folder chosen for the SAGRES files, ending with the platform's separator once.
+// A folder chosen for the SAGRES files, written with the system's separators and ending with
+// one of them once.
 QString withTrailingSeparator(const QString &folder);
 } // namespace mirax

@@ -1,7 +1,7 @@
 #pragma once
 // The modules loaded in this process (the executable and its shared libraries) with what
-// each one names in its ELF dynamic section (Linux) or its version resource (Windows), for the
-// package-information window.
+// each one names in its ELF dynamic section (Linux) or its version resource and import table
+// (Windows), for the package-information window.
 
 #include <QString>
 #include <QStringList>
@@ -24,7 +24,7 @@ struct LoadedModule
 {
     QString path; // absolute file path
     bool isExecutable = false;
-    ElfDynamicInfo dynamic; // Linux
+    ElfDynamicInfo dynamic; // Linux; on Windows only `needed`: the DLLs of the import table
     QString version; // Windows: "<FileDescription> <FileVersion>" of the version resource
 };
 

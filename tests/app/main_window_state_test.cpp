@@ -88,26 +88,51 @@ TEST(EntityBox, CodeHasTwoDigits)
 
 TEST(OutputFolder, SeparatorAddedOnce)
 {
+#ifdef Q_OS_WIN
+    // The folder dialog answers "C:/SAGRES"; the user sees Windows' own separators.
+    EXPECT_EQ(withTrailingSeparator(QStringLiteral("C:/Users/Maria/SAGRES")),
+        QStringLiteral("C:\\Users\\Maria\\SAGRES\\"));
+    EXPECT_EQ(
+        withTrailingSeparator(QStringLiteral("C:\\SAGRES\\")), QStringLiteral("C:\\SAGRES\\"));
+    EXPECT_EQ(withTrailingSeparator(QStringLiteral("C:/")), QStringLiteral("C:\\"));
+    EXPECT_EQ(withTrailingSeparator(QStringLiteral("//servidor/sagres")),
+        QStringLiteral("\\\\servidor\\sagres\\"));
+#else
     EXPECT_EQ(withTrailingSeparator(QStringLiteral("/srv/sagres")), QStringLiteral("/srv/sagres/"));
     EXPECT_EQ(
         withTrailingSeparator(QStringLiteral("/srv/sagres/")), QStringLiteral("/srv/sagres/"));
     // The root of the file system already ends with the separator.
     EXPECT_EQ(withTrailingSeparator(QStringLiteral("/")), QStringLiteral("/"));
+#endif
     EXPECT_EQ(withTrailingSeparator(QString()), QString());
 }
 
 TEST(DuplicateSupplierTool, NamesTheProgramAndTheFolderItWasLookedFor)
 {
+#ifdef Q_OS_WIN
+    // A Windows program, named as Windows writes paths whatever form the folder came in.
+    EXPECT_EQ(duplicateSupplierToolPath(QStringLiteral("C:/ORBE_8")),
+        QStringLiteral("C:\\ORBE_8\\VezAroviruvuz.exe"));
+    EXPECT_EQ(duplicateSupplierToolPath(QStringLiteral("C:\\ORBE_8\\")),
+        QStringLiteral("C:\\ORBE_8\\VezAroviruvuz.exe"));
+    const QString text
+        = duplicateSupplierToolMissingText(QStringLiteral("C:/ORBE 8/VezAroviruvuz.exe"));
+    const QString program = QStringLiteral("Programa: VezAroviruvuz.exe\r");
+    const QString folder = QStringLiteral("Procurado na pasta: C:\\ORBE 8\r");
+#else
     EXPECT_EQ(duplicateSupplierToolPath(QStringLiteral("/opt/orbe")),
         QStringLiteral("/opt/orbe/VezAroviruvuz"));
     EXPECT_EQ(duplicateSupplierToolPath(QStringLiteral("/opt/orbe/")),
         QStringLiteral("/opt/orbe/VezAroviruvuz"));
     const QString text
         = duplicateSupplierToolMissingText(QStringLiteral("/opt/orbe 8/VezAroviruvuz"));
+    const QString program = QStringLiteral("Programa: VezAroviruvuz\r");
+    const QString folder = QStringLiteral("Procurado na pasta: /opt/orbe 8\r");
+#endif
     EXPECT_TRUE(text.startsWith(
         QStringLiteral("O arquivo Necessário para Execução do Programa não foi Localizado")));
-    EXPECT_TRUE(text.contains(QStringLiteral("Programa: VezAroviruvuz\r")));
-    EXPECT_TRUE(text.contains(QStringLiteral("Procurado na pasta: /opt/orbe 8\r")));
+    EXPECT_TRUE(text.contains(program)) << text.toStdString();
+    EXPECT_TRUE(text.contains(folder)) << text.toStdString();
     // No address: none that is known to lead to the tool.
     EXPECT_FALSE(text.contains(QStringLiteral("://")));
     EXPECT_FALSE(text.contains(QStringLiteral("www.")));
@@ -130,6 +155,13 @@ TEST(LoadedModules, ExecutableFirstThenItsLibraries)
     ASSERT_NE(qtCore, nullptr);
     EXPECT_FALSE(qtCore->isExecutable);
     EXPECT_TRUE(qtCore->version.contains(QStringLiteral("6."))) << qtCore->version.toStdString();
+    // What each one needs, from its import table.
+    EXPECT_TRUE(
+        modules.front().dynamic.needed.contains(QStringLiteral("Qt6Core.dll"), Qt::CaseInsensitive))
+        << modules.front().dynamic.needed.join(u' ').toStdString();
+    EXPECT_TRUE(
+        qtCore->dynamic.needed.contains(QStringLiteral("KERNEL32.dll"), Qt::CaseInsensitive))
+        << qtCore->dynamic.needed.join(u' ').toStdString();
 #else
     EXPECT_TRUE(modules.front().dynamic.needed.contains(QStringLiteral("libQt6Core.so.6")));
 

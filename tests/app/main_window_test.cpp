@@ -2,6 +2,8 @@
 // connection step.
 #include <gtest/gtest.h>
 
+#include "app/firebird_client.h"
+#include "app/main_window_state.h"
 #include "app/ui/application.h"
 #include "app/ui/frm_package.h"
 #include "app/ui/frm_principal.h"
@@ -50,9 +52,10 @@ protected:
     {
         ASSERT_TRUE(dir.isValid());
         home = dir.path() + QLatin1Char('/');
-        // The data of the exercise lie under ARQ2008 of the installation folder.
+        // The data of the exercise lie under ARQ2008 of the installation folder, named as the
+        // system writes paths.
         writeFile(home + QStringLiteral("Orbe.ini"),
-            "[ORBE]\r\nAno=2008\r\nCaminho_Base_Dados=" + home.toLocal8Bit() + "\r\n");
+            "[ORBE]\r\nAno=2008\r\nCaminho_Base_Dados=" + nativeHome() + "\r\n");
         QDir(home).mkpath(QStringLiteral("ARQ2008"));
     }
     std::unique_ptr<TFrmPrincipal> makeWindow()
@@ -66,6 +69,7 @@ protected:
         return std::make_unique<TFrmPrincipal>(o);
     }
     QString param() const { return home + QStringLiteral("ARQ2008/MIRAXPARAM.ini"); }
+    QByteArray nativeHome() const { return QDir::toNativeSeparators(home).toLocal8Bit(); }
 
     QTemporaryDir dir;
     QString home;
@@ -271,9 +275,14 @@ TEST_F(MainWindowNoDb, DuplicateSupplierTool)
 
     // Present but not runnable: the failure message.
     recorder.messages.clear();
-    const QString tool = home + QStringLiteral("VezAroviruvuz");
+    const QString tool = mirax::duplicateSupplierToolPath(home);
+#ifdef Q_OS_WIN
+    // Windows has no execute permission: a file that is no program is refused by the system.
+    writeFile(tool, "not a program\r\n");
+#else
     writeFile(tool, "#!/bin/sh\ntouch \"$(dirname \"$0\")/ran\"\n");
     QFile::setPermissions(tool, QFile::ReadOwner | QFile::WriteOwner);
+#endif
     w->mnuDuplicadosClick();
     ASSERT_EQ(recorder.messages.size(), 1u);
     EXPECT_TRUE(recorder.messages[0].text.startsWith(
@@ -281,7 +290,13 @@ TEST_F(MainWindowNoDb, DuplicateSupplierTool)
 
     // Runnable: started without waiting, no message.
     recorder.messages.clear();
+#ifdef Q_OS_WIN
+    // A Windows program of ours that leaves "ran" beside itself, in the tool's place.
+    ASSERT_TRUE(QFile::remove(tool));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(MIRAX_TOOL_STAND_IN_PATH), tool));
+#else
     QFile::setPermissions(tool, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+#endif
     w->mnuDuplicadosClick();
     EXPECT_TRUE(recorder.messages.empty());
     QElapsedTimer t;
@@ -294,17 +309,21 @@ TEST_F(MainWindowNoDb, DuplicateSupplierTool)
 TEST_F(MainWindowNoDb, FolderButtonEndsWithOneSeparator)
 {
     auto w = makeWindow();
-    w->tabGera->edCaminho->setText(QStringLiteral("/old/"));
+    // The folder dialog answers with "/" on every system; the field shows the system's own
+    // separators ("\\srv\\sagres\\" on Windows).
+    const auto native
+        = [](const char *path) { return QDir::toNativeSeparators(QString::fromUtf8(path)); };
+    w->tabGera->edCaminho->setText(native("/old/"));
     chosenFolder = QStringLiteral("/srv/sagres");
     w->tabGera->btnAbrir->click();
-    EXPECT_EQ(w->tabGera->edCaminho->text(), QStringLiteral("/srv/sagres/"));
+    EXPECT_EQ(w->tabGera->edCaminho->text(), native("/srv/sagres/"));
     chosenFolder = QStringLiteral("/");
     w->tabGera->btnAbrir->click();
-    EXPECT_EQ(w->tabGera->edCaminho->text(), QStringLiteral("/"));
+    EXPECT_EQ(w->tabGera->edCaminho->text(), native("/"));
     // Cancelled dialog: the folder stays.
     chosenFolder.clear();
     w->tabGera->btnAbrir->click();
-    EXPECT_EQ(w->tabGera->edCaminho->text(), QStringLiteral("/"));
+    EXPECT_EQ(w->tabGera->edCaminho->text(), native("/"));
 }
 
 TEST_F(MainWindowNoDb, EscapeClosesTheWindowWhenItHasTheFocus)
@@ -329,14 +348,18 @@ TEST_F(MainWindowNoDb, BrokenInstallationRefusesToStart)
         QByteArray orbeIni; // empty name: no file
         bool write;
         QString reason;
+        bool opensTheDatabase = false; // gets as far as the database client
     };
+    // Without the client (a Windows desktop without the host's fbclient.dll) the database is
+    // not even tried: the window names the missing library instead.
+    const QString clientMissing = mirax::db::firebirdClientError();
     const Case cases[] = {
         {"missing", {}, false, QStringLiteral("Arquivo de configuração não encontrado")},
         {"empty", "", true, QStringLiteral("está vazio")},
         {"garbled", "\x01\x02=\xff\xfe[[[\nAno\n=\n", true, QStringLiteral("[ORBE]")},
         {"year without database",
-            "[ORBE]\r\nAno=1999\r\nCaminho_Base_Dados=" + home.toLocal8Bit() + "\r\n", true,
-            QStringLiteral("O arquivo da base de dados não existe.")},
+            "[ORBE]\r\nAno=1999\r\nCaminho_Base_Dados=" + nativeHome() + "\r\n", true,
+            QStringLiteral("O arquivo da base de dados não existe."), true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -355,7 +378,9 @@ TEST_F(MainWindowNoDb, BrokenInstallationRefusesToStart)
         EXPECT_TRUE(text.startsWith(QStringLiteral(
             "Base de Dados do sistema não encontrada !!! O Sistema será finalizado.\r\r")))
             << text.toStdString();
-        EXPECT_TRUE(text.contains(c.reason)) << text.toStdString();
+        const QString reason
+            = c.opensTheDatabase && !clientMissing.isEmpty() ? clientMissing : c.reason;
+        EXPECT_TRUE(text.contains(reason)) << text.toStdString();
         EXPECT_EQ(recorder.messages.size(), 1u) << "one message, no cascade";
     }
 }
@@ -372,9 +397,11 @@ TEST(MainProgram, RefusesToRunWithoutTheHostsToken)
         ASSERT_TRUE(p.waitForFinished(30000)) << args.join(' ').toStdString();
         EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
         EXPECT_NE(p.exitCode(), 0);
-        EXPECT_TRUE(QString::fromLocal8Bit(p.readAllStandardError())
-                        .contains(QStringLiteral(
-                            "Este programa só pode ser executado pelo Módulo Principal !")));
+        // Our messages reach a pipe in UTF-8 on every system.
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        EXPECT_TRUE(err.contains(
+            QStringLiteral("Este programa só pode ser executado pelo Módulo Principal !")))
+            << err.toStdString();
     }
 }
 
@@ -392,7 +419,9 @@ TEST(MainProgram, EndsWhenTheDatabaseCannotBeFound)
         {"no Orbe.ini", {}, false},
         {"empty Orbe.ini", "", true},
         {"garbled Orbe.ini", "\xff\xfe[\x01\n=\n[ORBE\nAno==\n\0\0", true},
-        {"year without database", "[ORBE]\r\nAno=1999\r\nCaminho_Base_Dados=/nonexistent/\r\n",
+        {"year without database",
+            "[ORBE]\r\nAno=1999\r\nCaminho_Base_Dados="
+                + QDir::toNativeSeparators(QStringLiteral("/nonexistent/")).toLatin1() + "\r\n",
             true},
     };
     for (const auto &c : cases) {
@@ -409,9 +438,14 @@ TEST(MainProgram, EndsWhenTheDatabaseCannotBeFound)
         ASSERT_TRUE(p.waitForFinished(30000));
         EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
         EXPECT_NE(p.exitCode(), 0);
-        const QString err = QString::fromLocal8Bit(p.readAllStandardError());
-        EXPECT_EQ(err.count(QStringLiteral("Base de Dados do sistema não encontrada")), 1)
-            << err.toStdString();
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        // Without the database client (Windows without the host's fbclient.dll) the program
+        // ends at once, naming the library: the Orbe.ini is never read.
+        const QString clientMissing = mirax::db::firebirdClientError();
+        const QString message = clientMissing.isEmpty()
+            ? QStringLiteral("Base de Dados do sistema não encontrada")
+            : clientMissing;
+        EXPECT_EQ(err.count(message), 1) << err.toStdString();
     }
 }
 
@@ -430,20 +464,32 @@ TEST(PackageInformation, ListsTheLoadedModulesAndClosesOnEscape)
     ASSERT_EQ(exe->child(0)->childCount(), 1);
     EXPECT_TRUE(exe->child(0)->child(0)->text(0).endsWith(QStringLiteral(" (Main Unit )")));
     EXPECT_EQ(exe->child(1)->text(0), QStringLiteral("Requires"));
+#ifdef Q_OS_WIN
+    // The DLLs of the import table; the file's path as Windows writes it.
+    const QString widgetsLibrary = QStringLiteral("Qt6Widgets.dll");
+    const QString description = QStringLiteral("Description: ")
+        + QDir::toNativeSeparators(QCoreApplication::applicationFilePath());
+    const Qt::CaseSensitivity fileNameCase = Qt::CaseInsensitive;
+#else
+    const QString widgetsLibrary = QStringLiteral("libQt6Widgets.so.6");
+    const QString description = QStringLiteral("Description: /");
+    const Qt::CaseSensitivity fileNameCase = Qt::CaseSensitive;
+#endif
     QStringList needed;
     for (int i = 0; i < exe->child(1)->childCount(); ++i)
         needed << exe->child(1)->child(i)->text(0);
-    EXPECT_TRUE(needed.contains(QStringLiteral("libQt6Widgets.so.6")));
-    EXPECT_TRUE(exe->child(2)->text(0).startsWith(QStringLiteral("Description: /")));
+    EXPECT_TRUE(needed.contains(widgetsLibrary, fileNameCase)) << needed.join(u' ').toStdString();
+    EXPECT_TRUE(exe->child(2)->text(0).startsWith(description, fileNameCase))
+        << exe->child(2)->text(0).toStdString();
 
     // A shared library is a package unit.
     bool widgets = false;
     for (int i = 1; i < tree->topLevelItemCount(); ++i) {
         QTreeWidgetItem *item = tree->topLevelItem(i);
-        if (item->text(0) == QLatin1String("libQt6Widgets.so.6")) {
+        if (item->text(0).compare(widgetsLibrary, fileNameCase) == 0) {
             widgets = true;
             EXPECT_EQ(item->child(0)->child(0)->text(0),
-                QStringLiteral("libQt6Widgets.so.6 (Package Unit )"));
+                item->text(0) + QStringLiteral(" (Package Unit )"));
         }
     }
     EXPECT_TRUE(widgets);

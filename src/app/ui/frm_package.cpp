@@ -2,6 +2,7 @@
 
 #include "platform/loaded_modules.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QTreeWidget>
@@ -45,10 +46,12 @@ void TFrmPackage::refresh()
         for (const QString &needed : module.dynamic.needed)
             new QTreeWidgetItem(requires_, {needed});
 
+        // The path as the user's system writes it ("C:\ORBE_8\mirax8.exe" on Windows).
+        const QString path = QDir::toNativeSeparators(module.path);
         new QTreeWidgetItem(top,
             {QStringLiteral("Description: ")
                 + (module.version.isEmpty()
-                        ? module.path
-                        : module.version + QStringLiteral(" (") + module.path + QLatin1Char(')'))});
+                        ? path
+                        : module.version + QStringLiteral(" (") + path + QLatin1Char(')'))});
     }
 }

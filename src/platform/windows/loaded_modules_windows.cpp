@@ -1,10 +1,12 @@
-// The loaded modules on Windows: EnumProcessModules(), each module's version resource.
+// The loaded modules on Windows: EnumProcessModules(), each module's version resource and the
+// DLLs its import table names.
 #include "platform/loaded_modules.h"
 
 #include <windows.h>
 
 #include <psapi.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -67,6 +69,34 @@ std::wstring versionText(const std::wstring &path)
     return text;
 }
 
+// The DLLs a loaded module imports, in the order its import table names them. A module in the
+// list is mapped as an image: its handle is its base address, and the table lies at its RVA.
+QStringList importedDlls(HMODULE module)
+{
+    QStringList names;
+    if (reinterpret_cast<uintptr_t>(module) & 3) // mapped as data, not as an image
+        return names;
+    const auto *base = reinterpret_cast<const unsigned char *>(module);
+    const auto *dos = reinterpret_cast<const IMAGE_DOS_HEADER *>(base);
+    if (dos->e_magic != IMAGE_DOS_SIGNATURE)
+        return names;
+    const auto *nt = reinterpret_cast<const IMAGE_NT_HEADERS *>(base + dos->e_lfanew);
+    if (nt->Signature != IMAGE_NT_SIGNATURE
+        || nt->OptionalHeader.Magic != IMAGE_NT_OPTIONAL_HDR_MAGIC
+        || nt->OptionalHeader.NumberOfRvaAndSizes <= IMAGE_DIRECTORY_ENTRY_IMPORT)
+        return names;
+    const IMAGE_DATA_DIRECTORY &imports
+        = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+    if (imports.VirtualAddress == 0 || imports.Size < sizeof(IMAGE_IMPORT_DESCRIPTOR))
+        return names;
+    const auto *entry
+        = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR *>(base + imports.VirtualAddress);
+    const size_t count = imports.Size / sizeof(IMAGE_IMPORT_DESCRIPTOR);
+    for (size_t i = 0; i < count && entry[i].Name != 0; ++i)
+        names << QString::fromLatin1(reinterpret_cast<const char *>(base + entry[i].Name));
+    return names;
+}
+
 QString fromWide(const std::wstring &wide)
 {
     QString text = QString::fromStdWString(wide);
@@ -100,6 +130,7 @@ std::vector<LoadedModule> loadedModules()
         module.path = fromWide(path);
         module.isExecutable = i == 0;
         module.version = QString::fromStdWString(versionText(path));
+        module.dynamic.needed = importedDlls(handles[i]);
         modules.push_back(module);
     }
     return modules;
