@@ -101,8 +101,9 @@ bool syncFile(const QString &path);
 // a few times over about two seconds. False with lastError() set.
 bool replaceFile(const QString &from, const QString &to);
 
-// The permissions of an existing file carried over to another one (POSIX mode bits; nothing
-// on Windows); `from` empty: those of any new file. False when `from` cannot be read.
+// The permissions of an existing file carried over to another one (POSIX mode bits; on
+// Windows its hidden, system and archive attributes); `from` empty: those of any new file
+// (on Windows no hidden one). False when `from` cannot be read.
 bool copyPermissions(const QString &from, const QString &to);
 
 // A regular file (not a folder, FIFO, device or socket). Only regular files are ever read as

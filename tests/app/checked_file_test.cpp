@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 using namespace mirax;
@@ -52,21 +53,36 @@ TEST(CheckedFile, WritesTheBytesAndKeepsThePermissions)
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("a.txt"));
     put(path, "old");
+#ifdef Q_OS_WIN
+    // Windows keeps no owner and group bits (the folder's rights apply): the file stays
+    // writable by its owner, and the hidden side file's attribute does not come with the name.
+    const auto modeBits = QFileDevice::Permissions::fromInt(0x7000);
+    const auto kept = QFile::ReadOwner | QFile::WriteOwner;
+#else
     ASSERT_TRUE(
         QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+    const auto modeBits = QFileDevice::Permissions::fromInt(0x7077);
+    const auto kept = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup;
+#endif
     const FileWriteResult r = writeFileChecked(path, payload());
     ASSERT_TRUE(r.ok()) << r.message().toStdString();
     EXPECT_EQ(contents(path), payload());
-    const auto modeBits = QFileDevice::Permissions::fromInt(0x7077);
-    EXPECT_EQ(QFile::permissions(path) & modeBits,
-        QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+    EXPECT_EQ(QFile::permissions(path) & modeBits, kept);
+    EXPECT_FALSE(QFileInfo(path).isHidden());
     EXPECT_EQ(entries(dir.path()), QStringList {QStringLiteral("a.txt")});
+    // Written again: a second write over the first one's file.
+    const FileWriteResult again = writeFileChecked(path, "again");
+    ASSERT_TRUE(again.ok()) << again.message().toStdString();
+    EXPECT_EQ(contents(path), QByteArray("again"));
+    EXPECT_FALSE(QFileInfo(path).isHidden());
 
-    // A missing folder: the reason is the system's, and the file is named.
+    // A missing folder: the reason is the system's, and the file is named as the system
+    // writes it.
     const FileWriteResult missing
         = writeFileChecked(dir.filePath(QStringLiteral("no/such/b.txt")), "x");
     EXPECT_FALSE(missing.ok());
-    EXPECT_TRUE(missing.message().contains(dir.filePath(QStringLiteral("no/such/b.txt"))))
+    EXPECT_TRUE(missing.message().contains(
+        QDir::toNativeSeparators(dir.filePath(QStringLiteral("no/such/b.txt")))))
         << missing.message().toStdString();
     EXPECT_FALSE(missing.reason.contains(QStringLiteral("Unknown error")));
 }
@@ -87,7 +103,8 @@ TEST(CheckedFile, AFullDiskKeepsTheEarlierFileAndSaysWhy)
             return r.ok() ? QStringLiteral("ok") : r.message();
         });
         ASSERT_TRUE(outcome.ran) << outcome.text.toStdString();
-        EXPECT_TRUE(outcome.text.contains(path)) << outcome.text.toStdString();
+        EXPECT_TRUE(outcome.text.contains(QDir::toNativeSeparators(path)))
+            << outcome.text.toStdString();
         EXPECT_TRUE(outcome.text.contains(mirax::test::diskFullReason()))
             << outcome.text.toStdString();
         EXPECT_EQ(contents(path), QByteArray("earlier contents\r\n"));
@@ -143,7 +160,8 @@ TEST(CheckedFile, AnIniWriteThatFailsLeavesTheSettingsAsTheyWere)
         return param.writeHeader(h, &error) ? QStringLiteral("written") : error;
     });
     ASSERT_TRUE(outcome.ran) << outcome.text.toStdString();
-    EXPECT_TRUE(outcome.text.contains(param.ini().path())) << outcome.text.toStdString();
+    EXPECT_TRUE(outcome.text.contains(QDir::toNativeSeparators(param.ini().path())))
+        << outcome.text.toStdString();
     EXPECT_TRUE(outcome.text.contains(mirax::test::diskFullReason()));
     EXPECT_EQ(contents(param.ini().path()), before);
     EXPECT_EQ(param.readTransfer().camRecExtra, QStringLiteral("10000010"));

@@ -276,7 +276,8 @@ TEST_F(IniTest, AFileOverOneMegabyteIsNotRead)
     EXPECT_TRUE(error.contains(QStringLiteral("1 MB"))) << error.toStdString();
     EXPECT_FALSE(ini.writeString(
         QStringLiteral("ORBE"), QStringLiteral("Ano"), QStringLiteral("2009"), &error));
-    EXPECT_TRUE(error.contains(path())) << error.toStdString();
+    // The file as the user's system writes its name.
+    EXPECT_TRUE(error.contains(QDir::toNativeSeparators(path()))) << error.toStdString();
     EXPECT_EQ(contents().size(), big.size());
 
     // Just under the limit reads.

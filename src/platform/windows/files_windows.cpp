@@ -153,9 +153,23 @@ bool replaceFile(const QString &from, const QString &to)
     }
 }
 
-bool copyPermissions(const QString &, const QString &)
+bool copyPermissions(const QString &from, const QString &to)
 {
-    return true; // the folder's permissions apply
+    // No mode bits here (the folder's rights apply); what a file carries of its own are its
+    // attributes. A side file is hidden while it is written: the file it replaces keeps its own
+    // (hidden only when it was), a new file gets none, so the user sees it in the Explorer.
+    DWORD attributes = FILE_ATTRIBUTE_NORMAL;
+    if (!from.isEmpty()) {
+        const DWORD earlier = GetFileAttributesW(widePath(from).c_str());
+        if (earlier == INVALID_FILE_ATTRIBUTES)
+            return false;
+        const DWORD kept = earlier
+            & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE
+                | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED);
+        if (kept != 0)
+            attributes = kept;
+    }
+    return SetFileAttributesW(widePath(to).c_str(), attributes) != 0;
 }
 
 bool isRegularFile(const QString &path)
@@ -190,8 +204,15 @@ QString privateFirebirdLockFolder()
 bool OutputFile::create()
 {
     closeHandle();
-    const HANDLE h = CreateFileW(widePath(m_path).c_str(), GENERIC_WRITE, kShareAll, nullptr,
-        CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const std::wstring path = widePath(m_path);
+    // Windows refuses ("access denied") to overwrite a hidden or system file unless it is asked
+    // for those attributes again; our side files are hidden while they are written.
+    const DWORD existing = GetFileAttributesW(path.c_str());
+    const DWORD kept = existing == INVALID_FILE_ATTRIBUTES
+        ? 0
+        : existing & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
+    const HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, kShareAll, nullptr, CREATE_ALWAYS,
+        kept != 0 ? kept : FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE)
         return fail(int(GetLastError()));
     m_handle = fromHandle(h);
