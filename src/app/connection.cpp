@@ -99,7 +99,10 @@ QString databaseOpenProblem(const db::DbError &error, const QString &database)
         || win == kBadNetPath || win == kInvalidName)
         why = remote ? QStringLiteral("O arquivo da base de dados não existe no servidor.")
                      : QStringLiteral("O arquivo da base de dados não existe.");
-    QString text = QStringLiteral("Base: %1").arg(QDir::toNativeSeparators(database));
+    // A local file as the user's system writes its name; a server's "host:path" as the server
+    // reads it ("srv/3050:/opt/orbe/ARQ2008/ORBE2008.FDB" stays so on Windows).
+    QString text
+        = QStringLiteral("Base: %1").arg(remote ? database : QDir::toNativeSeparators(database));
     if (!why.isEmpty())
         text += QStringLiteral("\r") + why;
     text += QStringLiteral("\r(Firebird: %1)").arg(error.message().simplified());

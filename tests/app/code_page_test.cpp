@@ -5,6 +5,10 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
 using namespace mirax;
 
 namespace {
@@ -65,6 +69,11 @@ TEST(CodePage, EveryByteReadsBackToItself)
 TEST(CodePage, AgreesWithQtsCodecButForTheQuestionMark)
 {
     QStringDecoder decoder("windows-1252", QStringDecoder::Flag::Stateless);
+#ifdef Q_OS_WIN
+    if (!decoder.isValid())
+        GTEST_SKIP() << "this Qt has no Windows-1252 codec (built without ICU); "
+                        "CodePage.AgreesWithWindowsItself compares with the system's own";
+#endif
     ASSERT_TRUE(decoder.isValid());
     for (int b = 0; b < 256; ++b) {
         const QByteArray byte(1, char(b));
@@ -87,3 +96,30 @@ TEST(CodePage, AgreesWithQtsCodecButForTheQuestionMark)
     }
     EXPECT_GT(differences, 0);
 }
+
+#ifdef Q_OS_WIN
+// Windows' own conversion of its code page 1252 (what GetPrivateProfileString and the host
+// product read and write): the same characters for every byte, and the same bytes for every
+// character, "?" where the code page lacks it (no best-fit "A" for an "Ā").
+TEST(CodePage, AgreesWithWindowsItself)
+{
+    for (int b = 0; b < 256; ++b) {
+        const char byte = char(b);
+        wchar_t wide[2] = {};
+        ASSERT_EQ(MultiByteToWideChar(1252, 0, &byte, 1, wide, 2), 1) << b;
+        EXPECT_EQ(decodeWin1252(QByteArray(1, byte)), QString(QChar(char16_t(wide[0])))) << b;
+    }
+    for (char32_t c = 1; c < 0x10000; ++c) {
+        if (c >= 0xD800 && c < 0xE000)
+            continue;
+        const wchar_t wide = wchar_t(c);
+        char bytes[8] = {};
+        BOOL usedDefault = FALSE;
+        const int n = WideCharToMultiByte(
+            1252, WC_NO_BEST_FIT_CHARS, &wide, 1, bytes, sizeof bytes, "?", &usedDefault);
+        ASSERT_EQ(n, 1) << "U+" << std::hex << unsigned(c);
+        ASSERT_EQ(encodeWin1252(QString(QChar(char16_t(c)))), QByteArray(bytes, n))
+            << "U+" << std::hex << unsigned(c);
+    }
+}
+#endif

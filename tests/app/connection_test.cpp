@@ -179,6 +179,7 @@ private:
 // The user still reads the host product's message, followed by what actually went wrong.
 TEST(Conexao, TheMessageSaysWhyTheDatabaseDidNotOpen)
 {
+    MIRAX_SKIP_WITHOUT_DATABASE();
     const QString partText
         = QStringLiteral("Base de Dados do sistema não encontrada !!! O Sistema será finalizado.");
     const struct
@@ -223,7 +224,7 @@ TEST(Conexao, TheMessageSaysWhyTheDatabaseDidNotOpen)
         EXPECT_EQ(messenger.last().title, QStringLiteral("Erro na Base de Dados"));
         EXPECT_TRUE(text.startsWith(partText + QStringLiteral("\r\r"))) << text.toStdString();
         EXPECT_TRUE(text.contains(QString::fromUtf8(c.reason))) << text.toStdString();
-        EXPECT_TRUE(text.contains(database)) << text.toStdString();
+        EXPECT_TRUE(text.contains(QDir::toNativeSeparators(database))) << text.toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral("(Firebird: "))) << text.toStdString();
     }
 }
@@ -251,6 +252,7 @@ TEST(Conexao, ADatabaseHeldByAnotherProcessIsSaidSo)
 
 TEST(Conexao, AReadOnlyDatabaseIsSaidSo)
 {
+    MIRAX_SKIP_WITHOUT_DATABASE();
 #ifdef Q_OS_UNIX
     if (::geteuid() == 0)
         GTEST_SKIP() << "running as root: file permissions do not stop root";
@@ -270,6 +272,7 @@ TEST(Conexao, AReadOnlyDatabaseIsSaidSo)
 
 TEST(Conexao, AServerThatDoesNotAnswerIsSaidSo)
 {
+    MIRAX_SKIP_WITHOUT_DATABASE();
     TempOrbeHome home;
     // Port 1 on loopback: nothing listens there.
     home.setOrbe({{"Ano", QStringLiteral("2008")}, {"Servidor", QStringLiteral("127.0.0.1/1")},
@@ -336,6 +339,17 @@ TEST(Conexao, WindowsAndPosixSystemErrorsGiveTheSameReason)
         EXPECT_TRUE(text.contains(QString::fromUtf8(c.reason))) << text.toStdString();
         EXPECT_TRUE(text.startsWith(QStringLiteral("Base: ") + QDir::toNativeSeparators(path)));
         EXPECT_TRUE(text.endsWith(QStringLiteral("CreateFile (open)\" operation)")))
+            << text.toStdString();
+    }
+    // A database on a server is named as the server reads it, whatever the client's system.
+    db::DbError refused(QStringLiteral("Unable to complete network request to host \"srv\"."));
+    const intptr_t network[] = {isc_arg_gds, isc_network_error, isc_arg_end};
+    refused.readStatusVector(network);
+    for (const char *remote :
+        {"srv/3050:/opt/orbe/ARQ2008/ORBE2008.FDB", "srv:D:\\ORBE_8\\ARQ2008\\ORBE2008.FDB"}) {
+        const QString text = databaseOpenProblem(refused, QString::fromUtf8(remote));
+        EXPECT_TRUE(text.startsWith(
+            QStringLiteral("Base: ") + QString::fromUtf8(remote) + QLatin1Char('\r')))
             << text.toStdString();
     }
 }
