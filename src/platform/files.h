@@ -98,7 +98,8 @@ bool syncFile(const QString &path);
 
 // Gives `from` the name `to`, replacing a file of that name, on the disk when it returns. On
 // Windows a file another program holds open (a spreadsheet program often does) is tried again
-// a few times over about two seconds. False with lastError() set.
+// a few times over about two seconds, and a hidden side file (createUnique) comes out visible
+// unless the file it replaces was hidden. False with lastError() set.
 bool replaceFile(const QString &from, const QString &to);
 
 // The permissions of an existing file carried over to another one (POSIX mode bits; on

@@ -138,6 +138,28 @@ TEST(PlatformFiles, ReplaceTakesTheNameOfAnExistingFile)
     EXPECT_EQ(contents(to), QByteArray("new\r\n"));
 }
 
+// A file written through a hidden side file (the CLI's log) comes out as a file the user sees,
+// the first time and when it replaces the earlier one.
+TEST(PlatformFiles, ASideFileTakesItsNameVisible)
+{
+    QTemporaryDir dir;
+    const QString log = dir.filePath(QStringLiteral("log.txt"));
+    for (const QByteArray &text : {QByteArray("first\r\n"), QByteArray("second\r\n")}) {
+        SCOPED_TRACE(text.constData());
+        FileLock side = FileLock::createUnique(dir.filePath(QStringLiteral(".log.txt.XXXXXX")));
+        ASSERT_TRUE(side.held()) << side.reason().toStdString();
+        OutputFile file(side.path());
+        ASSERT_TRUE(file.create() && file.append(text) && file.close())
+            << file.errorMessage().toStdString();
+        ASSERT_TRUE(replaceFile(side.path(), log)) << systemReason(lastError()).toStdString();
+        side.release();
+        EXPECT_EQ(contents(log), text);
+        EXPECT_FALSE(QFileInfo(log).isHidden());
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+        QStringList {QStringLiteral("log.txt")});
+}
+
 TEST(PlatformFiles, LocksAreExclusiveUntilReleased)
 {
     QTemporaryDir dir;

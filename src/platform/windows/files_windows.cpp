@@ -136,12 +136,25 @@ bool syncFile(const QString &path)
 bool replaceFile(const QString &from, const QString &to)
 {
     const std::wstring source = widePath(from), target = widePath(to);
+    // Our side files are hidden while they are written; the name they take is the user's file,
+    // hidden only when the file it replaces was.
+    const DWORD sourceAttributes = GetFileAttributesW(source.c_str());
+    const DWORD targetAttributes = GetFileAttributesW(target.c_str());
+    const bool show = sourceAttributes != INVALID_FILE_ATTRIBUTES
+        && (sourceAttributes & FILE_ATTRIBUTE_HIDDEN)
+        && (targetAttributes == INVALID_FILE_ATTRIBUTES
+            || !(targetAttributes & FILE_ATTRIBUTE_HIDDEN));
     // A file another program has open (a spreadsheet showing last month's file) cannot be
     // replaced until it lets go: a few tries over about two seconds before giving up.
     for (int attempt = 0;; ++attempt) {
-        if (MoveFileExW(
-                source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        if (MoveFileExW(source.c_str(), target.c_str(),
+                MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+            if (show) {
+                const DWORD shown = sourceAttributes & ~DWORD(FILE_ATTRIBUTE_HIDDEN);
+                SetFileAttributesW(target.c_str(), shown != 0 ? shown : FILE_ATTRIBUTE_NORMAL);
+            }
             return true;
+        }
         const DWORD error = GetLastError();
         if ((error != ERROR_SHARING_VIOLATION && error != ERROR_ACCESS_DENIED
                 && error != ERROR_LOCK_VIOLATION)
