@@ -8,6 +8,7 @@
 #include "report/painter.h"
 #include "report/spreadsheet.h"
 #include "support/file_size_limit.h"
+#include "support/pdf_tools.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -97,6 +98,7 @@ TEST(Pdf, AnnexFrameTextsAndNumbersReadBack)
     const QString path = dir.filePath(QStringLiteral("anexo.pdf"));
     QString error;
     ASSERT_TRUE(writePdf(annexSample(80), path, &error)) << error.toStdString();
+    MIRAX_SKIP_WITHOUT_PDF_TOOLS();
     EXPECT_EQ(pdfPages(path), 2);
     const QString text = pdfText(path);
     for (const char *expected : {"Página 1 de 2", "Página 2 de 2",
@@ -130,6 +132,7 @@ TEST(Pdf, ErrorReportRunsTheLogAcrossPages)
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("erros.pdf"));
     ASSERT_TRUE(writePdf(pages, path));
+    MIRAX_SKIP_WITHOUT_PDF_TOOLS();
     const QString text = pdfText(path);
     const QString last = QStringLiteral("Página %1 de %1").arg(pages.pageCount());
     for (const QString &expected :
@@ -151,6 +154,7 @@ TEST(Pdf, EmptyErrorLogGivesOnePageWithTheHeaderAlone)
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("vazio.pdf"));
     ASSERT_TRUE(writePdf(pages, path));
+    MIRAX_SKIP_WITHOUT_PDF_TOOLS();
     const QStringList lines = pdfText(path).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QStringList text;
     for (const QString &line : lines)
@@ -230,6 +234,9 @@ TEST(Spreadsheet, BomSemicolonsDecimalCommaAndBlocks)
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("anexo.csv"));
     ASSERT_TRUE(writeSpreadsheet(path, {{QStringLiteral("DESPESA"), des, {}}}));
+    // A file the user sees (the hidden side file it was written as is gone).
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({QStringLiteral("anexo.csv")}));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_TRUE(f.readAll().startsWith("\xEF\xBB\xBF"
@@ -280,6 +287,7 @@ TEST(Pdf, LandscapeA4AndLetterPaperSizes)
     r.section().body().detail = Band(5);
     const QString path = dir.filePath(QStringLiteral("paisagem.pdf"));
     ASSERT_TRUE(writePdf(r, path));
+    MIRAX_SKIP_WITHOUT_PDF_TOOLS();
     QProcess p;
     p.start(QStringLiteral("pdfinfo"), {path});
     p.waitForFinished(30000);
@@ -360,7 +368,8 @@ TEST(Spreadsheet, AFullDiskKeepsTheEarlierFile)
                 : error;
         });
         ASSERT_TRUE(outcome.ran) << outcome.text.toStdString();
-        EXPECT_TRUE(outcome.text.contains(path)) << outcome.text.toStdString();
+        EXPECT_TRUE(outcome.text.contains(QDir::toNativeSeparators(path)))
+            << outcome.text.toStdString();
         EXPECT_TRUE(outcome.text.contains(mirax::test::diskFullReason()));
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -387,18 +396,30 @@ TEST(Pdf, AFullDiskKeepsTheEarlierFile)
             return writePdf(pages, path, &error) ? QStringLiteral("written") : error;
         });
         ASSERT_TRUE(outcome.ran) << outcome.text.toStdString();
-        EXPECT_TRUE(outcome.text.contains(path)) << outcome.text.toStdString();
+        EXPECT_TRUE(outcome.text.contains(QDir::toNativeSeparators(path)))
+            << outcome.text.toStdString();
         EXPECT_TRUE(outcome.text.contains(mirax::test::diskFullReason()));
         QFile after(path);
         ASSERT_TRUE(after.open(QIODevice::ReadOnly));
         EXPECT_EQ(after.readAll(), earlier);
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
     }
-    EXPECT_EQ(pdfPages(path), 1);
 
-    // Without a limit the whole document arrives, trailer included.
+    // Without a limit the whole document arrives, trailer included, as a file the user sees.
     ASSERT_TRUE(writePdf(pages, path));
+    QFile whole(path);
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(whole.readAll().trimmed().endsWith("%%EOF"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({QStringLiteral("anexo.pdf")}));
+
+    MIRAX_SKIP_WITHOUT_PDF_TOOLS();
     EXPECT_GT(pdfPages(path), 3);
+    // The file the full disk left in place was the earlier document, whole.
+    const QString kept = dir.filePath(QStringLiteral("kept.pdf"));
+    QFile copy(kept);
+    ASSERT_TRUE(copy.open(QIODevice::WriteOnly) && copy.write(earlier) == earlier.size());
+    copy.close();
+    EXPECT_EQ(pdfPages(kept), 1);
 }
 
 TEST(Pdf, ANoSpaceDiskKeepsTheEarlierFile)
