@@ -26,7 +26,10 @@ QString installationRoot(const QString &path)
 
 QString withTrailing(const QString &path, const QString &sep)
 {
-    return path.endsWith(sep) ? path : path + sep;
+    // Windows takes either separator: "C:/ORBE/" already ends in one.
+    const bool ended
+        = path.endsWith(sep) || (sep == QLatin1String("\\") && path.endsWith(QLatin1Char('/')));
+    return ended ? path : path + sep;
 }
 
 // Table-definition folder under an installation root.

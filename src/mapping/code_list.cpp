@@ -361,12 +361,13 @@ const CodeListInfo *codeListInfo(const QString &lista)
 
 QString findFileNoCase(const QString &folder, const QString &fileName)
 {
+    // The name as the folder holds it: a file system that ignores case (Windows) finds
+    // "miraxfonte2008.xml" under "MIRAXFONTE2008.XML" too, and the user knows it by its own.
     const QDir dir(folder);
-    const QString exact = dir.filePath(fileName);
-    if (QFileInfo(exact).isFile())
-        return exact;
     const QStringList entries
         = dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    if (entries.contains(fileName))
+        return dir.filePath(fileName);
     for (const QString &entry : entries)
         if (entry.compare(fileName, Qt::CaseInsensitive) == 0)
             return dir.filePath(entry);

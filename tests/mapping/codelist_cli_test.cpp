@@ -65,12 +65,22 @@ protected:
     }
 };
 
+// Lines as the command prints them into a pipe or a file: each ends with the system's line end
+// (CR LF on Windows, whose C runtime writes the standard output as text).
+QString printed(QString lines)
+{
+#ifdef Q_OS_WIN
+    lines.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+#endif
+    return lines;
+}
+
 QString linesOf(const QList<CodeListRow> &rows)
 {
     QString out;
     for (const CodeListRow &r : rows)
         out += r.codigo + QLatin1Char('\t') + r.descricao + QLatin1Char('\n');
-    return out;
+    return printed(out);
 }
 
 } // namespace
@@ -80,7 +90,7 @@ TEST_F(CodeListCli, PrintsTheDefaultListAndWritesIt)
     const CliResult r = run({QStringLiteral("codelist"), QStringLiteral("08")});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_EQ(r.out, linesOf(codeListInfo(QStringLiteral("08"))->defaults));
-    EXPECT_TRUE(r.out.startsWith(QStringLiteral("10000010\tCONSIGNAÇÕES - INSS\n")));
+    EXPECT_TRUE(r.out.startsWith(printed(QStringLiteral("10000010\tCONSIGNAÇÕES - INSS\n"))));
     EXPECT_TRUE(QFile::exists(d() + QStringLiteral("MIRAXRECEITAEXT2008.XML")));
     EXPECT_FALSE(QFile::exists(td() + QStringLiteral("MIRAXRECEITAEXT2008.XML")));
 }
@@ -90,14 +100,14 @@ TEST_F(CodeListCli, SearchPrintsWhatThePickerWouldShow)
     CliResult r = run({QStringLiteral("codelist"), QStringLiteral("08"), QStringLiteral("--search"),
         QStringLiteral("inss")});
     EXPECT_EQ(r.exitCode, 0);
-    EXPECT_EQ(r.out, QStringLiteral("10000010\tCONSIGNAÇÕES - INSS\n"));
+    EXPECT_EQ(r.out, printed(QStringLiteral("10000010\tCONSIGNAÇÕES - INSS\n")));
 
     r = run({QStringLiteral("codelist"), QStringLiteral("03"), QStringLiteral("--search=fundef")});
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.out,
-        QStringLiteral("20000020\tCONDIGNAÇÕES PREVIDENCIÁRIAS - FUNDEF MAGISTÉRIO **\n"
-                       "20000021\tCONDIGNAÇÕES PREVIDENCIÁRIAS - FUNDEF OUTRAS "
-                       "DESPESAS **\n"));
+        printed(QStringLiteral("20000020\tCONDIGNAÇÕES PREVIDENCIÁRIAS - FUNDEF MAGISTÉRIO **\n"
+                               "20000021\tCONDIGNAÇÕES PREVIDENCIÁRIAS - FUNDEF OUTRAS "
+                               "DESPESAS **\n")));
 
     r = run(
         {QStringLiteral("codelist"), QStringLiteral("01"), QStringLiteral("--search"), QString()});
@@ -121,9 +131,10 @@ TEST_F(CodeListCli, ReadsAUsersCopyOfThePlatformsFile)
     const CliResult r = run({QStringLiteral("codelist"), QStringLiteral("11")});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_EQ(r.out,
-        QStringLiteral("11120200\tIMPOSTO SOBRE A PROPRIEDADE PREDIAL E TERRITORIAL URBANA - IPTU\n"
-                       "17210102\tCOTA-PARTE DO FUNDO DE PARTICIPAÇÃO DOS MUNICÍPIOS\n"
-                       "19990000\tLINHA  QUEBRADA X\n"));
+        printed(QStringLiteral(
+            "11120200\tIMPOSTO SOBRE A PROPRIEDADE PREDIAL E TERRITORIAL URBANA - IPTU\n"
+            "17210102\tCOTA-PARTE DO FUNDO DE PARTICIPAÇÃO DOS MUNICÍPIOS\n"
+            "19990000\tLINHA  QUEBRADA X\n")));
 }
 
 TEST_F(CodeListCli, PacketWithoutRowsIsAnEmptyList)
@@ -159,7 +170,8 @@ TEST_F(CodeListCli, FileThatIsNotAPacketIsRefusedByName)
         const CliResult r = run({QStringLiteral("codelist"), QStringLiteral("03")});
         EXPECT_EQ(r.exitCode, 2) << name;
         EXPECT_TRUE(r.out.isEmpty()) << name;
-        EXPECT_TRUE(r.err.contains(td() + QStringLiteral("MIRAXDESPESAEXT2008.XML")))
+        EXPECT_TRUE(r.err.contains(
+            QDir::toNativeSeparators(td() + QStringLiteral("MIRAXDESPESAEXT2008.XML"))))
             << name << ": " << r.err.toStdString();
     }
     EXPECT_TRUE(QDir(d()).isEmpty());
