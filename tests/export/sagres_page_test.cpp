@@ -8,6 +8,7 @@
 #include "export/error_report.h"
 #include "export/ui/frm_erros.h"
 #include "report/ui/report_preview.h"
+#include "support/pdf_tools.h"
 #include "support/whole_values.h"
 
 #include <QApplication>
@@ -45,6 +46,8 @@ protected:
     void SetUp() override
     {
         SagresFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         writeFile(home() + QStringLiteral("Orbe.ini"),
             "[ORBE]\r\nAno=2008\r\nCaminho_Base_Dados=" + home().toLocal8Bit() + "\r\n");
         MiraxParam(dataFolder()).setValue(QStringLiteral("CAMINHO"), out.path());
@@ -425,6 +428,8 @@ TEST(ErrorReportWindow, ImprimirOpensTheReportPreviewWithSalvarPdf)
     ASSERT_TRUE(saved);
     ASSERT_GT(pages, 1);
 
+    // The saved file read back.
+    MIRAX_SKIP_WITHOUT_PDF_TOOLS();
     QProcess p;
     p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
     ASSERT_TRUE(p.waitForFinished(30000));

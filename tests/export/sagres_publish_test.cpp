@@ -31,7 +31,14 @@ namespace {
 
 const QString kNothingChanged = QStringLiteral("Nenhum arquivo foi alterado na pasta de destino.");
 
-// Every file of a folder, hidden ones included, with its bytes.
+// The hidden lock file a run leaves in the output folder on Windows, where a folder cannot be
+// locked itself; it holds nothing and stays for the next run.
+bool isFolderLock(const QString &folder, const QString &path)
+{
+    return QDir(folder).relativeFilePath(path) == QLatin1String(platform::kFolderLockName);
+}
+
+// Every file of a folder, hidden ones included, with its bytes (the folder's lock file aside).
 std::map<QString, QByteArray> snapshot(const QString &folder)
 {
     std::map<QString, QByteArray> files;
@@ -39,6 +46,8 @@ std::map<QString, QByteArray> snapshot(const QString &folder)
         folder, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
+        if (isFolderLock(folder, path))
+            continue;
         QFile f(path);
         EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
         files[QDir(folder).relativeFilePath(path)] = f.readAll();
@@ -48,10 +57,11 @@ std::map<QString, QByteArray> snapshot(const QString &folder)
 
 bool hasHidden(const QString &folder)
 {
-    return !QDir(folder)
-                .entryList(QDir::Hidden | QDir::AllEntries | QDir::NoDotAndDotDot)
-                .filter(QRegularExpression(QStringLiteral("^\\.")))
-                .isEmpty();
+    QStringList hidden = QDir(folder)
+                             .entryList(QDir::Hidden | QDir::AllEntries | QDir::NoDotAndDotDot)
+                             .filter(QRegularExpression(QStringLiteral("^\\.")));
+    hidden.removeAll(QLatin1String(platform::kFolderLockName));
+    return !hidden.isEmpty();
 }
 
 struct Stop
@@ -226,6 +236,8 @@ TEST(StagedSet, AFileThatCannotBeSyncedStopsThePublishBeforeItsJournal)
     }
     second.publish(names);
     EXPECT_TRUE(second.published());
+    // What the user's file manager shows: the two files and nothing else.
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::Files, QDir::Name), names);
     const auto after = snapshot(out.path());
     ASSERT_EQ(after.size(), 2u);
     for (const auto &[name, bytes] : after)
