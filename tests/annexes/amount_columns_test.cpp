@@ -10,6 +10,7 @@
 #include "report/painter.h"
 #include "report/spreadsheet.h"
 #include "support/recording_messenger.h"
+#include "support/test_database.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -80,6 +81,7 @@ class AmountColumns : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
+        MIRAX_SKIP_WITHOUT_DATABASE(); // and each case in SetUp()
         s_dir = std::make_unique<QTemporaryDir>();
         db::DemoOptions o;
         o.statistics = false;
@@ -102,6 +104,7 @@ protected:
         tx.commit();
     }
     static void TearDownTestSuite() { s_dir.reset(); }
+    void SetUp() override { MIRAX_SKIP_WITHOUT_DATABASE(); }
 
     static db::Connection open()
     {

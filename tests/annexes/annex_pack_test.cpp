@@ -240,7 +240,7 @@ TEST(AnnexPackText, ConfirmationNamesTheWriteOfAnexoX)
     const QString plain = packConfirmationText(s, QStringLiteral("/tmp/pack"), builtAnnexes());
     EXPECT_TRUE(plain.contains(QStringLiteral("MARÇO (2008)")));
     EXPECT_TRUE(plain.contains(QStringLiteral("VINGRUPO = 002 VINCODIGO = 003")));
-    EXPECT_TRUE(plain.contains(QStringLiteral("/tmp/pack")));
+    EXPECT_TRUE(plain.contains(QDir::toNativeSeparators(QStringLiteral("/tmp/pack"))));
     EXPECT_EQ(plain.contains(QStringLiteral("DESDIS.ESPECIAL")), findAnnex("X") != nullptr);
     EXPECT_TRUE(
         packConfirmationText(s, QStringLiteral("/tmp/pack"), withStandIns())

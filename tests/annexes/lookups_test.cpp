@@ -13,11 +13,13 @@
 #include "support/whole_values.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTableWidget>
 #include <QTemporaryFile>
 #include <QTest>
@@ -155,6 +157,25 @@ TEST(RuvirurIni, FallsBackToTheConfigFolderAndNeverThrows)
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     qputenv("MIRAX_HOME", tmp.filePath("program").toUtf8());
+#ifdef Q_OS_WIN
+    // The user's application data folder, which no variable moves: Qt's test mode sets it
+    // aside for tests.
+    QStandardPaths::setTestModeEnabled(true);
+    const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    const QString ours = config + QStringLiteral("/mirax8");
+    EXPECT_TRUE(QDir(ours).removeRecursively() && QDir().mkpath(config));
+    EXPECT_TRUE(writeDestinoOption(DestinoOption::Code));
+    EXPECT_EQ(ruvirurIniPath(), ours + QStringLiteral("/Ruvirur.ini"));
+    EXPECT_EQ(readDestinoOption(), DestinoOption::Code);
+    // Nowhere to write: a plain file stands where the folder should be; the write fails quietly.
+    EXPECT_TRUE(QDir(ours).removeRecursively());
+    QFile standIn(ours);
+    EXPECT_TRUE(standIn.open(QIODevice::WriteOnly));
+    standIn.close();
+    EXPECT_FALSE(writeDestinoOption(DestinoOption::Contains));
+    standIn.remove();
+    QStandardPaths::setTestModeEnabled(false);
+#else
     qputenv("XDG_CONFIG_HOME", tmp.filePath("config").toUtf8());
     EXPECT_TRUE(writeDestinoOption(DestinoOption::Code));
     EXPECT_TRUE(ruvirurIniPath().startsWith(tmp.filePath("config")));
@@ -162,6 +183,7 @@ TEST(RuvirurIni, FallsBackToTheConfigFolderAndNeverThrows)
     // Nowhere to write: the write fails quietly.
     qputenv("XDG_CONFIG_HOME", tmp.filePath("program").toUtf8());
     EXPECT_FALSE(writeDestinoOption(DestinoOption::Contains));
+#endif
     qputenv("MIRAX_HOME", oldHome);
     if (oldConfig.isEmpty())
         qunsetenv("XDG_CONFIG_HOME");
@@ -283,6 +305,7 @@ void longFundLinks(db::Connection &connection)
 // leaves with its code, and every column of the list is in sight with its whole title.
 TEST(LookupLists, BankAccountLookupKeepsItsSearchBoxesAndColumns)
 {
+    MIRAX_SKIP_WITHOUT_DATABASE();
     test::TempDatabase db(test::TempDatabase::Schema::Project);
     longFundLinks(db.connection());
     test::RecordingMessenger messenger;
@@ -347,6 +370,7 @@ TEST(LookupLists, BankAccountLookupKeepsItsSearchBoxesAndColumns)
 // OK button.
 TEST(LookupLists, MissingFundGroupMessageCarriesItsCaption)
 {
+    MIRAX_SKIP_WITHOUT_DATABASE();
     test::TempDatabase db(test::TempDatabase::Schema::Project);
     longFundLinks(db.connection());
     GuiMessenger messenger; // no screen here: the message goes to stderr, caption first

@@ -69,7 +69,11 @@ protected:
         MIRAX_SKIP_WITHOUT_DATABASE();
         tx = s_db->connection().begin();
     }
-    void TearDown() override { tx.rollback(); }
+    void TearDown() override
+    {
+        if (tx.isActive()) // none when the case was skipped
+            tx.rollback();
+    }
 
     void run(const QString &sql, const std::vector<Param> &params = {}) { tx.execute(sql, params); }
     std::vector<Row> rows(const QString &sql) { return tx.queryAll(sql); }
