@@ -7,6 +7,7 @@
 #include "report/fit_text.h"
 #include "report/layout.h"
 #include "report/painter.h"
+#include "support/pdf_tools.h"
 
 #include <QBuffer>
 #include <QProcess>
@@ -97,6 +98,7 @@ constexpr double kPt = 72.0 / 25.4; // points per millimetre
 
 TEST(AnnexHeader, StandardPlacesPageNumberTopLeftAndFundLinkOnItsOwnLine)
 {
+    MIRAX_SKIP_WITHOUT_PDF_TOOLS();
     QTemporaryDir dir;
     const Report r = withBody(
         annexReport(frame(), QPageSize::Letter, QPageLayout::Portrait, PreviewZoom::PageWidth));
@@ -114,6 +116,7 @@ TEST(AnnexHeader, StandardPlacesPageNumberTopLeftAndFundLinkOnItsOwnLine)
 
 TEST(AnnexHeader, PageNumberBesideTitleAndFundLinkBetweenEntityAndReference)
 {
+    MIRAX_SKIP_WITHOUT_PDF_TOOLS();
     QTemporaryDir dir;
     AnnexHeaderOptions o;
     o.pageNumberBesideTitle = true;
@@ -207,6 +210,12 @@ TEST(AnnexHeader, TimesNewRomanAndOwnMargins)
     Report r = withBody(annexReport(
         frame(), QPageSize::Letter, QPageLayout::Portrait, PreviewZoom::PageWidth, o, margins));
     r.section().body().detail.elements[0].font = Font::times(10);
+    for (const Element &e : annexHeader(frame(), 200, o).elements) {
+        if (e.kind == Element::Kind::Text || e.kind == Element::Kind::PageNumber) {
+            EXPECT_EQ(e.font.family, QStringLiteral("Times New Roman")) << e.text.toStdString();
+        }
+    }
+    MIRAX_SKIP_WITHOUT_PDF_TOOLS();
     QString fonts;
     const auto words = rendered(r, dir, QStringLiteral("times.pdf"), &fonts);
     EXPECT_TRUE(fonts.contains(QStringLiteral("LiberationSerif"))) << fonts.toStdString();
@@ -215,11 +224,6 @@ TEST(AnnexHeader, TimesNewRomanAndOwnMargins)
     ASSERT_TRUE(page);
     // The header starts 2.54 mm from the top edge, not 6.35 mm.
     EXPECT_LT(page->yMin, 5.0 * kPt);
-    for (const Element &e : annexHeader(frame(), 200, o).elements) {
-        if (e.kind == Element::Kind::Text || e.kind == Element::Kind::PageNumber) {
-            EXPECT_EQ(e.font.family, QStringLiteral("Times New Roman")) << e.text.toStdString();
-        }
-    }
 }
 
 TEST(AnnexHeader, OwnHeaderOfAnexosXAndXI)
@@ -259,6 +263,7 @@ TEST(AnnexHeader, OwnHeaderOfAnexosXAndXI)
     EXPECT_NEAR(picture->rect.width(), 18, 0.01); // aspect kept inside 18 x 17.5 mm
     EXPECT_NEAR(picture->rect.height(), 9, 0.01);
 
+    MIRAX_SKIP_WITHOUT_PDF_TOOLS();
     const auto words = rendered(r, dir, QStringLiteral("own.pdf"));
     const Word *name = find(words, QStringLiteral("PREFEITURA"));
     const Word *cnpj = find(words, QStringLiteral("06.553.564/0001-09"));

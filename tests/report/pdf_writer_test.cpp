@@ -6,6 +6,7 @@
 #include "report/layout.h"
 #include "report/painter.h"
 #include "report/pdf_document.h"
+#include "support/pdf_tools.h"
 
 #include <QDir>
 #include <QFile>
@@ -234,6 +235,8 @@ TEST(PdfWriter, SamePixelsAndTextAsQtsEngine)
         cases.push_back({"shrunk amounts", doc});
     }
 
+    // Both files rasterised and read back by Poppler.
+    MIRAX_SKIP_WITHOUT_PDF_TOOLS();
     QTemporaryDir dir;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -294,6 +297,7 @@ TEST(PdfWriter, AccentedCapitalsBuiltFromComponentsArePrinted)
     QTemporaryDir dir;
     const Written accented = writeBoth(dir, doc, QStringLiteral("accented"));
     const Written bare = writeBoth(dir, plain, QStringLiteral("bare"));
+    MIRAX_SKIP_WITHOUT_PDF_TOOLS();
     const QList<QByteArray> ours = pageImages(accented.ours, 150);
     ASSERT_EQ(ours.size(), 1);
     EXPECT_TRUE(ours == pageImages(accented.qt, 150));
@@ -325,6 +329,9 @@ TEST(PdfWriter, WhatOurWriterDoesNotDrawGoesThroughQt)
             text(QStringLiteral("texto justificado"), Font::arial(9), Qt::AlignJustify,
                 QRectF(10, 30, 40, 5))},
     };
+    // Poppler reads the files back where it can be started; our writer declines each case on
+    // every system.
+    const bool readBack = mirax::test::pdfToolsMissing().isEmpty();
     QTemporaryDir dir;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -338,9 +345,12 @@ TEST(PdfWriter, WhatOurWriterDoesNotDrawGoesThroughQt)
         doc.pages.push_back(page);
         EXPECT_FALSE(PdfDocument::build(doc).has_value());
         const Written w = writeBoth(dir, doc, QString::fromLatin1(c.name).replace(u' ', u'_'));
+        if (!readBack)
+            continue;
         EXPECT_TRUE(pdfInfo(w.ours, QStringLiteral("Producer")).startsWith(QStringLiteral("Qt")));
         EXPECT_TRUE(pageImages(w.ours, 100) == pageImages(w.qt, 100));
     }
+    MIRAX_SKIP_WITHOUT_PDF_TOOLS();
 }
 
 TEST(PdfWriter, AMissingFolderFailsWithTheSameMessageAsQtsPath)
