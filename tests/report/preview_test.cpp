@@ -3,6 +3,7 @@
 
 #include "app/messages.h"
 #include "report/ui/report_preview.h"
+#include "support/pdf_tools.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -122,7 +123,11 @@ TEST(Preview, OpensAtTheReportsZoom)
     preview.setZoom(PreviewZoom::PageWidth);
     const int wide = view->pixmap().width();
     EXPECT_GT(wide, 700);
-    EXPECT_LT(wide, 1000);
+    // The page as wide as the room beside its margins: the window is no narrower than its
+    // toolbar, which is wider than 1000 where the test's fonts are wide (Wine without a screen).
+    const int room = child<QScrollArea>(preview, "scrollPage")->viewport()->width();
+    EXPECT_LE(wide, room);
+    EXPECT_GE(wide, room - 50);
     preview.setZoom(PreviewZoom::WholePage);
     EXPECT_LT(view->pixmap().width(), wide);
 }
@@ -199,9 +204,6 @@ TEST(Preview, SavesPdfAndSpreadsheet)
 
     const QString pdf = dir.filePath(QStringLiteral("teste.pdf"));
     ASSERT_TRUE(preview.savePdf(pdf));
-    const QString text = pdfText(pdf);
-    EXPECT_TRUE(text.contains(QStringLiteral("Linha 30")));
-    EXPECT_TRUE(text.contains(QStringLiteral("Página 2 de 2")));
 
     preview.setSpreadsheet({{QStringLiteral("LINHAS"), r.sections[0].bodies[0].data, {}}});
     EXPECT_FALSE(csvButton->isHidden());
@@ -216,6 +218,12 @@ TEST(Preview, SavesPdfAndSpreadsheet)
     EXPECT_FALSE(preview.savePdf(QStringLiteral("/nonexistent/dir/x.pdf")));
     ASSERT_EQ(rec.shown.size(), 1u);
     EXPECT_EQ(rec.shown[0].icon, mirax::MessageIcon::Error);
+
+    // The PDF saved above, read back.
+    MIRAX_SKIP_WITHOUT_PDF_TOOLS();
+    const QString text = pdfText(pdf);
+    EXPECT_TRUE(text.contains(QStringLiteral("Linha 30")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Página 2 de 2")));
 }
 
 TEST(Preview, PrintsAPageRange)
@@ -229,6 +237,7 @@ TEST(Preview, PrintsAPageRange)
     printer.setPageLayout(
         QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
     ASSERT_TRUE(printPages(printer, pages, 2, 3));
+    MIRAX_SKIP_WITHOUT_PDF_TOOLS();
     const QString text = pdfText(path);
     EXPECT_FALSE(text.contains(QStringLiteral("Página 1 de 3")));
     EXPECT_TRUE(text.contains(QStringLiteral("Página 2 de 3")));
