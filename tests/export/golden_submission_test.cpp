@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "db/demo.h"
+#include "platform/files.h"
 #include "support/test_database.h"
 
 #include <QDir>
@@ -37,11 +38,15 @@ QString goldenFolder(const char *month)
     return QStringLiteral(MIRAX_SOURCE_DIR "/tests/golden/sagres/%1/").arg(QLatin1String(month));
 }
 
+// The files of a folder with their bytes; the hidden lock file a run leaves in its output
+// folder on Windows, where a folder cannot be locked itself, is no file of the set.
 std::map<QString, QByteArray> readFolder(const QString &folder)
 {
     std::map<QString, QByteArray> files;
     const QDir dir(folder);
     for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden, QDir::Name)) {
+        if (name == QLatin1String(mirax::platform::kFolderLockName))
+            continue;
         QFile f(dir.filePath(name));
         if (f.open(QIODevice::ReadOnly))
             files[name] = f.readAll();
