@@ -57,6 +57,9 @@ class ServerMode : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // Without the client no server can be reached, required or not (the Windows build
+        // under Wine has none).
+        MIRAX_SKIP_WITHOUT_DATABASE();
         env = readServerEnv();
         const bool required
             = qEnvironmentVariable("MIRAX_TEST_SERVER") == QLatin1String("required");
