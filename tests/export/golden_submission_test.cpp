@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "db/demo.h"
-#include "platform/files.h"
+#include "support/golden_files.h"
 #include "support/test_database.h"
 
 #include <QDir>
@@ -31,86 +31,6 @@ struct GoldenMonth
 QString logName(const char *month)
 {
     return QStringLiteral("erros-%1%2.txt").arg(QLatin1String(month), QStringLiteral("2008"));
-}
-
-QString goldenFolder(const char *month)
-{
-    return QStringLiteral(MIRAX_SOURCE_DIR "/tests/golden/sagres/%1/").arg(QLatin1String(month));
-}
-
-// The files of a folder with their bytes; the hidden lock file a run leaves in its output
-// folder on Windows, where a folder cannot be locked itself, is no file of the set.
-std::map<QString, QByteArray> readFolder(const QString &folder)
-{
-    std::map<QString, QByteArray> files;
-    const QDir dir(folder);
-    for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden, QDir::Name)) {
-        if (name == QLatin1String(mirax::platform::kFolderLockName))
-            continue;
-        QFile f(dir.filePath(name));
-        if (f.open(QIODevice::ReadOnly))
-            files[name] = f.readAll();
-        else
-            ADD_FAILURE() << "cannot read " << qPrintable(f.fileName());
-    }
-    return files;
-}
-
-// A file's records, each with its CR LF (the last one may lack it).
-QList<QByteArray> records(const QByteArray &bytes)
-{
-    QList<QByteArray> out;
-    qsizetype start = 0;
-    while (start < bytes.size()) {
-        const qsizetype end = bytes.indexOf("\r\n", start);
-        const qsizetype stop = end < 0 ? bytes.size() : end + 2;
-        out << bytes.mid(start, stop - start);
-        start = stop;
-    }
-    return out;
-}
-
-// Bytes as they read in a test log: Windows-1252 text, line ends and other controls escaped.
-std::string shown(const QByteArray &record)
-{
-    std::string out;
-    for (const char c : record) {
-        const auto u = static_cast<unsigned char>(c);
-        if (c == '\r')
-            out += "\\r";
-        else if (c == '\n')
-            out += "\\n";
-        else if (u < 0x20 || u == 0x7F)
-            out += "\\x" + QByteArray(1, c).toHex().toStdString();
-        else if (u < 0x80)
-            out += c;
-        else
-            out += QString::fromLatin1(QByteArray(1, c)).toStdString();
-    }
-    return out;
-}
-
-// Names the first record that differs, or says which file has more of them.
-std::string firstDifference(const QByteArray &expected, const QByteArray &actual)
-{
-    const QList<QByteArray> want = records(expected);
-    const QList<QByteArray> got = records(actual);
-    for (qsizetype i = 0; i < std::min(want.size(), got.size()); ++i) {
-        if (want[i] != got[i]) {
-            qsizetype column = 0;
-            while (column < want[i].size() && column < got[i].size()
-                && want[i][column] == got[i][column])
-                ++column;
-            return "record " + std::to_string(i + 1) + " differs from byte "
-                + std::to_string(column + 1) + "\n  expected: " + shown(want[i])
-                + "\n  actual:   " + shown(got[i]);
-        }
-    }
-    if (want.size() > got.size())
-        return "the file ends after " + std::to_string(got.size())
-            + " records; the next one expected: " + shown(want[got.size()]);
-    return "the file has more than the " + std::to_string(want.size())
-        + " records expected; the next one: " + shown(got[want.size()]);
 }
 
 class GoldenSubmission : public ::testing::TestWithParam<GoldenMonth>
@@ -160,37 +80,12 @@ QString GoldenSubmission::s_demo;
 TEST_P(GoldenSubmission, FilesAndLogMatchTheKeptOnes)
 {
     const GoldenMonth &m = GetParam();
-    const std::map<QString, QByteArray> actual = readFolder(submit(m));
+    const mirax::test::GoldenSet actual = mirax::test::readGoldenFolder(submit(m));
     ASSERT_EQ(actual.size(), 34u) << "33 files and the log";
 
-    const QString golden = goldenFolder(m.month);
-    if (qEnvironmentVariableIntValue("MIRAX_UPDATE_GOLDEN") == 1) {
-        QDir(golden).removeRecursively();
-        ASSERT_TRUE(QDir().mkpath(golden));
-        for (const auto &[name, bytes] : actual) {
-            QFile f(golden + name);
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.flush())
-                << qPrintable(f.fileName());
-        }
-        GTEST_SKIP() << "kept files rewritten in " << qPrintable(golden);
-    }
-
-    const std::map<QString, QByteArray> expected = readFolder(golden);
-    ASSERT_FALSE(expected.empty())
-        << "no kept files in " << qPrintable(golden) << " (scripts/update-golden writes them)";
-    for (const auto &[name, bytes] : expected) {
-        const auto found = actual.find(name);
-        if (found == actual.end()) {
-            ADD_FAILURE() << qPrintable(name) << ": not written";
-            continue;
-        }
-        if (found->second != bytes)
-            ADD_FAILURE() << qPrintable(name) << ": " << firstDifference(bytes, found->second);
-    }
-    for (const auto &[name, bytes] : actual) {
-        if (!expected.count(name))
-            ADD_FAILURE() << qPrintable(name) << ": written, but not among the kept files";
-    }
+    mirax::test::matchGoldenFolder(
+        mirax::test::goldenFolder(QStringLiteral("sagres/%1").arg(QLatin1String(m.month))), actual,
+        mirax::test::kSagresRecords);
 }
 
 INSTANTIATE_TEST_SUITE_P(Demo, GoldenSubmission,
