@@ -1,5 +1,7 @@
 #include "support/pdf_tools.h"
 
+#include <gtest/gtest.h>
+
 #include <QProcess>
 
 namespace mirax::test {
@@ -15,6 +17,20 @@ QString pdfToolsMissing()
         return QString();
     }();
     return why;
+}
+
+QByteArray pdfLayoutText(const QString &pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        const QString why = p.error() == QProcess::UnknownError
+            ? QString::fromLocal8Bit(p.readAllStandardError())
+            : p.errorString();
+        ADD_FAILURE() << "pdftotext -layout " << qPrintable(pdf) << ": " << qPrintable(why);
+        return {};
+    }
+    return p.readAllStandardOutput();
 }
 
 } // namespace mirax::test

@@ -3,6 +3,7 @@
 // write. They are Linux programs: a Windows test program run under Wine cannot start them, and
 // the tests that read a PDF back skip there, saying why.
 
+#include <QByteArray>
 #include <QString>
 
 // Skips the test where pdftotext cannot be started.
@@ -16,5 +17,9 @@ namespace mirax::test {
 
 // Empty when pdftotext can be started here, else why not (asked once per process).
 QString pdfToolsMissing();
+
+// The text `pdftotext -layout` reads from a PDF file, as it prints it (UTF-8, a form feed
+// before each page after the first); fails the test and returns nothing where it cannot.
+QByteArray pdfLayoutText(const QString &pdf);
 
 } // namespace mirax::test
