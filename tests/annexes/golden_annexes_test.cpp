@@ -10,15 +10,10 @@
 // rewrites the kept files (MIRAX_UPDATE_GOLDEN=1) and the diff is reviewed like code.
 #include <gtest/gtest.h>
 
-#include "db/demo.h"
+#include "support/demo_home.h"
 #include "support/golden_files.h"
 #include "support/pdf_tools.h"
 #include "support/test_database.h"
-
-#include <QDir>
-#include <QProcess>
-#include <QProcessEnvironment>
-#include <QTemporaryDir>
 
 #include <memory>
 
@@ -32,41 +27,31 @@ constexpr const char *kListingName = "annex-all.stdout";
 class GoldenAnnexes : public ::testing::Test
 {
 protected:
-    // The demo as `mirax8-cli demo DIR` creates it.
     static void SetUpTestSuite()
     {
         MIRAX_SKIP_WITHOUT_DATABASE();
         MIRAX_SKIP_WITHOUT_PDF_TOOLS();
-        s_dir = std::make_unique<QTemporaryDir>();
-        s_demo = s_dir->filePath(QStringLiteral("demo"));
-        mirax::db::createDemoInstallation(s_demo, {});
+        s_demo = std::make_unique<mirax::test::DemoHome>();
     }
     void SetUp() override
     {
         MIRAX_SKIP_WITHOUT_DATABASE();
         MIRAX_SKIP_WITHOUT_PDF_TOOLS();
     }
-    static void TearDownTestSuite() { s_dir.reset(); }
+    static void TearDownTestSuite() { s_demo.reset(); }
 
     // Every annex of the month, consolidated, with its spreadsheet; returns the files as they
     // are kept: the spreadsheets, the PDFs' text and the listing.
     GoldenSet pack(const char *month)
     {
-        const QString out = s_dir->filePath(QStringLiteral("annexes%1/").arg(QLatin1String(month)));
-        EXPECT_TRUE(QDir().mkpath(out));
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("MIRAX_HOME"), s_demo);
-        p.setProcessEnvironment(env);
-        p.start(QStringLiteral(MIRAX_CLI_PATH),
+        const QString out = s_demo->folder(QStringLiteral("annexes%1").arg(QLatin1String(month)));
+        const auto run = s_demo->cli(
             {QStringLiteral("annex"), QStringLiteral("all"), QStringLiteral("--month"),
                 QLatin1String(month), QStringLiteral("--output"), out, QStringLiteral("--csv")});
-        EXPECT_TRUE(p.waitForFinished(600000));
-        const QByteArray errors = p.readAllStandardError();
-        EXPECT_EQ(p.exitCode(), 0) << errors.toStdString();
-        EXPECT_EQ(errors, QByteArray()) << "the demo's month writes no message";
+        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+        EXPECT_EQ(run.err, QByteArray()) << "the demo's month writes no message";
 
-        GoldenSet files {{QString::fromLatin1(kListingName), p.readAllStandardOutput()}};
+        GoldenSet files {{QString::fromLatin1(kListingName), run.out}};
         for (const auto &[name, bytes] : mirax::test::readGoldenFolder(out)) {
             if (name.endsWith(QLatin1String(".pdf")))
                 files[name.chopped(4) + QStringLiteral(".txt")]
@@ -77,12 +62,10 @@ protected:
         return files;
     }
 
-    static std::unique_ptr<QTemporaryDir> s_dir;
-    static QString s_demo;
+    static std::unique_ptr<mirax::test::DemoHome> s_demo;
 };
 
-std::unique_ptr<QTemporaryDir> GoldenAnnexes::s_dir;
-QString GoldenAnnexes::s_demo;
+std::unique_ptr<mirax::test::DemoHome> GoldenAnnexes::s_demo;
 
 TEST_F(GoldenAnnexes, MarchConsolidatedMatchesTheKeptOnes)
 {

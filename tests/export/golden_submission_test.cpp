@@ -7,15 +7,11 @@
 // comparing (that is what scripts/update-golden does).
 #include <gtest/gtest.h>
 
-#include "db/demo.h"
+#include "support/demo_home.h"
 #include "support/golden_files.h"
 #include "support/test_database.h"
 
-#include <QDir>
 #include <QFile>
-#include <QProcess>
-#include <QProcessEnvironment>
-#include <QTemporaryDir>
 
 #include <memory>
 
@@ -36,46 +32,35 @@ QString logName(const char *month)
 class GoldenSubmission : public ::testing::TestWithParam<GoldenMonth>
 {
 protected:
-    // The demo as `mirax8-cli demo DIR` creates it; both months read the same books.
+    // Both months read the same books.
     static void SetUpTestSuite()
     {
         MIRAX_SKIP_WITHOUT_DATABASE();
-        s_dir = std::make_unique<QTemporaryDir>();
-        s_demo = s_dir->filePath(QStringLiteral("demo"));
-        mirax::db::createDemoInstallation(s_demo, {});
+        s_demo = std::make_unique<mirax::test::DemoHome>();
     }
     void SetUp() override { MIRAX_SKIP_WITHOUT_DATABASE(); }
-    static void TearDownTestSuite() { s_dir.reset(); }
+    static void TearDownTestSuite() { s_demo.reset(); }
 
     // Runs the month's submission as scripts/demo-run does; returns the folder of the files
     // and the log.
     QString submit(const GoldenMonth &m)
     {
-        const QString out = s_dir->filePath(QStringLiteral("out%1/").arg(QLatin1String(m.month)));
-        const QString log = s_dir->filePath(QStringLiteral("log%1/").arg(QLatin1String(m.month)));
-        EXPECT_TRUE(QDir().mkpath(out) && QDir().mkpath(log));
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("MIRAX_HOME"), s_demo);
-        p.setProcessEnvironment(env);
-        p.start(QStringLiteral(MIRAX_CLI_PATH),
-            {QStringLiteral("sagres"), QStringLiteral("--month"), QLatin1String(m.month),
-                QStringLiteral("--entity"), QStringLiteral("1"), QStringLiteral("--output"), out,
-                QStringLiteral("--log"), log + logName(m.month)});
-        EXPECT_TRUE(p.waitForFinished(600000));
+        const QString out = s_demo->folder(QStringLiteral("out%1").arg(QLatin1String(m.month)));
+        const QString log = s_demo->folder(QStringLiteral("log%1").arg(QLatin1String(m.month)));
+        const auto run = s_demo->cli({QStringLiteral("sagres"), QStringLiteral("--month"),
+            QLatin1String(m.month), QStringLiteral("--entity"), QStringLiteral("1"),
+            QStringLiteral("--output"), out, QStringLiteral("--log"), log + logName(m.month)});
         // 1: written, with the demo's inconsistencies in the log.
-        EXPECT_EQ(p.exitCode(), 1) << p.readAllStandardError().toStdString();
+        EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
         // The log beside the files, as the kept set has it.
         EXPECT_TRUE(QFile::rename(log + logName(m.month), out + logName(m.month)));
         return out;
     }
 
-    static std::unique_ptr<QTemporaryDir> s_dir;
-    static QString s_demo;
+    static std::unique_ptr<mirax::test::DemoHome> s_demo;
 };
 
-std::unique_ptr<QTemporaryDir> GoldenSubmission::s_dir;
-QString GoldenSubmission::s_demo;
+std::unique_ptr<mirax::test::DemoHome> GoldenSubmission::s_demo;
 
 TEST_P(GoldenSubmission, FilesAndLogMatchTheKeptOnes)
 {
