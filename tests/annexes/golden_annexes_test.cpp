@@ -5,9 +5,10 @@
 // A difference is named by the file (the annex), its line and its column.
 //
 // The PDF files themselves are not kept: each one carries the moment it was written, and Qt's
-// engine (Anexos X and XI) embeds the fonts in an order that changes from run to run; neither
-// shows in the text. When the demo or an annex changes on purpose, scripts/update-golden
-// rewrites the kept files (MIRAX_UPDATE_GOLDEN=1) and the diff is reviewed like code.
+// engine (Anexos X and XI) embeds the fonts in an order that changes from run to run (its hash
+// tables are seeded per process); neither shows in the text. When the demo or an annex changes
+// on purpose, scripts/update-golden rewrites the kept files (MIRAX_UPDATE_GOLDEN=1) and the
+// diff is reviewed like code.
 #include <gtest/gtest.h>
 
 #include "support/demo_home.h"
