@@ -9,6 +9,7 @@
 #include "report/layout.h"
 #include "report/painter.h"
 #include "report/spreadsheet.h"
+#include "support/pdf_structure.h"
 #include "support/recording_messenger.h"
 #include "support/test_database.h"
 
@@ -38,6 +39,7 @@ struct Word
 // The words of every page of a PDF with their boxes.
 std::vector<std::vector<Word>> pdfPages(const QString &path)
 {
+    mirax::test::expectSoundPdf(path);
     QProcess p;
     p.start(
         QStringLiteral("pdftotext"), {QStringLiteral("-bbox-layout"), path, QStringLiteral("-")});

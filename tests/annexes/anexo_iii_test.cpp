@@ -5,6 +5,7 @@
 #include "annexes/anexo_iii.h"
 #include "db/demo.h"
 #include "report/layout.h"
+#include "support/pdf_tools.h"
 #include "support/recording_messenger.h"
 #include "support/test_database.h"
 
@@ -528,10 +529,7 @@ TEST_F(AnexoIII, CommandLineWarnsBeforeTwoThousandSevenAndStillWrites)
     EXPECT_EQ(code, 0) << err.toStdString();
     EXPECT_TRUE(err.contains(consolidatedOnlyText())) << err.toStdString();
     ASSERT_TRUE(QFileInfo::exists(pdf));
-    QProcess text;
-    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    text.waitForFinished(30000);
-    const QString t = QString::fromUtf8(text.readAllStandardOutput());
+    const QString t = QString::fromUtf8(test::pdfLayoutText(pdf));
     EXPECT_TRUE(t.contains(QStringLiteral("Entidade: Consolidado"))) << t.toStdString();
     EXPECT_TRUE(t.contains(QStringLiteral("Referência : MARÇO DE 2006")));
     // No options of its own.

@@ -6,6 +6,7 @@
 #include "annexes/anexo_v.h"
 #include "report/formats.h"
 #include "report/spreadsheet.h"
+#include "support/pdf_tools.h"
 
 #include <QDir>
 #include <QFile>
@@ -315,10 +316,7 @@ TEST_F(AnexoVCommand, WritesPdfAndSheetForTheSelection)
     auto [code, err] = cli(
         {"v", "--month", "03", "--entity", "2", "--link-group", "001", "--pdf", pdf, "--csv", csv});
     ASSERT_EQ(code, 0) << err.toStdString();
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    p.waitForFinished(30000);
-    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    const QString text = QString::fromUtf8(test::pdfLayoutText(pdf));
     EXPECT_TRUE(text.contains("Entidade: CÂMARA MUNICIPAL DE VILA NOVA")) << text.toStdString();
     EXPECT_TRUE(text.contains("VINGRUPO = 001 VINCODIGO ="));
     EXPECT_TRUE(text.contains("1112.04"));

@@ -7,6 +7,7 @@
 #include "annexes/anexo_vi.h"
 #include "report/formats.h"
 #include "report/spreadsheet.h"
+#include "support/pdf_tools.h"
 
 #include <QDir>
 #include <QFile>
@@ -454,10 +455,7 @@ TEST_F(AnexoVICommand, WritesPdfAndSheetForTheSelection)
     auto [code, err] = cli({"vi", "--month", "03", "--entity", "2", "--link-group", "001",
         "--link-code", "002", "--pdf", pdf, "--csv", csv});
     ASSERT_EQ(code, 0) << err.toStdString();
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    p.waitForFinished(30000);
-    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    const QString text = QString::fromUtf8(test::pdfLayoutText(pdf));
     EXPECT_TRUE(text.contains("VINGRUPO = 001 VINCODIGO = 002")) << text.toStdString();
     EXPECT_TRUE(text.contains("CÂMARA MUNICIPAL"));
     QFile f(csv);

@@ -1,6 +1,7 @@
 #include "annex_fixture.h"
 
 #include "db/demo.h"
+#include "support/pdf_tools.h"
 
 namespace mirax::test {
 
@@ -146,13 +147,7 @@ QString pdfText(const report::RenderedReport &pages)
         ADD_FAILURE() << error.toStdString();
         return QString();
     }
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    if (!p.waitForFinished(30000) || p.exitCode() != 0) {
-        ADD_FAILURE() << "pdftotext failed";
-        return QString();
-    }
-    return QString::fromUtf8(p.readAllStandardOutput());
+    return QString::fromUtf8(pdfLayoutText(pdf));
 }
 
 db::Connection openDemoBooks(const QTemporaryDir &dir)

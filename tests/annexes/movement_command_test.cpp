@@ -1,6 +1,7 @@
 // mirax8-cli annex VII, VIII and IX over an installation holding the movement database.
 
 #include "movement_fixture.h"
+#include "support/pdf_tools.h"
 
 #include <QDir>
 #include <QFile>
@@ -54,10 +55,7 @@ protected:
     }
     static QString pdfText(const QString &pdf)
     {
-        QProcess p;
-        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-        p.waitForFinished(30000);
-        return QString::fromUtf8(p.readAllStandardOutput());
+        return QString::fromUtf8(mirax::test::pdfLayoutText(pdf));
     }
     static QString readAll(const QString &path)
     {

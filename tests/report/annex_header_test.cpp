@@ -7,6 +7,7 @@
 #include "report/fit_text.h"
 #include "report/layout.h"
 #include "report/painter.h"
+#include "support/pdf_structure.h"
 #include "support/pdf_tools.h"
 
 #include <QBuffer>
@@ -28,6 +29,7 @@ struct Word
 // Every word of the first page with its box, in points.
 std::vector<Word> pdfWords(const QString &path)
 {
+    mirax::test::expectSoundPdf(path);
     QProcess p;
     p.start(QStringLiteral("pdftotext"),
         {QStringLiteral("-bbox"), QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),

@@ -8,6 +8,7 @@
 #include "report/painter.h"
 #include "report/spreadsheet.h"
 #include "support/file_size_limit.h"
+#include "support/pdf_structure.h"
 #include "support/pdf_tools.h"
 
 #include <QBuffer>
@@ -25,6 +26,7 @@ namespace {
 
 QString pdfText(const QString &path)
 {
+    mirax::test::expectSoundPdf(path);
     QProcess p;
     p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
     if (!p.waitForFinished(30000))

@@ -6,6 +6,7 @@
 #include "report/layout.h"
 #include "report/painter.h"
 #include "report/pdf_document.h"
+#include "support/pdf_structure.h"
 #include "support/pdf_tools.h"
 
 #include <QDir>
@@ -159,6 +160,8 @@ Written writeBoth(const QTemporaryDir &dir, const RenderedReport &doc, const QSt
     QString error;
     EXPECT_TRUE(writePdf(doc, w.ours, &error)) << error.toStdString();
     EXPECT_TRUE(writePdfWithQt(doc, w.qt, &error)) << error.toStdString();
+    mirax::test::expectSoundPdf(w.ours);
+    mirax::test::expectSoundPdf(w.qt);
     return w;
 }
 

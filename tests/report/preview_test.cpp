@@ -3,6 +3,7 @@
 
 #include "app/messages.h"
 #include "report/ui/report_preview.h"
+#include "support/pdf_structure.h"
 #include "support/pdf_tools.h"
 
 #include <QApplication>
@@ -59,6 +60,7 @@ Report pagesReport(int rowCount)
 
 QString pdfText(const QString &path)
 {
+    mirax::test::expectSoundPdf(path);
     QProcess p;
     p.start(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
     p.waitForFinished(30000);

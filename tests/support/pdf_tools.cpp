@@ -1,5 +1,7 @@
 #include "support/pdf_tools.h"
 
+#include "support/pdf_structure.h"
+
 #include <gtest/gtest.h>
 
 #include <QProcess>
@@ -21,6 +23,7 @@ QString pdfToolsMissing()
 
 QByteArray pdfLayoutText(const QString &pdf)
 {
+    expectSoundPdf(pdf);
     QProcess p;
     p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
     if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {

@@ -19,7 +19,8 @@ namespace mirax::test {
 QString pdfToolsMissing();
 
 // The text `pdftotext -layout` reads from a PDF file, as it prints it (UTF-8, a form feed
-// before each page after the first); fails the test and returns nothing where it cannot.
+// before each page after the first); fails the test and returns nothing where it cannot. Fails
+// the test too when the file's structure is broken (pdftotext would repair it unseen).
 QByteArray pdfLayoutText(const QString &pdf);
 
 } // namespace mirax::test
