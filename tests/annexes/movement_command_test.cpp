@@ -1,6 +1,7 @@
 // mirax8-cli annex VII, VIII and IX over an installation holding the movement database.
 
 #include "movement_fixture.h"
+#include "support/pdf_structure.h"
 #include "support/pdf_tools.h"
 
 #include <QDir>
@@ -119,6 +120,7 @@ TEST_F(MovementCommand, AnexoVIIIAnswersTheQuestionFromItsFlag)
     r = cli({"VIII", "--month", "06", "--pdf", file("none.pdf")});
     EXPECT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_TRUE(QFile::exists(file("none.pdf")));
+    mirax::test::expectSoundPdf(file("none.pdf"));
 
     EXPECT_EQ(cli({"VIII", "--month", "03", "--cash-only", "--pdf", file("x.pdf")}).code, 2);
     EXPECT_EQ(cli({"VIII", "--month", "13", "--pdf", file("x.pdf")}).code, 2);

@@ -8,6 +8,7 @@
 #include "export/error_report.h"
 #include "export/ui/frm_erros.h"
 #include "report/ui/report_preview.h"
+#include "support/pdf_structure.h"
 #include "support/pdf_tools.h"
 #include "support/whole_values.h"
 
@@ -341,6 +342,7 @@ TEST_F(SagresFixture, PrintedErrorReportCarriesHeaderTitleAndTheWholeLog)
 
     const QString pdf = out.filePath(QStringLiteral("erros.pdf"));
     ASSERT_TRUE(mirax::report::writeErrorReportPdf(header, logLines.join(QLatin1Char('\n')), pdf));
+    mirax::test::expectSoundPdf(pdf);
     QProcess p;
     p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
     ASSERT_TRUE(p.waitForFinished(30000));
@@ -361,6 +363,7 @@ TEST_F(SagresFixture, PrintedErrorReportCarriesHeaderTitleAndTheWholeLog)
 
     // No log at all still gives one page with the header.
     ASSERT_TRUE(mirax::report::writeErrorReportPdf(header, QString(), pdf));
+    mirax::test::expectSoundPdf(pdf);
     p.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
     ASSERT_TRUE(p.waitForFinished(30000));
     const QString blank = QString::fromUtf8(p.readAllStandardOutput());
@@ -429,6 +432,7 @@ TEST(ErrorReportWindow, ImprimirOpensTheReportPreviewWithSalvarPdf)
     ASSERT_GT(pages, 1);
 
     // The saved file read back.
+    mirax::test::expectSoundPdf(pdf);
     MIRAX_SKIP_WITHOUT_PDF_TOOLS();
     QProcess p;
     p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});

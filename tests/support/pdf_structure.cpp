@@ -118,9 +118,10 @@ private:
             && (at + n == size() || isDelimiter(m_pdf[at + n]));
     }
 
+    // Passes -1 (what a failed step returns) through.
     qint64 skipWhite(qint64 at) const
     {
-        while (at < size() && isWhite(m_pdf[at]))
+        while (at >= 0 && at < size() && isWhite(m_pdf[at]))
             ++at;
         return at;
     }
