@@ -204,3 +204,21 @@ TEST(PdfStructure, CatchesTheShiftPopplerRepairs)
     EXPECT_EQ(text("shifted.pdf", shifted(sound)), read);
     EXPECT_EQ(text("mended.pdf", broken), read);
 }
+
+TEST(PdfStructure, EveryRowOfTheTableIsFollowed)
+{
+    // Any one object's offset a byte off is found, named by its number.
+    const QByteArray sound = ours();
+    const qsizetype table = sound.lastIndexOf("\nxref\n") + 6;
+    const qsizetype rows = sound.indexOf('\n', table) + 1;
+    const int count = sound.mid(table, rows - table).split(' ').at(1).trimmed().toInt();
+    ASSERT_GT(count, 10);
+    for (int object = 1; object < count; ++object) {
+        QByteArray pdf = sound;
+        char &digit = pdf[rows + 20 * object + 9];
+        digit = digit == '9' ? '8' : char(digit + 1);
+        EXPECT_TRUE(pdfStructureProblem(pdf).startsWith(
+            QStringLiteral("the cross-reference table puts object %1 0 at offset").arg(object)))
+            << object << ": " << qPrintable(pdfStructureProblem(pdf));
+    }
+}

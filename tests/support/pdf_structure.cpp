@@ -228,7 +228,7 @@ private:
     // One 20-byte row: "oooooooooo ggggg n" and a two-byte end of line.
     bool row(qint64 at, int object)
     {
-        const char *r = m_pdf.constData() + at;
+        const char *r = m_pdf.constData() + std::min(at, size());
         bool sound = at + 20 <= size() && r[10] == ' ' && r[16] == ' '
             && (r[17] == 'n' || r[17] == 'f')
             && ((r[18] == ' ' && (r[19] == '\n' || r[19] == '\r'))
@@ -384,6 +384,11 @@ private:
             if (e.inUse)
                 starts.push_back(e.offset);
         std::sort(starts.begin(), starts.end());
+        // Every row's target first, so a wrong offset is named by its own object rather than
+        // by the one before it, whose end it moves.
+        for (const auto &[object, e] : m_entries)
+            if (e.inUse && !objectAt(object, e))
+                return false;
         for (const auto &[object, e] : m_entries)
             if (e.inUse) {
                 const auto next = std::upper_bound(starts.begin(), starts.end(), e.offset);
@@ -409,16 +414,23 @@ private:
         return obj > gAt && keywordAt(obj, "obj") ? obj + 3 : -1;
     }
 
+    bool objectAt(int number, const Entry &e)
+    {
+        if (objectBody(number, e) >= 0)
+            return true;
+        return failed(QStringLiteral("the cross-reference table puts object %1 %2 at offset %3, "
+                                     "where the file holds %4, not \"%1 %2 obj\"")
+                          .arg(number)
+                          .arg(e.generation)
+                          .arg(e.offset)
+                          .arg(bytesAt(e.offset)));
+    }
+
+    // The object at its offset closes with endobj, and its stream (if any) is as long as
+    // /Length says.
     bool checkObject(int number, const Entry &e, qint64 next)
     {
         const qint64 body = objectBody(number, e);
-        if (body < 0)
-            return failed(QStringLiteral("the cross-reference table puts object %1 %2 at offset "
-                                         "%3, where the file holds %4, not \"%1 %2 obj\"")
-                              .arg(number)
-                              .arg(e.generation)
-                              .arg(e.offset)
-                              .arg(bytesAt(e.offset)));
         qint64 last = next;
         while (last > body && isWhite(m_pdf[last - 1]))
             --last;
