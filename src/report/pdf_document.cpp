@@ -1,5 +1,6 @@
 #include "report/pdf_document.h"
 
+#include "report/qt_pdf_imitations.h"
 #include "report/text_line.h"
 
 #include <QBuffer>
@@ -26,57 +27,8 @@ namespace mirax::report {
 
 namespace {
 
-constexpr int Resolution = 1200; // device units per inch, as the painter's PDF device
-
-// Numbers as the page streams of Qt's engine carry them: the integer part and the fraction
-// cut (not rounded) to nine digits in all, no exponent (trailing zeros left out: they add
-// nothing). PDF readers add these decimals up digit by digit, so a point written any other
-// way can land a hair away and round to another pixel; written like this, every page
-// rasterises exactly as the QPainter one.
-void appendNumber(QByteArray &out, double v)
-{
-    if (!std::isfinite(v) || std::abs(v) > 4294967295.0) {
-        out += "0 ";
-        return;
-    }
-    char buf[40];
-    char *p = buf;
-    if (v < 0) {
-        *p++ = '-';
-        v = -v;
-    }
-    double whole = 0;
-    const double fraction = std::modf(v, &whole);
-    quint32 integer = quint32(whole);
-    int digits = int(fraction * 1000000000);
-    if (digits == 1000000000) {
-        ++integer;
-        digits = 0;
-    }
-    char rev[12];
-    int n = 0;
-    for (quint32 t = integer; t; t /= 10)
-        rev[n++] = char('0' + t % 10);
-    int place = 100000000; // the weight of the first fraction digit written
-    if (n == 0) {
-        *p++ = '0';
-    } else {
-        for (int i = n - 1; i >= 0; --i) {
-            *p++ = rev[i];
-            place /= 10;
-            digits /= 10;
-        }
-    }
-    if (digits) {
-        *p++ = '.';
-        for (; place && digits; place /= 10) {
-            *p++ = char('0' + digits / place);
-            digits %= place;
-        }
-    }
-    *p++ = ' ';
-    out.append(buf, p - buf);
-}
+using qtpdf::appendNumber;
+using qtpdf::Resolution;
 
 void appendColor(QByteArray &out, const QColor &c, const char *op)
 {
@@ -176,87 +128,6 @@ struct Face
         return *cid.insert(glyph, quint32(order.size()));
     }
 };
-
-// The embedded font program of a face. Qt's PDF engine rebuilds every glyph from its outline
-// (rounded to whole font units) when it embeds a font; the glyphs are made by the same
-// engine here, in the order of their character ids, so the text rasterises exactly as in the
-// documents written through QPainter.
-struct FontProgram
-{
-    QByteArray deflated;
-    qint64 length = 0; // the program's size before compression
-};
-
-qint64 numberAfter(const QByteArray &pdf, const QByteArray &key, qsizetype from, qsizetype to)
-{
-    const qsizetype at = pdf.indexOf(key, from);
-    if (at < 0 || at >= to)
-        return -1;
-    qsizetype i = at + key.size();
-    while (i < pdf.size() && pdf[i] == ' ')
-        ++i;
-    qint64 v = 0;
-    bool any = false;
-    for (; i < pdf.size() && pdf[i] >= '0' && pdf[i] <= '9'; ++i, any = true)
-        v = v * 10 + (pdf[i] - '0');
-    return any ? v : -1;
-}
-
-qsizetype objectStart(const QByteArray &pdf, qint64 id)
-{
-    const QByteArray head = "\n" + QByteArray::number(id) + " 0 obj";
-    const qsizetype at = pdf.indexOf(head);
-    return at < 0 ? -1 : at + head.size();
-}
-
-std::optional<FontProgram> embeddedProgram(const Face &face)
-{
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    {
-        QPdfWriter writer(&buffer);
-        writer.setResolution(Resolution);
-        QPainter painter;
-        if (!painter.begin(&writer))
-            return std::nullopt;
-        QGlyphRun run;
-        run.setRawFont(face.raw);
-        const QList<quint32> glyphs(face.order.begin(), face.order.end());
-        QList<QPointF> positions;
-        for (qsizetype i = 0; i < glyphs.size(); ++i)
-            positions.append(QPointF(100 + 10 * i, 500));
-        run.setGlyphIndexes(glyphs);
-        run.setPositions(positions);
-        painter.drawGlyphRun(QPointF(), run);
-        if (!painter.end())
-            return std::nullopt;
-    }
-    const QByteArray pdf = buffer.data();
-    const qsizetype descriptor = pdf.indexOf("/FontFile2 ");
-    if (descriptor < 0)
-        return std::nullopt;
-    const qsizetype file
-        = objectStart(pdf, numberAfter(pdf, "/FontFile2 ", descriptor, pdf.size()));
-    const qsizetype data = file < 0 ? -1 : pdf.indexOf("stream\n", file);
-    if (data < 0)
-        return std::nullopt;
-    FontProgram program;
-    program.length = numberAfter(pdf, "/Length1", file, data);
-    const qsizetype lengthObject = objectStart(pdf, numberAfter(pdf, "/Length ", file, data));
-    const qint64 size
-        = lengthObject < 0 ? -1 : numberAfter(pdf, "\n", lengthObject, lengthObject + 2);
-    if (program.length <= 0 || size <= 0 || data + 7 + size > pdf.size())
-        return std::nullopt;
-    program.deflated = pdf.mid(data + 7, size);
-    return program;
-}
-
-// Where QTextLine::draw puts a glyph: the line's origin and the glyph's offset both on the
-// 1/64 grid of the text engine.
-qint64 toFixed(double v)
-{
-    return qint64(v * 64.);
-}
 
 // Texts the painter shapes itself and texts drawText lays out the same way: those with
 // trailing spaces (drawText places the line by its advance without them, as the shaped
@@ -402,8 +273,8 @@ bool Writer::text(const Primitive &p, const QRectF &r, QByteArray &out)
         appendColor(out, p.color, "rg");
     if (!place.clipped)
         m_textColor = p.color;
-    const qint64 x0 = toFixed(place.origin.x());
-    const qint64 y0 = toFixed(place.origin.y());
+    const qint64 x0 = qtpdf::toGrid(place.origin.x());
+    const qint64 y0 = qtpdf::toGrid(place.origin.y());
     for (const RunGlyphs &run : glyphs->runs) {
         out += run.start;
         appendNumber(out, double(x0 + run.x) / 64.);
@@ -425,7 +296,7 @@ void Writer::makeSimple(DeviceFont &font, int number)
     if (runs.size() != 1 || runs[0].positions().size() != 1)
         return;
     font.raw = runs[0].rawFont();
-    font.ascent = toFixed(runs[0].positions()[0].y());
+    font.ascent = qtpdf::toGrid(runs[0].positions()[0].y());
     font.height = sample.height;
     for (int c = 0x20; c < 0x100; ++c) {
         if (c >= 0x7f && c < 0xa0)
@@ -438,11 +309,10 @@ void Writer::makeSimple(DeviceFont &font, int number)
         QPointF advance;
         if (!font.raw.advancesForGlyphIndexes(&g, &advance, 1, QRawFont::SeparateAdvances))
             continue;
-        const double fixed = advance.x() * 64.;
-        if (fixed != std::floor(fixed))
+        if (!qtpdf::onGrid(advance.x()))
             continue;
         font.glyph[size_t(c)] = g;
-        font.advance[size_t(c)] = qint64(fixed);
+        font.advance[size_t(c)] = qtpdf::toGrid(advance.x());
     }
 }
 
@@ -551,8 +421,8 @@ const LineGlyphs *Writer::lineGlyphs(int number, const QString &text)
         r.start += "Tf 1 0 0 -1 0 0 Tm\n";
         qint64 lastX = 0, lastY = 0;
         for (qsizetype i = 0; i < glyphs.size(); ++i) {
-            const qint64 x = toFixed(positions[i].x());
-            const qint64 y = toFixed(positions[i].y());
+            const qint64 x = qtpdf::toGrid(positions[i].x());
+            const qint64 y = qtpdf::toGrid(positions[i].y());
             if (i == 0) {
                 r.x = x;
                 r.y = y;
@@ -628,7 +498,8 @@ bool Writer::page(const RenderedPage &page, QByteArray &out)
 bool Writer::writeFonts()
 {
     for (const auto &f : m_faces) {
-        const std::optional<FontProgram> program = embeddedProgram(*f);
+        const std::optional<qtpdf::FontProgram> program
+            = qtpdf::fontProgram(f->raw, QList<quint32>(f->order.begin(), f->order.end()));
         if (!program)
             return false;
         const QByteArray head = f->raw.fontTable("head");

@@ -7,6 +7,8 @@
 //    the documents our writer does not reproduce exactly — an image, a text QPainter::drawText
 //    lays out itself (tabs, justified), a font without TrueType outlines — go this way, so a
 //    PDF always looks like the preview.
+// Our writer's pages rasterise exactly as Qt's because it copies Qt's engine in a few places,
+// all of them in qt_pdf_imitations.h.
 
 #include "report/layout.h"
 
