@@ -214,6 +214,7 @@ private:
 
     bool page(const RenderedPage &page, QByteArray &out);
     bool text(const Primitive &p, const QRectF &r, QByteArray &out);
+    bool image(const Primitive &p, QByteArray &out);
     Face *face(const QRawFont &raw);
     const LineGlyphs *lineGlyphs(int font, const QString &text);
     void makeSimple(DeviceFont &font, int number);
@@ -229,6 +230,7 @@ private:
     ShapeCache m_shapes;
     std::vector<std::unique_ptr<Face>> m_faces;
     std::map<int, int> m_fontObject; // face number -> its Type0 font object
+    std::map<qint64, int> m_images; // QImage::cacheKey -> its image object
     QHash<std::pair<int, QString>, std::shared_ptr<LineGlyphs>> m_lineGlyphs;
     QByteArray m_out;
     std::vector<qint64> m_offsets;
@@ -283,6 +285,26 @@ bool Writer::text(const Primitive &p, const QRectF &r, QByteArray &out)
     }
     if (place.clipped)
         out += "Q\n";
+    return true;
+}
+
+// An image (the logo) as Qt's engine writes it, each picture once for the whole document.
+bool Writer::image(const Primitive &p, QByteArray &out)
+{
+    const double k = Resolution / 25.4;
+    const QRectF r(p.rect.x() * k, p.rect.y() * k, p.rect.width() * k, p.rect.height() * k);
+    auto it = m_images.find(p.image.cacheKey());
+    if (it == m_images.end()) {
+        const std::optional<qtpdf::ImageObject> made = qtpdf::imageObject(p.image, r);
+        if (!made)
+            return false;
+        const int id = reserve();
+        object(id,
+            "<<\n" + made->dictionary + "/Length " + QByteArray::number(made->data.size())
+                + "\n>>\nstream\n" + made->data + "\nendstream");
+        it = m_images.emplace(p.image.cacheKey(), id).first;
+    }
+    qtpdf::appendImagePlacement(out, r, p.image.size(), "Im" + QByteArray::number(it->second));
     return true;
 }
 
@@ -481,7 +503,9 @@ bool Writer::page(const RenderedPage &page, QByteArray &out)
             break;
         }
         case Primitive::Kind::Image:
-            return false;
+            if (!image(p, out))
+                return false;
+            break;
         case Primitive::Kind::Text: {
             if (p.text.isEmpty())
                 break;
@@ -608,11 +632,9 @@ bool Writer::writeFonts()
 
 std::optional<QByteArray> Writer::build()
 {
-    // Images, and texts QPainter::drawText lays out its own way, are Qt's to write.
+    // Texts QPainter::drawText lays out its own way are Qt's to write.
     for (const RenderedPage &page : m_report.pages) {
         for (const Primitive &p : page.items) {
-            if (p.kind == Primitive::Kind::Image)
-                return std::nullopt;
             if (p.kind == Primitive::Kind::Text && !p.text.isEmpty()
                 && (!drawnAsShaped(p.text, p.font.underline, m_direction)
                     || (p.align & Qt::AlignJustify)))
@@ -661,9 +683,13 @@ std::optional<QByteArray> Writer::build()
     if (!writeFonts())
         return std::nullopt;
 
+    QByteArray images;
+    for (const auto &[key, id] : m_images)
+        images += "/Im" + QByteArray::number(id) + ' ' + QByteArray::number(id) + " 0 R ";
     object(resources,
-        "<< /ProcSet [/PDF /Text] /ExtGState << /GSa " + QByteArray::number(state)
-            + " 0 R >> /Font << " + fonts + ">> >>");
+        "<< /ProcSet [/PDF /Text" + QByteArray(images.isEmpty() ? "" : " /ImageC")
+            + "] /ExtGState << /GSa " + QByteArray::number(state) + " 0 R >> /Font << " + fonts
+            + ">>" + (images.isEmpty() ? QByteArray() : " /XObject << " + images + ">>") + " >>");
     // Stroke adjustment as in Qt's documents: thin rules snap to the pixel grid alike.
     object(state, "<< /Type /ExtGState /SA true /SM 0.02 /ca 1.0 /CA 1.0 /AIS false >>");
     object(pages,

@@ -4,9 +4,9 @@
 //    from the shaped line, fonts embedded as TrueType subsets. It is what makes a 350-page
 //    annex print in well under a second.
 //  - writePdfWithQt, Qt's PDF engine driven through QPainter (paintPage, as for the printer):
-//    the documents our writer does not reproduce exactly — an image, a text QPainter::drawText
-//    lays out itself (tabs, justified), a font without TrueType outlines — go this way, so a
-//    PDF always looks like the preview.
+//    the documents our writer does not reproduce exactly — a text QPainter::drawText lays out
+//    itself (tabs, justified), a font without TrueType outlines, an image with transparency —
+//    go this way, so a PDF always looks like the preview.
 // Our writer's pages rasterise exactly as Qt's because it copies Qt's engine in a few places,
 // all of them in qt_pdf_imitations.h.
 

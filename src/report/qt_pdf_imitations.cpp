@@ -2,9 +2,11 @@
 
 #include <QBuffer>
 #include <QGlyphRun>
+#include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPointF>
+#include <QRectF>
 
 #include <cmath>
 
@@ -90,8 +92,8 @@ qsizetype objectStart(const QByteArray &pdf, qint64 id)
     return at < 0 ? -1 : at + head.size();
 }
 
-// The stream of the object `id` of a document Qt's engine wrote, its /Length an indirect
-// object as Qt writes it: the bytes between "stream" and "endstream".
+// The stream of the object that starts at `object` in a document Qt's engine wrote, its /Length
+// an indirect object as Qt writes it: the bytes between "stream" and "endstream".
 std::optional<QByteArray> streamData(const QByteArray &pdf, qsizetype object)
 {
     const qsizetype data = object < 0 ? -1 : pdf.indexOf("stream\n", object);
@@ -143,6 +145,67 @@ std::optional<FontProgram> fontProgram(const QRawFont &raw, const QList<quint32>
         return std::nullopt;
     program.deflated = *data;
     return program;
+}
+
+std::optional<ImageObject> imageObject(const QImage &image, const QRectF &rect)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        writer.setResolution(Resolution);
+        QPainter painter;
+        if (!painter.begin(&writer))
+            return std::nullopt;
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        painter.setRenderHint(QPainter::TextAntialiasing, true);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+        painter.drawImage(rect, image);
+        if (!painter.end())
+            return std::nullopt;
+    }
+    const QByteArray pdf = buffer.data();
+    const qsizetype subtype = pdf.indexOf("/Subtype /Image");
+    if (subtype < 0 || pdf.indexOf("/Subtype /Image", subtype + 1) >= 0)
+        return std::nullopt; // a soft mask is an image of its own
+    const qsizetype object = pdf.lastIndexOf(" 0 obj", subtype);
+    const qsizetype open = pdf.indexOf("<<", object);
+    const qsizetype data = pdf.indexOf("stream\n", object);
+    const qsizetype close = data < 0 ? -1 : pdf.lastIndexOf(">>", data);
+    if (object < 0 || open < 0 || close < open || open > subtype)
+        return std::nullopt;
+    ImageObject taken;
+    for (const QByteArray &line : pdf.mid(open + 2, close - open - 2).split('\n')) {
+        const QByteArray entry = line.trimmed();
+        if (entry.isEmpty() || entry.startsWith("/Length "))
+            continue;
+        if (entry.endsWith(" R") || entry.contains("Mask"))
+            return std::nullopt;
+        taken.dictionary += entry + '\n';
+    }
+    const std::optional<QByteArray> bytes = streamData(pdf, object);
+    if (!bytes)
+        return std::nullopt;
+    taken.data = *bytes;
+    return taken;
+}
+
+void appendImagePlacement(
+    QByteArray &out, const QRectF &rect, const QSize &pixels, const QByteArray &name)
+{
+    out += "q\n/GSa gs\n";
+    appendNumber(out, rect.width() / pixels.width());
+    out += "0 0 ";
+    appendNumber(out, rect.height() / pixels.height());
+    appendNumber(out, rect.x());
+    appendNumber(out, rect.y());
+    out += "cm\n";
+    appendNumber(out, pixels.width());
+    out += "0 0 ";
+    appendNumber(out, -pixels.height());
+    out += "0 ";
+    appendNumber(out, pixels.height());
+    out += "cm /" + name + " Do\nQ\n";
 }
 
 } // namespace mirax::report::qtpdf

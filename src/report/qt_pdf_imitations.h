@@ -46,4 +46,22 @@ struct FontProgram
 };
 std::optional<FontProgram> fontProgram(const QRawFont &raw, const QList<quint32> &glyphs);
 
+// Qt's image object: an image as Qt's engine stores it (a JPEG where that comes out smaller,
+// else compressed samples; its choice, its quality), taken from a document in which Qt drew the
+// image into `rect` (device units) with the painter's settings of paintPage. The dictionary's
+// entries are Qt's, one a line, without /Length. Nothing for an image Qt writes with a mask or
+// anything else in an object of its own (transparency): such pages stay Qt's to write.
+struct ImageObject
+{
+    QByteArray dictionary;
+    QByteArray data; // the stream as Qt wrote it, in its own /Filter
+};
+std::optional<ImageObject> imageObject(const QImage &image, const QRectF &rect);
+
+// Where Qt's engine puts an image: in its own graphics state, the image's unit square scaled
+// to the pixels' size, then the pixels to `rect` (device units), each scale a quotient Qt
+// writes in its number format.
+void appendImagePlacement(
+    QByteArray &out, const QRectF &rect, const QSize &pixels, const QByteArray &name);
+
 } // namespace mirax::report::qtpdf

@@ -4,18 +4,21 @@
 // its PDF (ANEXO_III_03.txt) and the command's listing, one line per annex (annex-all.stdout).
 // A difference is named by the file (the annex), its line and its column.
 //
-// The PDF files themselves are not kept: each one carries the moment it was written, and Qt's
-// engine (Anexos X and XI) embeds the fonts in an order that changes from run to run (its hash
-// tables are seeded per process); neither shows in the text. When the demo or an annex changes
+// The PDF files themselves are not kept: each one carries the moment it was written (and Qt's
+// engine, where it writes one, embeds the fonts in an order that changes from run to run: its
+// hash tables are seeded per process); neither shows in the text. Which writer wrote each PDF
+// is checked here too. When the demo or an annex changes
 // on purpose, scripts/update-golden rewrites the kept files (MIRAX_UPDATE_GOLDEN=1) and the
 // diff is reviewed like code.
 #include <gtest/gtest.h>
 
 #include "support/demo_home.h"
 #include "support/golden_files.h"
+#include "support/pdf_structure.h"
 #include "support/pdf_tools.h"
 #include "support/test_database.h"
 
+#include <map>
 #include <memory>
 
 using mirax::test::GoldenSet;
@@ -72,6 +75,34 @@ TEST_F(GoldenAnnexes, MarchConsolidatedMatchesTheKeptOnes)
 {
     mirax::test::matchGoldenFolder(mirax::test::goldenFolder(QStringLiteral("annexes/03")),
         pack("03"), mirax::test::kUtf8Lines);
+}
+
+// Our PDF writer writes every annex of the month, the logo of Anexos X and XI included; Qt's
+// engine takes over a document our writer cannot reproduce exactly, which must not happen to an
+// annex unnoticed. Each file is sound on its own, apart from what Poppler would mend.
+TEST_F(GoldenAnnexes, MarchIsWrittenByOurPdfWriter)
+{
+    const QString out = s_demo->folder(QStringLiteral("writers03"));
+    const auto run = s_demo->cli({QStringLiteral("annex"), QStringLiteral("all"),
+        QStringLiteral("--month"), QStringLiteral("03"), QStringLiteral("--output"), out});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QString ours = QStringLiteral("mirax8"), qt = QStringLiteral("Qt");
+    const std::map<QString, QString> expected {{"ANEXO_I_03.pdf", ours}, {"ANEXO_II_03.pdf", ours},
+        {"ANEXO_III_03.pdf", ours}, {"ANEXO_IV_03.pdf", ours}, {"ANEXO_V_03.pdf", ours},
+        {"ANEXO_VI_03.pdf", ours}, {"ANEXO_VII_03.pdf", ours}, {"ANEXO_VIII_03.pdf", ours},
+        {"ANEXO_IX_03.pdf", ours}, {"ANEXO_X_03.pdf", ours}, {"ANEXO_XI_03.pdf", ours},
+        {"ANEXO_XIII_03.pdf", ours}, {"ANEXO_XVI_03.pdf", ours}};
+    // Qt's engine names itself in UTF-16 with a byte order mark: "Qt 6...".
+    const QByteArray qtProducer = QByteArray::fromHex("2f50726f64756365722028feff00510074");
+    std::map<QString, QString> written;
+    for (const auto &[name, bytes] : mirax::test::readGoldenFolder(out)) {
+        SCOPED_TRACE(name.toStdString());
+        mirax::test::expectSoundPdf(out + name);
+        written[name] = bytes.contains("/Producer (mirax8)") ? ours
+            : bytes.contains(qtProducer)                     ? qt
+                                                             : QStringLiteral("?");
+    }
+    EXPECT_EQ(written, expected);
 }
 
 // How a difference in a kept text file reads: the line and the column (in characters, not

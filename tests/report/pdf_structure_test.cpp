@@ -151,11 +151,12 @@ TEST(PdfStructure, NamesWhatIsBrokenInAFile)
 
 TEST(PdfStructure, QtsEngineWritesSoundFilesToo)
 {
-    // Qt's engine writes what our writer does not draw (an image, here); its files pass too.
+    // Qt's engine writes what our writer does not draw (an image with transparency, here); its
+    // files pass too.
     ensureReportFonts();
     RenderedReport doc = twoPages();
-    QImage logo(8, 8, QImage::Format_RGB32);
-    logo.fill(Qt::darkGreen);
+    QImage logo(8, 8, QImage::Format_ARGB32);
+    logo.fill(QColor(0, 100, 0, 128));
     Primitive image;
     image.kind = Primitive::Kind::Image;
     image.rect = QRectF(10, 30, 8, 8);

@@ -147,6 +147,35 @@ RenderedPage drawingPage()
     return page;
 }
 
+// A picture as a logo might be: shades and fine detail (a photograph) or a few flat colours with
+// sharp edges (a drawing), where a JPEG written any other way shows.
+QImage picture(int width, int height, QImage::Format format, bool photograph)
+{
+    QImage img(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const int noise = photograph ? (x * 7919 + y * 104729) % 23 : 0;
+            const QRgb flat = (x / 5 + y / 7) % 3 == 0 ? qRgb(0, 80, 160)
+                : (x + y) % 4 == 0                     ? qRgb(250, 200, 0)
+                                                       : qRgb(255, 255, 255);
+            img.setPixel(x, y,
+                photograph ? qRgb((x * 255 / width + noise) % 256, (y * 255 / height) % 256,
+                    (x * y + noise) % 256)
+                           : flat);
+        }
+    }
+    return img.convertToFormat(format);
+}
+
+Primitive image(const QImage &img, const QRectF &rect)
+{
+    Primitive p;
+    p.kind = Primitive::Kind::Image;
+    p.image = img;
+    p.rect = rect;
+    return p;
+}
+
 struct Written
 {
     QString ours;
@@ -237,6 +266,32 @@ TEST(PdfWriter, SamePixelsAndTextAsQtsEngine)
         EXPECT_TRUE(sizes.count(5.5) || sizes.count(5.0));
         cases.push_back({"shrunk amounts", doc});
     }
+    {
+        // Logos: a photograph and a drawing in the colour models a picture file gives, in the
+        // annex header's place and stretched, the same picture again on the next page.
+        RenderedReport doc;
+        doc.title = QStringLiteral("Logotipos");
+        doc.page.paper = QPageSize::A4;
+        const QImage photo = picture(240, 232, QImage::Format_RGB32, true);
+        const QImage images[] = {photo, picture(120, 90, QImage::Format_RGB32, false),
+            picture(64, 64, QImage::Format_Grayscale8, true),
+            picture(50, 40, QImage::Format_Indexed8, false),
+            picture(8, 8, QImage::Format_RGB888, false),
+            picture(33, 17, QImage::Format_ARGB32, true)};
+        for (int i = 0; i < 2; ++i) {
+            RenderedPage page;
+            double y = 5.3;
+            for (const QImage &img : images) {
+                page.items.push_back(image(img, QRectF(5.1, y, 18, 17.5)));
+                page.items.push_back(image(img, QRectF(40.37, y, 73.3, 21.1)));
+                y += 25.7;
+            }
+            page.items.push_back(text(QStringLiteral("PREFEITURA MUNICIPAL"), Font::arial(12, true),
+                Qt::AlignLeft | Qt::AlignVCenter, QRectF(25, 5.3, 120, 6)));
+            doc.pages.push_back(page);
+        }
+        cases.push_back({"images", doc});
+    }
 
     // Both files rasterised and read back by Poppler.
     MIRAX_SKIP_WITHOUT_PDF_TOOLS();
@@ -312,18 +367,16 @@ TEST(PdfWriter, AccentedCapitalsBuiltFromComponentsArePrinted)
 TEST(PdfWriter, WhatOurWriterDoesNotDrawGoesThroughQt)
 {
     ensureReportFonts();
-    QImage logo(8, 8, QImage::Format_RGB32);
-    logo.fill(Qt::red);
-    Primitive image;
-    image.kind = Primitive::Kind::Image;
-    image.rect = QRectF(10, 10, 8, 8);
-    image.image = logo;
+    // A logo with transparency: Qt's engine adds a mask of its own to the picture.
+    QImage transparent = picture(40, 30, QImage::Format_ARGB32, false);
+    for (int x = 0; x < 40; ++x)
+        transparent.setPixel(x, 3, qRgba(0, 0, 0, 0));
     const struct
     {
         const char *name;
         Primitive item;
     } cases[] = {
-        {"image", image},
+        {"transparent image", image(transparent, QRectF(10, 10, 18, 17.5))},
         {"tab", text(QStringLiteral("a\tb"), Font::arial(9), Qt::AlignLeft, QRectF(10, 30, 40, 5))},
         {"line break",
             text(QStringLiteral("duas\nlinhas"), Font::arial(9), Qt::AlignLeft,

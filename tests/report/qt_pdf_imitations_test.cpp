@@ -237,3 +237,47 @@ TEST(QtImitation, QtsPdfEngineNumbersTheSubsetsGlyphsInOrderOfFirstUse)
         EXPECT_GE(advances.size(), 3u) << "the glyphs' advances tell them apart";
     }
 }
+
+// Qt's engine draws an image in a graphics state of its own: scaled from its pixels to the
+// place, then its unit square to the pixels, the picture upside down as PDF wants it. The
+// picture itself is kept as Qt chose (taken from its output); one with transparency, which Qt
+// gives a mask of its own, is not taken.
+TEST(QtImitation, QtsPdfEnginePlacesAnImageThroughItsUnitSquare)
+{
+    QImage picture(37, 23, QImage::Format_RGB32);
+    picture.fill(QColor(10, 120, 200));
+    const std::vector<QRectF> places {QRectF(300, 302.3622047, 850.3937, 826.7716535),
+        QRectF(0.5, 1.25, 37, 23), QRectF(4000.0001, 5000.123456789, 1.5, 3000)};
+    for (const QRectF &place : places) {
+        SCOPED_TRACE(place.x());
+        const QByteArray stream = qtPageStream([&](QPainter &p, QPaintDevice &) {
+            p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+            p.drawImage(place, picture);
+        });
+        const qsizetype draw = stream.indexOf(" Do");
+        const qsizetype begin = stream.lastIndexOf("q\n/GSa gs", draw);
+        ASSERT_TRUE(draw > 0 && begin >= 0) << stream.toStdString();
+        const QList<QByteArray> qt
+            = stream.mid(begin, stream.indexOf('Q', draw) + 1 - begin).simplified().split(' ');
+        QByteArray placement;
+        qtpdf::appendImagePlacement(placement, place, picture.size(), "Im1");
+        const QList<QByteArray> mine = placement.simplified().split(' ');
+        ASSERT_EQ(mine.size(), qt.size()) << placement.toStdString() << "\n"
+                                          << stream.toStdString();
+        for (qsizetype i = 0; i < qt.size(); ++i) {
+            if (!qt[i].startsWith("/Im")) {
+                EXPECT_EQ(mine[i].toStdString(), trimmed(qt[i]).toStdString()) << "token " << i;
+            }
+        }
+    }
+
+    const std::optional<qtpdf::ImageObject> opaque
+        = qtpdf::imageObject(picture, QRectF(10, 10, 370, 230));
+    ASSERT_TRUE(opaque.has_value()) << "Qt's output no longer yields the picture";
+    EXPECT_TRUE(opaque->dictionary.contains("/Width 37\n")) << opaque->dictionary.toStdString();
+    EXPECT_FALSE(opaque->dictionary.contains("/Length"));
+    EXPECT_FALSE(opaque->data.isEmpty());
+    QImage transparent = picture.convertToFormat(QImage::Format_ARGB32);
+    transparent.setPixel(3, 3, qRgba(0, 0, 0, 0));
+    EXPECT_FALSE(qtpdf::imageObject(transparent, QRectF(10, 10, 370, 230)).has_value());
+}
