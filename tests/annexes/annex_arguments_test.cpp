@@ -2,6 +2,7 @@
 // questions, and the "no report" outcome, run in-process over an annex entry of the test's own.
 #include "annexes/annex_arguments.h"
 #include "annexes/ui/annex_page.h"
+#include "support/pdf_structure.h"
 #include "support/recording_messenger.h"
 
 #include <QFile>
@@ -229,6 +230,7 @@ TEST(AnnexArguments, ASpreadsheetAloneLaysOutNoPage)
     EXPECT_EQ(files.outcome, AnnexFiles::Outcome::Written);
     EXPECT_GE(laidOut, 2);
     EXPECT_TRUE(QFile::exists(pdf));
+    test::expectSoundPdf(pdf);
 
     // Without rows, under "no report", the spreadsheet alone gets the message and no file.
     AnnexOutput empty;

@@ -2,6 +2,7 @@
 
 #include "annex_fixture.h"
 #include "support/file_size_limit.h"
+#include "support/pdf_structure.h"
 
 #include <QDir>
 #include <QFile>
@@ -64,6 +65,7 @@ protected:
     }
     static QString pdfText(const QString &pdf)
     {
+        mirax::test::expectSoundPdf(pdf);
         QProcess p;
         p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
         p.waitForFinished(30000);

@@ -9,6 +9,7 @@
 #include "annexes/annex_pack.h"
 #include "annexes/ui/annex_page.h"
 #include "app/ui/frm_principal.h"
+#include "support/pdf_structure.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -146,6 +147,7 @@ TEST_F(AnnexPack, EveryCatalogueRowInOrderAndTheOthersWrittenWhenOneFails)
         EXPECT_TRUE(dir.exists(QString::fromLatin1(name))) << name;
     for (const char *name : {"ANEXO_VII_03.pdf", "ANEXO_X_03.pdf", "ANEXO_III_03.pdf"})
         EXPECT_FALSE(dir.exists(QString::fromLatin1(name))) << name;
+    EXPECT_EQ(mirax::test::expectSoundPdfs(m_out.path()), 5);
     // Nothing of the folder probe is left behind.
     EXPECT_EQ(
         dir.entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral(".mirax")), QStringList {});
@@ -187,6 +189,7 @@ TEST_F(AnnexPack, EntityNamesAndCancelBetweenAnnexes)
     EXPECT_EQ(seen, (std::vector<int> {0, 1}));
     EXPECT_TRUE(QDir(m_out.path()).exists(QStringLiteral("ANEXO_I_03_ENT01.pdf")));
     EXPECT_FALSE(QDir(m_out.path()).exists(QStringLiteral("ANEXO_II_03_ENT01.pdf")));
+    EXPECT_EQ(mirax::test::expectSoundPdfs(m_out.path()), 1);
     EXPECT_EQ(packFileName(QStringLiteral("XVI"), 3, QStringLiteral("00"), QStringLiteral("pdf")),
         QStringLiteral("ANEXO_XVI_03.pdf"));
 }
@@ -291,6 +294,7 @@ TEST_F(AnnexPackWindow, CancelBetweenAnnexes)
     EXPECT_TRUE(dir.exists(QStringLiteral("ANEXO_I_03.pdf")));
     EXPECT_FALSE(dir.exists(QStringLiteral("ANEXO_II_03.pdf")));
     EXPECT_FALSE(dir.exists(QStringLiteral("ANEXO_XVI_03.pdf")));
+    EXPECT_EQ(mirax::test::expectSoundPdfs(m_out.path()), 1);
     ASSERT_GE(messages.messages.size(), 2u) << messages.transcript().toStdString();
     EXPECT_TRUE(messages.messages[0].question);
     EXPECT_TRUE(messages.messages[0].text.contains(m_out.path()));
@@ -405,6 +409,7 @@ TEST_F(DemoPack, MarchPackFilesAndLines)
     ASSERT_EQ(e.code, 0) << e.err.toStdString();
     EXPECT_TRUE(QFile::exists(out.filePath(QStringLiteral("ANEXO_XVI_03_ENT01.pdf"))));
     EXPECT_TRUE(QFile::exists(out.filePath(QStringLiteral("ANEXO_XVI_03.pdf"))));
+    EXPECT_GE(mirax::test::expectSoundPdfs(out.path()), 13 + 1); // the month's and entity 1's
 }
 
 TEST_F(DemoPack, RefusedOptionAndUnwritableFolder)

@@ -36,6 +36,7 @@ QString pdfText(const QString &path)
 
 int pdfPages(const QString &path)
 {
+    mirax::test::expectSoundPdf(path);
     QProcess p;
     p.start(QStringLiteral("pdfinfo"), {path});
     p.waitForFinished(30000);
@@ -300,6 +301,7 @@ TEST(Pdf, LandscapeA4AndLetterPaperSizes)
     r.page.paper = QPageSize::Letter;
     r.page.orientation = QPageLayout::Portrait;
     ASSERT_TRUE(writePdf(r, path));
+    mirax::test::expectSoundPdf(path);
     p.start(QStringLiteral("pdfinfo"), {path});
     p.waitForFinished(30000);
     EXPECT_TRUE(QString::fromUtf8(p.readAllStandardOutput())
@@ -580,6 +582,7 @@ TEST(PageImage, TextLandsWhereDrawTextPutsItInEveryAlignment)
     doc.pages.push_back(page);
     const QString path = dir.filePath(QStringLiteral("ours.pdf"));
     ASSERT_TRUE(writePdf(doc, path));
+    mirax::test::expectSoundPdf(path);
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QList<QByteArray> ours = pdfContents(file.readAll());

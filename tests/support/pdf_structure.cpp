@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 
 #include <algorithm>
@@ -511,6 +512,15 @@ bool expectSoundPdf(const QString &path)
     if (!problem.isEmpty())
         ADD_FAILURE() << qPrintable(path) << " is a broken PDF: " << qPrintable(problem);
     return problem.isEmpty();
+}
+
+int expectSoundPdfs(const QString &folder)
+{
+    const QDir dir(folder);
+    const QStringList names = dir.entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name);
+    for (const QString &name : names)
+        expectSoundPdf(dir.filePath(name));
+    return int(names.size());
 }
 
 } // namespace mirax::test

@@ -21,4 +21,7 @@ QString pdfStructureProblem(const QByteArray &pdf);
 // and returns whether it is sound.
 bool expectSoundPdf(const QString &path);
 
+// expectSoundPdf for every PDF file in a folder (not its subfolders); returns how many it checked.
+int expectSoundPdfs(const QString &folder);
+
 } // namespace mirax::test
