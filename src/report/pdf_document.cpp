@@ -9,7 +9,6 @@
 #include <QGlyphRun>
 #include <QGuiApplication>
 #include <QPageLayout>
-#include <QPainter>
 #include <QPdfWriter>
 #include <QRawFont>
 #include <QSet>
@@ -18,7 +17,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <map>
 #include <memory>
 #include <vector>

@@ -277,6 +277,7 @@ TEST(PdfWriter, SamePixelsAndTextAsQtsEngine)
             picture(64, 64, QImage::Format_Grayscale8, true),
             picture(50, 40, QImage::Format_Indexed8, false),
             picture(8, 8, QImage::Format_RGB888, false),
+            picture(40, 30, QImage::Format_Mono, false),
             picture(33, 17, QImage::Format_ARGB32, true)};
         for (int i = 0; i < 2; ++i) {
             RenderedPage page;
