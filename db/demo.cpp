@@ -3,8 +3,8 @@
 #include "db/demo_credits_contracts.h"
 #include "db/demo_stores.h"
 
-#include "app/database.h"
-#include "app/ini.h"
+#include "base/db/database.h"
+#include "base/ini.h"
 #include "db/demo_analytic.h"
 #include "db/demo_catalogue.h"
 #include "db/demo_expenditure.h"

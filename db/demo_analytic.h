@@ -4,7 +4,7 @@
 // of 351101 and 361101 of their own nature, and partial results booked on 491101 at the end of
 // January and February, so that March shows the statement's transfers.
 
-#include "app/database.h"
+#include "base/db/database.h"
 #include "db/demo_expenditure.h"
 
 namespace mirax::db {

@@ -5,7 +5,7 @@
 // without a creditor, a zero-budget appropriation reinforced in March whose ESPECIAL flag is
 // unset, a decree without its law and a March change under a decree of February.
 
-#include "app/database.h"
+#include "base/db/database.h"
 
 namespace mirax::db {
 

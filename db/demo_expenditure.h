@@ -2,7 +2,7 @@
 // Demo books for the SAGRES expenditure files that the generator's ordinary movements leave
 // empty outside January (see demo_expenditure.cpp).
 
-#include "app/database.h"
+#include "base/db/database.h"
 
 namespace mirax::db {
 

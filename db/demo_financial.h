@@ -3,7 +3,7 @@
 // out: a bank account on ledger 3115 and a second origin of intra-budget revenue, collected
 // into it every month (see demo_financial.cpp).
 
-#include "app/database.h"
+#include "base/db/database.h"
 #include "db/demo_expenditure.h"
 
 namespace mirax::db {

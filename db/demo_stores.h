@@ -3,7 +3,7 @@
 // catalogue of sixty more items received in January and issued to the cost centres month by
 // month, so that the stores flow (Anexo II) of any month runs over several pages.
 
-#include "app/database.h"
+#include "base/db/database.h"
 
 #include <QString>
 

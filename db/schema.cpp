@@ -1,7 +1,7 @@
 #include "db/schema.h"
 
-#include "app/database.h"
-#include "app/sql_script.h"
+#include "base/db/database.h"
+#include "base/db/sql_script.h"
 #include "db/embedded_sql.h"
 
 namespace mirax::db {

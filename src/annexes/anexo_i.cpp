@@ -1,7 +1,7 @@
 #include "annexes/anexo_i.h"
 
+#include "annexes/annex_frame.h"
 #include "annexes/search_filters.h"
-#include "report/annex_frame.h"
 #include "report/formats.h"
 
 namespace mirax::annexes {
@@ -153,14 +153,14 @@ std::shared_ptr<report::DataSet> anexoITotals(const report::DataSet &rows)
     return totals;
 }
 
-report::Report layoutAnexoI(const AnexoIData &data, const report::AnnexFrame &frame)
+report::Report layoutAnexoI(const AnexoIData &data, const AnnexFrame &frame)
 {
     report::Report r;
     r.title = QStringLiteral("Anexo I - ") + frame.title;
     r.page.paper = QPageSize::Letter;
     r.page.zoom = report::PreviewZoom::Percent100;
     const double w = r.page.printableWidth();
-    r.pageHeader = report::annexHeader(frame, w);
+    r.pageHeader = annexHeader(frame, w);
 
     report::Section &sec = r.section();
     report::Body &body = sec.body();
@@ -244,7 +244,7 @@ report::Report layoutAnexoI(const AnexoIData &data, const report::AnnexFrame &fr
     for (double x : {xDoc, xData, xValor, w})
         body.detail.add(Element::vline(x, 0, 5).stretched());
 
-    sec.summary = report::signatureBlock(frame, w, 20);
+    sec.summary = signatureBlock(frame, w, 20);
     return r;
 }
 
@@ -255,7 +255,7 @@ AnnexOutput anexoI(
     options.conta = o.value(QStringLiteral("account"));
     const AnexoIData data = computeAnexoI(connection, s, options);
     const ClientRecord client = readClientRecord(connection).value_or(ClientRecord {});
-    const report::AnnexFrame frame
+    const AnnexFrame frame
         = standardFrame(s, client, QStringLiteral("CONCILIAÇÃO BANCÁRIA"), s.month());
     AnnexOutput out;
     out.report = layoutAnexoI(data, frame);

@@ -40,7 +40,7 @@ std::shared_ptr<report::DataSet> anexoITotals(const report::DataSet &rows);
 
 AnexoIData computeAnexoI(
     db::Connection &connection, const AnnexSelection &selection, const AnexoIOptions &options);
-report::Report layoutAnexoI(const AnexoIData &data, const report::AnnexFrame &frame);
+report::Report layoutAnexoI(const AnexoIData &data, const AnnexFrame &frame);
 AnnexOutput anexoI(db::Connection &connection, const AnnexSelection &selection,
     const AnnexOptions &options, Messenger &messenger);
 

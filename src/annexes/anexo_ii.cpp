@@ -1,7 +1,7 @@
 #include "annexes/anexo_ii.h"
 
+#include "annexes/annex_frame.h"
 #include "annexes/search_filters.h"
-#include "report/annex_frame.h"
 #include "report/fit_text.h"
 
 #include <QHash>
@@ -139,11 +139,11 @@ AnexoIIData computeAnexoII(
     return data;
 }
 
-report::AnnexFrame anexoIIFrame(
+AnnexFrame anexoIIFrame(
     const AnnexSelection &s, const ClientRecord &client, const AnexoIIOptions &o)
 {
     // The header names the month the dialog printed, which may differ from the main window's.
-    report::AnnexFrame f = standardFrame(s, client,
+    AnnexFrame f = standardFrame(s, client,
         QStringLiteral("DEMONSTRATIVO DO FLUXO DE ALMOXARIFADO"), o.month ? o.month : s.month());
     f.annexNumber = QStringLiteral("ANEXO II");
     f.fundLink.clear();
@@ -156,14 +156,14 @@ report::AnnexFrame anexoIIFrame(
     return f;
 }
 
-report::Report layoutAnexoII(const AnexoIIData &data, const report::AnnexFrame &frame)
+report::Report layoutAnexoII(const AnexoIIData &data, const AnnexFrame &frame)
 {
     report::Report r;
     r.title = QStringLiteral("Anexo II - ") + frame.title;
     r.page.paper = QPageSize::Letter;
     r.page.zoom = report::PreviewZoom::PageWidth;
     const double w = r.page.printableWidth();
-    r.pageHeader = report::annexHeader(frame, w);
+    r.pageHeader = annexHeader(frame, w);
 
     // Column edges: description 50 mm, unit, four quantities, two costs, destination 31 mm.
     const double q = 18.5;
@@ -235,8 +235,8 @@ report::Report layoutAnexoII(const AnexoIIData &data, const report::AnnexFrame &
     sec.summary = Band(1);
     sec.summary.add(Element::hline(0, 0, w));
     report::Band signatures
-        = report::signatureBand({{QStringLiteral("Gestor"), QString()},
-                                    {QStringLiteral("Responsável p/ Almoxarifado"), QString()}},
+        = signatureBand({{QStringLiteral("Gestor"), QString()},
+                            {QStringLiteral("Responsável p/ Almoxarifado"), QString()}},
             w, 20);
     for (report::Element &e : signatures.elements)
         sec.summary.add(e);

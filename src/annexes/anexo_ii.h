@@ -28,9 +28,9 @@ struct AnexoIIData
 
 AnexoIIData computeAnexoII(
     db::Connection &connection, const AnnexSelection &selection, const AnexoIIOptions &options);
-report::Report layoutAnexoII(const AnexoIIData &data, const report::AnnexFrame &frame);
+report::Report layoutAnexoII(const AnexoIIData &data, const AnnexFrame &frame);
 // The frame of Anexo II: no signature captions, the month of its own month box, the unit line.
-report::AnnexFrame anexoIIFrame(
+AnnexFrame anexoIIFrame(
     const AnnexSelection &selection, const ClientRecord &client, const AnexoIIOptions &options);
 AnnexOutput anexoII(db::Connection &connection, const AnnexSelection &selection,
     const AnnexOptions &options, Messenger &messenger);

@@ -1,7 +1,7 @@
 #include "annexes/anexo_iii.h"
 
+#include "annexes/annex_frame.h"
 #include "annexes/search_filters.h"
-#include "report/annex_frame.h"
 #include "report/fit_text.h"
 
 namespace mirax::annexes {
@@ -464,7 +464,7 @@ std::shared_ptr<report::DataSet> AnexoIIIData::totalSet() const
 
 // ---- layout ----------------------------------------------------------------------------
 
-report::AnnexFrame anexoIIIFrame(
+AnnexFrame anexoIIIFrame(
     const AnnexSelection &s, const ClientRecord &client, const QString &fundLink)
 {
     AnnexSelection shown = s;
@@ -473,19 +473,19 @@ report::AnnexFrame anexoIIIFrame(
         shown.codEmp = QStringLiteral("00");
         shown.entityText = entityBoxText(0, QString());
     }
-    report::AnnexFrame f
+    AnnexFrame f
         = standardFrame(shown, client, QStringLiteral("DEMONSTRATIVO ANALÍTICO"), s.month());
     f.annexNumber = QStringLiteral("ANEXO III");
     f.fundLink = fundLink;
     return f;
 }
 
-report::Report layoutAnexoIII(const AnexoIIIData &data, const report::AnnexFrame &frame)
+report::Report layoutAnexoIII(const AnexoIIIData &data, const AnnexFrame &frame)
 {
-    report::AnnexHeaderOptions options;
+    AnnexHeaderOptions options;
     options.pageNumberBesideTitle = true;
     options.fundLinkOnEntityLine = true;
-    report::Report r = report::annexReport(
+    report::Report r = annexReport(
         frame, QPageSize::Letter, QPageLayout::Portrait, report::PreviewZoom::PageWidth, options);
     r.title = QStringLiteral("Anexo III - ") + frame.title;
     const double w = r.page.printableWidth();
@@ -559,7 +559,7 @@ report::Report layoutAnexoIII(const AnexoIIIData &data, const report::AnnexFrame
     for (double x : {0.0, xNome, xEnt, xAmt, amountX(2), amountX(4), w})
         d.add(Element::vline(x, 0, lh).stretched());
 
-    sec.summary = report::signatureBlock(frame, w, 20);
+    sec.summary = signatureBlock(frame, w, 20);
     return r;
 }
 

@@ -133,9 +133,9 @@ QString anexoIIIPrefix(const QString &balco);
 AnexoIIIData computeAnexoIII(AnexoIIIReader &reader, const AnnexSelection &selection);
 AnexoIIIData computeAnexoIII(db::Connection &connection, const AnnexSelection &selection);
 
-report::AnnexFrame anexoIIIFrame(
+AnnexFrame anexoIIIFrame(
     const AnnexSelection &selection, const ClientRecord &client, const QString &fundLink);
-report::Report layoutAnexoIII(const AnexoIIIData &data, const report::AnnexFrame &frame);
+report::Report layoutAnexoIII(const AnexoIIIData &data, const AnnexFrame &frame);
 // Computes through `reader`, lays out and fills the spreadsheet (rows, then system totals).
 AnnexOutput anexoIIIOutput(
     AnexoIIIReader &reader, const AnnexSelection &selection, const ClientRecord &client);

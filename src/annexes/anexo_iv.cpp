@@ -1,7 +1,7 @@
 #include "annexes/anexo_iv.h"
 
+#include "annexes/annex_frame.h"
 #include "annexes/search_filters.h"
-#include "report/annex_frame.h"
 #include "report/fit_text.h"
 #include "report/formats.h"
 
@@ -804,7 +804,7 @@ AnexoIVData computeAnexoIV(db::Connection &connection, const AnnexSelection &sel
     return d;
 }
 
-report::Report layoutAnexoIV(const AnexoIVData &data, const report::AnnexFrame &frame)
+report::Report layoutAnexoIV(const AnexoIVData &data, const AnnexFrame &frame)
 {
     report::Report r;
     r.title = QStringLiteral("Anexo IV - ") + frame.title;
@@ -812,7 +812,7 @@ report::Report layoutAnexoIV(const AnexoIVData &data, const report::AnnexFrame &
     r.page.orientation = QPageLayout::Portrait;
     r.page.zoom = report::PreviewZoom::PageWidth;
     const double w = r.page.printableWidth();
-    r.pageHeader = report::annexHeader(frame, w);
+    r.pageHeader = annexHeader(frame, w);
 
     // Each half: title, month and year columns.
     const double half = w / 2;
@@ -888,7 +888,7 @@ report::Report layoutAnexoIV(const AnexoIVData &data, const report::AnnexFrame &
                 .named(names[s][1])
                 .asAmount());
     }
-    Band signatures = report::signatureBlock(frame, w, 14);
+    Band signatures = signatureBlock(frame, w, 14);
     for (Element e : signatures.elements) {
         e.rect.translate(0, 5);
         sum.add(e);
@@ -902,7 +902,7 @@ AnnexOutput anexoIV(
 {
     const AnexoIVData data = computeAnexoIV(connection, s);
     const ClientRecord client = readClientRecord(connection).value_or(ClientRecord {});
-    report::AnnexFrame frame
+    AnnexFrame frame
         = standardFrame(s, client, QStringLiteral("DEMONSTRATIVO FINANCEIRO"), s.month());
     frame.annexNumber = QStringLiteral("ANEXO IV");
     AnnexOutput out;

@@ -47,7 +47,7 @@ QStringList anexoIVColumns();
 
 // The statement of the selection's month, entity and fund link, read in one snapshot.
 AnexoIVData computeAnexoIV(db::Connection &connection, const AnnexSelection &selection);
-report::Report layoutAnexoIV(const AnexoIVData &data, const report::AnnexFrame &frame);
+report::Report layoutAnexoIV(const AnexoIVData &data, const AnnexFrame &frame);
 AnnexOutput anexoIV(db::Connection &connection, const AnnexSelection &selection,
     const AnnexOptions &options, Messenger &messenger);
 

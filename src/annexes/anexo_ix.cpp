@@ -1,9 +1,9 @@
 #include "annexes/anexo_ix.h"
 #include "annexes/title_cells.h"
 
+#include "annexes/annex_frame.h"
 #include "annexes/cursor_columns.h"
 #include "annexes/fund_link_condition.h"
-#include "report/annex_frame.h"
 #include "report/fit_text.h"
 #include "report/formats.h"
 
@@ -168,9 +168,9 @@ AnexoIXData computeAnexoIX(db::Connection &connection, const AnnexSelection &s, 
     return data;
 }
 
-report::Report layoutAnexoIX(const AnexoIXData &data, const report::AnnexFrame &frame)
+report::Report layoutAnexoIX(const AnexoIXData &data, const AnnexFrame &frame)
 {
-    report::Report r = report::annexReport(
+    report::Report r = annexReport(
         frame, QPageSize::Letter, QPageLayout::Landscape, report::PreviewZoom::PageWidth);
     r.title = QStringLiteral("Anexo IX - ") + frame.title;
     const double w = r.page.printableWidth();
@@ -230,7 +230,7 @@ report::Report layoutAnexoIX(const AnexoIXData &data, const report::AnnexFrame &
     summary.add(Element::label({xDesco, 1, xDtpag - xDesco - 1, 5.5},
         report::formatValue(data.totals->value(0, QStringLiteral("DESCO")), kMoney), bold, right)
                     .asAmount());
-    const Band signatures = report::signatureBlock(frame, w, 16);
+    const Band signatures = signatureBlock(frame, w, 16);
     for (Element e : signatures.elements) {
         e.rect.translate(0, summary.height);
         summary.add(e);
@@ -246,7 +246,7 @@ AnnexOutput anexoIXReport(
     const PaymentKind kind = paymentKind(o.value(QStringLiteral("kind")));
     const AnexoIXData data = computeAnexoIX(connection, s, kind);
     const ClientRecord client = readClientRecord(connection).value_or(ClientRecord {});
-    report::AnnexFrame frame
+    AnnexFrame frame
         = standardFrame(s, client, QStringLiteral("RELAÇÃO DE PAGAMENTOS REALIZADOS"), s.month());
     frame.annexNumber = QStringLiteral("ANEXO IX");
     frame.typeLine = anexoIXTypeLine(kind);

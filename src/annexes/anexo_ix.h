@@ -31,7 +31,7 @@ struct AnexoIXData
 QStringList anexoIXColumns();
 AnexoIXData computeAnexoIX(
     db::Connection &connection, const AnnexSelection &selection, PaymentKind kind);
-report::Report layoutAnexoIX(const AnexoIXData &data, const report::AnnexFrame &frame);
+report::Report layoutAnexoIX(const AnexoIXData &data, const AnnexFrame &frame);
 
 // True when a parcel of a commitment was paid in the month without the payment being split
 // among commitments (whatever the entity and the fund link).

@@ -1,7 +1,7 @@
 #include "annexes/anexo_v.h"
 
+#include "annexes/annex_frame.h"
 #include "annexes/search_filters.h"
-#include "report/annex_frame.h"
 #include "report/fit_text.h"
 #include "report/formats.h"
 
@@ -96,9 +96,9 @@ AnexoVData computeAnexoV(db::Connection &connection, const AnnexSelection &s)
     return data;
 }
 
-report::Report layoutAnexoV(const AnexoVData &data, const report::AnnexFrame &frame)
+report::Report layoutAnexoV(const AnexoVData &data, const AnnexFrame &frame)
 {
-    report::Report r = report::annexReport(
+    report::Report r = annexReport(
         frame, QPageSize::Letter, QPageLayout::Portrait, report::PreviewZoom::Percent100);
     r.title = QStringLiteral("Anexo V - ") + frame.title;
     const double w = r.page.printableWidth();
@@ -184,7 +184,7 @@ report::Report layoutAnexoV(const AnexoVData &data, const report::AnnexFrame &fr
                   .asAmount());
     for (double x : amountX)
         s.add(Element::vline(x, 0, 5));
-    const Band signatures = report::signatureBlock(frame, w, 20);
+    const Band signatures = signatureBlock(frame, w, 20);
     for (Element e : signatures.elements) {
         e.rect.translate(0, 6);
         s.add(e);
@@ -198,7 +198,7 @@ AnnexOutput anexoV(
 {
     const AnexoVData data = computeAnexoV(connection, s);
     const ClientRecord client = readClientRecord(connection).value_or(ClientRecord {});
-    report::AnnexFrame frame = standardFrame(
+    AnnexFrame frame = standardFrame(
         s, client, QStringLiteral("DEMONSTRATIVO DA EXECUÇÃO DA RECEITA ORÇAMENTÁRIA"), s.month());
     frame.annexNumber = QStringLiteral("ANEXO V");
     AnnexOutput out;

@@ -27,7 +27,7 @@ struct AnexoVData
 SqlCondition anexoVItemFilter(const AnnexSelection &selection);
 
 AnexoVData computeAnexoV(db::Connection &connection, const AnnexSelection &selection);
-report::Report layoutAnexoV(const AnexoVData &data, const report::AnnexFrame &frame);
+report::Report layoutAnexoV(const AnexoVData &data, const AnnexFrame &frame);
 AnnexOutput anexoV(db::Connection &connection, const AnnexSelection &selection,
     const AnnexOptions &options, Messenger &messenger);
 

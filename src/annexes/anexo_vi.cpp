@@ -1,6 +1,6 @@
 #include "annexes/anexo_vi.h"
 
-#include "report/annex_frame.h"
+#include "annexes/annex_frame.h"
 #include "report/fit_text.h"
 #include "report/formats.h"
 
@@ -297,9 +297,9 @@ AnexoVIData computeAnexoVI(db::Connection &connection, const AnnexSelection &s)
 }
 
 report::Report layoutAnexoVI(
-    const AnexoVIData &data, const report::AnnexFrame &frame, const QString &unitReference)
+    const AnexoVIData &data, const AnnexFrame &frame, const QString &unitReference)
 {
-    report::Report r = report::annexReport(
+    report::Report r = annexReport(
         frame, QPageSize::Letter, QPageLayout::Landscape, report::PreviewZoom::PageWidth);
     r.title = QStringLiteral("Anexo VI - ") + frame.title;
     const double w = r.page.printableWidth();
@@ -412,7 +412,7 @@ report::Report layoutAnexoVI(
     dt.add(Element::vline(w, 0, rh));
 
     sec.summary = totalBand(QStringLiteral("TOTAL GERAL"));
-    const Band signatures = report::signatureBlock(frame, w, 20);
+    const Band signatures = signatureBlock(frame, w, 20);
     for (Element e : signatures.elements) {
         e.rect.translate(0, 6);
         sec.summary.add(e);
@@ -426,7 +426,7 @@ AnnexOutput anexoVI(
 {
     const AnexoVIData data = computeAnexoVI(connection, s);
     const ClientRecord client = readClientRecord(connection).value_or(ClientRecord {});
-    report::AnnexFrame frame = standardFrame(
+    AnnexFrame frame = standardFrame(
         s, client, QStringLiteral("DEMONSTRATIVO DA EXECUÇÃO DA DESPESA ORÇAMENTÁRIA"), s.month());
     frame.annexNumber = QStringLiteral("ANEXO VI");
     // The month is printed in every unit's header; the page header keeps the bare label.

@@ -50,7 +50,7 @@ void applyAnexoVIFormulas(report::DataSet &rows, int r);
 
 AnexoVIData computeAnexoVI(db::Connection &connection, const AnnexSelection &selection);
 report::Report layoutAnexoVI(
-    const AnexoVIData &data, const report::AnnexFrame &frame, const QString &unitReference);
+    const AnexoVIData &data, const AnnexFrame &frame, const QString &unitReference);
 AnnexOutput anexoVI(db::Connection &connection, const AnnexSelection &selection,
     const AnnexOptions &options, Messenger &messenger);
 

@@ -1,8 +1,8 @@
 #include "annexes/anexo_vii.h"
 #include "annexes/title_cells.h"
 
+#include "annexes/annex_frame.h"
 #include "annexes/fund_link_condition.h"
-#include "report/annex_frame.h"
 #include "report/fit_text.h"
 #include "report/formats.h"
 
@@ -99,9 +99,9 @@ AnexoVIIData computeAnexoVII(db::Connection &connection, const AnnexSelection &s
     return data;
 }
 
-report::Report layoutAnexoVII(const AnexoVIIData &data, const report::AnnexFrame &frame)
+report::Report layoutAnexoVII(const AnexoVIIData &data, const AnnexFrame &frame)
 {
-    report::Report r = report::annexReport(
+    report::Report r = annexReport(
         frame, QPageSize::Letter, QPageLayout::Portrait, report::PreviewZoom::Percent100);
     r.title = QStringLiteral("Anexo VII - ") + frame.title;
     const double w = r.page.printableWidth();
@@ -167,7 +167,7 @@ report::Report layoutAnexoVII(const AnexoVIIData &data, const report::AnnexFrame
     summary.add(Element::label(
         {xSaldo, 1, w - xSaldo - 1, 6}, report::formatFloat(kMoney, data.saldoAtual), bold, right)
                     .asAmount());
-    const Band signatures = report::signatureBlock(frame, w, 20);
+    const Band signatures = signatureBlock(frame, w, 20);
     for (Element e : signatures.elements) {
         e.rect.translate(0, summary.height);
         summary.add(e);
@@ -186,7 +186,7 @@ AnnexOutput anexoVII(
         return AnnexOutput::nothing(
             QStringLiteral("Atenção"), anexoVIINoMovementText(), MessageIcon::Warning);
     const ClientRecord client = readClientRecord(connection).value_or(ClientRecord {});
-    report::AnnexFrame frame
+    AnnexFrame frame
         = standardFrame(s, client, QStringLiteral("DEMONSTRATIVO DA CONTA CAIXA"), s.month());
     frame.annexNumber = QStringLiteral("ANEXO VII");
     // The treasurer signs at the right instead of the accountant.

@@ -27,7 +27,7 @@ QStringList anexoVIIColumns();
 // is 000. The period is the month box's (from 2 January in January).
 AnexoVIIData computeAnexoVII(
     db::Connection &connection, const AnnexSelection &selection, bool cashOnly);
-report::Report layoutAnexoVII(const AnexoVIIData &data, const report::AnnexFrame &frame);
+report::Report layoutAnexoVII(const AnexoVIIData &data, const AnnexFrame &frame);
 // Options: "cash-only" given: cash accounts only. No movement: the warning and no report.
 AnnexOutput anexoVII(db::Connection &connection, const AnnexSelection &selection,
     const AnnexOptions &options, Messenger &messenger);

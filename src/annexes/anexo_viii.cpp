@@ -1,9 +1,9 @@
 #include "annexes/anexo_viii.h"
 #include "annexes/title_cells.h"
 
+#include "annexes/annex_frame.h"
 #include "annexes/cursor_columns.h"
 #include "annexes/fund_link_condition.h"
-#include "report/annex_frame.h"
 #include "report/fit_text.h"
 #include "report/formats.h"
 
@@ -112,9 +112,9 @@ AnexoVIIIData computeAnexoVIII(
     return data;
 }
 
-report::Report layoutAnexoVIII(const AnexoVIIIData &data, const report::AnnexFrame &frame)
+report::Report layoutAnexoVIII(const AnexoVIIIData &data, const AnnexFrame &frame)
 {
-    report::Report r = report::annexReport(
+    report::Report r = annexReport(
         frame, QPageSize::Letter, QPageLayout::Landscape, report::PreviewZoom::PageWidth);
     r.title = QStringLiteral("Anexo VIII - ") + frame.title;
     const double w = r.page.printableWidth();
@@ -182,7 +182,7 @@ report::Report layoutAnexoVIII(const AnexoVIIIData &data, const report::AnnexFra
     total(xVadem, xVapag, QStringLiteral("VADEM"));
     total(xVapag, xApagar, QStringLiteral("VAPAG"));
     total(xApagar, xNome, QStringLiteral("APAGAR"));
-    const Band signatures = report::signatureBlock(frame, w, 16);
+    const Band signatures = signatureBlock(frame, w, 16);
     for (Element e : signatures.elements) {
         e.rect.translate(0, summary.height);
         summary.add(e);
@@ -199,7 +199,7 @@ AnnexOutput anexoVIII(
     const bool hide = messenger.ask(QStringLiteral("Aviso"), anexoVIIIQuestion());
     const AnexoVIIIData data = computeAnexoVIII(connection, s, hide);
     const ClientRecord client = readClientRecord(connection).value_or(ClientRecord {});
-    report::AnnexFrame frame
+    AnnexFrame frame
         = standardFrame(s, client, QStringLiteral("RELAÇÃO DE EMPENHOS EMITIDOS"), s.month());
     frame.annexNumber = QStringLiteral("ANEXO VIII");
     AnnexOutput out;

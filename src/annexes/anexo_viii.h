@@ -24,7 +24,7 @@ QStringList anexoVIIIColumns();
 // value is not above zero.
 AnexoVIIIData computeAnexoVIII(
     db::Connection &connection, const AnnexSelection &selection, bool hideCancellations);
-report::Report layoutAnexoVIII(const AnexoVIIIData &data, const report::AnnexFrame &frame);
+report::Report layoutAnexoVIII(const AnexoVIIIData &data, const AnnexFrame &frame);
 // Asks anexoVIIIQuestion() ("Aviso") through the messenger at every print.
 AnnexOutput anexoVIII(db::Connection &connection, const AnnexSelection &selection,
     const AnnexOptions &options, Messenger &messenger);

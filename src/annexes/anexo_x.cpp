@@ -1,8 +1,8 @@
 #include "annexes/anexo_x.h"
 
+#include "annexes/annex_frame.h"
 #include "annexes/title_cells.h"
 #include "platform/interrupts.h"
-#include "report/annex_frame.h"
 #include "report/formats.h"
 
 namespace mirax::annexes {
@@ -278,11 +278,11 @@ report::Report layoutAnexoX(const AnexoXData &data, const AnnexSelection &s)
     r.title = QStringLiteral("Anexo X - DEMOSNTRATIVO DOS CRÉDITOS ADICIONAIS");
     r.page.paper = QPageSize::A4;
     r.page.orientation = QPageLayout::Landscape;
-    r.page.margins = report::annexMargins();
+    r.page.margins = annexMargins();
     r.page.zoom = report::PreviewZoom::PageWidth;
     const double w = r.page.printableWidth();
 
-    report::OwnHeader h;
+    OwnHeader h;
     h.logo = data.logo;
     h.name = data.client.clnt1;
     h.address = data.client.endere;
@@ -291,11 +291,11 @@ report::Report layoutAnexoX(const AnexoXData &data, const AnnexSelection &s)
     h.resolution = s.tituloAnexos;
     h.annexNumber = QStringLiteral("ANEXO X");
     h.title = QStringLiteral("DEMOSNTRATIVO DOS CRÉDITOS ADICIONAIS");
-    h.entity = report::entityLine(s.codEmp, s.entityText);
+    h.entity = entityLine(s.codEmp, s.entityText);
     const Period p = s.wholeMonth();
     h.periodStart = p.DtIni;
     h.periodEnd = p.DtFim;
-    Band header = report::ownAnnexHeader(h, w);
+    Band header = ownAnnexHeader(h, w);
 
     // The budget law's lines under the own header.
     const Font lawFont = Font::arial(8, true);
@@ -374,10 +374,10 @@ report::Report layoutAnexoX(const AnexoXData &data, const AnnexSelection &s)
     d.add(Element::hline(0, 4.5, w));
 
     // TOTAIS, the supplemented total and the three signature pairs, as stored.
-    Band summary = report::signatureBand(
-        {{data.client.pren, data.client.pre}, {data.client.conn, data.client.con},
-            {data.client.tesn, data.client.tes}},
-        w, 20, Font::arial(8));
+    Band summary
+        = signatureBand({{data.client.pren, data.client.pre}, {data.client.conn, data.client.con},
+                            {data.client.tesn, data.client.tes}},
+            w, 20, Font::arial(8));
     for (Element &e : summary.elements)
         e.rect.translate(0, 12);
     summary.height += 12;

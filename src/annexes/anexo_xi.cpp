@@ -1,7 +1,7 @@
 #include "annexes/anexo_xi.h"
 
+#include "annexes/annex_frame.h"
 #include "annexes/title_cells.h"
-#include "report/annex_frame.h"
 #include "report/fit_text.h"
 
 namespace mirax::annexes {
@@ -100,9 +100,9 @@ AnexoXIData computeAnexoXI(db::Connection &connection, const AnnexSelection &s)
 
 namespace {
 
-report::OwnHeader ownHeader(const AnexoXIData &d, const AnnexSelection &s)
+OwnHeader ownHeader(const AnexoXIData &d, const AnnexSelection &s)
 {
-    report::OwnHeader h;
+    OwnHeader h;
     h.logo = d.logo;
     h.name = d.client.clnt1;
     h.address = d.client.endere;
@@ -111,7 +111,7 @@ report::OwnHeader ownHeader(const AnexoXIData &d, const AnnexSelection &s)
     h.resolution = s.tituloAnexos;
     h.annexNumber = QStringLiteral("ANEXO XI");
     h.title = QStringLiteral("RELAÇÃO DOS CONTRATOS E ATOS JURÍDICOS ANÁLOGOS");
-    h.entity = report::entityLine(s.codEmp, s.entityText);
+    h.entity = entityLine(s.codEmp, s.entityText);
     const Period p = s.wholeMonth();
     h.periodStart = p.DtIni;
     h.periodEnd = p.DtFim;
@@ -160,11 +160,11 @@ report::Report layoutAnexoXI(const AnexoXIData &data, const AnnexSelection &s)
     r.title = QStringLiteral("Anexo XI - RELAÇÃO DOS CONTRATOS E ATOS JURÍDICOS ANÁLOGOS");
     r.page.paper = QPageSize::A4;
     r.page.orientation = QPageLayout::Landscape;
-    r.page.margins = report::annexMargins();
+    r.page.margins = annexMargins();
     r.page.zoom = report::PreviewZoom::PageWidth;
     r.noData = report::NoDataMode::BlankPage; // both parts empty: a blank page
     const double w = r.page.printableWidth();
-    const Band header = report::ownAnnexHeader(ownHeader(data, s), w);
+    const Band header = ownAnnexHeader(ownHeader(data, s), w);
 
     const Font title = Font::arial(8, true);
     const Font small = Font::arial(7, true);
@@ -233,7 +233,7 @@ report::Report layoutAnexoXI(const AnexoXIData &data, const AnnexSelection &s)
             Element::field({x5 + half, 0, half, 4.5}, QStringLiteral("VINCODIGO"), plain, centre));
         addRules(d, cols, w);
         // The three signature pairs, as stored.
-        b.summary = report::signatureBand(
+        b.summary = signatureBand(
             {{data.client.pren, data.client.pre}, {data.client.conn, data.client.con},
                 {data.client.tesn, data.client.tes}},
             w, 20, Font::arial(8));

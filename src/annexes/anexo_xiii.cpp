@@ -1,9 +1,9 @@
 #include "annexes/anexo_xiii.h"
 
+#include "annexes/annex_frame.h"
 #include "annexes/cursor_columns.h"
 #include "annexes/search_filters.h"
 #include "annexes/title_cells.h"
-#include "report/annex_frame.h"
 
 namespace mirax::annexes {
 
@@ -104,10 +104,10 @@ AnexoXIIIData computeAnexoXIII(db::Connection &connection, const AnnexSelection 
     return d;
 }
 
-report::Report layoutAnexoXIII(const AnexoXIIIData &data, const report::AnnexFrame &frame)
+report::Report layoutAnexoXIII(const AnexoXIIIData &data, const AnnexFrame &frame)
 {
-    report::Report r = report::annexReport(
-        frame, QPageSize::A4, QPageLayout::Landscape, report::PreviewZoom::PageWidth);
+    report::Report r
+        = annexReport(frame, QPageSize::A4, QPageLayout::Landscape, report::PreviewZoom::PageWidth);
     r.title = QStringLiteral("Anexo XIII - ") + frame.title;
     const double w = r.page.printableWidth();
 
@@ -194,7 +194,7 @@ report::Report layoutAnexoXIII(const AnexoXIIIData &data, const report::AnnexFra
                         .blankZero());
 
     // "Total Geral" and the signatures.
-    Band summary = report::signatureBlock(frame, w, 20);
+    Band summary = signatureBlock(frame, w, 20);
     for (Element &e : summary.elements)
         e.rect.translate(0, 7);
     summary.height += 7;
@@ -217,7 +217,7 @@ AnnexOutput anexoXIII(
     const bool allYears = messenger.ask(QStringLiteral(" Aviso"), anexoXIIIQuestion());
     const AnexoXIIIData data = computeAnexoXIII(connection, s, allYears);
     const QString title = QStringLiteral("RELAÇÃO DE RESTOS A PAGAR");
-    report::AnnexFrame frame = standardFrame(s, data.client, title, s.month());
+    AnnexFrame frame = standardFrame(s, data.client, title, s.month());
     frame.annexNumber = QStringLiteral("ANEXO XIII");
     frame.fundLink.clear(); // this annex has no fund-link line
     frame.reference = QStringLiteral("Exercício : ") + data.client.mexer;

@@ -28,7 +28,7 @@ struct AnexoXIIIData
 // allYears: the answer to the question ("Sim": the carried-over commitments are listed).
 AnexoXIIIData computeAnexoXIII(
     db::Connection &connection, const AnnexSelection &selection, bool allYears);
-report::Report layoutAnexoXIII(const AnexoXIIIData &data, const report::AnnexFrame &frame);
+report::Report layoutAnexoXIII(const AnexoXIIIData &data, const AnnexFrame &frame);
 AnnexOutput anexoXIII(db::Connection &connection, const AnnexSelection &selection,
     const AnnexOptions &options, Messenger &messenger);
 

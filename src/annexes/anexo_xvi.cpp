@@ -1,7 +1,7 @@
 #include "annexes/anexo_xvi.h"
 
-#include "app/period.h"
-#include "report/annex_frame.h"
+#include "annexes/annex_frame.h"
+#include "base/period.h"
 
 #include <QLocale>
 
@@ -530,8 +530,8 @@ AnexoXVIFrame anexoXVIFrame(const AnnexSelection &s, const ClientRecord &client,
     AnexoXVIFrame f;
     f.resolution = s.tituloAnexos;
     f.municipality = client.clnt1;
-    f.entity = report::entityLine(s.codEmp, s.entityText);
-    f.reference = report::referenceLine(month, client.mexer.isEmpty() ? s.year : client.mexer);
+    f.entity = entityLine(s.codEmp, s.entityText);
+    f.reference = referenceLine(month, client.mexer.isEmpty() ? s.year : client.mexer);
     f.dateLine
         = anexoXVIDateLine(client.cid, month, client.mexer.isEmpty() ? s.year : client.mexer);
     f.cargo1 = client.pre;
@@ -555,16 +555,16 @@ bool shown(const report::PrintContext &c, const QString &column)
 
 report::Report layoutAnexoXVI(const AnexoXVIData &data, const AnexoXVIFrame &f)
 {
-    report::AnnexFrame frame;
+    AnnexFrame frame;
     frame.resolution = f.resolution;
     frame.municipality = f.municipality;
     frame.annexNumber = QStringLiteral("ANEXO XVI");
     frame.title = QStringLiteral("DEMONSTRATIVO FINANCEIRO MENSAL DOS RECURSOS DO FUNDEB");
     frame.entity = f.entity;
     frame.reference = f.reference;
-    report::AnnexHeaderOptions ho;
+    AnnexHeaderOptions ho;
     ho.fontFamily = QStringLiteral("Times New Roman");
-    report::Report r = report::annexReport(frame, QPageSize::Letter, QPageLayout::Portrait,
+    report::Report r = annexReport(frame, QPageSize::Letter, QPageLayout::Portrait,
         report::PreviewZoom::PageWidth, ho, QMarginsF(6.35, 2.54, 6.35, 5.08));
     r.title = QStringLiteral("Anexo XVI - ") + frame.title;
     const double w = r.page.printableWidth();
@@ -676,8 +676,8 @@ report::Report layoutAnexoXVI(const AnexoXVIData &data, const AnexoXVIFrame &f)
                   .named(side ? QStringLiteral("PPTOTAL2") : QStringLiteral("PPTOTAL")));
     }
     s.add(Element::label({0, 7, w, 4}, f.dateLine, f8, Qt::AlignCenter).named("nomedata"));
-    Band sig = report::signatureBand(
-        {{f.nome1, f.cargo1}, {f.nome2, f.cargo2}, {f.nome3, f.cargo3}}, w, 14, f8);
+    Band sig
+        = signatureBand({{f.nome1, f.cargo1}, {f.nome2, f.cargo2}, {f.nome3, f.cargo3}}, w, 14, f8);
     const double top = 12;
     for (Element e : sig.elements) {
         e.rect.translate(0, top);

@@ -1,6 +1,6 @@
 #include "annexes/annex_arguments.h"
 
-#include "app/command_line.h"
+#include "base/command_line.h"
 #include "report/layout.h"
 #include "report/painter.h"
 

@@ -31,20 +31,20 @@
 //   row's rules and shade .stretched()); fitText() for one string. Amounts are never cut:
 //   fields and sums with a number mask shrink to fit on their own; mark a label or computed
 //   text that carries a formatted amount with .asAmount().
-// * Header: report::annexHeader(frame, width, AnnexHeaderOptions) (report/annex_frame.h):
+// * Header: annexHeader(frame, width, AnnexHeaderOptions) (report/annex_frame.h):
 //   pageNumberBesideTitle, fundLinkOnEntityLine (between entity and reference, or on a line
 //   of its own under them), fontFamily ("Times New Roman"); per-report margins through
 //   annexReport(..., margins) or Report::page.margins. standardFrame() (annex_selection.h) fills
 //   the frame from the selection and the ClientRecord.
-// * Anexos X and XI: report::ownAnnexHeader(OwnHeader, width) with the logo from
+// * Anexos X and XI: ownAnnexHeader(OwnHeader, width) with the logo from
 //   mirax::readLogo(tx) and the texts from mirax::readClientRecord(tx) (app/client_record.h:
 //   CLNT1, MEXER, ENDERE, CID, CGC, SECN, AUTORIZN/C, CONN/CON, TESN/TES, PREN/PRE).
 // * Spreadsheet: put every row list in AnnexOutput::sheet in print order, and the rows the
 //   PDF totals as row lists of their own (a "TOTAIS" block), so the CSV carries the totals.
 
 #include "annexes/annex_selection.h"
-#include "app/database.h"
-#include "app/messages.h"
+#include "base/db/database.h"
+#include "base/messages.h"
 #include "report/report.h"
 #include "report/spreadsheet.h"
 

@@ -1,10 +1,10 @@
 #include "annexes/annex_pack.h"
 
 #include "annexes/annex_arguments.h"
-#include "app/command_line.h"
-#include "app/messages.h"
+#include "annexes/annex_frame.h"
+#include "base/command_line.h"
+#include "base/messages.h"
 #include "platform/interrupts.h"
-#include "report/annex_frame.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -221,8 +221,8 @@ QString packConfirmationText(
 {
     QString text = QStringLiteral("Salvar em PDF todos os anexos de %1 (%2)")
                        .arg(monthName(s.month()).toUpper(), s.year);
-    text += QStringLiteral("\n%1").arg(report::entityLine(s.codEmp, s.entityText));
-    const QString link = report::fundLinkLine(s.trimmedGroup(), s.trimmedCode());
+    text += QStringLiteral("\n%1").arg(entityLine(s.codEmp, s.entityText));
+    const QString link = fundLinkLine(s.trimmedGroup(), s.trimmedCode());
     if (!link.isEmpty())
         text += QStringLiteral("\n") + link;
     text += QStringLiteral("\nna pasta %1 ?").arg(QDir::toNativeSeparators(folder));

@@ -15,16 +15,16 @@ Period AnnexSelection::wholeMonth() const
     return p;
 }
 
-report::AnnexFrame standardFrame(
+AnnexFrame standardFrame(
     const AnnexSelection &s, const ClientRecord &client, const QString &title, int month)
 {
-    report::AnnexFrame f;
+    AnnexFrame f;
     f.resolution = s.tituloAnexos;
     f.municipality = client.clnt1;
     f.title = title;
-    f.fundLink = report::fundLinkLine(s.group, s.code);
-    f.entity = report::entityLine(s.codEmp, s.entityText);
-    f.reference = report::referenceLine(month, client.mexer);
+    f.fundLink = fundLinkLine(s.group, s.code);
+    f.entity = entityLine(s.codEmp, s.entityText);
+    f.reference = referenceLine(month, client.mexer);
     f.manager = client.autorizn.toUpper();
     f.managerRole = client.autorizc.toUpper();
     f.accountant = client.conn.toUpper();

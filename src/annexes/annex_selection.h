@@ -3,10 +3,10 @@
 // link and the resolution caption, as the annex page holds them when the user clicks. The
 // window and the command-line program fill it the same way; the annexes read nothing else.
 
-#include "app/client_record.h"
-#include "app/database.h"
-#include "app/period.h"
-#include "report/annex_frame.h"
+#include "annexes/annex_frame.h"
+#include "base/client_record.h"
+#include "base/db/database.h"
+#include "base/period.h"
 
 #include <QString>
 #include <QStringList>
@@ -46,7 +46,7 @@ struct AnnexSelection
 // The standard frame of an annex: title, resolution, municipality, entity line, reference line
 // (`month`, 1..12, and the year of the client record), fund-link line and signatures
 // (upper-cased).
-report::AnnexFrame standardFrame(
+AnnexFrame standardFrame(
     const AnnexSelection &selection, const ClientRecord &client, const QString &title, int month);
 
 // The entity box's item for an entity: "01 - NAME" ("00 - CONSOLIDADO" for 0).

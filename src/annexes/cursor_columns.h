@@ -2,7 +2,7 @@
 // A cursor's columns by name, looked up once before its rows are read: a lookup by name for
 // every value of every row upper-cases the name and hashes it again, thousands of times.
 
-#include "app/database.h"
+#include "base/db/database.h"
 
 #include <QString>
 

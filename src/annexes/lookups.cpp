@@ -1,7 +1,7 @@
 #include "annexes/lookups.h"
 
-#include "app/ini.h"
-#include "app/paths.h"
+#include "base/ini.h"
+#include "base/paths.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -4,7 +4,7 @@
 // bank-account lookup). Typed texts reach the statements as bound parameters.
 
 #include "annexes/search_filters.h"
-#include "app/database.h"
+#include "base/db/database.h"
 
 #include <QString>
 #include <QStringList>

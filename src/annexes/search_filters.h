@@ -4,8 +4,8 @@
 // checked-items filter (one term per checked entry of a check list). What the user typed
 // reaches SQL only as bound parameters.
 
-#include "app/database.h"
-#include "app/sql_like.h"
+#include "base/db/database.h"
+#include "base/sql_like.h"
 
 #include <QString>
 #include <QStringList>

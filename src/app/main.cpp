@@ -2,12 +2,12 @@
 #include "app/ui/application.h"
 #include "app/ui/frm_package.h"
 #include "app/ui/frm_principal.h"
-#include "app/ui/gui_messenger.h"
+#include "base/ui/gui_messenger.h"
 
-#include "app/database.h"
-#include "app/firebird_client.h"
-#include "app/qt_messages.h"
 #include "app/ui/translations.h"
+#include "base/db/database.h"
+#include "base/db/firebird_client.h"
+#include "base/qt_messages.h"
 #include "platform/interrupts.h"
 
 #include <QApplication>

@@ -6,11 +6,11 @@
 #include "annexes/annex_arguments.h"
 #include "annexes/annex_catalogue.h"
 #include "annexes/annex_pack.h"
-#include "app/client_record.h"
-#include "app/connection.h"
-#include "app/main_window_state.h"
-#include "app/messages.h"
-#include "app/paths.h"
+#include "base/client_record.h"
+#include "base/connection.h"
+#include "base/entities.h"
+#include "base/messages.h"
+#include "base/paths.h"
 #include "platform/interrupts.h"
 
 #include <QDir>

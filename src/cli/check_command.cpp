@@ -3,7 +3,7 @@
 
 #include "cli/cli.h"
 
-#include "app/command_line.h"
+#include "base/command_line.h"
 #include "export/sagres_check.h"
 
 #include <cstdio>

@@ -2,9 +2,9 @@
 
 #include "cli/cli.h"
 
-#include "app/command_line.h"
-#include "app/messages.h"
-#include "app/paths.h"
+#include "base/command_line.h"
+#include "base/messages.h"
+#include "base/paths.h"
 #include "mapping/code_list.h"
 #include "mapping/code_list_table.h"
 

@@ -3,8 +3,8 @@
 
 #include "cli/cli.h"
 
-#include "app/command_line.h"
-#include "app/database.h"
+#include "base/command_line.h"
+#include "base/db/database.h"
 #include "db/demo.h"
 
 #include <QDir>

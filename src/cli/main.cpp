@@ -1,7 +1,7 @@
 #include "cli/cli.h"
 
-#include "app/messages.h"
-#include "app/qt_messages.h"
+#include "base/messages.h"
+#include "base/qt_messages.h"
 #include "platform/console.h"
 #include "platform/files.h"
 #include "platform/interrupts.h"

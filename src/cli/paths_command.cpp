@@ -2,8 +2,8 @@
 
 #include "cli/cli.h"
 
-#include "app/command_line.h"
-#include "app/paths.h"
+#include "base/command_line.h"
+#include "base/paths.h"
 
 #include <stdexcept>
 

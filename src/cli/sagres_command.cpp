@@ -2,15 +2,16 @@
 
 #include "cli/cli.h"
 
-#include "app/client_record.h"
-#include "app/command_line.h"
-#include "app/connection.h"
-#include "app/database.h"
-#include "app/main_window_state.h"
-#include "app/messages.h"
-#include "app/paths.h"
-#include "app/settings.h"
+#include "base/client_record.h"
+#include "base/command_line.h"
+#include "base/connection.h"
+#include "base/db/database.h"
+#include "base/entities.h"
+#include "base/messages.h"
+#include "base/paths.h"
+#include "base/settings.h"
 #include "export/sagres_run.h"
+#include "export/setup_messages.h"
 #include "platform/console.h"
 #include "platform/files.h"
 #include "platform/interrupts.h"
@@ -349,7 +350,7 @@ int runSagres(const QStringList &args)
         if (!code.isEmpty()) {
             in.unidade = code;
         } else {
-            messenger.warning(QStringLiteral("Atenção"), missingManagingUnitText());
+            messenger.warning(QStringLiteral("Atenção"), sagres::missingManagingUnitText());
         }
     }
     in.skipInitial = initial == -1 ? monthNumber != 1 : initial == 1;

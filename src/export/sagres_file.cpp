@@ -1,7 +1,7 @@
 #include "export/sagres_file.h"
 
-#include "app/period.h"
-#include "app/sql_like.h"
+#include "base/period.h"
+#include "base/sql_like.h"
 
 #include <algorithm>
 

@@ -38,7 +38,7 @@
 // function, and the table keeps its files sorted by number, so a group adds its entries
 // without caring where the others stand. The run order is the number order: 1..32, then 42.
 
-#include "app/database.h"
+#include "base/db/database.h"
 #include "export/sagres_layout.h"
 #include "export/sagres_record.h"
 

@@ -1,6 +1,6 @@
 #include "export/sagres_record.h"
 
-#include "app/code_page.h"
+#include "base/code_page.h"
 
 #include <algorithm>
 #include <cstring>

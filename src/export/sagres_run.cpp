@@ -1,11 +1,11 @@
 #include "export/sagres_run.h"
 
-#include "app/main_window_state.h"
-#include "app/period.h"
-#include "app/settings.h"
+#include "base/period.h"
+#include "base/settings.h"
 #include "export/field_format.h"
 #include "export/sagres_check.h"
 #include "export/sagres_publish.h"
+#include "export/setup_messages.h"
 #include "platform/files.h"
 
 #include <QDate>

@@ -15,8 +15,8 @@
 // called from any thread: it is tested after each file, so the file in progress is finished
 // first. Messenger calls are made on the run's thread too.
 
-#include "app/database.h"
-#include "app/messages.h"
+#include "base/db/database.h"
+#include "base/messages.h"
 #include "export/sagres_file.h"
 
 #include <QString>

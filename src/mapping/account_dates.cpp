@@ -1,6 +1,6 @@
 #include "mapping/account_dates.h"
 
-#include "app/database.h"
+#include "base/db/database.h"
 
 namespace mirax {
 

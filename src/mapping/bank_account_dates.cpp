@@ -1,7 +1,7 @@
 #include "mapping/bank_account_dates.h"
 
-#include "app/database.h"
-#include "app/messages.h"
+#include "base/db/database.h"
+#include "base/messages.h"
 
 namespace mirax {
 

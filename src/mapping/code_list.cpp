@@ -1,9 +1,9 @@
 #include "mapping/code_list.h"
 
-#include "app/checked_file.h"
-#include "app/code_page.h"
-#include "app/messages.h"
-#include "app/paths.h"
+#include "base/checked_file.h"
+#include "base/code_page.h"
+#include "base/messages.h"
+#include "base/paths.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "mapping/date_relations.h"
 
-#include "app/messages.h"
+#include "base/messages.h"
 
 namespace mirax {
 

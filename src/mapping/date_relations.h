@@ -2,7 +2,7 @@
 // What the two date windows share: DT_INSERIR per row, the month a row is sent to SAGRES
 // again, and "Alterar Todas".
 
-#include "mapping/edit_table.h"
+#include "base/edit_table.h"
 #include "mapping/relations.h"
 #include "mapping/table_save.h"
 

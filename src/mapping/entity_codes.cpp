@@ -1,7 +1,7 @@
 #include "mapping/entity_codes.h"
 
-#include "app/database.h"
-#include "app/messages.h"
+#include "base/db/database.h"
+#include "base/messages.h"
 
 #include <QRegularExpression>
 

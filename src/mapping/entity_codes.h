@@ -1,7 +1,7 @@
 #pragma once
 // TABEMPRESA.CODAUDESP: the SAGRES managing-unit code of each entity.
 
-#include "mapping/edit_table.h"
+#include "base/edit_table.h"
 #include "mapping/relations.h"
 #include "mapping/table_save.h"
 

@@ -1,9 +1,9 @@
 #include "mapping/extra_relations.h"
 
-#include "app/database.h"
-#include "app/messages.h"
-#include "app/settings.h"
-#include "app/sql_like.h"
+#include "base/db/database.h"
+#include "base/messages.h"
+#include "base/settings.h"
+#include "base/sql_like.h"
 
 namespace mirax {
 

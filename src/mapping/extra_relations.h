@@ -2,7 +2,7 @@
 // RECDIS / DESDIS: the SAGRES code (BALCO_TCE) and the export flag (EXP_TCE) of the extra
 // revenues (mode 09), the extra expenditures (10) and the budget revenues (11).
 
-#include "mapping/edit_table.h"
+#include "base/edit_table.h"
 #include "mapping/relations.h"
 #include "mapping/table_save.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // VINCODIGO.VINCODIGO_TCE: the SAGRES fund source of each fund link.
 
-#include "mapping/edit_table.h"
+#include "base/edit_table.h"
 #include "mapping/relations.h"
 #include "mapping/table_save.h"
 

@@ -1,6 +1,6 @@
 #include "mapping/relations.h"
 
-#include "app/database.h"
+#include "base/db/database.h"
 
 #include <QRegularExpression>
 

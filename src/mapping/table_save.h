@@ -6,7 +6,7 @@
 // row failed: someone changed or removed the row meanwhile. The transaction waits a few
 // seconds at most for a row another program holds, so a save always ends.
 
-#include "mapping/edit_table.h"
+#include "base/edit_table.h"
 
 #include <QString>
 

@@ -1,13 +1,9 @@
-// What both systems share of the interrupts: the stop request, its function, the Firebird
-// shutdown callback, and the files to remove when an interrupt ends the process.
+// What both systems share of the interrupts: the stop request, its function, the answer to the
+// database engine's shutdown request, and the files to remove when an interrupt ends the process.
 #include "platform/interrupts.h"
-
-#include "app/firebird_client.h"
 
 #include <QFile>
 #include <QStringList>
-
-#include <ibase.h>
 
 #include <atomic>
 #include <csignal>
@@ -59,22 +55,6 @@ void raiseStop()
         fn();
 }
 
-// The Firebird client asks before it shuts the engine down; a shutdown for a signal is
-// refused (a non-zero answer) and becomes our stop request.
-int firebirdShutdown(const int reason, const int mask, void *)
-{
-    // A process that never installed our handler (a test program) keeps the client's own
-    // answer.
-    if ((mask & fb_shut_confirmation) && reason == fb_shutrsn_signal && g_installed.load()) {
-        g_firebird.fetch_add(1);
-        if (g_signal.load() == 0)
-            g_signal.store(SIGTERM);
-        raiseStop();
-        return 1;
-    }
-    return 0;
-}
-
 } // namespace
 
 namespace detail {
@@ -98,12 +78,17 @@ void setInstalled()
 
 } // namespace detail
 
-void registerFirebirdCallback()
+bool takeEngineShutdown()
 {
-    static std::once_flag once;
-    // Through the client's loader: on Windows fbclient.dll is loaded at run time.
-    std::call_once(once,
-        [] { db::firebirdShutdownCallback(firebirdShutdown, fb_shut_confirmation, nullptr); });
+    // A process that never installed our handler (a test program) keeps the engine's own
+    // answer.
+    if (!g_installed.load())
+        return false;
+    g_firebird.fetch_add(1);
+    if (g_signal.load() == 0)
+        g_signal.store(SIGTERM);
+    raiseStop();
+    return true;
 }
 
 void onInterrupt(std::function<void()> fn)

@@ -11,8 +11,8 @@
 // The Firebird client installs handlers of its own at the first attach and would answer a
 // signal by shutting the engine down under the running statement; should one of its handlers
 // ever run, the shutdown callback that the database layer registers before the first attach
-// (registerFirebirdCallback()) refuses a shutdown caused by a signal and turns it into our stop
-// request.
+// refuses a shutdown caused by a signal and turns it into our stop request
+// (takeEngineShutdown()).
 //
 // Either way the request reaches the program outside signal context: the function given to
 // onInterrupt() runs on our signal thread, the console handler's thread or the Firebird
@@ -31,8 +31,10 @@ void install();
 // itself; a program started through QProcess gets it as its child process modifier). Nothing
 // to do on Windows.
 void restoreInChild();
-// Registers the Firebird shutdown callback (once per process); before the first attach.
-void registerFirebirdCallback();
+// The database engine asks to shut down because of a signal: that becomes our stop request
+// (true: refuse the shutdown). False when no handler of ours is installed (a test program):
+// the engine's own answer stands.
+bool takeEngineShutdown();
 
 // Called for every interrupt, outside signal context; replaces the earlier function.
 void onInterrupt(std::function<void()> fn);

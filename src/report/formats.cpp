@@ -1,6 +1,6 @@
 #include "report/formats.h"
 
-#include "app/period.h"
+#include "base/period.h"
 
 #include <QHash>
 

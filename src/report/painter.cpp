@@ -1,6 +1,6 @@
 #include "report/painter.h"
 
-#include "app/checked_file.h"
+#include "base/checked_file.h"
 #include "report/pdf_document.h"
 #include "report/text_line.h"
 

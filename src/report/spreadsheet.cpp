@@ -2,7 +2,7 @@
 
 #include "report/formats.h"
 
-#include "app/checked_file.h"
+#include "base/checked_file.h"
 
 #include <QFileInfo>
 

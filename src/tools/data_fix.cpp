@@ -1,9 +1,9 @@
 #include "tools/data_fix.h"
 
-#include "app/client_record.h"
-#include "app/database.h"
-#include "app/messages.h"
-#include "app/sql_like.h"
+#include "base/client_record.h"
+#include "base/db/database.h"
+#include "base/messages.h"
+#include "base/sql_like.h"
 
 #include <QRegularExpression>
 

@@ -429,7 +429,7 @@ TEST_F(AnexoIII, BeforeTwoThousandSevenAnEntityIsWarnedAboutAndIgnored)
         for (const AnexoIIIAccount &a : reader.accounts())
             entityOne = entityOne || a.empresa == 1;
         EXPECT_EQ(entityOne, c.warned || c.empresa == 0) << c.year;
-        const report::AnnexFrame f
+        const mirax::annexes::AnnexFrame f
             = anexoIIIFrame(s, readClientRecord(conn()).value_or(ClientRecord {}), {});
         EXPECT_EQ(f.entity,
             c.empresa && !c.warned ? QStringLiteral("Entidade: CÂMARA")

@@ -49,7 +49,7 @@ protected:
         ASSERT_NE(page, nullptr);
         page->runAnnex = [this](int row) { ran.push_back(row); };
     }
-    QTreeWidgetItem *row(int i) { return w->lstMunicipais->topLevelItem(i); }
+    QTreeWidgetItem *row(int i) { return w->ANEXOS2005->lstMunicipais->topLevelItem(i); }
 
     RecordingMessenger messages;
     std::unique_ptr<TFrmPrincipal> w;
@@ -59,7 +59,7 @@ protected:
 
 TEST_F(AnnexPageTest, CatalogueRowsAndIcons)
 {
-    ASSERT_EQ(w->lstMunicipais->topLevelItemCount(), 18);
+    ASSERT_EQ(w->ANEXOS2005->lstMunicipais->topLevelItemCount(), 18);
     EXPECT_EQ(row(0)->text(0), QStringLiteral("ANEXO I"));
     EXPECT_EQ(row(1)->text(1), QStringLiteral("Demonstrativo do Fluxo de Almoxarifado"));
     EXPECT_EQ(row(17)->text(0), QStringLiteral("ANEXO XVIII"));
@@ -75,35 +75,36 @@ TEST_F(AnnexPageTest, CatalogueRowsAndIcons)
             EXPECT_EQ(catalogueIcon(i), catalogueRowBuilt(i) ? 0 : 2) << i;
         }
     }
-    EXPECT_FALSE(w->GVin->isHidden());
+    EXPECT_FALSE(w->ANEXOS2005->GVin->isHidden());
 }
 
 TEST_F(AnnexPageTest, PeriodAndEntityHandlers)
 {
-    w->CBMES->setCurrentIndex(0);
+    w->ANEXOS2005->CBMES->setCurrentIndex(0);
     EXPECT_EQ(page->selection().period().DtIni, QDate(2008, 1, 2));
     EXPECT_EQ(page->selection().period().sDtIni(), QStringLiteral("'01.01.2008'"));
-    w->CBMES->setCurrentIndex(1);
+    w->ANEXOS2005->CBMES->setCurrentIndex(1);
     EXPECT_EQ(page->selection().period().DtFim, QDate(2008, 2, 29));
     EXPECT_EQ(page->selection().period().sDtFim(), QStringLiteral("'29.02.2008'"));
-    w->CBMES->setCurrentIndex(11);
+    w->ANEXOS2005->CBMES->setCurrentIndex(11);
     EXPECT_EQ(page->selection().period().DtFim, QDate(2008, 12, 31));
 
-    ASSERT_GE(w->cboEnt->count(), 3);
-    EXPECT_EQ(w->cboEnt->itemText(0), QStringLiteral("00 - CONSOLIDADO"));
-    w->cboEnt->setCurrentIndex(2);
-    EXPECT_EQ(w->CodEmp(), QStringLiteral("02"));
+    ASSERT_GE(w->ANEXOS2005->cboEnt->count(), 3);
+    EXPECT_EQ(w->ANEXOS2005->cboEnt->itemText(0), QStringLiteral("00 - CONSOLIDADO"));
+    w->ANEXOS2005->cboEnt->setCurrentIndex(2);
+    EXPECT_EQ(w->ANEXOS2005->codEmp(), QStringLiteral("02"));
     AnnexSelection s = page->selection();
     EXPECT_EQ(s.entityText, QStringLiteral("02 - CÂMARA MUNICIPAL DE VILA NOVA"));
-    EXPECT_EQ(report::entityLine(s.codEmp, s.entityText),
+    EXPECT_EQ(mirax::annexes::entityLine(s.codEmp, s.entityText),
         QStringLiteral("Entidade: CÂMARA MUNICIPAL DE VILA NOVA"));
     EXPECT_EQ(s.month(), 12);
     EXPECT_EQ(s.monthText(), QStringLiteral("12 - Dezembro"));
+    EXPECT_EQ(mirax::annexes::referenceLine(s.month(), s.year),
+        QStringLiteral("Referência : DEZEMBRO DE 2008"));
+    w->ANEXOS2005->cboEnt->setCurrentIndex(0);
+    EXPECT_EQ(w->ANEXOS2005->codEmp(), QStringLiteral("00"));
     EXPECT_EQ(
-        report::referenceLine(s.month(), s.year), QStringLiteral("Referência : DEZEMBRO DE 2008"));
-    w->cboEnt->setCurrentIndex(0);
-    EXPECT_EQ(w->CodEmp(), QStringLiteral("00"));
-    EXPECT_EQ(report::entityLine(w->CodEmp(), w->cboEnt->currentText()),
+        mirax::annexes::entityLine(w->ANEXOS2005->codEmp(), w->ANEXOS2005->cboEnt->currentText()),
         QStringLiteral("Entidade: Consolidado"));
 }
 
@@ -116,21 +117,21 @@ TEST_F(AnnexPageTest, AMonthComesFirstEvenOnEmptySpace)
     EXPECT_EQ(messages.last().icon, MessageIcon::Information);
     page->lstMunicipaisClick(row(0));
     EXPECT_TRUE(ran.empty());
-    EXPECT_FALSE(w->GVin->isHidden()); // nothing changed yet
+    EXPECT_FALSE(w->ANEXOS2005->GVin->isHidden()); // nothing changed yet
 }
 
 TEST_F(AnnexPageTest, RowsRunTheirAnnexOrTellWhy)
 {
-    w->CBMES->setCurrentIndex(2);
+    w->ANEXOS2005->CBMES->setCurrentIndex(2);
     page->lstMunicipaisClick(row(0));
     EXPECT_EQ(ran, std::vector<int> {0});
-    EXPECT_FALSE(w->GVin->isHidden());
+    EXPECT_FALSE(w->ANEXOS2005->GVin->isHidden());
     EXPECT_FALSE(row(0)->icon(1).isNull()); // marked as used
     EXPECT_TRUE(row(3)->icon(1).isNull());
 
     page->lstMunicipaisClick(row(1));
     EXPECT_EQ(ran, (std::vector<int> {0, 1}));
-    EXPECT_TRUE(w->GVin->isHidden()); // Anexo II takes no fund link
+    EXPECT_TRUE(w->ANEXOS2005->GVin->isHidden()); // Anexo II takes no fund link
     EXPECT_TRUE(messages.empty());
 
     page->lstMunicipaisClick(row(11));
@@ -161,7 +162,7 @@ TEST_F(AnnexPageTest, RowsRunTheirAnnexOrTellWhy)
     EXPECT_EQ(messages.last().text, QStringLiteral("EM DESENVOLVIMENTO"));
     EXPECT_EQ(messages.last().title, QStringLiteral("Relatórios"));
     EXPECT_EQ(ran.size(), 2u);
-    EXPECT_TRUE(w->GVin->isHidden());
+    EXPECT_TRUE(w->ANEXOS2005->GVin->isHidden());
 }
 
 // Presses `button` of the next modal dialog once it shows.
@@ -182,8 +183,8 @@ void pressOnModal(const char *button)
 
 TEST_F(AnnexPageTest, DialogsReadTheSelectionWhenTheyPrint)
 {
-    w->CBMES->setCurrentIndex(2);
-    w->cboEnt->setCurrentIndex(1);
+    w->ANEXOS2005->CBMES->setCurrentIndex(2);
+    w->ANEXOS2005->cboEnt->setCurrentIndex(1);
     TfrmAnexo_I_Novo one(
         w->Conexao(), messages, [this] { return page->selection(); }, w.get());
     EXPECT_EQ(one.Panel10->text(), QStringLiteral(" Conciliação Bancária - (Empresa: 01)"));
@@ -216,8 +217,8 @@ TEST_F(AnnexPageTest, TheCatalogueKeepsItsPlaceWhenTheFundLinkBoxComesAndGoes)
     w->PageControl1->setCurrentWidget(w->ANEXOS2005);
     w->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
-    w->CBMES->setCurrentIndex(2);
-    QTreeWidget *list = w->lstMunicipais;
+    w->ANEXOS2005->CBMES->setCurrentIndex(2);
+    QTreeWidget *list = w->ANEXOS2005->lstMunicipais;
     const auto settle = [] { QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest); };
     settle();
     const QPoint where = list->visualItemRect(row(3)).center();
@@ -234,9 +235,9 @@ TEST_F(AnnexPageTest, TheCatalogueKeepsItsPlaceWhenTheFundLinkBoxComesAndGoes)
 // A dialog is at least as wide as its caption: the title bar does not cut it.
 TEST_F(AnnexPageTest, AnexoIXDialogShowsItsWholeCaption)
 {
-    w->CBMES->setCurrentIndex(2);
+    w->ANEXOS2005->CBMES->setCurrentIndex(2);
     for (int entity : {0, 1}) {
-        w->cboEnt->setCurrentIndex(entity);
+        w->ANEXOS2005->cboEnt->setCurrentIndex(entity);
         TFAnexo_IX dialog(
             w->Conexao(), messages, [this] { return page->selection(); }, w.get());
         dialog.show();
@@ -253,7 +254,7 @@ TEST_F(AnnexPageTest, AnexoIXDialogShowsItsWholeCaption)
 // digits typed next fall off its end.
 TEST_F(AnnexPageTest, AnexoIIUnitCodeTypedAfterAClickIntoTheEmptyField)
 {
-    w->CBMES->setCurrentIndex(2);
+    w->ANEXOS2005->CBMES->setCurrentIndex(2);
     TFAnexo_II_Novo two(
         w->Conexao(), messages, [this] { return page->selection(); }, w.get());
     two.show();

@@ -1,5 +1,5 @@
 // The one reader of the client record (CADCLI) and of the logo (LOGO).
-#include "app/client_record.h"
+#include "base/client_record.h"
 #include "support/test_database.h"
 
 #include <QBuffer>

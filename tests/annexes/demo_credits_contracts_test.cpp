@@ -3,7 +3,7 @@
 #include "annexes/anexo_x.h"
 #include "annexes/anexo_xi.h"
 #include "annexes/anexo_xiii.h"
-#include "app/client_record.h"
+#include "base/client_record.h"
 #include "db/demo_credits_contracts.h"
 #include "support/test_database.h"
 

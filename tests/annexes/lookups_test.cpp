@@ -5,8 +5,8 @@
 
 #include "annexes/lookups.h"
 #include "annexes/ui/lookup_dialogs.h"
-#include "app/ini.h"
-#include "app/ui/gui_messenger.h"
+#include "base/ini.h"
+#include "base/ui/gui_messenger.h"
 #include "support/orbe_home.h"
 #include "support/recording_messenger.h"
 #include "support/test_database.h"

@@ -2,8 +2,8 @@
 // the entity box, the period of the chosen month and the entity lookup.
 #include <gtest/gtest.h>
 
-#include "app/ui/frm_pesquisa_empresa.h"
 #include "app/ui/frm_principal.h"
+#include "export/ui/frm_pesquisa_empresa.h"
 #include "support/recording_messenger.h"
 #include "support/test_database.h"
 
@@ -166,14 +166,14 @@ TEST_F(MainWindowDb, StartUpFillsTheWindow)
     EXPECT_EQ(w->tabGera->edCaminho->text(), QStringLiteral("/srv/sagres/"));
     EXPECT_EQ(w->tabGera->edUnidade->text(), QStringLiteral("999"));
 
-    ASSERT_EQ(w->cboEnt->count(), 3);
-    EXPECT_EQ(w->cboEnt->itemText(0), QStringLiteral("00 - CONSOLIDADO"));
-    EXPECT_EQ(w->cboEnt->itemText(1), QStringLiteral("01 - PREFEITURA MUNICIPAL"));
-    EXPECT_EQ(w->cboEnt->itemText(2), QStringLiteral("02 - FUNDO MUNICIPAL DE SAÚDE"));
-    EXPECT_EQ(w->cboEnt->currentIndex(), 0);
-    EXPECT_EQ(w->CodEmp(), QStringLiteral("00"));
-    w->cboEnt->setCurrentIndex(2);
-    EXPECT_EQ(w->CodEmp(), QStringLiteral("02"));
+    ASSERT_EQ(w->ANEXOS2005->cboEnt->count(), 3);
+    EXPECT_EQ(w->ANEXOS2005->cboEnt->itemText(0), QStringLiteral("00 - CONSOLIDADO"));
+    EXPECT_EQ(w->ANEXOS2005->cboEnt->itemText(1), QStringLiteral("01 - PREFEITURA MUNICIPAL"));
+    EXPECT_EQ(w->ANEXOS2005->cboEnt->itemText(2), QStringLiteral("02 - FUNDO MUNICIPAL DE SAÚDE"));
+    EXPECT_EQ(w->ANEXOS2005->cboEnt->currentIndex(), 0);
+    EXPECT_EQ(w->ANEXOS2005->codEmp(), QStringLiteral("00"));
+    w->ANEXOS2005->cboEnt->setCurrentIndex(2);
+    EXPECT_EQ(w->ANEXOS2005->codEmp(), QStringLiteral("02"));
 
     // Closing lets the database go.
     w->show();
@@ -218,7 +218,7 @@ TEST_F(MainWindowDb, SagresMonthBoxGivesTheRunItsMonth)
     EXPECT_FALSE(page->chINICIAL->isChecked());
 
     // The annex page's month box is the annexes' own: the SAGRES page keeps its month.
-    w->CBMES->setCurrentIndex(11);
+    w->ANEXOS2005->CBMES->setCurrentIndex(11);
     EXPECT_EQ(page->runInput().month, 1);
     EXPECT_FALSE(page->chINICIAL->isChecked());
 

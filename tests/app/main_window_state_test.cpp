@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "annexes/annex_selection.h"
-#include "app/main_window_state.h"
+#include "app/caption.h"
+#include "app/external_tool.h"
+#include "base/entities.h"
+#include "base/paths.h"
 #include "platform/loaded_modules.h"
 
 #include <QCoreApplication>

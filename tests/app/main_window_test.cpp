@@ -2,11 +2,11 @@
 // connection step.
 #include <gtest/gtest.h>
 
-#include "app/firebird_client.h"
-#include "app/main_window_state.h"
+#include "app/external_tool.h"
 #include "app/ui/application.h"
 #include "app/ui/frm_package.h"
 #include "app/ui/frm_principal.h"
+#include "base/db/firebird_client.h"
 #include "support/recording_messenger.h"
 
 #include <QAction>
@@ -91,7 +91,7 @@ TEST_F(MainWindowNoDb, ControlsCarryTheirNamesAndCaptions)
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Tribunal de Contas do Estado do Piauí"));
     EXPECT_EQ(w->statusPanelText(2), QStringLiteral("Versão : ") + QStringLiteral(MIRAX_VERSION));
     EXPECT_EQ(w->statusPanelText(3), QStringLiteral("Usuário: MARIA"));
-    EXPECT_EQ(w->CodEmp(), QStringLiteral("00"));
+    EXPECT_EQ(w->ANEXOS2005->codEmp(), QStringLiteral("00"));
 
     // Pages switch only through the left bar.
     auto *pages = child<QStackedWidget>(w.get(), "PageControl1");

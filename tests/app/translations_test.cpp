@@ -1,8 +1,8 @@
 // Qt's standard dialogs speak Portuguese, and Qt's runtime-folder warning stays off the terminal.
 #include <gtest/gtest.h>
 
-#include "app/qt_messages.h"
 #include "app/ui/translations.h"
+#include "base/qt_messages.h"
 
 #include <QAbstractFileIconProvider>
 #include <QApplication>

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "annexes/anexo_ii.h"
-#include "app/database.h"
-#include "app/ini.h"
+#include "base/db/database.h"
+#include "base/ini.h"
 #include "db/demo.h"
 #include "report/report.h"
 #include "support/statement_files.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/database.h"
+#include "base/db/database.h"
 #include "support/statement_files.h"
 #include "support/test_database.h"
 

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/database.h"
+#include "base/db/database.h"
 #include "db/demo.h"
 #include "support/test_database.h"
 

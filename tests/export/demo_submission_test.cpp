@@ -4,7 +4,7 @@
 // the run.
 #include "writer_fixture.h"
 
-#include "app/messages.h"
+#include "base/messages.h"
 #include "db/demo.h"
 #include "export/sagres_run.h"
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "app/database.h"
-#include "app/period.h"
+#include "base/db/database.h"
+#include "base/period.h"
 #include "export/derived_codes.h"
 #include "export/field_format.h"
 #include "export/sagres_file.h"

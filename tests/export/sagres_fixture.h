@@ -3,7 +3,7 @@
 // journal that reaches March, and rows for files 1 to 13 (budget rows registered in January,
 // accounts and budget changes in March).
 
-#include "app/settings.h"
+#include "base/settings.h"
 #include "db/embedded_sql.h"
 #include "export/sagres_run.h"
 #include "support/test_database.h"

@@ -3,10 +3,10 @@
 #include "sagres_fixture.h"
 
 #include "app/ui/frm_principal.h"
-#include "app/ui/sagres_page.h"
 #include "export/derived_codes.h"
 #include "export/error_report.h"
 #include "export/ui/frm_erros.h"
+#include "export/ui/sagres_page.h"
 #include "report/ui/report_preview.h"
 #include "support/pdf_structure.h"
 #include "support/pdf_tools.h"
@@ -95,7 +95,7 @@ TEST_F(SagresPageTest, GerarArquivosRunsTheMonthOfThePage)
 {
     // The annex page's month was chosen last; the run still takes the SAGRES page's month.
     chooseMonth(page->cboMesSAGRES, QStringLiteral("03"));
-    chooseMonth(window->CBMES, QStringLiteral("05"));
+    chooseMonth(window->ANEXOS2005->CBMES, QStringLiteral("05"));
     EXPECT_TRUE(page->chINICIAL->isChecked());
     page->chINICIAL->setChecked(false);
     page->edEmpresa->setText(QStringLiteral("1"));
@@ -335,13 +335,13 @@ TEST_F(SagresFixture, PrintedErrorReportCarriesHeaderTitleAndTheWholeLog)
             + QStringLiteral(" QUE PASSA DA LARGURA DA FOLHA E CONTINUA NA LINHA "
                              "SEGUINTE ATE O FIM DO TEXTO FINALZINHO");
     logLines << QLatin1String(kEndLine);
-    const mirax::report::ErrorReportHeader header
+    const mirax::sagres::ErrorReportHeader header
         = readErrorReportHeader(conn, QStringLiteral("2008"));
     EXPECT_EQ(header.clientName, QStringLiteral("PREFEITURA MUNICIPAL DE TESTE"));
     EXPECT_EQ(header.taxNumber, QStringLiteral("06.553.000/0001-00"));
 
     const QString pdf = out.filePath(QStringLiteral("erros.pdf"));
-    ASSERT_TRUE(mirax::report::writeErrorReportPdf(header, logLines.join(QLatin1Char('\n')), pdf));
+    ASSERT_TRUE(mirax::sagres::writeErrorReportPdf(header, logLines.join(QLatin1Char('\n')), pdf));
     mirax::test::expectSoundPdf(pdf);
     QProcess p;
     p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
@@ -362,7 +362,7 @@ TEST_F(SagresFixture, PrintedErrorReportCarriesHeaderTitleAndTheWholeLog)
     EXPECT_TRUE(text.contains(QStringLiteral("====================== FIM")));
 
     // No log at all still gives one page with the header.
-    ASSERT_TRUE(mirax::report::writeErrorReportPdf(header, QString(), pdf));
+    ASSERT_TRUE(mirax::sagres::writeErrorReportPdf(header, QString(), pdf));
     mirax::test::expectSoundPdf(pdf);
     p.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
     ASSERT_TRUE(p.waitForFinished(30000));
@@ -383,7 +383,7 @@ TEST(ErrorReportWindow, ImprimirOpensTheReportPreviewWithSalvarPdf)
     int headerReads = 0;
     TFrmErros dialog(logLines.join(QLatin1Char('\n')), [&headerReads] {
         ++headerReads;
-        return report::ErrorReportHeader {QStringLiteral("PREFEITURA MUNICIPAL DE TESTE"),
+        return mirax::sagres::ErrorReportHeader {QStringLiteral("PREFEITURA MUNICIPAL DE TESTE"),
             QStringLiteral("PRACA DA MATRIZ, 1"), QStringLiteral("06.553.000/0001-00"),
             QStringLiteral("2008")};
     });

@@ -6,7 +6,7 @@
 #include "export/sagres_record.h"
 #include "export/sagres_run.h"
 
-#include "app/code_page.h"
+#include "base/code_page.h"
 
 #include <QFile>
 #include <QTemporaryDir>

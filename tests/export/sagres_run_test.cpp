@@ -2,7 +2,7 @@
 // rows, the options, the preconditions and the endings.
 #include "sagres_fixture.h"
 
-#include "app/ini.h"
+#include "base/ini.h"
 
 #include <QDate>
 #include <QFileInfo>

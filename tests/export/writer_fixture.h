@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/database.h"
+#include "base/db/database.h"
 #include "export/sagres_file.h"
 #include "support/test_database.h"
 

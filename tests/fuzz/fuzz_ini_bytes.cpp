@@ -1,7 +1,7 @@
 // The INI reader over any bytes (Orbe.ini and MIRAXPARAM.ini are edited by hand): listing the
 // sections and keys and reading every value never crashes; setting one value changes that
 // value only, and the bytes it gives read back the same.
-#include "app/ini.h"
+#include "base/ini.h"
 
 #include <QByteArray>
 #include <QList>

@@ -4,7 +4,7 @@
 // that value only — every other key of the file reads as before.
 //
 // The reader takes a path, so each input goes through a file (in /dev/shm when there is one).
-#include "app/ini.h"
+#include "base/ini.h"
 
 #include <QByteArray>
 #include <QDir>

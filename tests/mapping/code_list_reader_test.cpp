@@ -1,7 +1,7 @@
 // The code-list packets as users bring them, and the default lists as we write them.
 #include <gtest/gtest.h>
 
-#include "app/messages.h"
+#include "base/messages.h"
 #include "mapping/code_list.h"
 #include "mapping/code_list_printing.h"
 #include "support/recording_messenger.h"

@@ -3,7 +3,7 @@
 // revenue appropriations, extra expenditure appropriations, fund links, accounts and bank
 // accounts; the settings name "4121" and "2199" as the chamber-transfer accounts.
 
-#include "app/settings.h"
+#include "base/settings.h"
 #include "support/recording_messenger.h"
 #include "support/test_database.h"
 

@@ -2,7 +2,7 @@
 // related stops the run at file 9; once a code is picked for it and saved, the run goes past
 // file 9 and sends that code.
 
-#include "app/settings.h"
+#include "base/settings.h"
 #include "export/sagres_run.h"
 #include "mapping/ui/tflista.h"
 #include "mapping/ui/tfm9.h"

@@ -2,7 +2,7 @@
 // windows open with F1.
 #include <gtest/gtest.h>
 
-#include "app/messages.h"
+#include "base/messages.h"
 #include "mapping/code_list.h"
 #include "mapping/code_list_printing.h"
 #include "mapping/code_list_table.h"

@@ -2,8 +2,8 @@
 // spreadsheet bytes.
 #include <gtest/gtest.h>
 
-#include "report/annex_frame.h"
-#include "report/error_report.h"
+#include "annexes/annex_frame.h"
+#include "export/error_report.h"
 #include "report/fonts.h"
 #include "report/painter.h"
 #include "report/spreadsheet.h"
@@ -21,6 +21,7 @@
 #include <QTemporaryDir>
 
 using namespace mirax::report;
+using namespace mirax::annexes;
 
 namespace {
 
@@ -124,10 +125,10 @@ TEST(Pdf, ErrorReportRunsTheLogAcrossPages)
                    .arg(i, 4, 10, QLatin1Char('0'));
     }
     log << QStringLiteral("====================== FIM ========================================");
-    ErrorReportHeader h {QStringLiteral("PREFEITURA MUNICIPAL DE TESTE"),
+    mirax::sagres::ErrorReportHeader h {QStringLiteral("PREFEITURA MUNICIPAL DE TESTE"),
         QStringLiteral("RUA DO COMÉRCIO, 10"), QStringLiteral("01.234.567/0001-89"),
         QStringLiteral("2008")};
-    const Report report = errorReport(h, log.join(QStringLiteral("\r\n")));
+    const Report report = mirax::sagres::errorReport(h, log.join(QStringLiteral("\r\n")));
     EXPECT_EQ(report.page.paper, QPageSize::A4);
     const RenderedReport pages = render(report);
     ASSERT_GE(pages.pageCount(), 3);
@@ -150,7 +151,7 @@ TEST(Pdf, ErrorReportRunsTheLogAcrossPages)
 
 TEST(Pdf, EmptyErrorLogGivesOnePageWithTheHeaderAlone)
 {
-    const RenderedReport pages = render(errorReport(
+    const RenderedReport pages = render(mirax::sagres::errorReport(
         {QStringLiteral("PREFEITURA MUNICIPAL DE TESTE"), {}, {}, QStringLiteral("2008")},
         QStringLiteral("  \r\n")));
     ASSERT_EQ(pages.pageCount(), 1);

@@ -1,7 +1,8 @@
 // The preview window: paging, zoom, saving and printing, the no-report message.
 #include <gtest/gtest.h>
 
-#include "app/messages.h"
+#include "base/messages.h"
+#include "export/ui/frm_erros.h"
 #include "report/ui/report_preview.h"
 #include "support/pdf_structure.h"
 #include "support/pdf_tools.h"
@@ -285,8 +286,8 @@ TEST(Preview, OpensMaximisedAndModal)
                 d->reject();
         }
     });
-    EXPECT_EQ(
-        previewErrorReport({QStringLiteral("PREFEITURA"), {}, {}, {}}, QStringLiteral("linha")),
+    EXPECT_EQ(mirax::sagres::previewErrorReport(
+                  {QStringLiteral("PREFEITURA"), {}, {}, {}}, QStringLiteral("linha")),
         int(QDialog::Accepted));
     EXPECT_TRUE(maximised);
     EXPECT_TRUE(modal);

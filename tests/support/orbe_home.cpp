@@ -1,6 +1,6 @@
 #include "support/orbe_home.h"
 
-#include "app/ini.h"
+#include "base/ini.h"
 
 #include <stdexcept>
 

@@ -1,7 +1,7 @@
 #pragma once
 // A Messenger for tests: records every message and answers questions from a queue.
 
-#include "app/messages.h"
+#include "base/messages.h"
 
 #include <deque>
 #include <vector>

@@ -2,8 +2,8 @@
 // A fresh Firebird database for one test: created through the embedded engine in a temporary
 // folder as the application's user, removed afterwards.
 
-#include "app/database.h"
-#include "app/firebird_client.h"
+#include "base/db/database.h"
+#include "base/db/firebird_client.h"
 
 #include <gtest/gtest.h>
 

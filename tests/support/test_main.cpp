@@ -1,7 +1,7 @@
 // Test programs run under a QApplication (offscreen platform in CTest) so window tests work.
 #include <gtest/gtest.h>
 
-#include "app/qt_messages.h"
+#include "base/qt_messages.h"
 
 #include <QApplication>
 #include <QDir>

@@ -10,7 +10,7 @@
 #include "app/ui/application.h"
 #include "app/ui/frm_package.h"
 #include "app/ui/frm_principal.h"
-#include "app/ui/gui_messenger.h"
+#include "base/ui/gui_messenger.h"
 #include "app/ui/translations.h"
 
 #include <QAbstractButton>

@@ -1,6 +1,6 @@
 // The data-fix utility and its lookup, against a database made by the test.
 
-#include "app/settings.h"
+#include "base/settings.h"
 #include "export/sagres_run.h"
 #include "support/recording_messenger.h"
 #include "support/test_database.h"

@@ -4,9 +4,9 @@
 #include "annexes/anexo_ii.h"
 #include "annexes/ui/annex_page.h"
 #include "annexes/ui/lookup_dialogs.h"
-#include "app/messages.h"
-#include "app/ui/month_box.h"
-#include "app/ui/window_fit.h"
+#include "base/messages.h"
+#include "base/ui/month_box.h"
+#include "base/ui/window_fit.h"
 
 #include <QButtonGroup>
 #include <QComboBox>

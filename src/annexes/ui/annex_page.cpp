@@ -7,11 +7,10 @@
 #include "annexes/ui/frm_aguarde.h"
 #include "annexes/ui/frm_anexo_xvi.h"
 #include "annexes/ui/lookup_dialogs.h"
-#include "app/messages.h"
-#include "app/ui/frm_principal.h"
-#include "app/ui/gui_messenger.h"
-#include "app/ui/month_box.h"
-#include "app/ui/window_fit.h"
+#include "base/messages.h"
+#include "base/ui/gui_messenger.h"
+#include "base/ui/month_box.h"
+#include "base/ui/window_fit.h"
 #include "report/layout.h"
 #include "report/ui/report_preview.h"
 
@@ -21,11 +20,13 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -85,21 +86,89 @@ QIcon usedRowImage()
     return dot(QColor(0xE0, 0x9B, 0x1E), QStringLiteral("\u2713"));
 }
 
-AnnexPage::AnnexPage(TFrmPrincipal *window)
-    : QObject(window)
-    , m_w(window)
+AnnexPage::AnnexPage(Context context, QWidget *parent)
+    : QWidget(parent)
+    , m_context(std::move(context))
 {
+    setObjectName(QStringLiteral("ANEXOS2005"));
     runAnnex = [this](int row) { runRow(row); };
     chooseFolder = [this] {
         return QFileDialog::getExistingDirectory(
-            m_w, QStringLiteral("Salvar Todos em PDF"), QDir::homePath());
+            window(), QStringLiteral("Salvar Todos em PDF"), QDir::homePath());
     };
+    buildControls();
+    fillCatalogue();
 }
 
-AnnexPage *AnnexPage::install(TFrmPrincipal *w)
+void AnnexPage::buildControls()
 {
-    auto *page = new AnnexPage(w);
-    QTreeWidget *list = w->lstMunicipais;
+    auto *layout = new QVBoxLayout(this);
+    auto *top = new QHBoxLayout;
+
+    CBMES = new QComboBox(this);
+    CBMES->setObjectName(QStringLiteral("CBMES"));
+    fillMonthBox(CBMES);
+    CBMES->setMinimumWidth(150);
+
+    cboEnt = new QComboBox(this);
+    cboEnt->setObjectName(QStringLiteral("cboEnt"));
+    cboEnt->setMinimumWidth(320);
+
+    GVin = new QGroupBox(this);
+    GVin->setObjectName(QStringLiteral("GVin"));
+    auto *vin = new QHBoxLayout(GVin);
+    vin->setContentsMargins(6, 2, 6, 2);
+    VGRUPO = new QLineEdit(GVin);
+    VGRUPO->setObjectName(QStringLiteral("VGRUPO"));
+    VGRUPO->setInputMask(QStringLiteral("999"));
+    VGRUPO->setFixedWidth(44);
+    startTypingAtFirstFreePosition(VGRUPO);
+    VCODIGO = new QLineEdit(GVin);
+    VCODIGO->setObjectName(QStringLiteral("VCODIGO"));
+    VCODIGO->setInputMask(QStringLiteral("999"));
+    VCODIGO->setFixedWidth(44);
+    startTypingAtFirstFreePosition(VCODIGO);
+    BitBtn2 = new QToolButton(GVin);
+    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    BitBtn2->setText(QStringLiteral("..."));
+    vin->addWidget(fieldLabel(QStringLiteral("Vínculo"), GVin));
+    vin->addWidget(VGRUPO);
+    vin->addWidget(VCODIGO);
+    vin->addWidget(BitBtn2);
+    // Shown by the annexes that take a fund link. Hidden, it keeps its room: the catalogue
+    // under it must not move between two clicks.
+    QSizePolicy keepRoom = GVin->sizePolicy();
+    keepRoom.setRetainSizeWhenHidden(true);
+    GVin->setSizePolicy(keepRoom);
+    GVin->setVisible(false);
+
+    top->addWidget(fieldLabel(QStringLiteral("Mês de Referência:"), this));
+    top->addWidget(CBMES);
+    top->addSpacing(12);
+    top->addWidget(fieldLabel(QStringLiteral("Entidade:"), this));
+    top->addWidget(cboEnt);
+    top->addSpacing(12);
+    top->addWidget(GVin);
+    top->addStretch();
+    layout->addLayout(top);
+
+    lstMunicipais = new QTreeWidget(this);
+    lstMunicipais->setObjectName(QStringLiteral("lstMunicipais"));
+    lstMunicipais->setHeaderLabels({QStringLiteral("ANEXOS"), QStringLiteral("DEMONSTRATIVOS")});
+    lstMunicipais->setColumnWidth(0, 150);
+    lstMunicipais->setColumnWidth(1, 500);
+    lstMunicipais->setRootIsDecorated(false);
+    lstMunicipais->setSelectionBehavior(QAbstractItemView::SelectRows);
+    lstMunicipais->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lstMunicipais->setFont(QFont(QStringLiteral("Courier New"), 9));
+    layout->addWidget(lstMunicipais, 1);
+
+    connect(cboEnt, &QComboBox::currentIndexChanged, this, &AnnexPage::cboEntChange);
+}
+
+void AnnexPage::fillCatalogue()
+{
+    QTreeWidget *list = lstMunicipais;
     list->clear();
     list->setIconSize(QSize(16, 16));
     const auto &rows = catalogueRows();
@@ -110,17 +179,34 @@ AnnexPage *AnnexPage::install(TFrmPrincipal *w)
         item->setData(0, Qt::UserRole, i);
     }
     // The fund-link box shows until the first click decides for the annex chosen.
-    w->GVin->setVisible(true);
-    list->viewport()->installEventFilter(page);
-    connect(w->BitBtn2, &QToolButton::clicked, page, &AnnexPage::BitBtn2Click);
+    GVin->setVisible(true);
+    list->viewport()->installEventFilter(this);
+    connect(BitBtn2, &QToolButton::clicked, this, &AnnexPage::BitBtn2Click);
     // The month's pack, under the catalogue.
-    page->btnSalvarTodos
-        = new QPushButton(QStringLiteral("Salvar Todos em PDF..."), list->parentWidget());
-    page->btnSalvarTodos->setObjectName(QStringLiteral("btnSalvarTodos"));
-    if (auto *box = qobject_cast<QBoxLayout *>(list->parentWidget()->layout()))
-        box->insertWidget(box->indexOf(list) + 1, page->btnSalvarTodos, 0, Qt::AlignRight);
-    connect(page->btnSalvarTodos, &QPushButton::clicked, page, &AnnexPage::SalvarTodosClick);
-    return page;
+    btnSalvarTodos = new QPushButton(QStringLiteral("Salvar Todos em PDF..."), this);
+    btnSalvarTodos->setObjectName(QStringLiteral("btnSalvarTodos"));
+    auto *box = static_cast<QBoxLayout *>(layout());
+    box->insertWidget(box->indexOf(list) + 1, btnSalvarTodos, 0, Qt::AlignRight);
+    connect(btnSalvarTodos, &QPushButton::clicked, this, &AnnexPage::SalvarTodosClick);
+}
+
+void AnnexPage::showSession(
+    const QString &mexer, const QString &tituloAnexos, const QStringList &entities)
+{
+    m_mexer = mexer;
+    m_tituloAnexos = tituloAnexos;
+    const QSignalBlocker block(cboEnt);
+    cboEnt->clear();
+    cboEnt->addItems(entities);
+    cboEnt->setCurrentIndex(0);
+    m_codEmp = QStringLiteral("00");
+}
+
+void AnnexPage::cboEntChange()
+{
+    const QString text = cboEnt->currentText();
+    if (!text.isEmpty())
+        m_codEmp = text.left(2);
 }
 
 bool AnnexPage::eventFilter(QObject *watched, QEvent *event)
@@ -128,37 +214,37 @@ bool AnnexPage::eventFilter(QObject *watched, QEvent *event)
     // Every click on the list counts, also one on empty space (it asks for the month first).
     // The event's type first: the filter also sees the list's events while the window is
     // being destroyed, when its members may no longer be read.
-    if (event->type() == QEvent::MouseButtonRelease && watched == m_w->lstMunicipais->viewport()
+    if (event->type() == QEvent::MouseButtonRelease && watched == lstMunicipais->viewport()
         && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
         QTreeWidgetItem *item
-            = m_w->lstMunicipais->itemAt(static_cast<QMouseEvent *>(event)->position().toPoint());
-        lstMunicipaisClick(item ? item : m_w->lstMunicipais->currentItem());
+            = lstMunicipais->itemAt(static_cast<QMouseEvent *>(event)->position().toPoint());
+        lstMunicipaisClick(item ? item : lstMunicipais->currentItem());
     }
-    return QObject::eventFilter(watched, event);
+    return QWidget::eventFilter(watched, event);
 }
 
 AnnexSelection AnnexPage::selection() const
 {
     AnnexSelection s;
-    s.monthNumber = chosenMonth(m_w->CBMES);
-    s.year = m_w->mexer();
-    s.codEmp = m_w->CodEmp();
-    s.entityText = m_w->cboEnt->currentText();
-    s.group = m_w->VGRUPO->text();
-    s.code = m_w->VCODIGO->text();
-    s.tituloAnexos = m_w->TituloAnexos();
+    s.monthNumber = chosenMonth(CBMES);
+    s.year = m_mexer;
+    s.codEmp = m_codEmp;
+    s.entityText = cboEnt->currentText();
+    s.group = VGRUPO->text();
+    s.code = VCODIGO->text();
+    s.tituloAnexos = m_tituloAnexos;
     return s;
 }
 
 void AnnexPage::lstMunicipaisClick(QTreeWidgetItem *item)
 {
-    Messenger &msg = m_w->messenger();
-    if (m_w->CBMES->currentIndex() < 0) {
+    Messenger &msg = messenger();
+    if (CBMES->currentIndex() < 0) {
         msg.info(QStringLiteral("Atenção"), chooseMonthText());
-        m_w->CBMES->setFocus();
+        CBMES->setFocus();
         return;
     }
-    m_w->GVin->setVisible(false);
+    GVin->setVisible(false);
     if (!item)
         return;
     const int row = item->data(0, Qt::UserRole).toInt();
@@ -175,11 +261,11 @@ void AnnexPage::lstMunicipaisClick(QTreeWidgetItem *item)
         }
         // Anexo III warns by itself when an entity is chosen before 2007 (anexoIII()).
         if (r.showsFundLink)
-            m_w->GVin->setVisible(true);
+            GVin->setVisible(true);
         {
             std::unique_ptr<Tfrmaguarde> wait;
             if (r.waitWindow) {
-                wait = std::make_unique<Tfrmaguarde>(m_w);
+                wait = std::make_unique<Tfrmaguarde>(window());
                 if (const AnnexEntry *e = findAnnex(r.numeral))
                     wait->setNote(e->waitNote);
                 wait->showNow();
@@ -203,33 +289,33 @@ void AnnexPage::runRow(int row)
     const CatalogueRow &r = catalogueRows().at(size_t(row));
     const auto source = [this] { return selection(); };
     if (r.numeral == QLatin1String("I")) {
-        TfrmAnexo_I_Novo dialog(m_w->Conexao(), m_w->messenger(), source, m_w);
+        TfrmAnexo_I_Novo dialog(connection(), messenger(), source, window());
         dialog.exec();
     } else if (r.numeral == QLatin1String("II")) {
-        TFAnexo_II_Novo dialog(m_w->Conexao(), m_w->messenger(), source, m_w);
+        TFAnexo_II_Novo dialog(connection(), messenger(), source, window());
         dialog.exec();
     } else if (r.numeral == QLatin1String("VII")) {
-        TFrmAnexo_VII_novo dialog(m_w->Conexao(), m_w->messenger(), source, m_w);
+        TFrmAnexo_VII_novo dialog(connection(), messenger(), source, window());
         dialog.exec();
     } else if (r.numeral == QLatin1String("IX")) {
-        TFAnexo_IX dialog(m_w->Conexao(), m_w->messenger(), source, m_w);
+        TFAnexo_IX dialog(connection(), messenger(), source, window());
         dialog.exec();
     } else if (r.numeral == QLatin1String("XVI")) {
-        TFrmAnexo_XVI_Res1605 dialog(m_w->Conexao(), m_w->messenger(), source, m_w);
+        TFrmAnexo_XVI_Res1605 dialog(connection(), messenger(), source, window());
         dialog.exec();
     } else if (const AnnexEntry *e = findAnnex(r.numeral)) {
         const AnnexOutput out
-            = e->build(m_w->Conexao(), selection(), e->defaultOptions(), m_w->messenger());
-        showAnnex(out, m_w->messenger(), m_w);
+            = e->build(connection(), selection(), e->defaultOptions(), messenger());
+        showAnnex(out, messenger(), window());
     }
 }
 
 void AnnexPage::SalvarTodosClick()
 {
-    Messenger &msg = m_w->messenger();
-    if (m_w->CBMES->currentIndex() < 0) {
+    Messenger &msg = messenger();
+    if (CBMES->currentIndex() < 0) {
         msg.info(QStringLiteral("Atenção"), chooseMonthText());
-        m_w->CBMES->setFocus();
+        CBMES->setFocus();
         return;
     }
     const QString folder = chooseFolder ? chooseFolder() : QString();
@@ -242,7 +328,7 @@ void AnnexPage::SalvarTodosClick()
         return;
 
     QProgressDialog progress(
-        QStringLiteral("Gerando os anexos..."), QStringLiteral("Cancelar"), 0, 1, m_w);
+        QStringLiteral("Gerando os anexos..."), QStringLiteral("Cancelar"), 0, 1, window());
     progress.setWindowTitle(QStringLiteral("Salvar Todos em PDF"));
     keepCaptionWhole(&progress);
     progress.setWindowModality(Qt::WindowModal);
@@ -262,7 +348,7 @@ void AnnexPage::SalvarTodosClick()
     };
     PackResult result;
     try {
-        result = writeAnnexPack(m_w->Conexao(), run);
+        result = writeAnnexPack(connection(), run);
     } catch (const db::DbError &e) {
         msg.error(QStringLiteral("Erro"), e.message());
         return;
@@ -287,10 +373,10 @@ void AnnexPage::SalvarTodosClick()
 
 void AnnexPage::BitBtn2Click()
 {
-    TFrmPesquisaVinculo lookup(m_w->Conexao(), m_w->messenger(), m_w);
+    TFrmPesquisaVinculo lookup(connection(), messenger(), window());
     if (lookup.exec() == QDialog::Accepted) {
-        m_w->VGRUPO->setText(lookup.value(QStringLiteral("vingrupo")));
-        m_w->VCODIGO->setText(lookup.value(QStringLiteral("vincodigo")));
+        VGRUPO->setText(lookup.value(QStringLiteral("vingrupo")));
+        VCODIGO->setText(lookup.value(QStringLiteral("vincodigo")));
     }
 }
 

@@ -1,20 +1,21 @@
 #pragma once
-// The annex page of the main window: fills the catalogue lstMunicipais and runs its four
-// handlers' share that belongs to the annexes (the catalogue click and the fund-link lookup;
-// the month and entity boxes are the main window's).
+// The annex page of the main window, and how an annex's outcome is shown.
 
 #include "annexes/annex_catalogue.h"
 #include "annexes/annex_selection.h"
 
-#include <QObject>
+#include <QWidget>
 
 #include <functional>
 
-class TFrmPrincipal;
+class QComboBox;
+class QGroupBox;
+class QLineEdit;
 class QProgressDialog;
 class QPushButton;
+class QToolButton;
+class QTreeWidget;
 class QTreeWidgetItem;
-class QWidget;
 
 namespace mirax {
 class Messenger;
@@ -22,22 +23,50 @@ class Messenger;
 
 namespace mirax::annexes {
 
-class AnnexPage : public QObject
+// The annex page (`ANEXOS2005`): the month, the entity, the fund link and the catalogue of
+// annexes. It owns its controls and knows nothing of the window that holds it: the window
+// gives it the context and, once connected, the session (exercise, resolution caption, the
+// entity box's items); a click hands the selection to the annex.
+class AnnexPage : public QWidget
 {
     Q_OBJECT
 public:
-    // Fills the catalogue of the window and connects its handlers; owned by the window.
-    static AnnexPage *install(TFrmPrincipal *window);
+    struct Context
+    {
+        Messenger *messenger = nullptr;
+        // The window's connection, opened before the first click.
+        db::Connection *connection = nullptr;
+    };
 
-    // The selection the window holds now.
+    explicit AnnexPage(Context context, QWidget *parent = nullptr);
+
+    // The window is connected: the exercise (CADCLI.MEXER), the resolution caption of the
+    // annexes and the entity box's items; the box starts on the consolidated item.
+    void showSession(
+        const QString &mexer, const QString &tituloAnexos, const QStringList &entities);
+
+    // The selection the page holds now.
     AnnexSelection selection() const;
+    // CodEmp: the two characters of the entity chosen; "00" is consolidated.
+    QString codEmp() const { return m_codEmp; }
 
+    // --- handlers ---
+    void cboEntChange();
     void lstMunicipaisClick(QTreeWidgetItem *item);
     void BitBtn2Click();
     // "Salvar Todos em PDF...": the month's pack of every annex into a folder the user picks.
     void SalvarTodosClick();
 
+    // --- controls ---
+    QComboBox *CBMES = nullptr;
+    QComboBox *cboEnt = nullptr;
+    QGroupBox *GVin = nullptr;
+    QLineEdit *VGRUPO = nullptr;
+    QLineEdit *VCODIGO = nullptr;
+    QToolButton *BitBtn2 = nullptr;
+    QTreeWidget *lstMunicipais = nullptr;
     QPushButton *btnSalvarTodos = nullptr;
+
     // The folder chooser; replaceable in tests (empty: the user gave up).
     std::function<QString()> chooseFolder;
     // Called with the progress window before each annex of the pack; for tests.
@@ -49,9 +78,16 @@ public:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    explicit AnnexPage(TFrmPrincipal *window);
+    void buildControls();
+    void fillCatalogue();
     void runRow(int row);
-    TFrmPrincipal *m_w;
+    Messenger &messenger() const { return *m_context.messenger; }
+    db::Connection &connection() const { return *m_context.connection; }
+
+    Context m_context;
+    QString m_mexer;
+    QString m_tituloAnexos;
+    QString m_codEmp = QStringLiteral("00");
 };
 
 // Shows an annex's outcome: its "no report" message with the annex's icon, or the report

@@ -4,8 +4,8 @@
 #include "annexes/anexo_vii.h"
 #include "annexes/ui/annex_page.h"
 #include "annexes/ui/frm_aguarde.h"
-#include "app/messages.h"
-#include "app/ui/window_fit.h"
+#include "base/messages.h"
+#include "base/ui/window_fit.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

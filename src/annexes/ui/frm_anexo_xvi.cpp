@@ -2,9 +2,9 @@
 
 #include "annexes/anexo_xvi.h"
 #include "annexes/ui/annex_page.h"
-#include "app/messages.h"
-#include "app/ui/month_box.h"
-#include "app/ui/window_fit.h"
+#include "base/messages.h"
+#include "base/ui/month_box.h"
+#include "base/ui/window_fit.h"
 
 #include <QComboBox>
 #include <QGroupBox>

@@ -5,7 +5,7 @@
 
 #include "annexes/annex_catalogue.h"
 #include "annexes/annex_selection.h"
-#include "app/database.h"
+#include "base/db/database.h"
 
 #include <QDialog>
 

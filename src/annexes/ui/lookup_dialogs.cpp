@@ -1,8 +1,8 @@
 #include "annexes/ui/lookup_dialogs.h"
 
-#include "app/messages.h"
-#include "app/ui/column_fit.h"
-#include "app/ui/window_fit.h"
+#include "base/messages.h"
+#include "base/ui/column_fit.h"
+#include "base/ui/window_fit.h"
 
 #include <QApplication>
 #include <QButtonGroup>

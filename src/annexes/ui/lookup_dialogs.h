@@ -4,7 +4,7 @@
 // after OK, reads named columns of its current row with value().
 
 #include "annexes/lookups.h"
-#include "app/database.h"
+#include "base/db/database.h"
 
 #include <QDialog>
 #include <QHash>

@@ -1,6 +1,6 @@
 #include "app/ui/application.h"
 
-#include "app/database.h"
+#include "base/db/database.h"
 
 namespace mirax {
 

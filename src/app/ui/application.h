@@ -2,7 +2,7 @@
 // The desktop module's application object: an error that no handler caught (a database or
 // file error in the middle of a click) is shown to the user and the window goes on running.
 
-#include "app/messages.h"
+#include "base/messages.h"
 
 #include <QApplication>
 

@@ -2,8 +2,8 @@
 // "Parâmetros de Configuração ...": the transfer parameters of MIRAXPARAM.ini (the council's
 // UG code and the extra-budget revenue and expense codes used for transfers with it).
 
-#include "app/messages.h"
-#include "app/settings.h"
+#include "base/messages.h"
+#include "base/settings.h"
 
 #include <QDialog>
 

@@ -2,15 +2,18 @@
 
 #include "annexes/annex_selection.h"
 #include "annexes/ui/annex_page.h"
-#include "app/connection.h"
-#include "app/main_window_state.h"
-#include "app/messages.h"
-#include "app/paths.h"
-#include "app/settings.h"
+#include "app/caption.h"
+#include "app/external_tool.h"
 #include "app/ui/frm_ente.h"
-#include "app/ui/gui_messenger.h"
-#include "app/ui/month_box.h"
-#include "app/ui/window_fit.h"
+#include "base/connection.h"
+#include "base/entities.h"
+#include "base/messages.h"
+#include "base/paths.h"
+#include "base/settings.h"
+#include "base/ui/gui_messenger.h"
+#include "base/ui/month_box.h"
+#include "base/ui/window_fit.h"
+#include "export/setup_messages.h"
 #include "mapping/ui/frm_conta_pi.h"
 #include "mapping/ui/frm_relacionar_fonte.h"
 #include "mapping/ui/fsagre_entidade.h"
@@ -128,13 +131,6 @@ QToolButton *barButton(const QString &name, const QString &text, const QIcon &ic
     return button;
 }
 
-QLabel *fieldLabel(const QString &text, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setStyleSheet(QStringLiteral("QLabel { font-weight: bold; color: #1F3F4A; }"));
-    return label;
-}
-
 } // namespace
 
 TFrmPrincipal::TFrmPrincipal(Options options, QWidget *parent)
@@ -181,8 +177,10 @@ TFrmPrincipal::TFrmPrincipal(Options options, QWidget *parent)
     tabPrincipal->setObjectName(QStringLiteral("tabPrincipal"));
     tabPrincipal->setStyleSheet(QStringLiteral("#tabPrincipal { background: #EFEFE6; }"));
     tabPrincipal->setAttribute(Qt::WA_StyledBackground);
-    ANEXOS2005 = new QWidget;
-    ANEXOS2005->setObjectName(QStringLiteral("ANEXOS2005"));
+    mirax::annexes::AnnexPage::Context annexes;
+    annexes.messenger = m_messenger;
+    annexes.connection = &m_conexao;
+    ANEXOS2005 = new mirax::annexes::AnnexPage(std::move(annexes));
     SagresPage::Context sagres;
     sagres.messenger = m_messenger;
     sagres.connection = &m_conexao;
@@ -193,8 +191,6 @@ TFrmPrincipal::TFrmPrincipal(Options options, QWidget *parent)
     connect(tabGera, &SagresPage::readyToClose, this, &QWidget::close);
     tbEstadual = new QWidget;
     tbEstadual->setObjectName(QStringLiteral("tbEstadual"));
-    buildAnnexPage();
-    mirax::annexes::AnnexPage::install(this); // the catalogue and its handlers
     PageControl1->addWidget(tabPrincipal);
     PageControl1->addWidget(ANEXOS2005);
     PageControl1->addWidget(tabGera);
@@ -305,72 +301,6 @@ void TFrmPrincipal::buildLeftBar(QWidget *parent)
     connect(SpeedButton3, &QToolButton::clicked, this, &TFrmPrincipal::SpeedButton3Click);
     connect(SpeedButton6, &QToolButton::clicked, this,
         [this] { PageControl1->setCurrentWidget(tbEstadual); });
-}
-
-void TFrmPrincipal::buildAnnexPage()
-{
-    auto *layout = new QVBoxLayout(ANEXOS2005);
-    auto *top = new QHBoxLayout;
-
-    CBMES = new QComboBox(ANEXOS2005);
-    CBMES->setObjectName(QStringLiteral("CBMES"));
-    fillMonthBox(CBMES);
-    CBMES->setMinimumWidth(150);
-
-    cboEnt = new QComboBox(ANEXOS2005);
-    cboEnt->setObjectName(QStringLiteral("cboEnt"));
-    cboEnt->setMinimumWidth(320);
-
-    GVin = new QGroupBox(ANEXOS2005);
-    GVin->setObjectName(QStringLiteral("GVin"));
-    auto *vin = new QHBoxLayout(GVin);
-    vin->setContentsMargins(6, 2, 6, 2);
-    VGRUPO = new QLineEdit(GVin);
-    VGRUPO->setObjectName(QStringLiteral("VGRUPO"));
-    VGRUPO->setInputMask(QStringLiteral("999"));
-    VGRUPO->setFixedWidth(44);
-    startTypingAtFirstFreePosition(VGRUPO);
-    VCODIGO = new QLineEdit(GVin);
-    VCODIGO->setObjectName(QStringLiteral("VCODIGO"));
-    VCODIGO->setInputMask(QStringLiteral("999"));
-    VCODIGO->setFixedWidth(44);
-    startTypingAtFirstFreePosition(VCODIGO);
-    BitBtn2 = new QToolButton(GVin);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    BitBtn2->setText(QStringLiteral("..."));
-    vin->addWidget(fieldLabel(QStringLiteral("Vínculo"), GVin));
-    vin->addWidget(VGRUPO);
-    vin->addWidget(VCODIGO);
-    vin->addWidget(BitBtn2);
-    // Shown by the annexes that take a fund link. Hidden, it keeps its room: the catalogue
-    // under it must not move between two clicks.
-    QSizePolicy keepRoom = GVin->sizePolicy();
-    keepRoom.setRetainSizeWhenHidden(true);
-    GVin->setSizePolicy(keepRoom);
-    GVin->setVisible(false);
-
-    top->addWidget(fieldLabel(QStringLiteral("Mês de Referência:"), ANEXOS2005));
-    top->addWidget(CBMES);
-    top->addSpacing(12);
-    top->addWidget(fieldLabel(QStringLiteral("Entidade:"), ANEXOS2005));
-    top->addWidget(cboEnt);
-    top->addSpacing(12);
-    top->addWidget(GVin);
-    top->addStretch();
-    layout->addLayout(top);
-
-    lstMunicipais = new QTreeWidget(ANEXOS2005);
-    lstMunicipais->setObjectName(QStringLiteral("lstMunicipais"));
-    lstMunicipais->setHeaderLabels({QStringLiteral("ANEXOS"), QStringLiteral("DEMONSTRATIVOS")});
-    lstMunicipais->setColumnWidth(0, 150);
-    lstMunicipais->setColumnWidth(1, 500);
-    lstMunicipais->setRootIsDecorated(false);
-    lstMunicipais->setSelectionBehavior(QAbstractItemView::SelectRows);
-    lstMunicipais->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    lstMunicipais->setFont(QFont(QStringLiteral("Courier New"), 9));
-    layout->addWidget(lstMunicipais, 1);
-
-    connect(cboEnt, &QComboBox::currentIndexChanged, this, &TFrmPrincipal::cboEntChange);
 }
 
 void TFrmPrincipal::buildMenus()
@@ -515,12 +445,7 @@ bool TFrmPrincipal::FormShow()
         lblResolucao->setText(annexes::resolucaoCaption(m_mexer));
 
         // CdsEntidade
-        const QStringList entities = entityBoxItems(m_conexao);
-        const QSignalBlocker block(cboEnt);
-        cboEnt->clear();
-        cboEnt->addItems(entities);
-        cboEnt->setCurrentIndex(0);
-        m_codEmp = QStringLiteral("00");
+        ANEXOS2005->showSession(m_mexer, m_tituloAnexos, entityBoxItems(m_conexao));
     } catch (const db::DbError &e) {
         m_messenger->error(dbTitle, e.message());
         m_conexao.close();
@@ -544,13 +469,6 @@ void TFrmPrincipal::SpeedButton3Click()
     PageControl1->setCurrentWidget(tabGera);
 }
 
-void TFrmPrincipal::cboEntChange()
-{
-    const QString text = cboEnt->currentText();
-    if (!text.isEmpty())
-        m_codEmp = text.left(2);
-}
-
 void TFrmPrincipal::mnuParametrosClick()
 {
     try {
@@ -565,7 +483,7 @@ void TFrmPrincipal::mnuRecExtraClick()
 {
     try {
         if (MiraxParam(dataFolder()).readTransfer().camRecExtra.trimmed().isEmpty())
-            m_messenger->warning(QStringLiteral("Atenção"), missingReceitaExtraText());
+            m_messenger->warning(QStringLiteral("Atenção"), sagres::missingReceitaExtraText());
     } catch (const std::exception &e) {
         m_messenger->warning(QStringLiteral("Atenção"), exceptionText(e));
     }
@@ -577,7 +495,7 @@ void TFrmPrincipal::mnuDespExtraClick()
 {
     try {
         if (MiraxParam(dataFolder()).readTransfer().camDepExtra.trimmed().isEmpty())
-            m_messenger->warning(QStringLiteral("Atenção"), missingDespesaExtraText());
+            m_messenger->warning(QStringLiteral("Atenção"), sagres::missingDespesaExtraText());
     } catch (const std::exception &e) {
         m_messenger->warning(QStringLiteral("Atenção"), exceptionText(e));
     }

@@ -3,9 +3,10 @@
 // reports), the menus, and the selection state the other windows read (exercise, entity, fund
 // link). The SAGRES page is a widget of its own (app/ui/sagres_page.h).
 
-#include "app/database.h"
-#include "app/messages.h"
-#include "app/ui/sagres_page.h"
+#include "annexes/ui/annex_page.h"
+#include "base/db/database.h"
+#include "base/messages.h"
+#include "export/ui/sagres_page.h"
 
 #include <QMainWindow>
 
@@ -72,8 +73,6 @@ public:
     QString mexer() const { return m_mexer; }
     QString ano() const { return m_ano; }
     QString TituloAnexos() const { return m_tituloAnexos; }
-    QString CodEmp() const { return m_codEmp; }
-    void setCodEmp(const QString &code) { m_codEmp = code; }
     bool isConnected() const { return m_conexao.isOpen(); }
     mirax::db::Connection &Conexao() { return m_conexao; }
     // How Conexao was opened, for connections of their own (the SAGRES run's worker thread).
@@ -84,7 +83,6 @@ public:
     // --- handlers ---
     void SpeedButton2Click(); // ANEXOS
     void SpeedButton3Click(); // Gerar Arquivos
-    void cboEntChange();
     void mnuParametrosClick();
     void mnuRecExtraClick(); // 09. Relacionamento Receita Extra
     void mnuDespExtraClick(); // 10. Relacionamento Despesa Extra
@@ -110,18 +108,9 @@ public:
     QToolButton *SpeedButton6 = nullptr; // ANEXOS (state)
     QStackedWidget *PageControl1 = nullptr;
     QWidget *tabPrincipal = nullptr;
-    QWidget *ANEXOS2005 = nullptr;
+    mirax::annexes::AnnexPage *ANEXOS2005 = nullptr;
     SagresPage *tabGera = nullptr; // S A G R E S
     QWidget *tbEstadual = nullptr;
-
-    // annex page
-    QComboBox *CBMES = nullptr;
-    QComboBox *cboEnt = nullptr;
-    QGroupBox *GVin = nullptr;
-    QLineEdit *VGRUPO = nullptr;
-    QLineEdit *VCODIGO = nullptr;
-    QToolButton *BitBtn2 = nullptr;
-    QTreeWidget *lstMunicipais = nullptr;
 
     // menus
     QMenu *mnuConfiguracao = nullptr;
@@ -145,7 +134,6 @@ protected:
 private:
     void buildHeader(QWidget *parent);
     void buildLeftBar(QWidget *parent);
-    void buildAnnexPage();
     void buildMenus();
     void buildStatusBar();
     // Creates one of the maintenance windows over the open connection, shows it modally and
@@ -168,6 +156,5 @@ private:
     QString m_mexer;
     QString m_ano;
     QString m_tituloAnexos;
-    QString m_codEmp = QStringLiteral("00");
     QLabel *m_panels[4] = {};
 };

@@ -11,7 +11,7 @@
 #include <QVBoxLayout>
 
 TFrmErros::TFrmErros(const QString &logText,
-    std::function<mirax::report::ErrorReportHeader()> header, QWidget *parent)
+    std::function<mirax::sagres::ErrorReportHeader()> header, QWidget *parent)
     : QDialog(parent)
     , m_header(std::move(header))
 {
@@ -53,9 +53,16 @@ TFrmErros::TFrmErros(const QString &logText,
     connect(btnSair, &QPushButton::clicked, this, &QDialog::accept);
 }
 
+int mirax::sagres::previewErrorReport(
+    const ErrorReportHeader &header, const QString &logText, QWidget *parent)
+{
+    return report::previewReport(
+        errorReport(header, logText), parent, {}, QStringLiteral("erros_sagres"));
+}
+
 void TFrmErros::btnImprimirClick()
 {
-    mirax::report::ErrorReportHeader header;
+    mirax::sagres::ErrorReportHeader header;
     {
         // "Aguarde...": reading the client record may take a moment on a server.
         QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -67,5 +74,5 @@ void TFrmErros::btnImprimirClick()
         }
         QApplication::restoreOverrideCursor();
     }
-    mirax::report::previewErrorReport(header, Memo1->toPlainText(), this);
+    mirax::sagres::previewErrorReport(header, Memo1->toPlainText(), this);
 }

@@ -7,6 +7,12 @@
 
 #include <functional>
 
+namespace mirax::sagres {
+// The SAGRES error report in the report preview (page width); the dialog's result.
+int previewErrorReport(
+    const ErrorReportHeader &header, const QString &logText, QWidget *parent = nullptr);
+} // namespace mirax::sagres
+
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
@@ -17,7 +23,7 @@ class TFrmErros : public QDialog
 public:
     // header gives the client record for the printed report; it is asked for only when the
     // user prints.
-    TFrmErros(const QString &logText, std::function<mirax::report::ErrorReportHeader()> header,
+    TFrmErros(const QString &logText, std::function<mirax::sagres::ErrorReportHeader()> header,
         QWidget *parent = nullptr);
 
     // "Imprimir": the report in the report layer's preview (page width, from the first page),
@@ -30,5 +36,5 @@ public:
     QPushButton *btnSair = nullptr;
 
 private:
-    std::function<mirax::report::ErrorReportHeader()> m_header;
+    std::function<mirax::sagres::ErrorReportHeader()> m_header;
 };

@@ -1,7 +1,7 @@
 #include "mapping/ui/edit_grid.h"
 
-#include "app/messages.h"
-#include "app/ui/column_fit.h"
+#include "base/messages.h"
+#include "base/ui/column_fit.h"
 #include "mapping/relations.h"
 
 #include <QColor>

@@ -3,8 +3,8 @@
 // editors that keep a value within its column, and the look of the grids (alternating row
 // colours, the highlight of the current cell).
 
-#include "app/typed_date.h"
-#include "mapping/edit_table.h"
+#include "base/edit_table.h"
+#include "base/typed_date.h"
 
 #include <QAbstractTableModel>
 #include <QStyledItemDelegate>

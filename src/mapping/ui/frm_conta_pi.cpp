@@ -1,6 +1,6 @@
 #include "mapping/ui/frm_conta_pi.h"
 
-#include "app/typed_date.h"
+#include "base/typed_date.h"
 #include "mapping/ui/edit_grid.h"
 
 #include <QComboBox>

@@ -1,7 +1,7 @@
 #include "mapping/ui/relation_dialog.h"
 
-#include "app/database.h"
-#include "app/messages.h"
+#include "base/db/database.h"
+#include "base/messages.h"
 #include "mapping/ui/edit_grid.h"
 
 #include <QLabel>

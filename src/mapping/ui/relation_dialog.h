@@ -2,7 +2,7 @@
 // The frame the small relationship windows share: the shared connection and messages, one
 // editable grid over a table, Salvar and Voltar, and the first showing that loads the rows.
 
-#include "mapping/edit_table.h"
+#include "base/edit_table.h"
 #include "mapping/ui/edit_grid.h"
 #include "mapping/ui/mapping_context.h"
 

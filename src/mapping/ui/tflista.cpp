@@ -1,6 +1,6 @@
 #include "mapping/ui/tflista.h"
 
-#include "app/messages.h"
+#include "base/messages.h"
 #include "mapping/code_list_table.h"
 
 #include <QGuiApplication>

@@ -1,7 +1,7 @@
 #include "mapping/ui/tfm9.h"
 
-#include "app/database.h"
-#include "app/messages.h"
+#include "base/db/database.h"
+#include "base/messages.h"
 #include "mapping/ui/edit_grid.h"
 
 #include <QComboBox>

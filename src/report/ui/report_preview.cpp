@@ -1,6 +1,6 @@
 #include "report/ui/report_preview.h"
 
-#include "app/messages.h"
+#include "base/messages.h"
 #include "report/painter.h"
 
 #include <QComboBox>
@@ -469,11 +469,6 @@ int previewReport(const Report &report, QWidget *parent, std::vector<SheetBlock>
     preview.setMessenger(messenger);
     preview.setWindowState(preview.windowState() | Qt::WindowMaximized);
     return preview.exec();
-}
-
-int previewErrorReport(const ErrorReportHeader &header, const QString &logText, QWidget *parent)
-{
-    return previewReport(errorReport(header, logText), parent, {}, QStringLiteral("erros_sagres"));
 }
 
 } // namespace mirax::report

@@ -4,7 +4,6 @@
 // that 7 pt text can be read), paging with first/prior/next/last and a page box, printing
 // through the print dialog, saving the pages as PDF and the report's rows as a spreadsheet.
 
-#include "report/error_report.h"
 #include "report/layout.h"
 #include "report/spreadsheet.h"
 
@@ -112,9 +111,5 @@ bool printPages(QPrinter &printer, const RenderedReport &report, int from = 0, i
 int previewReport(const Report &report, QWidget *parent = nullptr,
     std::vector<SheetBlock> sheets = {}, const QString &fileBaseName = QString(),
     Messenger *messenger = nullptr);
-
-// The SAGRES error report in the preview (page width).
-int previewErrorReport(
-    const ErrorReportHeader &header, const QString &logText, QWidget *parent = nullptr);
 
 } // namespace mirax::report

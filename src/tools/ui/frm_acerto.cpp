@@ -1,7 +1,7 @@
 #include "tools/ui/frm_acerto.h"
 
-#include "app/database.h"
-#include "app/messages.h"
+#include "base/db/database.h"
+#include "base/messages.h"
 #include "tools/ui/frm_cosulta.h"
 
 #include <QComboBox>

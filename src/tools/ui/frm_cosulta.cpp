@@ -1,8 +1,8 @@
 #include "tools/ui/frm_cosulta.h"
 
-#include "app/database.h"
-#include "app/messages.h"
-#include "mapping/edit_table.h"
+#include "base/db/database.h"
+#include "base/edit_table.h"
+#include "base/messages.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
