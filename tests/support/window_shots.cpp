@@ -10,8 +10,8 @@
 #include "app/ui/application.h"
 #include "app/ui/frm_package.h"
 #include "app/ui/frm_principal.h"
-#include "base/ui/gui_messenger.h"
 #include "app/ui/translations.h"
+#include "base/ui/gui_messenger.h"
 
 #include <QAbstractButton>
 #include <QApplication>
