@@ -4,7 +4,8 @@
 #   A static library mirax_NAME of the .cpp and .h files of the folders under src/ (db is the
 #   project's db/ folder), linking LINKS publicly. Its sources see only the headers of the
 #   folders in USES, through an include root of its own (mirax_floor_roots): an include of any
-#   other folder fails to compile with "No such file or directory".
+#   other folder fails to compile with "No such file or directory". A header named *_private.h
+#   is seen by its own folder's floor only.
 #
 # mirax_floor_roots(TARGET NAME)
 #   Gives TARGET (a program) the include root of floor NAME.
@@ -21,7 +22,7 @@ endfunction()
 
 # The include root of a floor: a folder of links, one per header of each folder it may use.
 function(mirax_floor_root name)
-    cmake_parse_arguments(PARSE_ARGV 1 F "" "" "USES")
+    cmake_parse_arguments(PARSE_ARGV 1 F "" "" "USES;OWN")
     set(root ${MIRAX_FLOOR_ROOTS}/${name})
     file(REMOVE_RECURSE ${root})
     foreach(folder IN LISTS F_USES)
@@ -30,6 +31,9 @@ function(mirax_floor_root name)
         file(MAKE_DIRECTORY ${root}/${folder})
         foreach(header IN LISTS headers)
             get_filename_component(file ${header} NAME)
+            if(file MATCHES "_private\\.h$" AND NOT folder IN_LIST F_OWN)
+                continue()
+            endif()
             file(CREATE_LINK ${header} ${root}/${folder}/${file} SYMBOLIC)
         endforeach()
     endforeach()
@@ -52,7 +56,7 @@ function(mirax_floor name)
         list(REMOVE_ITEM sources ${CMAKE_SOURCE_DIR}/src/${file})
     endforeach()
     add_library(mirax_${name} STATIC ${sources})
-    mirax_floor_root(${name} USES ${F_USES})
+    mirax_floor_root(${name} USES ${F_USES} OWN ${F_SOURCES})
     mirax_floor_roots(mirax_${name} ${name})
     target_link_libraries(mirax_${name} PUBLIC ${F_LINKS} mirax_warnings)
 endfunction()

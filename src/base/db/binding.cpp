@@ -1,6 +1,6 @@
 // Parameter binding: each value into its slot of the statement's input message, converted as
 // the server would convert it, and refused with the parameter named when it does not fit.
-#include "base/db/engine.h"
+#include "base/db/engine_private.h"
 
 #include "base/code_page.h"
 

@@ -1,6 +1,6 @@
 // Values as the engine gives them, to the types the program reads: exact numbers, dates and
 // text in the connection's character set; and the texts and numbers a statement is given.
-#include "base/db/engine.h"
+#include "base/db/engine_private.h"
 
 #include "base/code_page.h"
 

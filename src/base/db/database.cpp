@@ -1,7 +1,7 @@
 // The database layer over the Firebird client's own C++ interfaces (IMaster, IProvider,
 // IAttachment, ITransaction, IStatement, IResultSet). Rows are fetched straight into the
 // statement's output message buffer and converted column by column on demand.
-#include "base/db/engine.h"
+#include "base/db/engine_private.h"
 
 #include "base/code_page.h"
 #include "base/db/firebird_client.h"

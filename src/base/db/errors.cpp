@@ -1,6 +1,6 @@
 // What a failed call of the engine says: the error the program throws, its codes and the
 // texts shown to the user.
-#include "base/db/engine.h"
+#include "base/db/engine_private.h"
 
 #include "base/db/firebird_client.h"
 
