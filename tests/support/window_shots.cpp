@@ -107,6 +107,8 @@ void modal(const QStringList &names, const std::function<void()> &open,
     timer->start();
     auto poll = std::make_shared<std::function<void()>>();
     *poll = [=] {
+        if (*caught == names.size() || timer->elapsed() >= kWaitMs)
+            return; // a poll left over after the wait ended
         QWidget *w = QApplication::activeModalWidget();
         if (w && w != outer && !g_claimed.contains(w)) {
             const qsizetype i = (*caught)++;
@@ -116,8 +118,7 @@ void modal(const QStringList &names, const std::function<void()> &open,
                 inside(w);
             closeWindow(w);
         }
-        if (*caught < names.size() && timer->elapsed() < kWaitMs)
-            QTimer::singleShot(20, *poll);
+        QTimer::singleShot(20, *poll);
     };
     QTimer::singleShot(0, *poll);
     open();
@@ -321,12 +322,12 @@ int main(int argc, char **argv)
     options.user = QStringLiteral("DEMO");
     TFrmPrincipal window(options);
     messenger.setParent(&window);
+    startWatchdog(); // from here: a message of the connection step too
     if (!window.FormShow())
         return 1;
     window.move(0, 0);
     window.resize(1280, 800);
     window.show();
-    startWatchdog();
 
     TFrmPackage package(&window);
     shoot(&package, QStringLiteral("package"));
