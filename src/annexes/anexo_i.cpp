@@ -92,10 +92,10 @@ AnexoIData computeAnexoI(
     if (!conta.isEmpty())
         w.append(QStringLiteral(" AND DC.CONTA = %1").arg(likeParameter(conta)), {conta});
     if (!s.consolidated())
-        w.append(QStringLiteral(" AND DC.EMPRESA = ?"), {qint64(s.codEmp.toInt())});
+        w.append(QStringLiteral(" AND DC.EMPRESA = ?"), {qint64(s.entity.number)});
 
     // The reconciliation is worked out for the last day of the month the month box names.
-    std::vector<db::Param> params {s.period().DtFim};
+    std::vector<db::Param> params {s.period().last()};
     params.insert(params.end(), w.params.begin(), w.params.end());
     const QString sql = QStringLiteral("SELECT BC.BANCO, BC.NOME, CC.* FROM CONCILIACAO(?) CC "
                                        "INNER JOIN DESCON DC ON DC.CONTA = CC.CONTA "

@@ -42,7 +42,7 @@ SqlCondition stockFilter(const AnnexSelection &s, const AnexoIIOptions &o)
     if (o.filter == AnexoIIOptions::Filter::Unit && !k.isEmpty())
         f.append(QStringLiteral(" AND (CENTROCUSTO.DESTINO = %1) ").arg(likeParameter(k)), {k});
     else if (o.filter == AnexoIIOptions::Filter::Entity && !s.consolidated())
-        f.append(QStringLiteral(" AND (DESTINO.EMPRESA = ?) "), {qint64(s.codEmp.toInt())});
+        f.append(QStringLiteral(" AND (DESTINO.EMPRESA = ?) "), {qint64(s.entity.number)});
     return f;
 }
 
@@ -74,10 +74,10 @@ AnexoIIData computeAnexoII(
     AnexoIIData data;
     // The dialog's own month box, or the annex page's.
     const int m = o.month ? o.month : s.month();
-    const int y = s.year.toInt();
     // From the first of the month, also in January, to its last day.
-    data.first = QDate(y, m, 1);
-    data.last = QDate(y, m, DiasNoMes(m, y));
+    const Period p = periodOf(m, s.period().year);
+    data.first = p.first();
+    data.last = p.last();
     data.rows = std::make_shared<report::DataSet>(QStringList {"GRUPO", "CADPRO", "DISC1", "UNID1",
         "SALDOANT", "ENTRADAS", "SAIDAS", "SALDO", "CUSTOMEDIO", "CUSTOTOTAL", "DESTINO"});
 

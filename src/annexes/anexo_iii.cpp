@@ -40,7 +40,7 @@ SqlCondition entityCondition(const AnnexSelection &s)
 {
     SqlCondition c;
     if (anexoIIIEntityCondition(s))
-        c.append(QStringLiteral(" AND CONDIA.EMPRESA = ?"), {qint64(s.codEmp.toInt())});
+        c.append(QStringLiteral(" AND CONDIA.EMPRESA = ?"), {qint64(s.entity.number)});
     return c;
 }
 
@@ -108,7 +108,7 @@ double money(qint64 cents)
 
 bool anexoIIIConsolidatedOnly(const AnnexSelection &s)
 {
-    return !s.consolidated() && s.year.trimmed().toInt() < 2007;
+    return !s.consolidated() && s.period().year < 2007;
 }
 
 bool anexoIIIEntityCondition(const AnnexSelection &s)
@@ -261,6 +261,7 @@ std::vector<AnexoIIIDiarySum> AnexoIIIDatabaseReader::diary()
     if (m_diary)
         return *m_diary;
     const Period p = m_s.period();
+    const QDate from = movementStart(p);
     const SqlCondition vin = fundLinkCondition(m_s);
     const SqlCondition e = entityCondition(m_s);
     // The diary up to the month's end, summed per account and entity: once for the entries
@@ -277,8 +278,8 @@ std::vector<AnexoIIIDiarySum> AnexoIIIDatabaseReader::diary()
                          "SUM(CONDIA.CREDI) FROM CONDIA WHERE CONDIA.DATAE >= ? AND "
                          "CONDIA.DATAE <= ?")
         + filter;
-    std::vector<db::Param> params = joined({p.DtIni}, vin, e);
-    const std::vector<db::Param> month = joined({p.DtIni, p.DtFim}, vin, e);
+    std::vector<db::Param> params = joined({from}, vin, e);
+    const std::vector<db::Param> month = joined({from, p.last()}, vin, e);
     params.insert(params.end(), month.begin(), month.end());
 
     std::map<std::tuple<QString, int, bool>, std::pair<qint64, qint64>> sums;
@@ -390,10 +391,10 @@ AnexoIIIData computeAnexoIII(AnexoIIIReader &reader, const AnnexSelection &s)
     // A reading that fails here is a database error like any other: a statement without its
     // transfer entries would be wrong.
     data.transfers = anexoIIITransferEntries(reader.transferInputs());
-    const QDate yearStart(s.year.trimmed().toInt(), 1, 1);
+    const QDate yearStart(p.year, 1, 1);
     for (const AnexoIIITransfer &t : data.transfers) {
-        const QDate date = t.ie == 35 ? p.DtFim : yearStart;
-        add(copy, t.balco, 0, !(date >= p.DtIni), t.debit, t.credit);
+        const QDate date = t.ie == 35 ? p.last() : yearStart;
+        add(copy, t.balco, 0, !(date >= movementStart(p)), t.debit, t.credit);
     }
 
     for (const AnexoIIIAccount &a : reader.accounts()) {
@@ -470,8 +471,7 @@ AnnexFrame anexoIIIFrame(
     AnnexSelection shown = s;
     if (!anexoIIIEntityCondition(s)) {
         // Without an entity condition the statement is consolidated, and says so.
-        shown.codEmp = QStringLiteral("00");
-        shown.entityText = entityBoxText(0, QString());
+        shown.entity = Entity {};
     }
     AnnexFrame f
         = standardFrame(shown, client, QStringLiteral("DEMONSTRATIVO ANALÍTICO"), s.month());

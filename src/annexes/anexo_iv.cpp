@@ -163,10 +163,11 @@ class Reader
 public:
     Reader(db::Transaction &tx, const AnnexSelection &s)
         : m_tx(tx)
-        , m_period(s.period())
+        , m_movementFrom(movementStart(s.period()))
+        , m_monthEndDate(s.period().last())
         , m_m(s.month())
         , m_consolidated(s.consolidated())
-        , m_empresa(s.codEmp.toInt())
+        , m_empresa(s.entity.number)
         , m_group(s.trimmedGroup() + QLatin1Char('%'))
         , m_code(s.trimmedCode() + QLatin1Char('%'))
     {
@@ -254,10 +255,10 @@ private:
                                                 "COALESCE(CAST(O.DEBIT AS NUMERIC(14,2)), 0))");
         Sql q;
         q << "SELECT X.BALCO, SUM(CASE WHEN O.DTLAN<";
-        q.value(m_period.DtIni) << " THEN " << movement << " END), SUM(" << movement
+        q.value(m_movementFrom) << " THEN " << movement << " END), SUM(" << movement
                                 << ") FROM DESCON X LEFT JOIN ORDCAI O ON O.CONTA=X.CONTA AND "
                                    "O.DTLAN + 0<=";
-        q.value(m_period.DtFim) << " WHERE X.BALCO IS NOT NULL " << link("X") << " "
+        q.value(m_monthEndDate) << " WHERE X.BALCO IS NOT NULL " << link("X") << " "
                                 << entity("X.EMPRESA") << " GROUP BY X.BALCO";
         db::Cursor c = m_tx.query(q.text, q.params);
         while (c.next())
@@ -307,7 +308,7 @@ private:
             return {*vm, one(vy)};
         Sql vm;
         vm << cashBalance() << "<";
-        vm.value(m_period.DtIni) << " AND (X.BALCO LIKE '" << filtro << "') " << link("X") << " "
+        vm.value(m_movementFrom) << " AND (X.BALCO LIKE '" << filtro << "') " << link("X") << " "
                                  << entity("X.EMPRESA");
         return {one(vm), one(vy)};
     }
@@ -318,7 +319,7 @@ private:
             return {*v, *v};
         Sql vm;
         vm << cashBalance() << "<=";
-        vm.value(m_period.DtFim) << " AND (X.BALCO LIKE '" << filtro << "')" << link("X") << " "
+        vm.value(m_monthEndDate) << " AND (X.BALCO LIKE '" << filtro << "')" << link("X") << " "
                                  << entity("X.EMPRESA");
         const qint64 v = one(vm);
         return {v, v};
@@ -333,11 +334,11 @@ private:
             "RECDIS X ON X.FICHA=R.FICHA WHERE X.EXTRA = 'S' AND ");
         Sql vm;
         vm << head << "R.DTLAN>=";
-        vm.value(m_period.DtIni) << " AND R.DTLAN<=";
-        vm.value(m_period.DtFim) << " " << filtro << link("X") << " " << entity("X.EMPRESA");
+        vm.value(m_movementFrom) << " AND R.DTLAN<=";
+        vm.value(m_monthEndDate) << " " << filtro << link("X") << " " << entity("X.EMPRESA");
         Sql vy;
         vy << head << "R.DTLAN<=";
-        vy.value(m_period.DtFim) << " " << filtro << link("X") << " " << entity("X.EMPRESA");
+        vy.value(m_monthEndDate) << " " << filtro << link("X") << " " << entity("X.EMPRESA");
         return {one(vm), one(vy)};
     }
 
@@ -420,9 +421,9 @@ private:
              "SUM(CASE WHEN X.EXTRA='N' THEN G.NET END), SUM(CASE WHEN X.EXTRA='N' THEN G.PAID "
              "END), SUM(CASE WHEN X.EXTRA='N' THEN G.ANNULLED END) FROM (SELECT DP.FICHA, "
              "EXTRACT(MONTH FROM DP.DATAE) AS MES, SUM(CASE WHEN DP.DATAE>=";
-        q.value(m_period.DtIni) << " AND DP.DATAE<=";
-        q.value(m_period.DtFim) << " THEN DP.VADEM END) AS FMONTH, SUM(CASE WHEN DP.DATAE<=";
-        q.value(m_period.DtFim) << " AND (DP.VADEM>0 OR (DP.VADEM<0 AND EXISTS (SELECT 1 FROM "
+        q.value(m_movementFrom) << " AND DP.DATAE<=";
+        q.value(m_monthEndDate) << " THEN DP.VADEM END) AS FMONTH, SUM(CASE WHEN DP.DATAE<=";
+        q.value(m_monthEndDate) << " AND (DP.VADEM>0 OR (DP.VADEM<0 AND EXISTS (SELECT 1 FROM "
                                    "DESPES P WHERE P.PKEMP=DP.PKEMPA AND EXTRACT(MONTH FROM "
                                    "P.DATAE)<=";
         q.value(qint64(m_m)) << "))) THEN DP.VADEM END) AS FYEAR, ";
@@ -432,7 +433,7 @@ private:
           << annulled("VAPAG", "=") << ")) THEN DP.VAPAG END) AS PAID, SUM(CASE WHEN "
           << annulled("VADEM", "<")
           << " THEN DP.VADEM END) AS ANNULLED FROM DESPES DP WHERE (DP.DATAE + 0<=";
-        q.value(m_period.DtFim) << " OR EXTRACT(MONTH FROM DP.DATAE)<=";
+        q.value(m_monthEndDate) << " OR EXTRACT(MONTH FROM DP.DATAE)<=";
         q.value(qint64(m_m)) << ") " << link(QStringLiteral("DP"))
                              << " GROUP BY 1, 2) G INNER JOIN DESDIS X ON X.FICHA=G.FICHA "
                              << entity(QStringLiteral("X.EMPRESA")) << " GROUP BY 1, 2";
@@ -563,15 +564,15 @@ private:
                              << otherMonth
                              << " AND P.PKEMP=DP.PKEMPA)) THEN X.VAPAG END), SUM(CASE WHEN "
                                 "X.DTPAG>=";
-        q.value(m_period.DtIni) << " AND X.DTPAG<=";
-        q.value(m_period.DtFim) << " AND F.EXTRA='S' AND F.BALCO LIKE '3211%' THEN X.VAPAG END), "
+        q.value(m_movementFrom) << " AND X.DTPAG<=";
+        q.value(m_monthEndDate) << " AND F.EXTRA='S' AND F.BALCO LIKE '3211%' THEN X.VAPAG END), "
                                    "SUM(CASE WHEN X.DTPAG<=";
-        q.value(m_period.DtFim)
+        q.value(m_monthEndDate)
             << " AND F.EXTRA='S' AND F.BALCO LIKE '3211%' THEN X.VAPAG END) FROM VIEWVAPAG X "
                "INNER JOIN DESPES DP ON DP.PKEMP + 0=X.PKEMP INNER JOIN DESDIS F ON F.FICHA="
                "X.FICHA WHERE (EXTRACT(MONTH FROM X.DTPAG)<=";
         q.value(qint64(m_m)) << " OR X.DTPAG<=";
-        q.value(m_period.DtFim) << ") " << entity(QStringLiteral("F.EMPRESA")) << " " << link("X")
+        q.value(m_monthEndDate) << ") " << entity(QStringLiteral("F.EMPRESA")) << " " << link("X")
                                 << " GROUP BY 1";
         PaymentMonths p;
         p.otherMonthsPaid.assign(size_t(std::max(m_m, 0)) + 1, 0);
@@ -612,8 +613,8 @@ private:
         Sql q;
         q << "SELECT CAST(SUM(A.MES) AS DOUBLE PRECISION) MES, CAST(SUM(A.ATUAL) AS DOUBLE "
              "PRECISION) ATUAL FROM RECEITA_NIVEL(";
-        q.value(m_period.DtIni) << ", ";
-        q.value(m_period.DtFim) << ") A INNER JOIN RECDIS X ON X.FICHA=A.FICHA WHERE A.N2 LIKE "
+        q.value(m_movementFrom) << ", ";
+        q.value(m_monthEndDate) << ") A INNER JOIN RECDIS X ON X.FICHA=A.FICHA WHERE A.N2 LIKE "
                                    "'7%' "
                                 << link("X") << " " << entity(QStringLiteral("X.EMPRESA"))
                                 << " GROUP BY A.N2,A.NOME2";
@@ -636,9 +637,9 @@ private:
             return *m_revenueTotals;
         Sql q;
         q << "SELECT SUBSTRING(X.CODRE FROM 1 FOR 2), SUM(CASE WHEN RECEIT.DTLAN>=";
-        q.value(m_period.DtIni) << " THEN RECEIT.VAREC END), SUM(RECEIT.VAREC) FROM RECEIT INNER "
+        q.value(m_movementFrom) << " THEN RECEIT.VAREC END), SUM(RECEIT.VAREC) FROM RECEIT INNER "
                                    "JOIN RECDIS X ON X.FICHA=RECEIT.FICHA WHERE RECEIT.DTLAN<=";
-        q.value(m_period.DtFim) << " AND X.CODRE IS NOT NULL " << link("X") << " "
+        q.value(m_monthEndDate) << " AND X.CODRE IS NOT NULL " << link("X") << " "
                                 << entity(QStringLiteral("X.EMPRESA")) << " GROUP BY 1";
         std::map<QString, Amounts> totals;
         db::Cursor c = m_tx.query(q.text, q.params);
@@ -680,12 +681,12 @@ private:
             "RECDIS X ON X.FICHA=RECEIT.FICHA WHERE ");
         Sql vm;
         vm << head << "RECEIT.DTLAN>=";
-        vm.value(m_period.DtIni) << " AND RECEIT.DTLAN<=";
-        vm.value(m_period.DtFim) << " AND (X.CODRE LIKE '" << filtro << "')" << link("X") << " "
+        vm.value(m_movementFrom) << " AND RECEIT.DTLAN<=";
+        vm.value(m_monthEndDate) << " AND (X.CODRE LIKE '" << filtro << "')" << link("X") << " "
                                  << entity(QStringLiteral("X.EMPRESA"));
         Sql vy;
         vy << head << "RECEIT.DTLAN<=";
-        vy.value(m_period.DtFim) << " AND (X.CODRE LIKE '" << filtro << "')" << link("X") << " "
+        vy.value(m_monthEndDate) << " AND (X.CODRE LIKE '" << filtro << "')" << link("X") << " "
                                  << entity(QStringLiteral("X.EMPRESA"));
         return {one(vm), one(vy)};
     }
@@ -700,20 +701,21 @@ private:
         Sql vm;
         vm << "SELECT CAST(SUM(DESPES.VADEM) AS NUMERIC(14,2)) AS VALOR FROM DESPES INNER JOIN "
               "DESDIS X ON X.FICHA = DESPES.FICHA WHERE DESPES.DATAE>=";
-        vm.value(m_period.DtIni) << " AND  DESPES.DATAE<=";
-        vm.value(m_period.DtFim) << " AND (X.CFPRO LIKE '" << filtro << "')" << vda << " " << e6;
+        vm.value(m_movementFrom) << " AND  DESPES.DATAE<=";
+        vm.value(m_monthEndDate) << " AND (X.CFPRO LIKE '" << filtro << "')" << vda << " " << e6;
         Sql vy;
         vy << "SELECT CAST(SUM(DESPES.VADEM) AS NUMERIC(14,2)) AS VALOR FROM DESPES INNER JOIN "
               "DESDIS X ON X.FICHA = DESPES.FICHA WHERE (DESPES.VADEM>0 OR (DESPES.VADEM<0 AND "
               "DESPES.PKEMPA IN (SELECT D.PKEMP FROM DESPES D WHERE EXTRACT(MONTH FROM "
               "D.DATAE)<=";
         vy.value(qint64(m_m)) << "))) AND  DESPES.DATAE<=";
-        vy.value(m_period.DtFim) << " AND (X.CFPRO LIKE '" << filtro << "')" << vda << " " << e6;
+        vy.value(m_monthEndDate) << " AND (X.CFPRO LIKE '" << filtro << "')" << vda << " " << e6;
         return {one(vm), one(vy)};
     }
 
     db::Transaction &m_tx;
-    Period m_period;
+    QDate m_movementFrom; // the first day of the month's movement
+    QDate m_monthEndDate;
     int m_m;
     bool m_consolidated;
     int m_empresa;

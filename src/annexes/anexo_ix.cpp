@@ -17,12 +17,6 @@ namespace {
 
 const QString kMoney = QStringLiteral("#,0.00;-#,0.00");
 
-QDate firstDay(const AnnexSelection &s)
-{
-    const QDate last = s.period().DtFim;
-    return QDate(last.year(), last.month(), 1);
-}
-
 } // namespace
 
 PaymentKind paymentKind(const QString &option)
@@ -93,7 +87,7 @@ bool anexoIXHasUnsplitPayments(db::Connection &connection, const AnnexSelection 
                       "WHERE NOT EXISTS(SELECT 1 FROM RATEIO_PAGAMENTO RP WHERE "
                       "RP.PKEMP=DS.PKEMP AND RP.NUMSUB=DS.NUMSUB)  AND DS.DTPAG>=? AND "
                       "DS.DTPAG<= ?"),
-            {firstDay(s), s.period().DtFim})
+            {s.period().first(), s.period().last()})
         .has_value();
 }
 
@@ -136,8 +130,8 @@ AnexoIXData computeAnexoIX(db::Connection &connection, const AnnexSelection &s, 
         + QStringLiteral(" ORDER BY 1,5,10,11,12");
     std::vector<db::Param> params;
     for (int i = 0; i < 2; ++i) {
-        params.emplace_back(firstDay(s));
-        params.emplace_back(s.period().DtFim);
+        params.emplace_back(s.period().first());
+        params.emplace_back(s.period().last());
         params.insert(params.end(), filter.params.begin(), filter.params.end());
     }
 

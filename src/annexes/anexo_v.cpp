@@ -35,7 +35,7 @@ SqlCondition anexoVItemFilter(const AnnexSelection &s)
             f.append(QStringLiteral(" AND RECDIS.VINCODIGO = %1").arg(likeParameter(c)), {c});
     }
     if (!s.consolidated())
-        f.append(QStringLiteral(" AND RECDIS.EMPRESA = ?"), {qint64(s.codEmp.toInt())});
+        f.append(QStringLiteral(" AND RECDIS.EMPRESA = ?"), {qint64(s.entity.number)});
     return f;
 }
 
@@ -57,8 +57,8 @@ AnexoVData computeAnexoV(db::Connection &connection, const AnnexSelection &s)
                       .arg(n)
                 + from + QStringLiteral("WHERE NOT N%1 IS NULL").arg(n) + f.sql
                 + QStringLiteral(" GROUP BY N%1, NOME%1").arg(n);
-        levelParams.emplace_back(p.DtIni);
-        levelParams.emplace_back(p.DtFim);
+        levelParams.emplace_back(movementStart(p));
+        levelParams.emplace_back(p.last());
         levelParams.insert(levelParams.end(), f.params.begin(), f.params.end());
     }
     const QString levelSql
@@ -67,7 +67,7 @@ AnexoVData computeAnexoV(db::Connection &connection, const AnnexSelection &s)
                                             "SUM(ATUAL) ATUAL, SUM(DIF_MAIS) DIF_MAIS, "
                                             "SUM(DIF_MENOS) DIF_MENOS")
         + from + QStringLiteral("WHERE 1 = 1") + f.sql;
-    std::vector<db::Param> totalParams {p.DtIni, p.DtFim};
+    std::vector<db::Param> totalParams {movementStart(p), p.last()};
     totalParams.insert(totalParams.end(), f.params.begin(), f.params.end());
 
     AnexoVData data;

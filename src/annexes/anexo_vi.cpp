@@ -156,15 +156,14 @@ SqlCondition anexoVIFilter(const AnnexSelection &s)
         f.append(QStringLiteral(" and x.vincodigo like %1 ").arg(likeParameter(c)), {c});
     }
     if (!s.consolidated())
-        f.append(QStringLiteral(" and x.empresa = ?"), {qint64(s.codEmp.toInt())});
+        f.append(QStringLiteral(" and x.empresa = ?"), {qint64(s.entity.number)});
     return f;
 }
 
 AnexoVIDates anexoVIDates(const AnnexSelection &s)
 {
-    const int y = s.year.toInt();
-    const int m = s.month();
-    return {QDate(y, 1, 1), QDate(y, m, 1), QDate(y, m, DiasNoMes(m, y))};
+    const Period p = s.period();
+    return {QDate(p.year, 1, 1), p.first(), p.last()};
 }
 
 void applyAnexoVIFormulas(report::DataSet &rows, int r)

@@ -61,7 +61,7 @@ AnexoVIIData computeAnexoVII(db::Connection &connection, const AnnexSelection &s
         = QStringLiteral("select coalesce(sum(o.credi),0)-coalesce(sum(o.debit),0) as saldo "
                          "from ordcai o inner join descon c on c.conta=o.conta where o.dtlan<?")
         + filter.sql;
-    std::vector<db::Param> balanceParams {p.DtIni};
+    std::vector<db::Param> balanceParams {movementStart(p)};
     balanceParams.insert(balanceParams.end(), filter.params.begin(), filter.params.end());
     const QString movements
         = QStringLiteral("select  o.DtLan,o.NTRANSF, o.Ordcre as Ordem, c.Banco as Bco, o.Conta, "
@@ -69,7 +69,7 @@ AnexoVIIData computeAnexoVII(db::Connection &connection, const AnnexSelection &s
                          "Credito from ordcai o inner join descon c on c.conta=o.conta where "
                          "o.dtlan>=? and       o.dtlan<=?")
         + filter.sql + QStringLiteral(" ORDER BY 1,2,3,8");
-    std::vector<db::Param> movementParams {p.DtIni, p.DtFim};
+    std::vector<db::Param> movementParams {movementStart(p), p.last()};
     movementParams.insert(movementParams.end(), filter.params.begin(), filter.params.end());
 
     AnexoVIIData data;

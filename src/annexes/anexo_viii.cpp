@@ -50,7 +50,6 @@ AnexoVIIIData computeAnexoVIII(
     // The month from its first to its last day within the exercise: a commitment carried over
     // with last year's date is not this month's.
     const Period p = s.period();
-    const QDate first(p.DtFim.year(), p.DtFim.month(), 1);
 
     SqlCondition filter = fundLinkPrefixCondition(QStringLiteral("DESPES"), s);
     if (hideCancellations)
@@ -70,7 +69,7 @@ AnexoVIIIData computeAnexoVIII(
               "PKEMP FROM DESPES WHERE TPEM IN ('OR','ES','GL'))))  AND DESPES.DATAE BETWEEN ? "
               "AND ?")
         + filter.sql + QStringLiteral(" ORDER BY NEMPG");
-    std::vector<db::Param> params {first, p.DtFim};
+    std::vector<db::Param> params {p.first(), p.last()};
     params.insert(params.end(), filter.params.begin(), filter.params.end());
 
     AnexoVIIIData data;
@@ -78,7 +77,7 @@ AnexoVIIIData computeAnexoVIII(
     db::Transaction tx = connection.begin(db::TxOptions::snapshotReadOnly());
     QHash<qint64, double> vapag;
     {
-        db::Cursor cur = tx.query(paid, {first, p.DtFim});
+        db::Cursor cur = tx.query(paid, {p.first(), p.last()});
         const int cPkemp = cursorColumn(cur, QStringLiteral("PKEMP"));
         const int cVapag = cursorColumn(cur, QStringLiteral("VAPAG"));
         while (cur.next())

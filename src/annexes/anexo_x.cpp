@@ -157,12 +157,12 @@ AnexoXData computeAnexoX(
     db::Connection &connection, const AnnexSelection &s, int lockTimeoutSeconds)
 {
     // January from the 1st: a decree of 1 January belongs to January, as in the submission.
-    const Period p = s.wholeMonth();
+    const Period p = s.period();
     // The entity condition of the amounts, the revenue and the supplemented total.
     const QString e = s.consolidated() ? QString() : QStringLiteral(" AND DESDIS.EMPRESA = ?");
     const auto withEntity = [&s](std::vector<db::Param> params) {
         if (!s.consolidated())
-            params.emplace_back(qint64(s.codEmp.toInt()));
+            params.emplace_back(qint64(s.entity.number));
         return params;
     };
 
@@ -186,7 +186,7 @@ AnexoXData computeAnexoX(
         ? tx.queryOne(QStringLiteral("SELECT SUM(RECDIS.TOTOR) TOTOR FROM RECDIS"))
         : tx.queryOne(
             QStringLiteral("SELECT SUM(RECDIS.TOTOR) TOTOR FROM RECDIS WHERE RECDIS.EMPRESA = ?"),
-            {qint64(s.codEmp.toInt())});
+            {qint64(s.entity.number)});
     d.law.revenueCents = revenue ? revenue->cents(0) : 0;
     db::Cursor param = tx.query(
         QStringLiteral("SELECT PARAMORC.LEI, PARAMORC.DTLEI, PARAMORC.PERCE FROM PARAMORC"));
@@ -212,14 +212,14 @@ AnexoXData computeAnexoX(
                            "WHERE CADDECRETO.DTLAN>=? AND CADDECRETO.DTLAN<=? AND "
                            "CADDECRETO.LEI = ?)")
                 + e,
-            withEntity({p.DtIni, p.DtFim, p.DtIni, p.DtFim, *d.law.lei}));
+            withEntity({p.first(), p.last(), p.first(), p.last(), *d.law.lei}));
         d.supplemented.cents = row ? row->cents(0) : 0;
     }
     const auto dotac = s.consolidated()
         ? tx.queryOne(QStringLiteral("SELECT SUM(DESDIS.DOTAC) FROM DESDIS"))
         : tx.queryOne(
             QStringLiteral("SELECT SUM(DESDIS.DOTAC) FROM DESDIS WHERE DESDIS.EMPRESA = ?"),
-            {qint64(s.codEmp.toInt())});
+            {qint64(s.entity.number)});
     d.supplemented.dotacCents = dotac ? dotac->cents(0) : 0;
     d.supplemented.permille = divRound(d.supplemented.cents * 100000, d.supplemented.dotacCents);
 
@@ -232,7 +232,7 @@ AnexoXData computeAnexoX(
                            "WHERE DESALD.DTLAN>=? AND DESALD.DTLAN<=? ")
                     .arg(QString::fromLatin1(q.field))
                 + QString::fromLatin1(q.condition) + e + QStringLiteral(" GROUP BY DESALD.DECRETO"),
-            withEntity({p.DtIni, p.DtFim}));
+            withEntity({p.first(), p.last()}));
         // A change without a decree is looked up by no printed decree.
         while (cur.next())
             if (!cur.isNull(0))
@@ -244,7 +244,7 @@ AnexoXData computeAnexoX(
                                   "CADDECRETO.DECRETO,CADDECRETO.DTLAN FROM CADDECRETO WHERE  "
                                   "CADDECRETO.DTLAN>=? AND CADDECRETO.DTLAN<=? "
                                   "ORDER BY CADDECRETO.DTLAN, CADDECRETO.DECRETO "),
-            {p.DtIni, p.DtFim});
+            {p.first(), p.last()});
     std::vector<qint64> totals(amounts.size(), 0);
     while (cur.next()) {
         const qint64 decreto = cur.integer(2);
@@ -291,10 +291,10 @@ report::Report layoutAnexoX(const AnexoXData &data, const AnnexSelection &s)
     h.resolution = s.tituloAnexos;
     h.annexNumber = QStringLiteral("ANEXO X");
     h.title = QStringLiteral("DEMOSNTRATIVO DOS CRÉDITOS ADICIONAIS");
-    h.entity = entityLine(s.codEmp, s.entityText);
-    const Period p = s.wholeMonth();
-    h.periodStart = p.DtIni;
-    h.periodEnd = p.DtFim;
+    h.entity = entityLine(s.entity.code(), s.entity.boxText());
+    const Period p = s.period();
+    h.periodStart = p.first();
+    h.periodEnd = p.last();
     Band header = ownAnnexHeader(h, w);
 
     // The budget law's lines under the own header.

@@ -31,7 +31,7 @@ SqlCondition anexoXIFilter(const AnnexSelection &s, const QString &a)
 {
     SqlCondition f;
     if (!s.consolidated())
-        f.append(QStringLiteral(" AND %1.EMPRESA = ?").arg(a), {qint64(s.codEmp.toInt())});
+        f.append(QStringLiteral(" AND %1.EMPRESA = ?").arg(a), {qint64(s.entity.number)});
     if (!s.trimmedGroup().isEmpty()) {
         const QString g = s.trimmedGroup() + QLatin1Char('%');
         f.append(QStringLiteral(" AND %1.VINGRUPO LIKE %2").arg(a, likeParameter(g)), {g});
@@ -47,11 +47,11 @@ AnexoXIData computeAnexoXI(db::Connection &connection, const AnnexSelection &s)
 {
     // January from the 1st: a contract or payment of 1 January belongs to January, as in the
     // submission.
-    const Period p = s.wholeMonth();
+    const Period p = s.period();
     const SqlCondition filter = anexoXIFilter(s, QStringLiteral("D"));
     std::vector<db::Param> params = filter.params;
-    params.emplace_back(p.DtIni);
-    params.emplace_back(p.DtFim);
+    params.emplace_back(p.first());
+    params.emplace_back(p.last());
 
     // A commitment without a creditor keeps its contract and payment, with a blank name.
     const QString contracts
@@ -111,10 +111,10 @@ OwnHeader ownHeader(const AnexoXIData &d, const AnnexSelection &s)
     h.resolution = s.tituloAnexos;
     h.annexNumber = QStringLiteral("ANEXO XI");
     h.title = QStringLiteral("RELAÇÃO DOS CONTRATOS E ATOS JURÍDICOS ANÁLOGOS");
-    h.entity = entityLine(s.codEmp, s.entityText);
-    const Period p = s.wholeMonth();
-    h.periodStart = p.DtIni;
-    h.periodEnd = p.DtFim;
+    h.entity = entityLine(s.entity.code(), s.entity.boxText());
+    const Period p = s.period();
+    h.periodStart = p.first();
+    h.periodEnd = p.last();
     return h;
 }
 

@@ -43,7 +43,7 @@ AnexoXIIIData computeAnexoXIII(db::Connection &connection, const AnnexSelection 
         v.append(QStringLiteral(" and E.VINCODIGO like %1 ").arg(likeParameter(code)), {code});
     }
     if (!s.consolidated())
-        v.append(QStringLiteral(" AND F.EMPRESA = ? "), {qint64(s.codEmp.toInt())});
+        v.append(QStringLiteral(" AND F.EMPRESA = ? "), {qint64(s.entity.number)});
 
     // A commitment without a creditor stays, with a blank name.
     const QString sql
@@ -55,7 +55,7 @@ AnexoXIIIData computeAnexoXIII(db::Connection &connection, const AnnexSelection 
                          "    LEFT JOIN DESFOR D ON D.CODIF = E.CODIF "
                          "WHERE ")
         + w + v.sql + QStringLiteral("AND E.VINGRUPO LIKE '%' ORDER BY 1, 2, 4, 3");
-    std::vector<db::Param> params {s.period().DtFim};
+    std::vector<db::Param> params {s.period().last()};
     params.insert(params.end(), v.params.begin(), v.params.end());
 
     AnexoXIIIData d;

@@ -66,7 +66,7 @@ public:
         , m_m(month)
     {
         if (!s.consolidated())
-            m_entity = qint64(s.codEmp.toInt());
+            m_entity = qint64(s.entity.number);
         if (excludeRd) {
             // RD commitments and the reversals that name one; an ordinary commitment (PKEMPA
             // NULL, TPEM NULL or another type) stays.
@@ -530,7 +530,7 @@ AnexoXVIFrame anexoXVIFrame(const AnnexSelection &s, const ClientRecord &client,
     AnexoXVIFrame f;
     f.resolution = s.tituloAnexos;
     f.municipality = client.clnt1;
-    f.entity = entityLine(s.codEmp, s.entityText);
+    f.entity = entityLine(s.entity.code(), s.entity.boxText());
     f.reference = referenceLine(month, client.mexer.isEmpty() ? s.year : client.mexer);
     f.dateLine
         = anexoXVIDateLine(client.cid, month, client.mexer.isEmpty() ? s.year : client.mexer);

@@ -115,11 +115,11 @@ bool PackResult::anyFailed() const
 }
 
 QString packFileName(
-    const QString &numeral, int month, const QString &codEmp, const QString &extension)
+    const QString &numeral, int month, const Entity &entity, const QString &extension)
 {
     QString name = QStringLiteral("ANEXO_%1_%2").arg(numeral).arg(month, 2, 10, QLatin1Char('0'));
-    if (!codEmp.isEmpty() && codEmp != QLatin1String("00"))
-        name += QStringLiteral("_ENT") + codEmp;
+    if (!entity.consolidated())
+        name += QStringLiteral("_ENT") + entity.code();
     return name + QLatin1Char('.') + extension;
 }
 
@@ -172,9 +172,9 @@ PackResult writeAnnexPack(
                 ? run.options.value(entry->numeral)
                 : entry->defaultOptions();
             PackMessenger messenger(run.messages, *entry, options);
-            const QString pdf = packFileName(entry->numeral, month, run.selection.codEmp, "pdf");
+            const QString pdf = packFileName(entry->numeral, month, run.selection.entity, "pdf");
             const QString csv = run.csv
-                ? packFileName(entry->numeral, month, run.selection.codEmp, "csv")
+                ? packFileName(entry->numeral, month, run.selection.entity, "csv")
                 : QString();
             try {
                 const AnnexOutput out = entry->build(connection, run.selection, options, messenger);
@@ -221,7 +221,7 @@ QString packConfirmationText(
 {
     QString text = QStringLiteral("Salvar em PDF todos os anexos de %1 (%2)")
                        .arg(monthName(s.month()).toUpper(), s.year);
-    text += QStringLiteral("\n%1").arg(entityLine(s.codEmp, s.entityText));
+    text += QStringLiteral("\n%1").arg(entityLine(s.entity.code(), s.entity.boxText()));
     const QString link = fundLinkLine(s.trimmedGroup(), s.trimmedCode());
     if (!link.isEmpty())
         text += QStringLiteral("\n") + link;

@@ -70,7 +70,7 @@ PackResult writeAnnexPack(db::Connection &connection, const PackRun &run,
 
 // ANEXO_<N>_<MM>.<ext>; with an entity chosen ANEXO_<N>_<MM>_ENT<NN>.<ext>.
 QString packFileName(
-    const QString &numeral, int month, const QString &codEmp, const QString &extension);
+    const QString &numeral, int month, const Entity &entity, const QString &extension);
 
 // The confirmation the window asks before a pack: the month, entity, fund link and folder,
 // and the database write of Anexo X when it is in the pack.

@@ -4,15 +4,13 @@ namespace mirax::annexes {
 
 Period AnnexSelection::period() const
 {
-    return month() ? periodFor(month(), year) : Period {};
+    return periodFor(month(), year);
 }
 
-Period AnnexSelection::wholeMonth() const
+QDate movementStart(const Period &period)
 {
-    Period p = period();
-    if (p.DtIni.isValid())
-        p.DtIni = QDate(p.year, p.month, 1);
-    return p;
+    const QDate first = period.first();
+    return period.month == 1 ? first.addDays(1) : first;
 }
 
 AnnexFrame standardFrame(
@@ -23,7 +21,7 @@ AnnexFrame standardFrame(
     f.municipality = client.clnt1;
     f.title = title;
     f.fundLink = fundLinkLine(s.group, s.code);
-    f.entity = entityLine(s.codEmp, s.entityText);
+    f.entity = entityLine(s.entity.code(), s.entity.boxText());
     f.reference = referenceLine(month, client.mexer);
     f.manager = client.autorizn.toUpper();
     f.managerRole = client.autorizc.toUpper();
@@ -32,11 +30,17 @@ AnnexFrame standardFrame(
     return f;
 }
 
-QString entityBoxText(int empresa, const QString &nome)
+AnnexSelection annexSelection(int month, const QString &mexer, const Entity &entity,
+    const QString &group, const QString &code)
 {
-    if (empresa == 0)
-        return QStringLiteral("00 - CONSOLIDADO");
-    return QStringLiteral("%1 - %2").arg(empresa, 2, 10, QLatin1Char('0')).arg(nome);
+    AnnexSelection s;
+    s.monthNumber = month;
+    s.year = mexer;
+    s.entity = entity;
+    s.group = group;
+    s.code = code;
+    s.tituloAnexos = tituloAnexos(mexer);
+    return s;
 }
 
 } // namespace mirax::annexes

@@ -1,11 +1,13 @@
 #pragma once
-// What an annex is printed for: the month box's text, the exercise, the entity box, the fund
-// link and the resolution caption, as the annex page holds them when the user clicks. The
-// window and the command-line program fill it the same way; the annexes read nothing else.
+// What an annex is printed for: the month, the exercise, the entity, the fund link and the
+// resolution caption, as the annex page holds them when the user clicks. The window, the
+// command-line program and the pack build it with annexSelection; the annexes read nothing
+// else.
 
 #include "annexes/annex_frame.h"
 #include "base/client_record.h"
 #include "base/db/database.h"
+#include "base/entities.h"
 #include "base/period.h"
 
 #include <QString>
@@ -22,8 +24,7 @@ struct AnnexSelection
 {
     int monthNumber = 0; // CBMES: the month chosen, 1..12; 0 when none is
     QString year; // the exercise (CADCLI.MEXER)
-    QString codEmp = QStringLiteral("00"); // CodEmp; "00" is consolidated
-    QString entityText = QStringLiteral("00 - CONSOLIDADO"); // cboEnt's text
+    Entity entity; // cboEnt's item
     QString group; // VGRUPO
     QString code; // VCODIGO
     QString tituloAnexos; // TituloAnexos
@@ -32,16 +33,18 @@ struct AnnexSelection
     int month() const { return monthNumber >= 1 && monthNumber <= 12 ? monthNumber : 0; }
     // The month as its box shows it, "03 - Março"; empty when there is none.
     QString monthText() const { return monthBoxItem(month()); }
-    bool consolidated() const { return codEmp == QLatin1String("00"); }
-    // The period of the month box's month, worked out now: an annex prints the month it names.
+    bool consolidated() const { return entity.consolidated(); }
+    // The period of the month box's month in the exercise, worked out now: an annex prints the
+    // month it names. Its year is the exercise as a number, 0 when the exercise is not a year.
     Period period() const;
-    // The same month from its 1st day, January too: the period of the annexes that list dated
-    // events (decrees, contracts, payments), as the SAGRES submission counts them, so that an
-    // event of 1 January shows in January.
-    Period wholeMonth() const;
     QString trimmedGroup() const { return group.trimmed(); }
     QString trimmedCode() const { return code.trimmed(); }
 };
+
+// The first day whose entries count as the month's movement in the balance annexes (III, IV,
+// V and VII): the 1st, but the 2nd in January, so that the entries of 1 January count with
+// the balance brought forward. Every other annex counts the whole month, first() to last().
+QDate movementStart(const Period &period);
 
 // The standard frame of an annex: title, resolution, municipality, entity line, reference line
 // (`month`, 1..12, and the year of the client record), fund-link line and signatures
@@ -49,8 +52,10 @@ struct AnnexSelection
 AnnexFrame standardFrame(
     const AnnexSelection &selection, const ClientRecord &client, const QString &title, int month);
 
-// The entity box's item for an entity: "01 - NAME" ("00 - CONSOLIDADO" for 0).
-QString entityBoxText(int empresa, const QString &nome);
+// The selection of `month` (1..12; 0 when none is chosen) of the exercise `mexer` for an
+// entity and a fund link (group, code), with the exercise's resolution caption.
+AnnexSelection annexSelection(int month, const QString &mexer, const Entity &entity = {},
+    const QString &group = {}, const QString &code = {});
 
 } // namespace mirax::annexes
 

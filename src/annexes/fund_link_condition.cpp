@@ -18,7 +18,7 @@ SqlCondition entityCondition(const QString &column, const AnnexSelection &s)
 {
     SqlCondition w;
     if (!s.consolidated())
-        w.append(QStringLiteral(" and %1 = ?").arg(column), {qint64(s.codEmp.toInt())});
+        w.append(QStringLiteral(" and %1 = ?").arg(column), {qint64(s.entity.number)});
     return w;
 }
 

@@ -17,14 +17,14 @@ QStringList bankAccountListColumns()
         "VINCODIGO"};
 }
 
-QStringList bankAccountTypes(db::Connection &connection, const QString &codEmp)
+QStringList bankAccountTypes(db::Connection &connection, const Entity &entity)
 {
     db::Transaction tx = connection.begin();
     QStringList types;
-    db::Cursor c = codEmp == QLatin1String("00")
+    db::Cursor c = entity.consolidated()
         ? tx.query(QStringLiteral("SELECT DISTINCT TIPO FROM DESCON "))
         : tx.query(QStringLiteral("SELECT DISTINCT TIPO FROM DESCON  WHERE DESCON.EMPRESA = ?"),
-            {qint64(codEmp.toInt())});
+            {qint64(entity.number)});
     while (c.next())
         types << c.text(0);
     return types;
@@ -42,8 +42,8 @@ SqlCondition bankAccountConditions(const BankAccountSearch &s)
         add({QStringLiteral("%1 LIKE %2").arg(column, likeParameter(pattern)), {pattern}});
     };
     // The entity is a number: compared as one, so entity 1 is not also 10 to 19.
-    if (s.codEmp.trimmed() != QLatin1String("00") && !s.codEmp.trimmed().isEmpty())
-        add({QStringLiteral("DESCON.EMPRESA = ?"), {qint64(s.codEmp.trimmed().toInt())}});
+    if (!s.entity.consolidated())
+        add({QStringLiteral("DESCON.EMPRESA = ?"), {qint64(s.entity.number)}});
     if (!s.conta.trimmed().isEmpty())
         add(wordFilter(QStringLiteral("DESCON.CONTA"), s.conta));
     if (!s.recur.trimmed().isEmpty())

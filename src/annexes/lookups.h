@@ -5,6 +5,7 @@
 
 #include "annexes/search_filters.h"
 #include "base/db/database.h"
+#include "base/entities.h"
 
 #include <QString>
 #include <QStringList>
@@ -19,12 +20,12 @@ namespace mirax::annexes {
 QStringList bankAccountListColumns();
 
 // The account types of the check list: "SELECT DISTINCT TIPO FROM DESCON" of the entity
-// (every entity for "00"); a NULL type is an empty entry.
-QStringList bankAccountTypes(db::Connection &connection, const QString &codEmp);
+// (every entity when consolidated); a NULL type is an empty entry.
+QStringList bankAccountTypes(db::Connection &connection, const Entity &entity);
 
 struct BankAccountSearch
 {
-    QString codEmp = QStringLiteral("00");
+    Entity entity;
     QString conta; // EDITCONTA
     QString recur; // editRECUR
     QString banco; // editbanco

@@ -2,22 +2,26 @@
 
 namespace mirax {
 
-QString entityBoxItem(const QString &empresa, const QString &nome)
+QString Entity::code() const
 {
-    return empresa.trimmed().rightJustified(2, QLatin1Char('0')) + QStringLiteral(" - ") + nome;
+    return QStringLiteral("%1").arg(number, 2, 10, QLatin1Char('0'));
 }
 
-QStringList entityBoxItems(db::Connection &connection)
+QString Entity::boxText() const
 {
-    QStringList items {QStringLiteral("00 - CONSOLIDADO")};
+    return code() + QStringLiteral(" - ") + name;
+}
+
+std::vector<Entity> entityBoxEntities(db::Connection &connection)
+{
+    std::vector<Entity> entities {Entity {}};
     auto tx = connection.begin();
     const auto rows
         = tx.queryAll(QStringLiteral("select * from tabempresa order by empresa ascending"));
     tx.commit();
     for (const auto &row : rows)
-        items << entityBoxItem(
-            row.value(QStringLiteral("EMPRESA")).toString(), row.text(QStringLiteral("NOME")));
-    return items;
+        entities.push_back({int(row.integer("EMPRESA")), row.text(QStringLiteral("NOME"))});
+    return entities;
 }
 
 std::vector<EntityRow> entitiesByName(db::Connection &connection)

@@ -4,19 +4,35 @@
 
 #include "base/db/database.h"
 
+#include <QMetaType>
 #include <QString>
-#include <QStringList>
 
 #include <optional>
 #include <vector>
 
 namespace mirax {
 
-// Items of the annex page's entity box: "00 - CONSOLIDADO", then "%02d - NOME" per entity in
+// The entity a report is asked for: one entity of TABEMPRESA, or every entity together (the
+// consolidated one, number 0). The entity box keeps it as its item's data; its text is only
+// shown.
+struct Entity
+{
+    int number = 0; // TABEMPRESA.EMPRESA; 0 is consolidated
+    QString name = QStringLiteral("CONSOLIDADO"); // NOME
+
+    bool consolidated() const { return number == 0; }
+    // CodEmp, the two characters the box's text begins with: "05"; "00" when consolidated. A
+    // number of three digits keeps all three.
+    QString code() const;
+    // The box's text: "00 - CONSOLIDADO", "05 - NOME".
+    QString boxText() const;
+
+    bool operator==(const Entity &) const = default;
+};
+
+// Items of the annex page's entity box: the consolidated entity, then every entity in
 // ascending code.
-QStringList entityBoxItems(db::Connection &connection);
-// "05 - NAME" for an entity code and name; codes shorter than two characters get zeros.
-QString entityBoxItem(const QString &empresa, const QString &nome);
+std::vector<Entity> entityBoxEntities(db::Connection &connection);
 
 // One row of the entity lookup.
 struct EntityRow
@@ -31,3 +47,5 @@ std::vector<EntityRow> entitiesByName(db::Connection &connection);
 std::optional<EntityRow> findEntity(db::Transaction &tx, int empresa);
 
 } // namespace mirax
+
+Q_DECLARE_METATYPE(mirax::Entity)

@@ -34,6 +34,25 @@ QStringList monthBoxItems()
     return items;
 }
 
+std::optional<int> exerciseYear(const QString &mexer)
+{
+    bool ok = false;
+    const int year = mexer.trimmed().toInt(&ok);
+    if (!ok || !QDate(year, 1, 1).isValid())
+        return std::nullopt;
+    return year;
+}
+
+QDate Period::first() const
+{
+    return hasDates() ? QDate(year, month, 1) : QDate();
+}
+
+QDate Period::last() const
+{
+    return hasDates() ? QDate(year, month, DiasNoMes(month, year)) : QDate();
+}
+
 QString Period::mm() const
 {
     return QStringLiteral("%1").arg(month, 2, 10, QLatin1Char('0'));
@@ -41,12 +60,12 @@ QString Period::mm() const
 
 QString Period::sDtIni() const
 {
-    return DtIni.isValid() ? dateLiteral(QDate(year, month, 1)) : QString();
+    return hasDates() ? dateLiteral(first()) : QString();
 }
 
 QString Period::sDtFim() const
 {
-    return DtFim.isValid() ? dateLiteral(DtFim) : QString();
+    return hasDates() ? dateLiteral(last()) : QString();
 }
 
 QString dateLiteral(const QDate &date)
@@ -57,21 +76,19 @@ QString dateLiteral(const QDate &date)
         .arg(date.year(), 4, 10, QLatin1Char('0'));
 }
 
-Period periodFor(int month, const QString &year)
+Period periodOf(int month, int year)
 {
     Period p;
-    if (month < 1 || month > 12)
-        return p;
-    p.month = month;
-    bool ok = false;
-    const int y = year.trimmed().toInt(&ok);
-    const int last = ok ? DiasNoMes(month, y) : 0;
-    if (last == 0)
-        return p; // no dates and no date literals for a year that is not one
-    p.year = y;
-    p.DtIni = QDate(y, month, month == 1 ? 2 : 1);
-    p.DtFim = QDate(y, month, last);
+    if (month >= 1 && month <= 12)
+        p.month = month;
+    if (QDate(year, 1, 1).isValid())
+        p.year = year; // no dates and no date literals for a year that is not one
     return p;
+}
+
+Period periodFor(int month, const QString &year)
+{
+    return periodOf(month, exerciseYear(year).value_or(0));
 }
 
 } // namespace mirax

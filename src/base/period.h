@@ -1,9 +1,12 @@
 #pragma once
-// The period of a monthly submission, derived from the chosen month and the exercise.
+// The period of a monthly submission or report: a month of an exercise, from its 1st to its
+// last day.
 
 #include <QDate>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 namespace mirax {
 
@@ -17,20 +20,28 @@ QString monthName(int month);
 QString monthBoxItem(int month);
 QStringList monthBoxItems();
 
+// The exercise (CADCLI.MEXER, a settings file) as a number: the year its text names, blanks
+// around it ignored; nullopt when the text is not a year a date can have.
+std::optional<int> exerciseYear(const QString &mexer);
+
 struct Period
 {
     int year = 0; // the exercise; 0 when it is not a year
     int month = 0; // 1..12; 0 when no month is chosen
-    QDate DtIni; // day 2 in January, day 1 otherwise
-    QDate DtFim; // last day of the month
 
     bool isValid() const { return month != 0; }
+    // A month of a year: the period has dates.
+    bool hasDates() const { return month != 0 && year != 0; }
+    // The 1st of the month, January too; invalid without dates.
+    QDate first() const;
+    // The last day of the month; invalid without dates.
+    QDate last() const;
     // chINICIAL: the opening files go with January only, so every other month skips them.
     bool skipInitialFiles() const { return month != 1; }
     // "01".."12"
     QString mm() const;
-    // The statements' date literals, from the numbers: "'01.mm.yyyy'" and "'d.mm.yyyy'" (the
-    // last day needs no leading zero, it is always 28 or more). Empty without a year.
+    // The statements' date literals of first() and last(): "'01.mm.yyyy'" and "'d.mm.yyyy'"
+    // (the last day needs no leading zero, it is always 28 or more). Empty without dates.
     QString sDtIni() const;
     QString sDtFim() const;
 };
@@ -38,7 +49,10 @@ struct Period
 // A date as a quoted Firebird literal, "'dd.mm.yyyy'".
 QString dateLiteral(const QDate &date);
 
-// month 1..12, year as text (mexer). A year that is not one gives a Period without dates.
+// month 1..12 of a year. Any other month leaves the month 0, a year that is not one (0) the
+// year 0: either way the period has no dates.
+Period periodOf(int month, int year);
+// The same with the exercise as text (mexer): exerciseYear.
 Period periodFor(int month, const QString &year);
 
 } // namespace mirax

@@ -15,6 +15,8 @@
 
 #include <QDir>
 
+#include <optional>
+
 namespace mirax::cli {
 
 namespace {
@@ -29,6 +31,27 @@ int refuse(const QString &text)
 {
     printError(text);
     return ExitRefused;
+}
+
+// The selection the arguments name, as the annex page would hold it: the exercise of the client
+// record and the entity (consolidated unless --entity names one), read in one transaction.
+// Nothing, and the reason in `refusal`, when no entity has the number given.
+std::optional<annexes::AnnexSelection> chosenSelection(db::Connection &connection,
+    const QString &month, const QString &entity, const QString &group, const QString &code,
+    QString *refusal)
+{
+    db::Transaction tx = connection.begin();
+    const QString mexer = readClientRecord(tx).value_or(ClientRecord {}).mexer;
+    Entity chosen;
+    if (!entity.isEmpty() && entity.toInt() != 0) {
+        const auto row = findEntity(tx, entity.toInt());
+        if (!row) {
+            *refusal = QStringLiteral("Entidade não encontrada: %1").arg(entity);
+            return std::nullopt;
+        }
+        chosen = Entity {entity.toInt(), row->nome};
+    }
+    return annexes::annexSelection(month.toInt(), mexer, chosen, group, code);
 }
 
 // mirax8-cli annex all: every annex of the month into one folder, one line per catalogue row.
@@ -56,22 +79,11 @@ int runAnnexPack(const QStringList &args)
             return ExitFailed;
         db::Connection &conn = main.connection;
         annexes::PackRun run;
-        annexes::AnnexSelection &sel = run.selection;
-        {
-            db::Transaction tx = conn.begin();
-            sel.year = readClientRecord(tx).value_or(ClientRecord {}).mexer;
-            if (!a.entity.isEmpty() && a.entity.toInt() != 0) {
-                const auto row = findEntity(tx, a.entity.toInt());
-                if (!row)
-                    return refuse(QStringLiteral("Entidade não encontrada: %1").arg(a.entity));
-                sel.codEmp = QStringLiteral("%1").arg(a.entity.toInt(), 2, 10, QLatin1Char('0'));
-                sel.entityText = annexes::entityBoxText(a.entity.toInt(), row->nome);
-            }
-        }
-        sel.monthNumber = a.month.toInt();
-        sel.group = a.group;
-        sel.code = a.code;
-        sel.tituloAnexos = annexes::tituloAnexos(sel.year);
+        QString refusal;
+        const auto sel = chosenSelection(conn, a.month, a.entity, a.group, a.code, &refusal);
+        if (!sel)
+            return refuse(refusal);
+        run.selection = *sel;
         run.options = a.options;
         // The checks an annex makes of its options against the database come first: a
         // refused option writes nothing.
@@ -134,22 +146,11 @@ int runAnnex(const QStringList &args)
             return ExitFailed;
         db::Connection &conn = main.connection;
 
-        annexes::AnnexSelection sel;
-        {
-            db::Transaction tx = conn.begin();
-            sel.year = readClientRecord(tx).value_or(ClientRecord {}).mexer;
-            if (!a.entity.isEmpty() && a.entity.toInt() != 0) {
-                const auto row = findEntity(tx, a.entity.toInt());
-                if (!row)
-                    return refuse(QStringLiteral("Entidade não encontrada: %1").arg(a.entity));
-                sel.codEmp = QStringLiteral("%1").arg(a.entity.toInt(), 2, 10, QLatin1Char('0'));
-                sel.entityText = annexes::entityBoxText(a.entity.toInt(), row->nome);
-            }
-        }
-        sel.monthNumber = a.month.toInt();
-        sel.group = a.group;
-        sel.code = a.code;
-        sel.tituloAnexos = annexes::tituloAnexos(sel.year);
+        QString refusal;
+        const auto chosen = chosenSelection(conn, a.month, a.entity, a.group, a.code, &refusal);
+        if (!chosen)
+            return refuse(refusal);
+        const annexes::AnnexSelection &sel = *chosen;
 
         annexes::AnnexOptions options = a.options;
         if (entry.prepare) {

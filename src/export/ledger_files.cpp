@@ -116,7 +116,7 @@ void writeDiarioFinanceiro(FileContext &ctx)
     ctx.eachRow(journalEntriesQuery(run), [&](const db::Row &row) {
         Record rec;
         rec.filler()
-            .field(8, journalEntryNumber(run.month, row.integer("IMP")))
+            .field(8, journalEntryNumber(run.period.month, row.integer("IMP")))
             .field(8, date)
             .field(1, QStringLiteral("1"))
             .field(1, journalEntryKind(row.integer("IE")))
@@ -135,7 +135,7 @@ void writeLancamentoContabil(FileContext &ctx)
             return;
         Record rec;
         rec.filler()
-            .field(8, journalEntryNumber(run.month, row.integer("IMP")))
+            .field(8, journalEntryNumber(run.period.month, row.integer("IMP")))
             .field(14, accountIdentifier(row.text("BALCO"), row.integer("EMPRESA")))
             .field(1, valor > 0 ? QStringLiteral("2") : QStringLiteral("1"))
             .field(16, amountField(valor))

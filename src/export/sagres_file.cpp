@@ -1,36 +1,19 @@
 #include "export/sagres_file.h"
 
-#include "base/period.h"
 #include "base/sql_like.h"
 
 #include <algorithm>
 
 namespace mirax::sagres {
 
-RunValues RunValues::forMonth(int year, int month)
+RunValues RunValues::forPeriod(const Period &period)
 {
     RunValues v;
-    v.year = year;
-    v.month = month;
-    v.start = QDate(year, month, 1);
-    v.end = QDate(year, month, std::max(DiasNoMes(month, year), 1));
-    v.exercise = QStringLiteral("%1").arg(year, 4, 10, QLatin1Char('0'));
+    v.period = period;
+    v.start = period.first();
+    v.end = period.last();
+    v.exercise = QStringLiteral("%1").arg(period.year, 4, 10, QLatin1Char('0'));
     return v;
-}
-
-QString RunValues::mm() const
-{
-    return QStringLiteral("%1").arg(month, 2, 10, QLatin1Char('0'));
-}
-
-QString RunValues::sDtIni() const
-{
-    return dateLiteral(start);
-}
-
-QString RunValues::sDtFim() const
-{
-    return dateLiteral(end);
 }
 
 QString RunValues::filePrefix() const

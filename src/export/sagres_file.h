@@ -39,6 +39,7 @@
 // without caring where the others stand. The run order is the number order: 1..32, then 42.
 
 #include "base/db/database.h"
+#include "base/period.h"
 #include "export/sagres_layout.h"
 #include "export/sagres_record.h"
 
@@ -55,11 +56,10 @@ namespace mirax::sagres {
 // Values computed once at the start of a run and read by every writer.
 struct RunValues
 {
-    // The period, as numbers: names and literals are derived from them.
-    int year = 0; // the exercise (mexer)
-    int month = 0; // 1..12
-    QDate start; // first day of the month (the 1st in January too: the SAGRES statements)
-    QDate end; // last day of the month
+    // The month of the exercise (mexer): names and literals are derived from it.
+    Period period;
+    QDate start; // period.first(): the 1st, January too
+    QDate end; // period.last()
     QString exercise; // the year as the layouts write it, 4 digits
 
     int entityNumber = 0; // the entity (edEmpresa); only meaningful when !consolidated
@@ -78,15 +78,16 @@ struct RunValues
     bool consolidated = true; // chConsolidado "Exportar Dados Consolidados"
     bool fullChart = false; // chElenco "Exportar Elenco Contábil"
 
-    // The period of `month` of `year`: year, month, start, end and exercise together.
-    static RunValues forMonth(int year, int month);
+    // The period, its first and last day and the exercise together.
+    static RunValues forPeriod(const Period &period);
+    static RunValues forMonth(int year, int month) { return forPeriod(periodOf(month, year)); }
 
-    bool january() const { return month == 1; }
+    bool january() const { return period.month == 1; }
     // "01".."12"
-    QString mm() const;
+    QString mm() const { return period.mm(); }
     // The period's date literals, "'01.mm.yyyy'" and "'dd.mm.yyyy'", for texts that name them.
-    QString sDtIni() const;
-    QString sDtFim() const;
+    QString sDtIni() const { return period.sDtIni(); }
+    QString sDtFim() const { return period.sDtFim(); }
     // Begins every file name: UG code + month + year, e.g. "201" + "03" + "2008".
     QString filePrefix() const;
 };

@@ -340,12 +340,12 @@ std::optional<Refusal> SagresRun::checkPreconditions(
     // From here on every statement reads one snapshot.
     tx.emplace(m_connection.begin(db::TxOptions::snapshotReadOnly()));
     // A cheque not split over its commitments cannot be sent as payments.
-    if (period.DtIni.isValid()) {
+    if (period.hasDates()) {
         const auto unsplit = tx->queryOne(
             QStringLiteral("SELECT ORDPAG.ORDPG FROM ORDPAG  INNER JOIN RATEIO_PAGAMENTO RP ON "
                            "RP.ORDPG=ORDPAG.ORDPG WHERE ID IS NULL AND ORDPAG.COMP='S' AND  "
                            "ORDPAG.DTPAG>=? AND  ORDPAG.DTPAG<=?"),
-            {QDate(period.year, period.month, 1), period.DtFim});
+            {period.first(), period.last()});
         if (unsplit)
             return Refusal {QStringLiteral("Lançamento interrompido!!!"),
                 QStringLiteral("Foram encontrados alguns pagamentos sem especificação do empenho!\r"
@@ -358,7 +358,7 @@ std::optional<Refusal> SagresRun::checkPreconditions(
         QStringLiteral("O Exercício (") + input.exercise + QStringLiteral(") não é Válido!"),
         MessageIcon::Information, FocusField::None};
     // The exercise is written into every record and every file name: four digits.
-    if (input.exercise.size() != 4 || !isDigits(input.exercise) || !period.DtIni.isValid())
+    if (input.exercise.size() != 4 || !isDigits(input.exercise) || !period.hasDates())
         return badExercise;
 
     // The header of the submission.
@@ -401,7 +401,7 @@ std::optional<Refusal> SagresRun::checkPreconditions(
             QStringLiteral("Não é Possível Gravar na Pasta \"") + caminho + QStringLiteral("\"!"),
             MessageIcon::Warning, FocusField::Caminho};
 
-    RunValues v = RunValues::forMonth(period.year, period.month);
+    RunValues v = RunValues::forPeriod(period);
     v.ug = ug;
     v.outputFolder = folder;
     // No final path may be a folder.

@@ -64,7 +64,7 @@ Conditions entity(const AnnexSelection &s)
     Conditions c;
     if (anexoIIIEntityCondition(s)) {
         c.sql = QStringLiteral(" AND CONDIA.EMPRESA = ?");
-        c.params.emplace_back(std::in_place_type<qint64>, s.codEmp.toInt());
+        c.params.emplace_back(std::in_place_type<qint64>, s.entity.number);
     }
     return c;
 }
@@ -94,7 +94,7 @@ std::vector<DiaryRow> diaryAsBefore(db::Transaction &tx, const AnnexSelection &s
         + kStoredIe + vin.sql + e.sql
         + QStringLiteral(") GROUP BY BALCO, EMPRESA, ANTES ORDER BY BALCO, EMPRESA, ANTES");
     std::vector<DiaryRow> out;
-    db::Cursor c = tx.query(sql, params({p.DtIni, p.DtFim}, vin, e));
+    db::Cursor c = tx.query(sql, params({movementStart(p), p.last()}, vin, e));
     while (c.next())
         out.emplace_back(c.text(0), int(c.integer(1)), c.integer(2) == 1, c.cents(3), c.cents(4));
     return out;
@@ -110,9 +110,9 @@ std::tuple<qint64, qint64, qint64> singleSums(db::Transaction &tx, const AnnexSe
         QStringLiteral("select sum(debit) as debit, sum(credi) as credi from condia where "
                        "balco='491101'  and datae<=? ")
             + kStoredIe + tail,
-        params({p.DtFim}, vin, e));
+        params({p.last()}, vin, e));
     const auto single = [&](const QString &sql) {
-        const auto row = tx.queryOne(sql + kStoredIe + tail, params({p.DtFim}, vin, e));
+        const auto row = tx.queryOne(sql + kStoredIe + tail, params({p.last()}, vin, e));
         return qRound64(row->amount(0) * 100.0);
     };
     return {r491->cents(0) - r491->cents(1),

@@ -216,8 +216,7 @@ protected:
         s.year = QString::fromLatin1(year);
         s.tituloAnexos = tituloAnexos(s.year);
         if (empresa) {
-            s.codEmp = QStringLiteral("%1").arg(empresa, 2, 10, QLatin1Char('0'));
-            s.entityText = entityBoxText(empresa, empresa == 1 ? "PREFEITURA" : "CÂMARA");
+            s.entity = Entity {empresa, empresa == 1 ? "PREFEITURA" : "CÂMARA"};
         }
         return s;
     }
@@ -366,7 +365,7 @@ TEST_F(AnexoIII, SummedDiaryEqualsTheDiaryCopySummedByHand)
     // The copy as the statement's own reading lists it, entry by entry, summed here by
     // account, entity and side of the period; against the one summed reading.
     for (AnnexSelection s : {month(3), month(1, 1), month(3, 2)}) {
-        if (s.codEmp == QLatin1String("02"))
+        if (s.entity.number == 2)
             s.group = QStringLiteral("001");
         db::Transaction tx = conn().begin(db::TxOptions::snapshotReadOnly());
         const Period p = s.period();
@@ -374,21 +373,21 @@ TEST_F(AnexoIII, SummedDiaryEqualsTheDiaryCopySummedByHand)
             "SELECT    SEQUENCIA, BALCO, TITCO, DATAE, HISTO, DEBIT, CREDI, SALDO, IE, DISCRI, "
             "IMP,    SEQ, TIPO, VINGRUPO, VINCODIGO, AUTOMA, COALESCE(EMPRESA,0) AS \"EMPRESA\", "
             "TIPO_FINAL FROM CONDIA  WHERE DATAE<=? AND (IE IS NULL OR IE NOT IN (34,35,36)) ");
-        std::vector<db::Param> params {p.DtFim};
+        std::vector<db::Param> params {p.last()};
         if (!s.group.isEmpty()) {
             sql += QStringLiteral(" AND VINGRUPO LIKE CAST(? AS VARCHAR(4))");
             params.push_back(s.group + QLatin1Char('%'));
         }
         if (!s.consolidated()) {
             sql += QStringLiteral(" AND CONDIA.EMPRESA = ?");
-            params.push_back(qint64(s.codEmp.toInt()));
+            params.emplace_back(std::in_place_type<qint64>, s.entity.number);
         }
         sql += QStringLiteral(" ORDER BY BALCO");
         std::map<std::tuple<QString, int, bool>, std::pair<qint64, qint64>> byHand;
         db::Cursor c = tx.query(sql, params);
         while (c.next()) {
-            auto &v
-                = byHand[{c.text("BALCO"), int(c.integer("EMPRESA")), c.date("DATAE") < p.DtIni}];
+            auto &v = byHand[{
+                c.text("BALCO"), int(c.integer("EMPRESA")), c.date("DATAE") < movementStart(p)}];
             v.first += c.cents("DEBIT");
             v.second += c.cents("CREDI");
         }
@@ -397,7 +396,7 @@ TEST_F(AnexoIII, SummedDiaryEqualsTheDiaryCopySummedByHand)
         for (const AnexoIIIDiarySum &d : reader.diary())
             read[{d.balco, d.empresa, d.before}] = {d.debit, d.credit};
         EXPECT_FALSE(read.empty());
-        EXPECT_EQ(read, byHand) << s.month() << " " << s.codEmp.toStdString();
+        EXPECT_EQ(read, byHand) << s.month() << " " << s.entity.number;
     }
 }
 

@@ -160,7 +160,7 @@ const std::pair<const char *, const char *> kBalances[] = {{"25", "311%' or X.BA
 qint64 balanceAsWritten(db::Connection &conn, const char *filtro, bool upToEnd, int m, int variant)
 {
     const Period period = selection(m, variant).period();
-    const QDate start = period.DtIni, end = period.DtFim;
+    const QDate start = movementStart(period), end = period.last();
     const QString g = variant == 2 ? QStringLiteral("001") : QString();
     const QString vx
         = QStringLiteral(" AND (X.VINGRUPO LIKE '%1%' AND X.VINCODIGO LIKE '%1%')").arg(g);
@@ -232,13 +232,13 @@ std::pair<qint64, qint64> functionAsWritten(
     return {sumOf(conn,
                 "SELECT CAST(SUM(VADEM) AS NUMERIC(14,2)) AS VALOR FROM DESPES INNER JOIN DESDIS X "
                 "ON X.FICHA = DESPES.FICHA WHERE DESPES.DATAE>="
-                    + date(period.DtIni) + " AND  DESPES.DATAE<=" + date(period.DtFim)
+                    + date(movementStart(period)) + " AND  DESPES.DATAE<=" + date(period.last())
                     + " AND (X.CFPRO LIKE '" + filtro + "')" + w.vda + " " + w.e6),
         sumOf(conn,
             "SELECT CAST(SUM(DESPES.VADEM) AS NUMERIC(14,2)) AS VALOR FROM DESPES INNER JOIN "
             "DESDIS X ON X.FICHA = DESPES.FICHA WHERE (DESPES.VADEM>0 OR (DESPES.VADEM<0 AND "
             "DESPES.PKEMPA IN (SELECT D.PKEMP FROM DESPES D WHERE EXTRACT(MONTH FROM D.DATAE)<="
-                + QString::number(m) + "))) AND  DESPES.DATAE<=" + date(period.DtFim)
+                + QString::number(m) + "))) AND  DESPES.DATAE<=" + date(period.last())
                 + " AND (X.CFPRO LIKE '" + filtro + "')" + w.vda + " " + w.e6)};
 }
 
@@ -253,10 +253,10 @@ std::pair<qint64, qint64> revenueAsWritten(
                                         "WHERE ");
     return {
         sumOf(conn,
-            head + "RECEIT.DTLAN>=" + date(period.DtIni) + " AND RECEIT.DTLAN<="
-                + date(period.DtFim) + " AND (X.CODRE LIKE '" + filtro + "')" + w.vx + " " + w.e6),
+            head + "RECEIT.DTLAN>=" + date(movementStart(period)) + " AND RECEIT.DTLAN<="
+                + date(period.last()) + " AND (X.CODRE LIKE '" + filtro + "')" + w.vx + " " + w.e6),
         sumOf(conn,
-            head + "RECEIT.DTLAN<=" + date(period.DtFim) + " AND (X.CODRE LIKE '" + filtro + "')"
+            head + "RECEIT.DTLAN<=" + date(period.last()) + " AND (X.CODRE LIKE '" + filtro + "')"
                 + w.vx + " " + w.e6)};
 }
 
@@ -269,12 +269,12 @@ std::pair<qint64, qint64> carriedOverAsWritten(db::Connection &conn, int m, int 
     return {sumOf(conn,
                 "SELECT CAST(SUM(VAPAG) AS NUMERIC(14,2)) AS VALOR  FROM VIEWVAPAG X INNER JOIN "
                 "DESDIS ON X.FICHA = DESDIS.FICHA WHERE X.DTPAG>="
-                    + date(period.DtIni) + " AND X.DTPAG<=" + date(period.DtFim) + " " + tail + w.vx
-                    + " " + w.e3),
+                    + date(movementStart(period)) + " AND X.DTPAG<=" + date(period.last()) + " "
+                    + tail + w.vx + " " + w.e3),
         sumOf(conn,
             "SELECT CAST(SUM(VAPAG) AS NUMERIC(14,2)) AS VALOR FROM VIEWVAPAG X INNER JOIN DESDIS "
             "ON X.FICHA = DESDIS.FICHA WHERE  X.DTPAG<="
-                + date(period.DtFim) + " " + tail + w.vx + " " + w.e3)};
+                + date(period.last()) + " " + tail + w.vx + " " + w.e3)};
 }
 
 // Every budget revenue row but the intra-budget one, every budget expenditure row

@@ -79,8 +79,7 @@ protected:
     }
     static AnnexSelection entityOne(AnnexSelection s)
     {
-        s.codEmp = QStringLiteral("01");
-        s.entityText = entityBoxText(1, QStringLiteral("PREFEITURA MUNICIPAL DE VILA NOVA"));
+        s.entity = Entity {1, QStringLiteral("PREFEITURA MUNICIPAL DE VILA NOVA")};
         return s;
     }
     static AnnexSelection link(AnnexSelection s, const char *group, const char *code)

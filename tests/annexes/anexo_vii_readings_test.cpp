@@ -42,7 +42,7 @@ qint64 balanceAsRead(db::Connection &conn, const AnnexSelection &s, bool cashOnl
     filter.append(fundLinkPrefixCondition(QStringLiteral("c"), s));
     filter.append(entityCondition(QStringLiteral("c.empresa"), s));
     const Period p = s.period();
-    P params {upToEnd ? p.DtFim : p.DtIni};
+    P params {upToEnd ? p.last() : movementStart(p)};
     params.insert(params.end(), filter.params.begin(), filter.params.end());
     db::Transaction tx = conn.begin(db::TxOptions::snapshotReadOnly());
     return tx
@@ -79,7 +79,7 @@ int expectSameBalances(db::Connection &conn, const std::vector<int> &months)
                         QStringLiteral(" and      (c.balco like '3111%' or c.banco='000')"));
                 filter.append(fundLinkPrefixCondition(QStringLiteral("c"), s));
                 filter.append(entityCondition(QStringLiteral("c.empresa"), s));
-                P params {s.period().DtIni, s.period().DtFim};
+                P params {movementStart(s.period()), s.period().last()};
                 params.insert(params.end(), filter.params.begin(), filter.params.end());
                 db::Transaction tx = conn.begin(db::TxOptions::snapshotReadOnly());
                 db::Cursor c = tx.query(

@@ -99,8 +99,7 @@ protected:
         s.year = QStringLiteral("2008");
         s.tituloAnexos = tituloAnexos(s.year);
         if (entity) {
-            s.codEmp = QStringLiteral("%1").arg(entity, 2, 10, QLatin1Char('0'));
-            s.entityText = entityBoxText(entity, QStringLiteral("ENTIDADE %1").arg(entity));
+            s.entity = Entity {entity, QStringLiteral("ENTIDADE %1").arg(entity)};
         }
         return s;
     }

@@ -185,8 +185,7 @@ TEST_F(AnexoXI, FiltersOnTheAppropriation)
 
     // An entity.
     s = month(3);
-    s.codEmp = QStringLiteral("02");
-    s.entityText = entityBoxText(2, QStringLiteral("CÂMARA"));
+    s.entity = Entity {2, QStringLiteral("CÂMARA")};
     d = computeAnexoXI(conn(), s);
     EXPECT_EQ(partA(d), (QStringList {"006/08 18/03 BETA S.A. 900,00"}));
     EXPECT_EQ(d.payments->rowCount(), 1);

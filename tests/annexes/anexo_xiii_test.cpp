@@ -169,8 +169,7 @@ TEST_F(AnexoXIII, AnswerYesAddsTheCommitmentsCarriedOver)
 TEST_F(AnexoXIII, EntityGroupAndCodeConditions)
 {
     AnnexSelection s = march();
-    s.codEmp = QStringLiteral("02");
-    s.entityText = entityBoxText(2, QStringLiteral("CÂMARA"));
+    s.entity = Entity {2, QStringLiteral("CÂMARA")};
     EXPECT_EQ(rows(computeAnexoXIII(conn(), s, true)),
         (QStringList {"002/010 16 12/03/2008 ALFA LTDA 250,00 250,00"}));
 

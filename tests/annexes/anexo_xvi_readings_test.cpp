@@ -76,7 +76,7 @@ public:
         , m_saldos(saldos)
     {
         if (!s.consolidated())
-            m_entity = qint64(s.codEmp.toInt());
+            m_entity = qint64(s.entity.number);
         if (anexoXVIExcludesRd(m_tx)) {
             m_rd = QStringLiteral(
                 " AND DESPES.TPEM IS DISTINCT FROM 'RD' AND NOT EXISTS (SELECT 1 FROM DESPES RDE "

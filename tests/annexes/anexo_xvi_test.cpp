@@ -85,8 +85,7 @@ AnnexSelection selection(int month = 3)
 
 AnnexSelection entity1(AnnexSelection s)
 {
-    s.codEmp = QStringLiteral("01");
-    s.entityText = entityBoxText(1, QStringLiteral("PREFEITURA MUNICIPAL DE VILA NOVA"));
+    s.entity = Entity {1, QStringLiteral("PREFEITURA MUNICIPAL DE VILA NOVA")};
     return s;
 }
 

@@ -167,7 +167,7 @@ annexes::AnnexSelection monthSelection(
     s.year = QString::fromLatin1(year);
     s.tituloAnexos = annexes::tituloAnexos(s.year);
     if (*entity)
-        s.codEmp = QString::fromLatin1(entity);
+        s.entity = Entity {QString::fromLatin1(entity).toInt()};
     s.group = QString::fromLatin1(group);
     s.code = QString::fromLatin1(code);
     return s;

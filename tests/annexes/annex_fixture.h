@@ -42,8 +42,7 @@ protected:
     {
         static const char *names[]
             = {"", "PREFEITURA MUNICIPAL DE VILA NOVA", "CÂMARA MUNICIPAL DE VILA NOVA"};
-        s.codEmp = QStringLiteral("%1").arg(code, 2, 10, QLatin1Char('0'));
-        s.entityText = annexes::entityBoxText(code, QString::fromUtf8(names[code]));
+        s.entity = Entity {code, QString::fromUtf8(names[code])};
         return s;
     }
 

@@ -190,7 +190,7 @@ TEST_F(AnnexPack, EntityNamesAndCancelBetweenAnnexes)
     EXPECT_TRUE(QDir(m_out.path()).exists(QStringLiteral("ANEXO_I_03_ENT01.pdf")));
     EXPECT_FALSE(QDir(m_out.path()).exists(QStringLiteral("ANEXO_II_03_ENT01.pdf")));
     EXPECT_EQ(mirax::test::expectSoundPdfs(m_out.path()), 1);
-    EXPECT_EQ(packFileName(QStringLiteral("XVI"), 3, QStringLiteral("00"), QStringLiteral("pdf")),
+    EXPECT_EQ(packFileName(QStringLiteral("XVI"), 3, Entity {}, QStringLiteral("pdf")),
         QStringLiteral("ANEXO_XVI_03.pdf"));
 }
 
@@ -335,7 +335,7 @@ TEST_F(AnnexPackWindow, ANoToTheConfirmationWritesNothingAndAYesWritesThePack)
     messages.queueAnswer(true);
     page->btnSalvarTodos->click();
     for (const AnnexEntry &e : builtAnnexes())
-        EXPECT_TRUE(QDir(m_out.path()).exists(packFileName(e.numeral, 3, "00", "pdf")))
+        EXPECT_TRUE(QDir(m_out.path()).exists(packFileName(e.numeral, 3, Entity {}, "pdf")))
             << e.numeral.toStdString();
     EXPECT_TRUE(messages.last().text.contains(QStringLiteral("ANEXO XVI: ")));
     EXPECT_EQ(messages.last().icon, MessageIcon::Information);
@@ -392,8 +392,8 @@ TEST_F(DemoPack, MarchPackFilesAndLines)
         const QString anexo = rows[size_t(i)].anexo;
         EXPECT_TRUE(lines[i].startsWith(anexo + QStringLiteral(": "))) << lines[i].toStdString();
         if (const AnnexEntry *e = findAnnex(rows[size_t(i)].numeral)) {
-            EXPECT_TRUE(QFile::exists(out.filePath(packFileName(e->numeral, 3, "00", "pdf"))));
-            EXPECT_TRUE(QFile::exists(out.filePath(packFileName(e->numeral, 3, "00", "csv"))));
+            EXPECT_TRUE(QFile::exists(out.filePath(packFileName(e->numeral, 3, Entity {}, "pdf"))));
+            EXPECT_TRUE(QFile::exists(out.filePath(packFileName(e->numeral, 3, Entity {}, "csv"))));
         } else {
             EXPECT_TRUE(lines[i].contains(QStringLiteral("não disponível")))
                 << lines[i].toStdString();

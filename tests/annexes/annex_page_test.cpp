@@ -81,30 +81,33 @@ TEST_F(AnnexPageTest, CatalogueRowsAndIcons)
 TEST_F(AnnexPageTest, PeriodAndEntityHandlers)
 {
     w->ANEXOS2005->CBMES->setCurrentIndex(0);
-    EXPECT_EQ(page->selection().period().DtIni, QDate(2008, 1, 2));
+    EXPECT_EQ(page->selection().period().first(), QDate(2008, 1, 1));
+    EXPECT_EQ(mirax::annexes::movementStart(page->selection().period()), QDate(2008, 1, 2));
     EXPECT_EQ(page->selection().period().sDtIni(), QStringLiteral("'01.01.2008'"));
     w->ANEXOS2005->CBMES->setCurrentIndex(1);
-    EXPECT_EQ(page->selection().period().DtFim, QDate(2008, 2, 29));
+    EXPECT_EQ(page->selection().period().last(), QDate(2008, 2, 29));
     EXPECT_EQ(page->selection().period().sDtFim(), QStringLiteral("'29.02.2008'"));
     w->ANEXOS2005->CBMES->setCurrentIndex(11);
-    EXPECT_EQ(page->selection().period().DtFim, QDate(2008, 12, 31));
+    EXPECT_EQ(page->selection().period().last(), QDate(2008, 12, 31));
 
     ASSERT_GE(w->ANEXOS2005->cboEnt->count(), 3);
     EXPECT_EQ(w->ANEXOS2005->cboEnt->itemText(0), QStringLiteral("00 - CONSOLIDADO"));
     w->ANEXOS2005->cboEnt->setCurrentIndex(2);
-    EXPECT_EQ(w->ANEXOS2005->codEmp(), QStringLiteral("02"));
+    EXPECT_EQ(w->ANEXOS2005->entity().code(), QStringLiteral("02"));
+    EXPECT_EQ(w->ANEXOS2005->entity().number, 2);
     AnnexSelection s = page->selection();
-    EXPECT_EQ(s.entityText, QStringLiteral("02 - CÂMARA MUNICIPAL DE VILA NOVA"));
-    EXPECT_EQ(mirax::annexes::entityLine(s.codEmp, s.entityText),
+    EXPECT_EQ(s.entity.boxText(), QStringLiteral("02 - CÂMARA MUNICIPAL DE VILA NOVA"));
+    EXPECT_EQ(s.entity.boxText(), w->ANEXOS2005->cboEnt->currentText());
+    EXPECT_EQ(mirax::annexes::entityLine(s.entity.code(), s.entity.boxText()),
         QStringLiteral("Entidade: CÂMARA MUNICIPAL DE VILA NOVA"));
     EXPECT_EQ(s.month(), 12);
     EXPECT_EQ(s.monthText(), QStringLiteral("12 - Dezembro"));
     EXPECT_EQ(mirax::annexes::referenceLine(s.month(), s.year),
         QStringLiteral("Referência : DEZEMBRO DE 2008"));
     w->ANEXOS2005->cboEnt->setCurrentIndex(0);
-    EXPECT_EQ(w->ANEXOS2005->codEmp(), QStringLiteral("00"));
-    EXPECT_EQ(
-        mirax::annexes::entityLine(w->ANEXOS2005->codEmp(), w->ANEXOS2005->cboEnt->currentText()),
+    EXPECT_TRUE(w->ANEXOS2005->entity().consolidated());
+    EXPECT_EQ(mirax::annexes::entityLine(
+                  w->ANEXOS2005->entity().code(), w->ANEXOS2005->cboEnt->currentText()),
         QStringLiteral("Entidade: Consolidado"));
 }
 

@@ -43,8 +43,7 @@ protected:
         s.monthNumber = month;
         s.year = QStringLiteral("2008");
         if (entity > 0) {
-            s.codEmp = QStringLiteral("%1").arg(entity, 2, 10, QLatin1Char('0'));
-            s.entityText = annexes::entityBoxText(entity, QStringLiteral("ENTIDADE"));
+            s.entity = Entity {entity, QStringLiteral("ENTIDADE")};
         }
         return s;
     }

@@ -56,9 +56,9 @@ TEST_F(Lookups, BankAccountsOfTheEntityByEquality)
     EXPECT_EQ(contas(searchBankAccounts(conn(), s)),
         (QStringList {"0000-0", "2001-1", "1001-1", "1002-2", "1003-3"}));
     // Entity 1 is not entity 10.
-    s.codEmp = QStringLiteral("01");
+    s.entity = Entity {1, QStringLiteral("PREFEITURA")};
     EXPECT_EQ(contas(searchBankAccounts(conn(), s)), (QStringList {"0000-0", "1001-1", "1002-2"}));
-    s.codEmp = QStringLiteral("10");
+    s.entity = Entity {10, QStringLiteral("FUNDO")};
     EXPECT_EQ(contas(searchBankAccounts(conn(), s)), (QStringList {"1003-3"}));
 }
 
@@ -90,8 +90,8 @@ TEST_F(Lookups, BankAccountSearchFields)
 
 TEST_F(Lookups, AccountTypesAndFundLinkChecks)
 {
-    EXPECT_EQ(bankAccountTypes(conn(), QStringLiteral("00")).size(), 3); // 01, 02 and NULL
-    EXPECT_EQ(bankAccountTypes(conn(), QStringLiteral("02")), (QStringList {""}));
+    EXPECT_EQ(bankAccountTypes(conn(), Entity {}).size(), 3); // 01, 02 and NULL
+    EXPECT_EQ(bankAccountTypes(conn(), Entity {2, QStringLiteral("CÂMARA")}), (QStringList {""}));
     EXPECT_TRUE(fundGroupExists(conn(), QStringLiteral("00")));
     EXPECT_FALSE(fundGroupExists(conn(), QStringLiteral("5")));
     EXPECT_TRUE(fundCodeExists(conn(), QStringLiteral("002"), QStringLiteral("02")));
@@ -212,7 +212,7 @@ TEST(LookupLists, CodeColumnsShowTheirWholeValues)
     }
     test::RecordingMessenger messenger;
 
-    TFrmpesqconta accounts(db.connection(), messenger, QStringLiteral("00"));
+    TFrmpesqconta accounts(db.connection(), messenger, Entity {});
     accounts.show();
     ASSERT_EQ(accounts.gridpesquisa->rowCount(), 1);
     const QStringList columns = bankAccountListColumns();
@@ -309,7 +309,7 @@ TEST(LookupLists, BankAccountLookupKeepsItsSearchBoxesAndColumns)
     test::TempDatabase db(test::TempDatabase::Schema::Project);
     longFundLinks(db.connection());
     test::RecordingMessenger messenger;
-    TFrmpesqconta accounts(db.connection(), messenger, QStringLiteral("00"));
+    TFrmpesqconta accounts(db.connection(), messenger, Entity {});
     accounts.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&accounts));
     const auto settle = [] { QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest); };
@@ -374,7 +374,7 @@ TEST(LookupLists, MissingFundGroupMessageCarriesItsCaption)
     test::TempDatabase db(test::TempDatabase::Schema::Project);
     longFundLinks(db.connection());
     GuiMessenger messenger; // no screen here: the message goes to stderr, caption first
-    TFrmpesqconta accounts(db.connection(), messenger, QStringLiteral("00"));
+    TFrmpesqconta accounts(db.connection(), messenger, Entity {});
     accounts.show();
     bool lookupOpened = false;
     whenModal([&lookupOpened](QDialog *modal) {

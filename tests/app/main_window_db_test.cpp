@@ -171,9 +171,9 @@ TEST_F(MainWindowDb, StartUpFillsTheWindow)
     EXPECT_EQ(w->ANEXOS2005->cboEnt->itemText(1), QStringLiteral("01 - PREFEITURA MUNICIPAL"));
     EXPECT_EQ(w->ANEXOS2005->cboEnt->itemText(2), QStringLiteral("02 - FUNDO MUNICIPAL DE SAÚDE"));
     EXPECT_EQ(w->ANEXOS2005->cboEnt->currentIndex(), 0);
-    EXPECT_EQ(w->ANEXOS2005->codEmp(), QStringLiteral("00"));
+    EXPECT_EQ(w->ANEXOS2005->entity().code(), QStringLiteral("00"));
     w->ANEXOS2005->cboEnt->setCurrentIndex(2);
-    EXPECT_EQ(w->ANEXOS2005->codEmp(), QStringLiteral("02"));
+    EXPECT_EQ(w->ANEXOS2005->entity().code(), QStringLiteral("02"));
 
     // Closing lets the database go.
     w->show();

@@ -81,12 +81,24 @@ TEST(Resolution, ChosenByTheExercise)
 
 TEST(EntityBox, CodeHasTwoDigits)
 {
-    EXPECT_EQ(entityBoxItem(QStringLiteral("5"), QStringLiteral("PREFEITURA")),
-        QStringLiteral("05 - PREFEITURA"));
-    EXPECT_EQ(
-        entityBoxItem(QStringLiteral("12"), QStringLiteral("FUNDO")), QStringLiteral("12 - FUNDO"));
-    EXPECT_EQ(entityBoxItem(QStringLiteral(" 3 "), QStringLiteral("CÂMARA")),
-        QStringLiteral("03 - CÂMARA"));
+    const struct
+    {
+        Entity entity;
+        const char *code, *box;
+        bool consolidated;
+    } cases[] = {
+        {Entity {}, "00", "00 - CONSOLIDADO", true},
+        {Entity {5, QStringLiteral("PREFEITURA")}, "05", "05 - PREFEITURA", false},
+        {Entity {12, QStringLiteral("FUNDO")}, "12", "12 - FUNDO", false},
+        {Entity {3, QStringLiteral("CÂMARA")}, "03", "03 - CÂMARA", false},
+        // A number of three digits keeps them all: cut to two it would name entity 12.
+        {Entity {123, QStringLiteral("CONSÓRCIO")}, "123", "123 - CONSÓRCIO", false},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(c.entity.code(), QString::fromLatin1(c.code)) << c.box;
+        EXPECT_EQ(c.entity.boxText(), QString::fromUtf8(c.box));
+        EXPECT_EQ(c.entity.consolidated(), c.consolidated) << c.box;
+    }
 }
 
 TEST(OutputFolder, SeparatorAddedOnce)

@@ -91,7 +91,7 @@ TEST_F(MainWindowNoDb, ControlsCarryTheirNamesAndCaptions)
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Tribunal de Contas do Estado do Piauí"));
     EXPECT_EQ(w->statusPanelText(2), QStringLiteral("Versão : ") + QStringLiteral(MIRAX_VERSION));
     EXPECT_EQ(w->statusPanelText(3), QStringLiteral("Usuário: MARIA"));
-    EXPECT_EQ(w->ANEXOS2005->codEmp(), QStringLiteral("00"));
+    EXPECT_EQ(w->ANEXOS2005->entity().code(), QStringLiteral("00"));
 
     // Pages switch only through the left bar.
     auto *pages = child<QStackedWidget>(w.get(), "PageControl1");

@@ -31,9 +31,9 @@ TEST(PeriodFor, January)
     ASSERT_TRUE(p.isValid());
     EXPECT_EQ(p.mm(), QStringLiteral("01"));
     EXPECT_EQ(p.month, 1);
-    // The dates start on the 2nd, the SAGRES statements on the 1st.
-    EXPECT_EQ(p.DtIni, QDate(2008, 1, 2));
-    EXPECT_EQ(p.DtFim, QDate(2008, 1, 31));
+    // January starts on the 1st like every month.
+    EXPECT_EQ(p.first(), QDate(2008, 1, 1));
+    EXPECT_EQ(p.last(), QDate(2008, 1, 31));
     EXPECT_EQ(p.sDtIni(), QStringLiteral("'01.01.2008'"));
     EXPECT_EQ(p.sDtFim(), QStringLiteral("'31.01.2008'"));
     EXPECT_FALSE(p.skipInitialFiles());
@@ -42,14 +42,14 @@ TEST(PeriodFor, January)
 TEST(PeriodFor, FebruaryOfALeapYearAndOfANormalOne)
 {
     const Period leap = periodFor(2, QStringLiteral("2008"));
-    EXPECT_EQ(leap.DtIni, QDate(2008, 2, 1));
-    EXPECT_EQ(leap.DtFim, QDate(2008, 2, 29));
+    EXPECT_EQ(leap.first(), QDate(2008, 2, 1));
+    EXPECT_EQ(leap.last(), QDate(2008, 2, 29));
     EXPECT_EQ(leap.sDtIni(), QStringLiteral("'01.02.2008'"));
     EXPECT_EQ(leap.sDtFim(), QStringLiteral("'29.02.2008'"));
     EXPECT_TRUE(leap.skipInitialFiles());
 
     const Period normal = periodFor(2, QStringLiteral("2009"));
-    EXPECT_EQ(normal.DtFim, QDate(2009, 2, 28));
+    EXPECT_EQ(normal.last(), QDate(2009, 2, 28));
     EXPECT_EQ(normal.sDtFim(), QStringLiteral("'28.02.2009'"));
 }
 
@@ -57,8 +57,8 @@ TEST(PeriodFor, DecemberAndThirtyDayMonths)
 {
     const Period dec = periodFor(12, QStringLiteral("2008"));
     EXPECT_EQ(dec.mm(), QStringLiteral("12"));
-    EXPECT_EQ(dec.DtIni, QDate(2008, 12, 1));
-    EXPECT_EQ(dec.DtFim, QDate(2008, 12, 31));
+    EXPECT_EQ(dec.first(), QDate(2008, 12, 1));
+    EXPECT_EQ(dec.last(), QDate(2008, 12, 31));
     EXPECT_EQ(dec.sDtIni(), QStringLiteral("'01.12.2008'"));
     EXPECT_EQ(dec.sDtFim(), QStringLiteral("'31.12.2008'"));
     EXPECT_TRUE(dec.skipInitialFiles());
@@ -75,11 +75,27 @@ TEST(PeriodFor, InvalidInput)
 
     const Period noYear = periodFor(3, QString());
     EXPECT_TRUE(noYear.isValid());
-    EXPECT_FALSE(noYear.DtIni.isValid());
-    EXPECT_FALSE(noYear.DtFim.isValid());
+    EXPECT_FALSE(noYear.first().isValid());
+    EXPECT_FALSE(noYear.last().isValid());
     EXPECT_TRUE(noYear.sDtIni().isEmpty());
     EXPECT_TRUE(noYear.sDtFim().isEmpty());
-    EXPECT_FALSE(periodFor(3, QStringLiteral("20x8")).DtFim.isValid());
+    EXPECT_FALSE(periodFor(3, QStringLiteral("20x8")).last().isValid());
+    EXPECT_FALSE(noYear.hasDates());
+    EXPECT_FALSE(periodFor(13, QStringLiteral("2008")).first().isValid());
+}
+
+TEST(ExerciseYear, TheYearItsTextNamesBlanksAside)
+{
+    EXPECT_EQ(exerciseYear(QStringLiteral("2008")), 2008);
+    EXPECT_EQ(exerciseYear(QStringLiteral(" 2009 ")), 2009);
+    EXPECT_EQ(periodFor(2, QStringLiteral(" 2008")).last(), QDate(2008, 2, 29));
+    for (const char *text : {"", "   ", "20x8", "0", "2008.5"})
+        EXPECT_FALSE(exerciseYear(QString::fromLatin1(text)).has_value()) << text;
+    // Without a month the exercise is still known.
+    const Period noMonth = periodFor(0, QStringLiteral("2008"));
+    EXPECT_EQ(noMonth.year, 2008);
+    EXPECT_FALSE(noMonth.hasDates());
+    EXPECT_TRUE(noMonth.sDtIni().isEmpty());
 }
 
 TEST(MonthBox, ItemsAndNamesOfTheTwelveMonths)

@@ -294,7 +294,7 @@ std::vector<sagres::RunValues> runsToCompare()
 QString describe(const sagres::RunValues &run)
 {
     return QStringLiteral("month %1 entity %2 fullChart %3")
-        .arg(run.month)
+        .arg(run.period.month)
         .arg(run.consolidated ? QStringLiteral("all") : QString::number(run.entityNumber))
         .arg(run.fullChart);
 }

@@ -269,7 +269,7 @@ TEST_F(SagresPageTest, MonthChosenInTheBoxNamesTheFilesAndDatesThePeriod)
         ctx.writeRecord(Record()
                             .field(12, run.sDtIni())
                             .field(12, run.sDtFim())
-                            .field(8, journalEntryNumber(run.month, 1))
+                            .field(8, journalEntryNumber(run.period.month, 1))
                             .field(8, reconciliationDate(QDate(), run.end)));
         ctx.rowDone();
     };

@@ -47,7 +47,7 @@ TfrmAnexo_I_Novo::TfrmAnexo_I_Novo(db::Connection &connection, Messenger &messen
     setObjectName(QStringLiteral("frmAnexo_I_Novo"));
     setWindowTitle(QStringLiteral("Anexo I"));
     auto *layout = new QVBoxLayout(this);
-    Panel10 = titleBar(this, QStringLiteral("Panel10"), anexoICaption(m_selection().codEmp));
+    Panel10 = titleBar(this, QStringLiteral("Panel10"), anexoICaption(m_selection().entity.code()));
     layout->addWidget(Panel10);
     auto *row = new QHBoxLayout;
     row->addWidget(new QLabel(QStringLiteral("Conta"), this));
@@ -90,7 +90,7 @@ void TfrmAnexo_I_Novo::edContaExit()
 
 void TfrmAnexo_I_Novo::BitBtn2Click()
 {
-    TFrmpesqconta lookup(m_conn, m_messenger, m_selection().codEmp, this);
+    TFrmpesqconta lookup(m_conn, m_messenger, m_selection().entity, this);
     if (lookup.exec() == QDialog::Accepted)
         edConta->setText(lookup.value(QStringLiteral("conta")));
     edConta->setFocus();
@@ -115,7 +115,7 @@ TFAnexo_II_Novo::TFAnexo_II_Novo(db::Connection &connection, Messenger &messenge
 {
     setObjectName(QStringLiteral("FAnexo_II_Novo"));
     const AnnexSelection s = m_selection();
-    setWindowTitle(anexoIICaption(s.codEmp));
+    setWindowTitle(anexoIICaption(s.entity.code()));
     auto *layout = new QVBoxLayout(this);
     Panel7 = titleBar(
         this, QStringLiteral("Panel7"), QStringLiteral("Demonstivo do Fluxo do Almoxarifado"));

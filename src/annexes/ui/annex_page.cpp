@@ -190,23 +190,22 @@ void AnnexPage::fillCatalogue()
     connect(btnSalvarTodos, &QPushButton::clicked, this, &AnnexPage::SalvarTodosClick);
 }
 
-void AnnexPage::showSession(
-    const QString &mexer, const QString &tituloAnexos, const QStringList &entities)
+void AnnexPage::showSession(const QString &mexer, const std::vector<Entity> &entities)
 {
     m_mexer = mexer;
-    m_tituloAnexos = tituloAnexos;
     const QSignalBlocker block(cboEnt);
     cboEnt->clear();
-    cboEnt->addItems(entities);
+    for (const Entity &e : entities)
+        cboEnt->addItem(e.boxText(), QVariant::fromValue(e));
     cboEnt->setCurrentIndex(0);
-    m_codEmp = QStringLiteral("00");
+    m_entity = Entity {};
 }
 
 void AnnexPage::cboEntChange()
 {
-    const QString text = cboEnt->currentText();
-    if (!text.isEmpty())
-        m_codEmp = text.left(2);
+    const QVariant chosen = cboEnt->currentData();
+    if (chosen.canConvert<Entity>())
+        m_entity = chosen.value<Entity>();
 }
 
 bool AnnexPage::eventFilter(QObject *watched, QEvent *event)
@@ -225,15 +224,7 @@ bool AnnexPage::eventFilter(QObject *watched, QEvent *event)
 
 AnnexSelection AnnexPage::selection() const
 {
-    AnnexSelection s;
-    s.monthNumber = chosenMonth(CBMES);
-    s.year = m_mexer;
-    s.codEmp = m_codEmp;
-    s.entityText = cboEnt->currentText();
-    s.group = VGRUPO->text();
-    s.code = VCODIGO->text();
-    s.tituloAnexos = m_tituloAnexos;
-    return s;
+    return annexSelection(chosenMonth(CBMES), m_mexer, m_entity, VGRUPO->text(), VCODIGO->text());
 }
 
 void AnnexPage::lstMunicipaisClick(QTreeWidgetItem *item)

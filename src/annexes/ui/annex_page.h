@@ -25,8 +25,8 @@ namespace mirax::annexes {
 
 // The annex page (`ANEXOS2005`): the month, the entity, the fund link and the catalogue of
 // annexes. It owns its controls and knows nothing of the window that holds it: the window
-// gives it the context and, once connected, the session (exercise, resolution caption, the
-// entity box's items); a click hands the selection to the annex.
+// gives it the context and, once connected, the session (exercise, the entity box's items); a
+// click hands the selection to the annex.
 class AnnexPage : public QWidget
 {
     Q_OBJECT
@@ -40,15 +40,14 @@ public:
 
     explicit AnnexPage(Context context, QWidget *parent = nullptr);
 
-    // The window is connected: the exercise (CADCLI.MEXER), the resolution caption of the
-    // annexes and the entity box's items; the box starts on the consolidated item.
-    void showSession(
-        const QString &mexer, const QString &tituloAnexos, const QStringList &entities);
+    // The window is connected: the exercise (CADCLI.MEXER) and the entity box's entities; the
+    // box starts on the first, the consolidated one.
+    void showSession(const QString &mexer, const std::vector<Entity> &entities);
 
     // The selection the page holds now.
     AnnexSelection selection() const;
-    // CodEmp: the two characters of the entity chosen; "00" is consolidated.
-    QString codEmp() const { return m_codEmp; }
+    // The entity chosen.
+    Entity entity() const { return m_entity; }
 
     // --- handlers ---
     void cboEntChange();
@@ -86,8 +85,7 @@ private:
 
     Context m_context;
     QString m_mexer;
-    QString m_tituloAnexos;
-    QString m_codEmp = QStringLiteral("00");
+    Entity m_entity;
 };
 
 // Shows an annex's outcome: its "no report" message with the annex's icon, or the report

@@ -85,7 +85,7 @@ void TFrmAnexo_XVI_Res1605::showEvent(QShowEvent *event)
 void TFrmAnexo_XVI_Res1605::FormShow()
 {
     const AnnexSelection s = m_selection();
-    setWindowTitle(anexoXVICaption(s.codEmp));
+    setWindowTitle(anexoXVICaption(s.entity.code()));
     keepCaptionWhole(this);
     chooseMonth(mes, s.month());
 }

@@ -238,17 +238,17 @@ QString TFrmPesquisaVinculo::value(const QString &column) const
 // ---------------------------------------------------------------- bank accounts
 
 TFrmpesqconta::TFrmpesqconta(
-    db::Connection &connection, Messenger &messenger, const QString &codEmp, QWidget *owner)
+    db::Connection &connection, Messenger &messenger, const Entity &entity, QWidget *owner)
     : QDialog(owner)
     , m_conn(connection)
     , m_messenger(messenger)
-    , m_codEmp(codEmp)
+    , m_entity(entity)
 {
     setObjectName(QStringLiteral("Frmpesqconta"));
     setWindowTitle(QStringLiteral("Pesquisa de contas")
-        + (codEmp == QLatin1String("00")
+        + (entity.consolidated()
                 ? QStringLiteral("    Conta Bancária - (Consolidado)")
-                : QStringLiteral("    Conta Bancária - (Empresa: %1)").arg(codEmp)));
+                : QStringLiteral("    Conta Bancária - (Empresa: %1)").arg(entity.code())));
     resize(900, 560);
     auto *layout = new QVBoxLayout(this);
     auto *note = new QLabel(QStringLiteral("PREENCHA O CAMPO DESEJADO E PRESSIONE <ENTER> PARA "
@@ -326,7 +326,7 @@ TFrmpesqconta::TFrmpesqconta(
     bar->addWidget(backButton(this, QStringLiteral("&Voltar")));
     layout->addLayout(bar);
 
-    const QStringList types = bankAccountTypes(m_conn, m_codEmp);
+    const QStringList types = bankAccountTypes(m_conn, m_entity);
     for (const QString &t : types) {
         auto *item = new QListWidgetItem(t, ENS);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
@@ -367,7 +367,7 @@ TFrmpesqconta::TFrmpesqconta(
 
     // Every account of the entity, the one chosen last made current.
     BankAccountSearch all;
-    all.codEmp = m_codEmp;
+    all.entity = m_entity;
     m_rows = searchBankAccounts(m_conn, all);
     fill();
     for (int r = 0; r < int(m_rows.size()); ++r) {
@@ -420,7 +420,7 @@ void TFrmpesqconta::showEvent(QShowEvent *event)
 void TFrmpesqconta::Procurar()
 {
     BankAccountSearch s;
-    s.codEmp = m_codEmp;
+    s.entity = m_entity;
     s.conta = EDITCONTA->text();
     s.recur = editRECUR->text();
     s.banco = editbanco->text().trimmed();

@@ -57,7 +57,7 @@ class TFrmpesqconta : public QDialog
     Q_OBJECT
 public:
     TFrmpesqconta(mirax::db::Connection &connection, mirax::Messenger &messenger,
-        const QString &codEmp, QWidget *owner = nullptr);
+        const mirax::Entity &entity, QWidget *owner = nullptr);
     QString value(const QString &column) const; // "conta", ...
     void Procurar(); // the search
     static QString lastAccount(); // the account chosen last in this run
@@ -82,7 +82,7 @@ private:
     void accept() override;
     mirax::db::Connection &m_conn;
     mirax::Messenger &m_messenger;
-    QString m_codEmp;
+    mirax::Entity m_entity;
     std::vector<mirax::db::Row> m_rows;
 };
 

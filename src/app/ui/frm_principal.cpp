@@ -445,7 +445,7 @@ bool TFrmPrincipal::FormShow()
         lblResolucao->setText(annexes::resolucaoCaption(m_mexer));
 
         // CdsEntidade
-        ANEXOS2005->showSession(m_mexer, m_tituloAnexos, entityBoxItems(m_conexao));
+        ANEXOS2005->showSession(m_mexer, entityBoxEntities(m_conexao));
     } catch (const db::DbError &e) {
         m_messenger->error(dbTitle, e.message());
         m_conexao.close();
