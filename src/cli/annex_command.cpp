@@ -2,15 +2,14 @@
 // the way the annex page prints it.
 
 #include "cli/cli.h"
+#include "cli/database.h"
 
 #include "annexes/annex_arguments.h"
 #include "annexes/annex_catalogue.h"
 #include "annexes/annex_pack.h"
 #include "base/client_record.h"
-#include "base/connection.h"
 #include "base/entities.h"
 #include "base/messages.h"
-#include "base/paths.h"
 #include "platform/interrupts.h"
 
 #include <QDir>
@@ -67,17 +66,12 @@ int runAnnexPack(const QStringList &args)
         printOut(annexes::packUsage());
         return ExitOk;
     }
-    const QString orbe = orbeIniPath();
-    const QString problem = orbeIniProblem(orbe);
-    if (!problem.isEmpty())
-        return refuse(problem);
-
     StderrMessenger messenger;
     try {
-        MainConnection main = ConexaoBeforeConnect(messenger, orbe);
-        if (!main.ok)
-            return ExitFailed;
-        db::Connection &conn = main.connection;
+        OpenedDatabase opened = openDatabase(messenger);
+        if (!opened)
+            return opened.exitCode;
+        db::Connection &conn = opened.connection();
         annexes::PackRun run;
         QString refusal;
         const auto sel = chosenSelection(conn, a.month, a.entity, a.group, a.code, &refusal);
@@ -134,17 +128,12 @@ int runAnnex(const QStringList &args)
     }
     const annexes::AnnexEntry &entry = *a.entry;
 
-    const QString orbe = orbeIniPath();
-    const QString problem = orbeIniProblem(orbe);
-    if (!problem.isEmpty())
-        return refuse(problem);
-
     StderrMessenger messenger;
     try {
-        MainConnection main = ConexaoBeforeConnect(messenger, orbe);
-        if (!main.ok)
-            return ExitFailed;
-        db::Connection &conn = main.connection;
+        OpenedDatabase opened = openDatabase(messenger);
+        if (!opened)
+            return opened.exitCode;
+        db::Connection &conn = opened.connection();
 
         QString refusal;
         const auto chosen = chosenSelection(conn, a.month, a.entity, a.group, a.code, &refusal);

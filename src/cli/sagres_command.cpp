@@ -1,6 +1,7 @@
 // mirax8-cli sagres: the monthly SAGRES submission without the window.
 
 #include "cli/cli.h"
+#include "cli/database.h"
 
 #include "base/client_record.h"
 #include "base/command_line.h"
@@ -24,6 +25,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <optional>
+#include <utility>
+#include <variant>
 
 namespace mirax::cli {
 
@@ -210,7 +213,29 @@ QString actText(const QString &code)
     return QString::fromLatin1(acts[n - 1]);
 }
 
-int runSagres(const QStringList &args)
+// The command line, checked: every value the run takes from it.
+struct SagresArguments
+{
+    int month = 0; // 1..12; 0 when --month is not given
+    QString entity; // --entity, digits
+    std::optional<QString> output, ug, name, cpf, act; // given or not; act as "2 - Decreto"
+    QString logFile;
+    bool entityOnly = false, fullChart = false;
+    int initial = -1; // -1: the month rule, 0 send, 1 skip
+};
+
+// Numbers are digits only: toInt() would also take "+1" or blanks around them.
+bool digitsOnly(const QString &text, int maxDigits)
+{
+    if (text.isEmpty() || text.size() > maxDigits)
+        return false;
+    return std::all_of(text.begin(), text.end(),
+        [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
+}
+
+// The arguments, or the exit code of a command that ends here (the help, or a refusal
+// printed).
+std::variant<SagresArguments, int> parseSagresArguments(const QStringList &args)
 {
     const auto valueOption = [](const char *name, const char *valueName) {
         return QCommandLineOption(
@@ -236,84 +261,60 @@ int runSagres(const QStringList &args)
     const auto given = [&line](const char *name) { return line.isSet(QString::fromLatin1(name)); };
     const auto valueOf
         = [&line](const char *name) { return line.value(QString::fromLatin1(name)); };
-    const QString month = valueOf("month"), entity = valueOf("entity"), output = valueOf("output"),
-                  ug = valueOf("ug"), name = valueOf("name"), cpf = valueOf("cpf"),
-                  logFile = valueOf("log");
-    QString act = valueOf("act");
-    const bool entityOnly = given("entity-only"), fullChart = given("full-chart");
-    // -1: the month rule, 0 send, 1 skip
-    const int initial = given("skip-initial") ? 1 : given("send-initial") ? 0 : -1;
-    const bool haveOutput = given("output"), haveUg = given("ug"), haveName = given("name"),
-               haveCpf = given("cpf"), haveAct = given("act");
-
-    // Numbers are digits only: toInt() would also take "+1" or blanks around them.
-    const auto digitsOnly = [](const QString &text, int maxDigits) {
-        if (text.isEmpty() || text.size() > maxDigits)
-            return false;
-        return std::all_of(text.begin(), text.end(),
-            [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
+    const auto optional = [&](const char *name) {
+        return given(name) ? std::optional<QString>(valueOf(name)) : std::nullopt;
     };
-    if (entity.trimmed().isEmpty()) {
+    SagresArguments a;
+    a.entity = valueOf("entity");
+    a.output = optional("output");
+    a.ug = optional("ug");
+    a.name = optional("name");
+    a.cpf = optional("cpf");
+    a.act = optional("act");
+    a.logFile = valueOf("log");
+    a.entityOnly = given("entity-only");
+    a.fullChart = given("full-chart");
+    a.initial = given("skip-initial") ? 1 : given("send-initial") ? 0 : -1;
+
+    if (a.entity.trimmed().isEmpty()) {
         printError(QStringLiteral("Informe a entidade contábil: --entity N"));
         return ExitRefused;
     }
-    if (!digitsOnly(entity, 9)) {
+    if (!digitsOnly(a.entity, 9)) {
         printError(QStringLiteral("Entidade contábil inválida: %1 (use o número da entidade)")
-                       .arg(entity));
+                       .arg(a.entity));
         return ExitRefused;
     }
-    int monthNumber = 0;
+    const QString month = valueOf("month");
     if (!month.isEmpty()) {
-        monthNumber = digitsOnly(month, 2) ? month.toInt() : 0;
-        if (monthNumber < 1 || monthNumber > 12) {
+        a.month = digitsOnly(month, 2) ? month.toInt() : 0;
+        if (a.month < 1 || a.month > 12) {
             printError(QStringLiteral("Mês inválido: %1 (use 01 a 12)").arg(month));
             return ExitRefused;
         }
     }
     // As the SAGRES page takes it: up to 11 digits, nothing else (it goes into file 2).
-    if (haveCpf && !digitsOnly(cpf, 11)) {
-        printError(QStringLiteral("CPF inválido: %1 (use só os dígitos, até 11)").arg(cpf));
+    if (a.cpf && !digitsOnly(*a.cpf, 11)) {
+        printError(QStringLiteral("CPF inválido: %1 (use só os dígitos, até 11)").arg(*a.cpf));
         return ExitRefused;
     }
-    if (haveAct) {
-        const QString text = actText(act);
+    if (a.act) {
+        const QString text = actText(*a.act);
         if (text.isEmpty()) {
-            printError(QStringLiteral("Tipo de ato inválido: %1 (use 1 a 4)").arg(act));
+            printError(QStringLiteral("Tipo de ato inválido: %1 (use 1 a 4)").arg(*a.act));
             return ExitRefused;
         }
-        act = text;
+        a.act = text;
     }
+    return a;
+}
 
-    std::optional<LogFile> log;
-    if (!logFile.isEmpty()) {
-        log.emplace(logFile);
-        const QString problem = log->prepare();
-        if (!problem.isEmpty()) {
-            printError(problem);
-            return ExitRefused;
-        }
-    }
-
-    StderrMessenger messenger;
-    const QString ini = orbeIniPath();
-    const QString problem = orbeIniProblem(ini);
-    if (!problem.isEmpty()) {
-        printError(problem);
-        return ExitRefused;
-    }
-    MainConnection main = ConexaoBeforeConnect(messenger, ini);
-    if (!main.ok)
-        return ExitFailed;
-
-    QString dataFolder;
-    try {
-        dataFolder = CaminhoSistema(ini, QStringLiteral("D"));
-    } catch (const std::runtime_error &e) {
-        printError(QString::fromUtf8(e.what()));
-        return ExitFailed;
-    }
-
-    // The header fields as the SAGRES page shows them.
+// The run's input: the arguments over the header fields as the SAGRES page shows them
+// (MIRAXPARAM.ini, the client record) and the entity's SAGRES code, read in one snapshot.
+// Nothing when the database cannot be read (told).
+std::optional<sagres::RunInput> readRunInput(
+    MainConnection &main, const QString &dataFolder, const SagresArguments &a, Messenger &messenger)
+{
     const SagresHeader header = MiraxParam(dataFolder).readHeader();
     QString exercise = main.ano;
     QString secretary;
@@ -326,25 +327,25 @@ int runSagres(const QStringList &args)
             secretary = client->secn;
         }
         bool isNumber = false;
-        const int number = entity.trimmed().toInt(&isNumber);
+        const int number = a.entity.trimmed().toInt(&isNumber);
         if (isNumber)
             entityRow = findEntity(tx, number);
     } catch (const db::DbError &e) {
         printError(db::userText(e));
-        return ExitFailed;
+        return std::nullopt;
     }
 
     sagres::RunInput in;
-    in.month = monthNumber;
+    in.month = a.month;
     in.exercise = exercise;
-    in.nome = haveName ? name : (header.nome.isEmpty() ? secretary : header.nome);
-    in.cpf = haveCpf ? cpf : header.cpf;
-    in.ato = haveAct ? act : header.tipo;
-    in.caminho = haveOutput ? output : header.caminho;
-    in.empresa = entity.trimmed();
+    in.nome = a.name ? *a.name : (header.nome.isEmpty() ? secretary : header.nome);
+    in.cpf = a.cpf.value_or(header.cpf);
+    in.ato = a.act.value_or(header.tipo);
+    in.caminho = a.output.value_or(header.caminho);
+    in.empresa = a.entity.trimmed();
     in.unidade = header.unidade;
-    if (haveUg) {
-        in.unidade = ug;
+    if (a.ug) {
+        in.unidade = *a.ug;
     } else if (entityRow) {
         const QString code = entityRow->codaudesp;
         if (!code.isEmpty()) {
@@ -353,35 +354,50 @@ int runSagres(const QStringList &args)
             messenger.warning(QStringLiteral("Atenção"), sagres::missingManagingUnitText());
         }
     }
-    in.skipInitial = initial == -1 ? monthNumber != 1 : initial == 1;
-    in.consolidated = !entityOnly;
-    in.fullChart = fullChart;
+    in.skipInitial = a.initial == -1 ? a.month != 1 : a.initial == 1;
+    in.consolidated = !a.entityOnly;
+    in.fullChart = a.fullChart;
     in.dataFolder = dataFolder;
     in.saveHeader = false;
+    return in;
+}
 
+// The run, one line per file; Ctrl-C or SIGTERM acts as "Cancelar", also when it came before
+// the run began. The error log's text beside the result.
+std::pair<sagres::RunResult, QString> exportMonth(
+    db::Connection &connection, Messenger &messenger, const sagres::RunInput &in)
+{
     CliObserver observer;
-    sagres::SagresRun run(main.connection, messenger, &observer);
+    sagres::SagresRun run(connection, messenger, &observer);
     installTestKill(run);
-    // Ctrl-C or SIGTERM acts as "Cancelar", also when it came before the run began.
     interrupts::onInterrupt([&run] { run.requestCancel(); });
     if (interrupts::requested())
         run.requestCancel();
     const sagres::RunResult result = run.run(in);
     // From here on (the log) an interrupt is noted and the command still ends as the run did.
     interrupts::onInterrupt({});
+    return {result, run.logText()};
+}
 
-    const QString logText = run.logText();
+// The error log into its file, or printed after the files' lines. False when the file could
+// not be written (told).
+bool writeLog(std::optional<LogFile> &log, const QString &logText)
+{
     if (log) {
         const QString problem = log->write(logText + (logText.isEmpty() ? "" : "\n"));
         if (!problem.isEmpty()) {
             printError(problem);
-            return ExitFailed;
+            return false;
         }
     } else if (!logText.isEmpty()) {
         printOut(QLatin1Char('\n') + logText + QLatin1Char('\n'));
     }
+    return true;
+}
 
-    switch (result.outcome) {
+int exitCode(sagres::RunOutcome outcome)
+{
+    switch (outcome) {
     case sagres::RunOutcome::Completed:
     case sagres::RunOutcome::NothingExported:
         return ExitOk;
@@ -396,6 +412,44 @@ int runSagres(const QStringList &args)
         return ExitFailed;
     }
     return ExitFailed;
+}
+
+int runSagres(const QStringList &args)
+{
+    const auto parsed = parseSagresArguments(args);
+    if (const int *exit = std::get_if<int>(&parsed))
+        return *exit;
+    const SagresArguments &a = std::get<SagresArguments>(parsed);
+
+    std::optional<LogFile> log;
+    if (!a.logFile.isEmpty()) {
+        log.emplace(a.logFile);
+        const QString problem = log->prepare();
+        if (!problem.isEmpty()) {
+            printError(problem);
+            return ExitRefused;
+        }
+    }
+
+    StderrMessenger messenger;
+    OpenedDatabase opened = openDatabase(messenger);
+    if (!opened)
+        return opened.exitCode;
+    QString dataFolder;
+    try {
+        dataFolder = CaminhoSistema(opened.orbeIni, QStringLiteral("D"));
+    } catch (const std::runtime_error &e) {
+        printError(QString::fromUtf8(e.what()));
+        return ExitFailed;
+    }
+    const std::optional<sagres::RunInput> in = readRunInput(*opened.main, dataFolder, a, messenger);
+    if (!in)
+        return ExitFailed;
+
+    const auto [result, logText] = exportMonth(opened.connection(), messenger, *in);
+    if (!writeLog(log, logText))
+        return ExitFailed;
+    return exitCode(result.outcome);
 }
 
 const Registrar registrar(
