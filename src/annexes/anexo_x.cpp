@@ -73,7 +73,7 @@ void normaliseEspecial(db::Connection &connection, int lockTimeoutSeconds)
 {
     // Ctrl-C waits until the flags are committed or rolled back; the annex then stops, and the
     // connection is detached before the command ends as cancelled.
-    interrupts::DeferInterrupts write;
+    platform::interrupts::DeferInterrupts write;
     {
         db::TxOptions o;
         o.isolation = db::Isolation::ReadCommitted;

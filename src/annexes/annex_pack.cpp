@@ -198,7 +198,7 @@ PackResult writeAnnexPack(
                         line.files << csv;
                     break;
                 }
-            } catch (const interrupts::Interrupted &) {
+            } catch (const platform::interrupts::Interrupted &) {
                 throw; // the pack stops here
             } catch (const db::DbError &e) {
                 line.status = PackLine::Status::Failed;

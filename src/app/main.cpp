@@ -43,11 +43,11 @@ void endOnInterrupt()
 
 int main(int argc, char **argv)
 {
-    mirax::interrupts::install();
+    mirax::platform::interrupts::install();
     mirax::installQtMessageFilter();
     mirax::MiraxApplication app(argc, argv);
     mirax::installQtTranslations(app);
-    mirax::interrupts::onInterrupt(
+    mirax::platform::interrupts::onInterrupt(
         [] { QMetaObject::invokeMethod(qApp, endOnInterrupt, Qt::QueuedConnection); });
     QApplication::setApplicationName(QStringLiteral("TCE-PI"));
     // Dates as "dd/mm/yyyy" and the decimal comma of Brazilian settings.
@@ -90,7 +90,7 @@ int main(int argc, char **argv)
     g_window = &window;
     std::atexit(detachOnExit);
     window.showMaximized();
-    if (mirax::interrupts::requested()) { // a signal before the event loop ran
+    if (mirax::platform::interrupts::requested()) { // a signal before the event loop ran
         window.Conexao().close();
         return 4;
     }

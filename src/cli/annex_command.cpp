@@ -100,7 +100,7 @@ int runAnnexPack(const QStringList &args)
             return ExitFailed;
         }
         return result.anyFailed() ? ExitFailed : ExitOk;
-    } catch (const interrupts::Interrupted &) {
+    } catch (const platform::interrupts::Interrupted &) {
         return ExitCancelled; // the database write was let finish; main says so
     } catch (const db::DbError &e) {
         printError(db::userText(e));
@@ -176,7 +176,7 @@ int runAnnex(const QStringList &args)
             printError(QStringLiteral("Anexo %1: nenhum registro no mês %2")
                            .arg(entry.numeral, monthDigits(sel.month())));
         return ExitOk;
-    } catch (const interrupts::Interrupted &) {
+    } catch (const platform::interrupts::Interrupted &) {
         return ExitCancelled; // the database write was let finish; main says so
     } catch (const db::DbError &e) {
         printError(db::userText(e));

@@ -12,6 +12,8 @@
 
 namespace mirax::cli {
 
+using namespace mapping;
+
 namespace {
 
 const char *const kUsage

@@ -63,16 +63,16 @@ int main(int argc, char **argv)
     using namespace mirax::cli;
     // Ctrl-C and SIGTERM stop a command (exit 4), from the first instant on; a closed output
     // pipe does not.
-    mirax::interrupts::install();
+    mirax::platform::interrupts::install();
     // A command that has no cancel point of its own ends at once; its files are written to
     // temporary names first, so nothing cut short takes a final name. The SAGRES run sets its
     // own answer ("Cancelar") while it runs.
-    mirax::interrupts::onInterrupt([] {
+    mirax::platform::interrupts::onInterrupt([] {
         // (Inside a database write the command ends once the write is finished or rolled
         // back and the connection detached: exitAfterInterrupt() returns then.)
-        if (!mirax::interrupts::deferred())
+        if (!mirax::platform::interrupts::deferred())
             mirax::platform::writeText(stderr, QStringLiteral("Interrompido.\n"));
-        mirax::interrupts::exitAfterInterrupt(ExitCancelled);
+        mirax::platform::interrupts::exitAfterInterrupt(ExitCancelled);
     });
     mirax::platform::prepareConsole();
     // Tests: a disk that fills up after N bytes a file (MIRAX8_TEST_FILE_LIMIT=N).
@@ -120,7 +120,7 @@ int main(int argc, char **argv)
     }
     // A command that an interrupt kept from finishing ends as cancelled, whatever failed on the
     // way; one that finished (a published set) says so.
-    if (mirax::interrupts::requested() && status != ExitOk && status != ExitLogged) {
+    if (mirax::platform::interrupts::requested() && status != ExitOk && status != ExitLogged) {
         printError(QStringLiteral("Interrompido."));
         return ExitCancelled;
     }

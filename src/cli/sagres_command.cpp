@@ -88,7 +88,7 @@ public:
             if (name.size() == start.size() + 6 && name.startsWith(start))
                 platform::removeIfUnlocked(info.absolutePath() + QLatin1Char('/') + name);
         }
-        interrupts::createRemovedOnInterrupt([&] {
+        platform::interrupts::createRemovedOnInterrupt([&] {
             m_temp = platform::FileLock::createUnique(
                 info.absolutePath() + QLatin1Char('/') + start + QStringLiteral("XXXXXX"));
             return m_temp.held() ? m_temp.path() : QString();
@@ -109,7 +109,7 @@ public:
             return QStringLiteral("Erro ao gravar o arquivo \"%1\": %2")
                 .arg(QDir::toNativeSeparators(m_path),
                     platform::systemReason(platform::lastError()));
-        interrupts::keepOnInterrupt(m_temp.path());
+        platform::interrupts::keepOnInterrupt(m_temp.path());
         m_temp.release();
         m_temp = platform::FileLock();
         return {};
@@ -120,7 +120,7 @@ private:
     {
         if (m_temp.path().isEmpty())
             return;
-        interrupts::keepOnInterrupt(m_temp.path());
+        platform::interrupts::keepOnInterrupt(m_temp.path());
         m_temp.release();
         QFile::remove(m_temp.path());
     }
@@ -370,12 +370,12 @@ std::pair<sagres::RunResult, QString> exportMonth(
     CliObserver observer;
     sagres::SagresRun run(connection, messenger, &observer);
     installTestKill(run);
-    interrupts::onInterrupt([&run] { run.requestCancel(); });
-    if (interrupts::requested())
+    platform::interrupts::onInterrupt([&run] { run.requestCancel(); });
+    if (platform::interrupts::requested())
         run.requestCancel();
     const sagres::RunResult result = run.run(in);
     // From here on (the log) an interrupt is noted and the command still ends as the run did.
-    interrupts::onInterrupt({});
+    platform::interrupts::onInterrupt({});
     return {result, run.logText()};
 }
 

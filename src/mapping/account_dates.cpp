@@ -2,7 +2,7 @@
 
 #include "base/db/database.h"
 
-namespace mirax {
+namespace mirax::mapping {
 
 AccountDates::AccountDates(db::Connection &connection)
     : DateRelations(connection,
@@ -54,4 +54,4 @@ SaveResult AccountDates::writeChanges()
         saveLockTimeout());
 }
 
-} // namespace mirax
+} // namespace mirax::mapping

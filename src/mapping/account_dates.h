@@ -8,8 +8,10 @@ class Connection;
 }
 
 namespace mirax {
-
 class Messenger;
+}
+
+namespace mirax::mapping {
 
 class AccountDates : public DateRelations
 {
@@ -23,4 +25,4 @@ public:
     SaveResult writeChanges() override;
 };
 
-} // namespace mirax
+} // namespace mirax::mapping

@@ -3,7 +3,7 @@
 #include "base/db/database.h"
 #include "base/messages.h"
 
-namespace mirax {
+namespace mirax::mapping {
 
 BankAccountDates::BankAccountDates(db::Connection &connection)
     : DateRelations(connection,
@@ -63,4 +63,4 @@ SaveResult BankAccountDates::writeChanges()
         saveLockTimeout());
 }
 
-} // namespace mirax
+} // namespace mirax::mapping

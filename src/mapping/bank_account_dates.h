@@ -8,8 +8,10 @@ class Connection;
 }
 
 namespace mirax {
-
 class Messenger;
+}
+
+namespace mirax::mapping {
 
 class BankAccountDates : public DateRelations
 {
@@ -22,4 +24,4 @@ public:
     SaveResult writeChanges() override;
 };
 
-} // namespace mirax
+} // namespace mirax::mapping

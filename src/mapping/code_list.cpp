@@ -15,7 +15,7 @@
 
 #include <optional>
 
-namespace mirax {
+namespace mirax::mapping {
 
 namespace {
 
@@ -464,4 +464,4 @@ void reportCodeListOpen(const CodeListOpen &result, Messenger &messenger)
     }
 }
 
-} // namespace mirax
+} // namespace mirax::mapping

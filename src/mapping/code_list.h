@@ -8,8 +8,10 @@
 #include <QString>
 
 namespace mirax {
-
 class Messenger;
+}
+
+namespace mirax::mapping {
 
 struct CodeListRow
 {
@@ -89,4 +91,4 @@ void reportCodeListOpen(const CodeListOpen &result, Messenger &messenger);
 QString codeListMissingMessage();
 QString codeListHelpMessage();
 
-} // namespace mirax
+} // namespace mirax::mapping

@@ -1,6 +1,6 @@
 #include "mapping/code_list_table.h"
 
-namespace mirax {
+namespace mirax::mapping {
 
 namespace {
 
@@ -169,4 +169,4 @@ bool CodeListTable::removeRows(int, int, const QModelIndex &)
     return false;
 }
 
-} // namespace mirax
+} // namespace mirax::mapping

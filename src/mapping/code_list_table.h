@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-namespace mirax {
+namespace mirax::mapping {
 
 class CodeListTable : public QAbstractTableModel
 {
@@ -61,4 +61,4 @@ bool codeListMatches(const QString &description, const QString &filterText);
 // The rows a search leaves visible.
 QList<CodeListRow> filterCodeList(const QList<CodeListRow> &rows, const QString &filterText);
 
-} // namespace mirax
+} // namespace mirax::mapping

@@ -2,7 +2,7 @@
 
 #include "base/messages.h"
 
-namespace mirax {
+namespace mirax::mapping {
 
 bool DateRelations::setDate(int row, const QDate &date)
 {
@@ -27,4 +27,4 @@ bool DateRelations::salvar(Messenger &messenger)
     return reportSave(writeChanges(), QString::fromUtf8(kInformacoesSalvas), messenger);
 }
 
-} // namespace mirax
+} // namespace mirax::mapping

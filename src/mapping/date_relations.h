@@ -14,8 +14,10 @@ class Connection;
 }
 
 namespace mirax {
-
 class Messenger;
+}
+
+namespace mirax::mapping {
 
 // What the two date windows share: DT_INSERIR per row and "Alterar Todas".
 class DateRelations : public SaveLockTimeout
@@ -45,4 +47,4 @@ protected:
     EditTable m_table;
 };
 
-} // namespace mirax
+} // namespace mirax::mapping

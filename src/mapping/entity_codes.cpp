@@ -5,7 +5,7 @@
 
 #include <QRegularExpression>
 
-namespace mirax {
+namespace mirax::mapping {
 
 EntityCodes::EntityCodes(db::Connection &connection)
     : m_connection(connection)
@@ -56,4 +56,4 @@ bool EntityCodes::salvar(Messenger &messenger)
     return reportSave(writeChanges(), QString::fromUtf8(kAlteracaoSalva), messenger);
 }
 
-} // namespace mirax
+} // namespace mirax::mapping

@@ -12,8 +12,10 @@ class Connection;
 }
 
 namespace mirax {
-
 class Messenger;
+}
+
+namespace mirax::mapping {
 
 class EntityCodes : public SaveLockTimeout
 {
@@ -35,4 +37,4 @@ private:
     EditTable m_table;
 };
 
-} // namespace mirax
+} // namespace mirax::mapping

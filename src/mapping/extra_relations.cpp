@@ -5,7 +5,7 @@
 #include "base/settings.h"
 #include "base/sql_like.h"
 
-namespace mirax {
+namespace mirax::mapping {
 
 namespace {
 
@@ -295,4 +295,4 @@ bool ExtraRelations::salvar(Messenger &messenger)
     return reportSave(writeChanges(), QString::fromUtf8(kInformacoesSalvas), messenger);
 }
 
-} // namespace mirax
+} // namespace mirax::mapping

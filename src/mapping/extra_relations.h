@@ -13,8 +13,10 @@ class Connection;
 }
 
 namespace mirax {
-
 class Messenger;
+}
+
+namespace mirax::mapping {
 
 class ExtraRelations : public SaveLockTimeout
 {
@@ -78,4 +80,4 @@ private:
     EditTable m_table;
 };
 
-} // namespace mirax
+} // namespace mirax::mapping

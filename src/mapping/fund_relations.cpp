@@ -3,7 +3,7 @@
 #include "base/db/database.h"
 #include "base/messages.h"
 
-namespace mirax {
+namespace mirax::mapping {
 
 FundRelations::FundRelations(db::Connection &connection)
     : m_connection(connection)
@@ -58,4 +58,4 @@ bool FundRelations::salvar(Messenger &messenger)
     return reportSave(writeChanges(), QString::fromUtf8(kInformacoesSalvas), messenger);
 }
 
-} // namespace mirax
+} // namespace mirax::mapping

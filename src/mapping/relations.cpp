@@ -4,7 +4,7 @@
 
 #include <QRegularExpression>
 
-namespace mirax {
+namespace mirax::mapping {
 
 QStringList entityItems(db::Connection &connection)
 {
@@ -38,4 +38,4 @@ QString balcoEmpresa(const QString &balco, const QVariant &empresa)
     return balco + QStringLiteral("%1").arg(empresa.toLongLong(), 2, 10, QLatin1Char('0'));
 }
 
-} // namespace mirax
+} // namespace mirax::mapping

@@ -22,7 +22,7 @@ namespace mirax::db {
 class Connection;
 }
 
-namespace mirax {
+namespace mirax::mapping {
 
 inline const char *const kInformacoesSalvas = "Informações Salvas Com Sucesso!";
 inline const char *const kAlteracaoSalva = "Alteração Salva Com Sucesso!";
@@ -42,4 +42,4 @@ std::optional<int> entityOfItem(const QString &item);
 // ("211801" of entity 1 is "21180101").
 QString balcoEmpresa(const QString &balco, const QVariant &empresa);
 
-} // namespace mirax
+} // namespace mirax::mapping

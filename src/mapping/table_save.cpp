@@ -5,7 +5,7 @@
 
 #include <exception>
 
-namespace mirax {
+namespace mirax::mapping {
 
 namespace {
 
@@ -131,4 +131,4 @@ bool reportSave(const SaveResult &result, const QString &successText, Messenger 
     return result.ok;
 }
 
-} // namespace mirax
+} // namespace mirax::mapping

@@ -18,8 +18,10 @@ class Connection;
 }
 
 namespace mirax {
-
 class Messenger;
+}
+
+namespace mirax::mapping {
 
 // How long a save waits for a row held by another transaction before it gives up.
 inline constexpr int kSaveLockTimeoutSeconds = 5;
@@ -76,4 +78,4 @@ QString saveFailureMessage(const SaveResult &result);
 // committed, the failure message otherwise. Returns whether it committed.
 bool reportSave(const SaveResult &result, const QString &successText, Messenger &messenger);
 
-} // namespace mirax
+} // namespace mirax::mapping

@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <mutex>
 
-namespace mirax::interrupts {
+namespace mirax::platform::interrupts {
 
 namespace {
 
@@ -188,4 +188,4 @@ Counts counts()
     return {g_own.load(), g_firebird.load()};
 }
 
-} // namespace mirax::interrupts
+} // namespace mirax::platform::interrupts

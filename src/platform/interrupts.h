@@ -23,7 +23,7 @@
 #include <functional>
 #include <stdexcept>
 
-namespace mirax::interrupts {
+namespace mirax::platform::interrupts {
 
 // Interrupts taken as described above. Safe to call more than once.
 void install();
@@ -94,4 +94,4 @@ bool installed();
 void setInstalled();
 } // namespace detail
 
-} // namespace mirax::interrupts
+} // namespace mirax::platform::interrupts

@@ -9,7 +9,7 @@
 
 #include <exception>
 
-namespace mirax {
+namespace mirax::tools {
 
 namespace {
 
@@ -205,4 +205,4 @@ ConsultaRows runConsulta(
     return out;
 }
 
-} // namespace mirax
+} // namespace mirax::tools

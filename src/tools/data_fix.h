@@ -16,8 +16,10 @@ class Connection;
 }
 
 namespace mirax {
-
 class Messenger;
+}
+
+namespace mirax::tools {
 
 enum class FixSection { Acao, Unidade, Programa };
 
@@ -73,4 +75,4 @@ QString upperAscii(const QString &text);
 ConsultaRows runConsulta(
     db::Connection &connection, const QString &filtro, const QString &campo, const QString &search);
 
-} // namespace mirax
+} // namespace mirax::tools

@@ -22,6 +22,7 @@
 #include <functional>
 
 using namespace mirax;
+using namespace mirax::mapping;
 using mirax::test::RecordingMessenger;
 using mirax::test::TempOrbeHome;
 

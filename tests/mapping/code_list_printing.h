@@ -4,11 +4,11 @@
 
 #include <ostream>
 
-namespace mirax {
+namespace mirax::mapping {
 
 inline void PrintTo(const CodeListRow &row, std::ostream *os)
 {
     *os << '{' << row.codigo.toStdString() << ", " << row.descricao.toStdString() << '}';
 }
 
-} // namespace mirax
+} // namespace mirax::mapping

@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 
 using namespace mirax;
+using namespace mirax::mapping;
 
 namespace {
 

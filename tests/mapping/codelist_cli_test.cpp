@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 
 using namespace mirax;
+using namespace mirax::mapping;
 
 namespace {
 

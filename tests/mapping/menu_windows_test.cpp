@@ -23,6 +23,8 @@
 #include <functional>
 
 using namespace mirax;
+using namespace mirax::mapping;
+using namespace mirax::tools;
 using namespace mirax::test;
 
 namespace {

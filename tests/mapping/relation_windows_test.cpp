@@ -20,6 +20,7 @@
 #include <QTest>
 
 using namespace mirax;
+using namespace mirax::mapping;
 using namespace mirax::test;
 using Mode = ExtraRelations::Mode;
 

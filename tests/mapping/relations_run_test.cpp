@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 using namespace mirax;
+using namespace mirax::mapping;
 using namespace mirax::test;
 
 namespace {

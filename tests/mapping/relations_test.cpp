@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 
 using namespace mirax;
+using namespace mirax::mapping;
 using namespace mirax::test;
 using Mode = ExtraRelations::Mode;
 

@@ -22,6 +22,7 @@
 #include <QToolButton>
 
 using namespace mirax;
+using namespace mirax::mapping;
 
 namespace {
 

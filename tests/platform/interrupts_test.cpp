@@ -37,9 +37,9 @@ int signalAfterAttach(int sig, bool asTheClientWould = false)
 {
     const pid_t pid = ::fork();
     if (pid == 0) {
-        interrupts::install();
+        platform::interrupts::install();
         bool stopped = false;
-        interrupts::onInterrupt([&stopped] { stopped = true; });
+        platform::interrupts::onInterrupt([&stopped] { stopped = true; });
         try {
             test::TempDatabase db;
             (void)db.connection().begin().queryOne(QStringLiteral("SELECT 1 FROM RDB$DATABASE"));
@@ -51,9 +51,9 @@ int signalAfterAttach(int sig, bool asTheClientWould = false)
             } else {
                 ::kill(::getpid(), sig); // to the process, as kill(1) and Ctrl-C send it
             }
-            for (int i = 0; i < 200 && !interrupts::requested(); ++i)
+            for (int i = 0; i < 200 && !platform::interrupts::requested(); ++i)
                 QThread::msleep(10);
-            if (!interrupts::requested())
+            if (!platform::interrupts::requested())
                 ::_exit(1);
             auto row
                 = db.connection().begin().queryOne(QStringLiteral("SELECT 2 FROM RDB$DATABASE"));
@@ -62,7 +62,7 @@ int signalAfterAttach(int sig, bool asTheClientWould = false)
         } catch (...) {
             ::_exit(2);
         }
-        const interrupts::Counts c = interrupts::counts();
+        const platform::interrupts::Counts c = platform::interrupts::counts();
         ::_exit(10 + (c.ownHandler > 0 ? 1 : 0) + (c.firebirdCallback > 0 ? 2 : 0));
     }
     int status = 0;
@@ -102,22 +102,22 @@ TEST(Interrupts, ADatabaseWriteIsNotCutShort)
     const auto child = [&](bool insideAWrite) {
         const pid_t pid = ::fork();
         if (pid == 0) {
-            interrupts::install();
-            interrupts::onInterrupt([] { interrupts::exitAfterInterrupt(4); });
+            platform::interrupts::install();
+            platform::interrupts::onInterrupt([] { platform::interrupts::exitAfterInterrupt(4); });
             QFile(temporary).open(QIODevice::WriteOnly);
-            interrupts::removeOnInterrupt(temporary);
-            std::optional<interrupts::DeferInterrupts> write;
+            platform::interrupts::removeOnInterrupt(temporary);
+            std::optional<platform::interrupts::DeferInterrupts> write;
             if (insideAWrite)
                 write.emplace();
             ::kill(::getpid(), SIGINT);
-            for (int i = 0; i < 200 && !interrupts::requested(); ++i)
+            for (int i = 0; i < 200 && !platform::interrupts::requested(); ++i)
                 QThread::msleep(10);
             QThread::msleep(100); // the handler has run by now
             if (!write)
                 ::_exit(1); // the interrupt did not end the process
             try {
                 write->end();
-            } catch (const interrupts::Interrupted &) {
+            } catch (const platform::interrupts::Interrupted &) {
                 ::_exit(QFile::exists(temporary) ? 20 : 2);
             }
             ::_exit(3);
@@ -138,15 +138,15 @@ TEST(Interrupts, ADatabaseWriteIsNotCutShort)
 // command's exit waits, and the write's end says it was interrupted.
 TEST(Interrupts, ConsoleControlEventsBecomeTheStopRequest)
 {
-    interrupts::install();
+    platform::interrupts::install();
     AllocConsole(); // fails harmlessly when the process has one already
     SetConsoleCtrlHandler(nullptr, FALSE); // Ctrl-C not ignored, as in a console started by hand
     std::atomic<int> calls {0};
-    interrupts::onInterrupt([&calls] {
+    platform::interrupts::onInterrupt([&calls] {
         ++calls;
-        interrupts::exitAfterInterrupt(4); // returns: a write is open
+        platform::interrupts::exitAfterInterrupt(4); // returns: a write is open
     });
-    interrupts::DeferInterrupts write;
+    platform::interrupts::DeferInterrupts write;
     for (const DWORD event : {DWORD(CTRL_C_EVENT), DWORD(CTRL_BREAK_EVENT)}) {
         SCOPED_TRACE(event);
         const int before = calls.load();
@@ -156,12 +156,12 @@ TEST(Interrupts, ConsoleControlEventsBecomeTheStopRequest)
         for (int i = 0; i < 200 && calls.load() == before; ++i)
             QThread::msleep(10);
         EXPECT_EQ(calls.load(), before + 1);
-        EXPECT_EQ(interrupts::lastSignal(), SIGINT);
+        EXPECT_EQ(platform::interrupts::lastSignal(), SIGINT);
     }
-    EXPECT_TRUE(interrupts::requested());
-    EXPECT_GE(interrupts::counts().ownHandler, 2);
-    EXPECT_THROW(write.end(), interrupts::Interrupted);
-    interrupts::onInterrupt({});
+    EXPECT_TRUE(platform::interrupts::requested());
+    EXPECT_GE(platform::interrupts::counts().ownHandler, 2);
+    EXPECT_THROW(write.end(), platform::interrupts::Interrupted);
+    platform::interrupts::onInterrupt({});
 }
 
 #endif

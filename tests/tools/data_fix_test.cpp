@@ -25,6 +25,7 @@
 #include <functional>
 
 using namespace mirax;
+using namespace mirax::tools;
 using namespace mirax::test;
 
 namespace {

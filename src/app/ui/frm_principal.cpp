@@ -52,6 +52,8 @@
 #include <stdexcept>
 
 using namespace mirax;
+using namespace mirax::mapping;
+using namespace mirax::tools;
 
 namespace {
 

@@ -47,7 +47,7 @@ namespace {
 int engineShutdown(const int reason, const int mask, void *)
 {
     if ((mask & fb_shut_confirmation) && reason == fb_shutrsn_signal)
-        return interrupts::takeEngineShutdown() ? 1 : 0;
+        return platform::interrupts::takeEngineShutdown() ? 1 : 0;
     return 0;
 }
 

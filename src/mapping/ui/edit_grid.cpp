@@ -13,7 +13,7 @@
 #include <QTableView>
 #include <QValidator>
 
-namespace mirax {
+namespace mirax::mapping {
 
 namespace {
 
@@ -365,4 +365,4 @@ int currentTableRow(const QTableView *grid)
     return current.isValid() ? model->tableRow(current.row()) : -1;
 }
 
-} // namespace mirax
+} // namespace mirax::mapping

@@ -16,8 +16,10 @@ class QLineEdit;
 class QTableView;
 
 namespace mirax {
-
 class Messenger;
+}
+
+namespace mirax::mapping {
 
 struct GridColumn
 {
@@ -100,4 +102,4 @@ bool postEdit(QTableView *grid);
 // The current row of a grid as a row of the table, -1 when none.
 int currentTableRow(const QTableView *grid);
 
-} // namespace mirax
+} // namespace mirax::mapping

@@ -12,7 +12,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-namespace mirax {
+namespace mirax::mapping {
 
 namespace {
 
@@ -229,4 +229,4 @@ void TfrmContaCorrentePI::btnOKClick()
     refreshGrid();
 }
 
-} // namespace mirax
+} // namespace mirax::mapping

@@ -10,7 +10,7 @@ class QComboBox;
 class QLineEdit;
 class QTableView;
 
-namespace mirax {
+namespace mirax::mapping {
 
 class TfrmContaContabilPI : public RelationDialog
 {
@@ -63,4 +63,4 @@ private:
     BankAccountDates m_relations;
 };
 
-} // namespace mirax
+} // namespace mirax::mapping

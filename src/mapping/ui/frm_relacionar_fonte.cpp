@@ -9,7 +9,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-namespace mirax {
+namespace mirax::mapping {
 
 TFrmRelacionarFonte::TFrmRelacionarFonte(const MappingContext &context, QWidget *parent)
     : RelationDialog(context, parent)
@@ -87,4 +87,4 @@ bool TFrmRelacionarFonte::eventFilter(QObject *watched, QEvent *event)
     return RelationDialog::eventFilter(watched, event);
 }
 
-} // namespace mirax
+} // namespace mirax::mapping

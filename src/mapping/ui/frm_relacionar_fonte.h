@@ -6,7 +6,7 @@
 
 class QTableView;
 
-namespace mirax {
+namespace mirax::mapping {
 
 class TFrmRelacionarFonte : public RelationDialog
 {
@@ -32,4 +32,4 @@ private:
     FundRelations m_relations;
 };
 
-} // namespace mirax
+} // namespace mirax::mapping

@@ -9,7 +9,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-namespace mirax {
+namespace mirax::mapping {
 
 TFSagreEntidade::TFSagreEntidade(const MappingContext &context, QWidget *parent)
     : RelationDialog(context, parent)
@@ -68,4 +68,4 @@ void TFSagreEntidade::btnOKClick()
     refreshGrid();
 }
 
-} // namespace mirax
+} // namespace mirax::mapping

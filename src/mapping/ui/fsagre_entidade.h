@@ -6,7 +6,7 @@
 
 class QTableView;
 
-namespace mirax {
+namespace mirax::mapping {
 
 class TFSagreEntidade : public RelationDialog
 {
@@ -28,4 +28,4 @@ private:
     EntityCodes m_relations;
 };
 
-} // namespace mirax
+} // namespace mirax::mapping

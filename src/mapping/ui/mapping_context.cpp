@@ -4,7 +4,7 @@
 
 #include <QLabel>
 
-namespace mirax {
+namespace mirax::mapping {
 
 std::optional<QString> pickCode(
     const MappingContext &context, QWidget *parent, const PickRequest &request)
@@ -25,4 +25,4 @@ std::optional<QString> pickCode(
     return row->codigo;
 }
 
-} // namespace mirax
+} // namespace mirax::mapping

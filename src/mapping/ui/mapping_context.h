@@ -14,8 +14,10 @@ class Connection;
 }
 
 namespace mirax {
-
 class Messenger;
+}
+
+namespace mirax::mapping {
 
 struct PickRequest
 {
@@ -41,4 +43,4 @@ struct MappingContext
 std::optional<QString> pickCode(
     const MappingContext &context, QWidget *parent, const PickRequest &request);
 
-} // namespace mirax
+} // namespace mirax::mapping

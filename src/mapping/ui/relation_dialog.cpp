@@ -10,7 +10,7 @@
 
 #include <exception>
 
-namespace mirax {
+namespace mirax::mapping {
 
 RelationDialog::RelationDialog(const MappingContext &context, QWidget *parent)
     : QDialog(parent)
@@ -94,4 +94,4 @@ void RelationDialog::reject()
     QDialog::reject();
 }
 
-} // namespace mirax
+} // namespace mirax::mapping

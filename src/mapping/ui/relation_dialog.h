@@ -14,7 +14,7 @@ class QLabel;
 class QPushButton;
 class QTableView;
 
-namespace mirax {
+namespace mirax::mapping {
 
 class RelationDialog : public QDialog
 {
@@ -49,4 +49,4 @@ private:
     bool m_shown = false;
 };
 
-} // namespace mirax
+} // namespace mirax::mapping

@@ -17,7 +17,7 @@
 
 #include <exception>
 
-namespace mirax {
+namespace mirax::mapping {
 
 TFLista::TFLista(Messenger &messenger, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
@@ -187,4 +187,4 @@ bool TFLista::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
-} // namespace mirax
+} // namespace mirax::mapping

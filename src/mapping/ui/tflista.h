@@ -15,9 +15,12 @@ class QTableView;
 class QToolButton;
 
 namespace mirax {
+class Messenger;
+}
+
+namespace mirax::mapping {
 
 class CodeListTable;
-class Messenger;
 
 class TFLista : public QDialog
 {
@@ -60,4 +63,4 @@ private:
     QString m_dataFolder;
 };
 
-} // namespace mirax
+} // namespace mirax::mapping

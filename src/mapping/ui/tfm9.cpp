@@ -15,7 +15,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-namespace mirax {
+namespace mirax::mapping {
 
 namespace {
 
@@ -341,4 +341,4 @@ void TFM9::relacionar()
     grid->setFocus();
 }
 
-} // namespace mirax
+} // namespace mirax::mapping

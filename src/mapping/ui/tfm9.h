@@ -17,7 +17,7 @@ class QPushButton;
 class QTabWidget;
 class QTableView;
 
-namespace mirax {
+namespace mirax::mapping {
 
 class EditTableModel;
 
@@ -86,4 +86,4 @@ private:
     bool m_shown = false;
 };
 
-} // namespace mirax
+} // namespace mirax::mapping

@@ -7,7 +7,7 @@
 #include <pthread.h>
 #include <thread>
 
-namespace mirax::interrupts {
+namespace mirax::platform::interrupts {
 
 namespace {
 
@@ -54,4 +54,4 @@ void install()
     });
 }
 
-} // namespace mirax::interrupts
+} // namespace mirax::platform::interrupts

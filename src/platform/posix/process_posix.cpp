@@ -15,7 +15,7 @@ bool startDetached(const QString &program, const QStringList &arguments)
     process.setProgram(program);
     process.setArguments(arguments);
     // The tool starts with the usual signals, not with the ones this program blocks.
-    process.setChildProcessModifier(interrupts::restoreInChild);
+    process.setChildProcessModifier(platform::interrupts::restoreInChild);
     return process.startDetached();
 }
 

@@ -8,7 +8,7 @@
 #include <csignal>
 #include <mutex>
 
-namespace mirax::interrupts {
+namespace mirax::platform::interrupts {
 
 namespace {
 
@@ -45,4 +45,4 @@ void install()
     });
 }
 
-} // namespace mirax::interrupts
+} // namespace mirax::platform::interrupts

@@ -17,7 +17,7 @@
 
 #include <exception>
 
-namespace mirax {
+namespace mirax::tools {
 
 TfrmAcerto::TfrmAcerto(db::Connection &connection, Messenger &messenger, QWidget *parent)
     : QDialog(parent)
@@ -178,4 +178,4 @@ void TfrmAcerto::SpeedButton2Click()
     consultar(FixSection::Unidade, Edit3);
 }
 
-} // namespace mirax
+} // namespace mirax::tools

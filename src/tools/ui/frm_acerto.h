@@ -16,8 +16,10 @@ class Connection;
 }
 
 namespace mirax {
-
 class Messenger;
+}
+
+namespace mirax::tools {
 
 class TfrmAcerto : public QDialog
 {
@@ -73,4 +75,4 @@ private:
     bool m_shown = false;
 };
 
-} // namespace mirax
+} // namespace mirax::tools

@@ -17,7 +17,7 @@
 
 #include <exception>
 
-namespace mirax {
+namespace mirax::tools {
 
 TfrmCosulta::TfrmCosulta(db::Connection &connection, Messenger &messenger, QWidget *parent)
     : QDialog(parent,
@@ -130,4 +130,4 @@ QString TfrmCosulta::currentText(const QString &column) const
     return displayText(m_rows.rows[current.row()][c]);
 }
 
-} // namespace mirax
+} // namespace mirax::tools

@@ -17,8 +17,10 @@ class Connection;
 }
 
 namespace mirax {
-
 class Messenger;
+}
+
+namespace mirax::tools {
 
 class TfrmCosulta : public QDialog
 {
@@ -55,4 +57,4 @@ private:
     ConsultaRows m_rows;
 };
 
-} // namespace mirax
+} // namespace mirax::tools
