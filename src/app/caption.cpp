@@ -9,7 +9,7 @@
 #include <vector>
 #endif
 
-namespace mirax {
+namespace mirax::app {
 
 QString VersaoPrograma()
 {
@@ -55,4 +55,4 @@ QString mainWindowCaption(const QString &executablePath)
         + QStringLiteral("   ") + QStringLiteral("Versão : ") + VersaoPrograma();
 }
 
-} // namespace mirax
+} // namespace mirax::app

@@ -3,7 +3,7 @@
 
 #include <QString>
 
-namespace mirax {
+namespace mirax::app {
 
 // The version CMake gives the project: four numbers joined by ".".
 QString VersaoPrograma();
@@ -14,4 +14,4 @@ QString VersaoPrograma();
 QString mainWindowCaption(const QString &executablePath);
 QString defaultMainWindowCaption();
 
-} // namespace mirax
+} // namespace mirax::app

@@ -5,7 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 
-namespace mirax {
+namespace mirax::app {
 
 QString duplicateSupplierToolName()
 {
@@ -42,4 +42,4 @@ bool ExecutaPrograma(const QString &program, const QStringList &arguments)
     return platform::startDetached(program, arguments);
 }
 
-} // namespace mirax
+} // namespace mirax::app

@@ -4,7 +4,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace mirax {
+namespace mirax::app {
 
 // The duplicate-supplier tool beside the program: "VezAroviruvuz" (".exe" on Windows); its
 // path with the system's separators.
@@ -19,4 +19,4 @@ QString duplicateSupplierToolFailedText();
 // the process was started.
 bool ExecutaPrograma(const QString &program, const QStringList &arguments = {});
 
-} // namespace mirax
+} // namespace mirax::app

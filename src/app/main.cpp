@@ -15,6 +15,9 @@
 
 #include <cstdlib>
 
+using mirax::app::TFrmPackage;
+using mirax::app::TFrmPrincipal;
+
 namespace {
 
 // The window whose database is detached when the process ends through exit(), as Qt does when
@@ -45,8 +48,8 @@ int main(int argc, char **argv)
 {
     mirax::platform::interrupts::install();
     mirax::installQtMessageFilter();
-    mirax::MiraxApplication app(argc, argv);
-    mirax::installQtTranslations(app);
+    mirax::app::MiraxApplication app(argc, argv);
+    mirax::app::installQtTranslations(app);
     mirax::platform::interrupts::onInterrupt(
         [] { QMetaObject::invokeMethod(qApp, endOnInterrupt, Qt::QueuedConnection); });
     QApplication::setApplicationName(QStringLiteral("TCE-PI"));

@@ -21,6 +21,8 @@
 #include <QProgressDialog>
 #include <QPushButton>
 
+using namespace mirax::app;
+
 using namespace mirax;
 using namespace mirax::annexes;
 using mirax::test::AnnexDatabase;

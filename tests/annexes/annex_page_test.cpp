@@ -23,6 +23,8 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+using namespace mirax::app;
+
 using namespace mirax;
 using namespace mirax::annexes;
 using mirax::test::AnnexDatabase;

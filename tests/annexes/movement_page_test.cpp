@@ -16,6 +16,8 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+using namespace mirax::app;
+
 using namespace mirax;
 using namespace mirax::annexes;
 using mirax::test::MovementDatabase;
@@ -73,7 +75,7 @@ TEST_F(MovementPage, RowsSixToEightRunTheirAnnexes)
 
     closeNextModal("BitBtn2");
     page->lstMunicipaisClick(row(6));
-    EXPECT_EQ(modalClass, QStringLiteral("TFrmAnexo_VII_novo"));
+    EXPECT_EQ(modalClass, QStringLiteral("mirax::annexes::TFrmAnexo_VII_novo"));
     EXPECT_EQ(modalTitle, QStringLiteral(" Impressão de Livro Caixa - (Consolidado)"));
     EXPECT_FALSE(w->ANEXOS2005->GVin->isHidden());
     EXPECT_TRUE(messenger.empty()) << messenger.transcript().toStdString();
@@ -89,7 +91,7 @@ TEST_F(MovementPage, RowsSixToEightRunTheirAnnexes)
     modalClass.clear();
     closeNextModal("btnVoltar");
     page->lstMunicipaisClick(row(8));
-    EXPECT_EQ(modalClass, QStringLiteral("TFAnexo_IX"));
+    EXPECT_EQ(modalClass, QStringLiteral("mirax::annexes::TFAnexo_IX"));
     EXPECT_FALSE(w->ANEXOS2005->GVin->isHidden());
     EXPECT_TRUE(messenger.empty()) << messenger.transcript().toStdString();
 }

@@ -13,6 +13,8 @@
 
 #include <vector>
 
+using namespace mirax::app;
+
 using namespace mirax;
 
 namespace {

@@ -24,6 +24,9 @@
 
 #include <functional>
 
+using namespace mirax::app;
+using namespace mirax::sagres;
+
 using mirax::test::TempDatabase;
 
 namespace {

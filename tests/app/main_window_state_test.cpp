@@ -13,6 +13,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+using namespace mirax::app;
+
 using namespace mirax;
 
 TEST(MainWindowCaption, NamesTheExecutablesDateAndVersion)

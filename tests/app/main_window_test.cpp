@@ -34,6 +34,9 @@
 
 #include <deque>
 
+using namespace mirax::app;
+using namespace mirax::sagres;
+
 namespace {
 
 using Recorder = mirax::test::RecordingMessenger;
@@ -275,7 +278,7 @@ TEST_F(MainWindowNoDb, DuplicateSupplierTool)
 
     // Present but not runnable: the failure message.
     recorder.messages.clear();
-    const QString tool = mirax::duplicateSupplierToolPath(home);
+    const QString tool = mirax::app::duplicateSupplierToolPath(home);
 #ifdef Q_OS_WIN
     // Windows has no execute permission: a file that is no program is refused by the system.
     writeFile(tool, "not a program\r\n");
@@ -503,9 +506,10 @@ TEST(PackageInformation, ListsTheLoadedModulesAndClosesOnEscape)
 TEST(UnhandledErrors, ShownWithTheApplicationTitle)
 {
     Recorder recorder;
-    mirax::showUnhandledError(recorder,
+    mirax::app::showUnhandledError(recorder,
         std::make_exception_ptr(mirax::db::DbError(QStringLiteral("Table unknown CADCLI"), -204)));
-    mirax::showUnhandledError(recorder, std::make_exception_ptr(std::runtime_error("disco cheio")));
+    mirax::app::showUnhandledError(
+        recorder, std::make_exception_ptr(std::runtime_error("disco cheio")));
     ASSERT_EQ(recorder.messages.size(), 2u);
     EXPECT_EQ(recorder.messages[0].title, QCoreApplication::applicationName());
     EXPECT_EQ(recorder.messages[0].icon, mirax::MessageIcon::Error);

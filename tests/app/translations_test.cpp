@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QTranslator>
 
+using namespace mirax::app;
+
 using namespace mirax;
 
 TEST(QtTranslations, StandardButtonsSpeakPortuguese)

@@ -28,6 +28,8 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+using namespace mirax::app;
+
 using namespace mirax;
 using namespace mirax::sagres;
 using mirax::test::SagresFixture;

@@ -22,6 +22,8 @@
 
 #include <functional>
 
+using namespace mirax::app;
+
 using namespace mirax;
 using namespace mirax::mapping;
 using namespace mirax::tools;

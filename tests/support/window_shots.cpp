@@ -34,6 +34,8 @@
 #include <functional>
 #include <memory>
 
+using namespace mirax::app;
+
 namespace {
 
 constexpr int kWaitMs = 20000; // for a window to open, or a run to end
@@ -302,14 +304,14 @@ void menuWindows(TFrmPrincipal &window)
 
 int main(int argc, char **argv)
 {
-    mirax::MiraxApplication app(argc, argv);
+    mirax::app::MiraxApplication app(argc, argv);
     if (argc != 2) {
         std::fprintf(stderr, "usage: window_shots OUTDIR (MIRAX_HOME: the installation)\n");
         return 2;
     }
     g_outDir = QDir(QString::fromLocal8Bit(argv[1])).absolutePath() + QLatin1Char('/');
     QDir().mkpath(g_outDir);
-    mirax::installQtTranslations(app);
+    mirax::app::installQtTranslations(app);
     QApplication::setApplicationName(QStringLiteral("TCE-PI"));
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     QGuiApplication::styleHints()->setCursorFlashTime(0);

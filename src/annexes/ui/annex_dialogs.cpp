@@ -19,8 +19,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-using namespace mirax;
-using namespace mirax::annexes;
+namespace mirax::annexes {
 
 namespace {
 
@@ -253,3 +252,5 @@ void TFAnexo_II_Novo::Imprime()
 {
     showOutput(anexoII(m_conn, m_selection(), options(), m_messenger));
 }
+
+} // namespace mirax::annexes

@@ -23,6 +23,8 @@ class Messenger;
 
 using AnnexSelectionSource = std::function<mirax::annexes::AnnexSelection()>;
 
+namespace mirax::annexes {
+
 class TfrmAnexo_I_Novo : public QDialog
 {
     Q_OBJECT
@@ -81,3 +83,5 @@ private:
     mirax::Messenger &m_messenger;
     AnnexSelectionSource m_selection;
 };
+
+} // namespace mirax::annexes

@@ -18,8 +18,7 @@
 
 #include <memory>
 
-using namespace mirax;
-using namespace mirax::annexes;
+namespace mirax::annexes {
 
 // ---------------------------------------------------------------- Anexo VII
 
@@ -158,3 +157,5 @@ void TFAnexo_IX::Imprime()
     const AnnexOutput out = anexoIXReport(m_conn, m_selection(), options());
     showAnnex(out, m_messenger, this);
 }
+
+} // namespace mirax::annexes

@@ -13,6 +13,8 @@ class QCheckBox;
 class QLabel;
 class QPushButton;
 
+namespace mirax::annexes {
+
 class TFrmAnexo_VII_novo : public QDialog
 {
     Q_OBJECT
@@ -58,3 +60,5 @@ private:
     mirax::Messenger &m_messenger;
     AnnexSelectionSource m_selection;
 };
+
+} // namespace mirax::annexes

@@ -7,6 +7,8 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+namespace mirax::annexes {
+
 Tfrmaguarde::Tfrmaguarde(QWidget *owner)
     : QWidget(owner, Qt::Tool | Qt::FramelessWindowHint)
 {
@@ -56,3 +58,5 @@ void Tfrmaguarde::setNote(const QString &text)
     note->setVisible(!text.isEmpty());
     adjustSize();
 }
+
+} // namespace mirax::annexes

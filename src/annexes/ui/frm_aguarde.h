@@ -3,6 +3,8 @@
 
 #include <QWidget>
 
+namespace mirax::annexes {
+
 class Tfrmaguarde : public QWidget
 {
     Q_OBJECT
@@ -13,3 +15,5 @@ public:
     // A line under the caption (what the annex writes to the database); empty hides it.
     void setNote(const QString &text);
 };
+
+} // namespace mirax::annexes

@@ -14,8 +14,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-using namespace mirax;
-using namespace mirax::annexes;
+namespace mirax::annexes {
 
 TFrmAnexo_XVI_Res1605::TFrmAnexo_XVI_Res1605(db::Connection &connection, Messenger &messenger,
     std::function<AnnexSelection()> selection, QWidget *owner)
@@ -117,3 +116,5 @@ void TFrmAnexo_XVI_Res1605::BtnImprimirClick()
         m_messenger.error(QStringLiteral("Erro"), exceptionText(e));
     }
 }
+
+} // namespace mirax::annexes

@@ -20,6 +20,8 @@ namespace mirax {
 class Messenger;
 }
 
+namespace mirax::annexes {
+
 class TFrmAnexo_XVI_Res1605 : public QDialog
 {
     Q_OBJECT
@@ -49,3 +51,5 @@ private:
     mirax::Messenger &m_messenger;
     std::function<mirax::annexes::AnnexSelection()> m_selection;
 };
+
+} // namespace mirax::annexes

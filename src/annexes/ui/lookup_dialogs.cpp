@@ -24,9 +24,6 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-using namespace mirax;
-using namespace mirax::annexes;
-
 namespace mirax::annexes::lookcolors {
 QColor oddRow()
 {
@@ -45,6 +42,8 @@ QColor title()
     return QColor(0x33, 0x62, 0x73);
 }
 } // namespace mirax::annexes::lookcolors
+
+namespace mirax::annexes {
 
 namespace {
 
@@ -609,3 +608,5 @@ QString TFrmPesqDestino::value(const QString &column) const
         return m_rows[size_t(r)].descricao;
     return QString();
 }
+
+} // namespace mirax::annexes

@@ -31,6 +31,8 @@ QColor selected(); // #F7DE9C
 QColor title(); // #336273
 } // namespace mirax::annexes::lookcolors
 
+namespace mirax::annexes {
+
 class TFrmPesquisaVinculo : public QDialog
 {
     Q_OBJECT
@@ -109,3 +111,5 @@ private:
     QButtonGroup *m_options = nullptr;
     std::vector<mirax::annexes::DestinoRow> m_rows;
 };
+
+} // namespace mirax::annexes

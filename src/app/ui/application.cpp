@@ -2,7 +2,7 @@
 
 #include "base/db/database.h"
 
-namespace mirax {
+namespace mirax::app {
 
 void showUnhandledError(Messenger &messenger, std::exception_ptr error)
 {
@@ -34,4 +34,4 @@ bool MiraxApplication::notify(QObject *receiver, QEvent *event)
     return false;
 }
 
-} // namespace mirax
+} // namespace mirax::app

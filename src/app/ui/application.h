@@ -8,7 +8,7 @@
 
 #include <exception>
 
-namespace mirax {
+namespace mirax::app {
 
 // Shows the error held by `error` as the application's default error message (application
 // title, error icon).
@@ -29,4 +29,4 @@ private:
     Messenger *m_messenger = nullptr;
 };
 
-} // namespace mirax
+} // namespace mirax::app

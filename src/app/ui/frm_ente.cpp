@@ -11,7 +11,7 @@
 
 #include <algorithm>
 
-namespace mirax {
+namespace mirax::app {
 
 namespace {
 
@@ -151,4 +151,4 @@ void TFrmEnte::btnOKClick()
     m_messenger.info(QStringLiteral("ATENÇÃO"), QStringLiteral("Parâmetro Salvo Com Sucesso!"));
 }
 
-} // namespace mirax
+} // namespace mirax::app

@@ -12,7 +12,7 @@ class QGroupBox;
 class QLineEdit;
 class QPushButton;
 
-namespace mirax {
+namespace mirax::app {
 
 class TFrmEnte : public QDialog
 {
@@ -40,4 +40,4 @@ private:
     QPushButton *btncancelar = nullptr;
 };
 
-} // namespace mirax
+} // namespace mirax::app

@@ -8,6 +8,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+namespace mirax::app {
+
 TFrmPackage::TFrmPackage(QWidget *parent)
     : QDialog(parent)
 {
@@ -55,3 +57,5 @@ void TFrmPackage::refresh()
                         : module.version + QStringLiteral(" (") + path + QLatin1Char(')'))});
     }
 }
+
+} // namespace mirax::app

@@ -5,6 +5,8 @@
 
 class QTreeWidget;
 
+namespace mirax::app {
+
 class TFrmPackage : public QDialog
 {
     Q_OBJECT
@@ -15,3 +17,5 @@ public:
 
     QTreeWidget *TreeView1 = nullptr;
 };
+
+} // namespace mirax::app

@@ -51,7 +51,8 @@
 
 #include <stdexcept>
 
-using namespace mirax;
+namespace mirax::app {
+
 using namespace mirax::mapping;
 using namespace mirax::tools;
 
@@ -183,14 +184,14 @@ TFrmPrincipal::TFrmPrincipal(Options options, QWidget *parent)
     annexes.messenger = m_messenger;
     annexes.connection = &m_conexao;
     ANEXOS2005 = new mirax::annexes::AnnexPage(std::move(annexes));
-    SagresPage::Context sagres;
+    sagres::SagresPage::Context sagres;
     sagres.messenger = m_messenger;
     sagres.connection = &m_conexao;
     sagres.dataFolder = [this] { return dataFolder(); };
     sagres.chooseFolder = std::move(options.chooseFolder);
-    tabGera = new SagresPage(std::move(sagres));
+    tabGera = new sagres::SagresPage(std::move(sagres));
     // Closing during a run waits for the file in progress; the page says when it is done.
-    connect(tabGera, &SagresPage::readyToClose, this, &QWidget::close);
+    connect(tabGera, &sagres::SagresPage::readyToClose, this, &QWidget::close);
     tbEstadual = new QWidget;
     tbEstadual->setObjectName(QStringLiteral("tbEstadual"));
     PageControl1->addWidget(tabPrincipal);
@@ -593,3 +594,5 @@ void TFrmPrincipal::closeEvent(QCloseEvent *event)
     m_conexao.close();
     QMainWindow::closeEvent(event);
 }
+
+} // namespace mirax::app

@@ -31,6 +31,8 @@ class QToolButton;
 class QTreeWidget;
 class QWidget;
 
+namespace mirax::app {
+
 class TFrmPrincipal : public QMainWindow
 {
     Q_OBJECT
@@ -109,7 +111,7 @@ public:
     QStackedWidget *PageControl1 = nullptr;
     QWidget *tabPrincipal = nullptr;
     mirax::annexes::AnnexPage *ANEXOS2005 = nullptr;
-    SagresPage *tabGera = nullptr; // S A G R E S
+    sagres::SagresPage *tabGera = nullptr; // S A G R E S
     QWidget *tbEstadual = nullptr;
 
     // menus
@@ -158,3 +160,5 @@ private:
     QString m_tituloAnexos;
     QLabel *m_panels[4] = {};
 };
+
+} // namespace mirax::app

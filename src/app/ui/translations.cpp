@@ -5,7 +5,7 @@
 #include <QLocale>
 #include <QTranslator>
 
-namespace mirax {
+namespace mirax::app {
 
 namespace {
 
@@ -67,4 +67,4 @@ QTranslator *installQtTranslations(QCoreApplication &app)
     return nullptr;
 }
 
-} // namespace mirax
+} // namespace mirax::app

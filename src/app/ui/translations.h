@@ -8,7 +8,7 @@
 class QCoreApplication;
 class QTranslator;
 
-namespace mirax {
+namespace mirax::app {
 
 // Loads Qt's pt_BR translations into the application and returns the installed translator
 // (owned by the application); nullptr when none could be found: the windows then keep Qt's
@@ -18,4 +18,4 @@ QTranslator *installQtTranslations(QCoreApplication &app);
 // The folders searched for qtbase_pt_BR.qm, first match wins.
 QStringList qtTranslationFolders();
 
-} // namespace mirax
+} // namespace mirax::app

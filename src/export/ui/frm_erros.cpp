@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace mirax::sagres {
+
 TFrmErros::TFrmErros(const QString &logText,
     std::function<mirax::sagres::ErrorReportHeader()> header, QWidget *parent)
     : QDialog(parent)
@@ -53,8 +55,7 @@ TFrmErros::TFrmErros(const QString &logText,
     connect(btnSair, &QPushButton::clicked, this, &QDialog::accept);
 }
 
-int mirax::sagres::previewErrorReport(
-    const ErrorReportHeader &header, const QString &logText, QWidget *parent)
+int previewErrorReport(const ErrorReportHeader &header, const QString &logText, QWidget *parent)
 {
     return report::previewReport(
         errorReport(header, logText), parent, {}, QStringLiteral("erros_sagres"));
@@ -74,5 +75,7 @@ void TFrmErros::btnImprimirClick()
         }
         QApplication::restoreOverrideCursor();
     }
-    mirax::sagres::previewErrorReport(header, Memo1->toPlainText(), this);
+    previewErrorReport(header, Memo1->toPlainText(), this);
 }
+
+} // namespace mirax::sagres

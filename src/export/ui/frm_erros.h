@@ -17,6 +17,8 @@ class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 
+namespace mirax::sagres {
+
 class TFrmErros : public QDialog
 {
     Q_OBJECT
@@ -38,3 +40,5 @@ public:
 private:
     std::function<mirax::sagres::ErrorReportHeader()> m_header;
 };
+
+} // namespace mirax::sagres

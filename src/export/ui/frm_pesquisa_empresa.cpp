@@ -8,6 +8,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+namespace mirax::sagres {
+
 QColor LookupGridDelegate::rowColor(int row, bool selected)
 {
     if (selected)
@@ -131,3 +133,5 @@ QString TFrmPesquisaEmpresa::value(const QString &column) const
         return row.codaudesp;
     return {};
 }
+
+} // namespace mirax::sagres

@@ -12,6 +12,8 @@
 class QTreeWidget;
 class QPushButton;
 
+namespace mirax::sagres {
+
 // The look shared by the lookup lists: alternating row colours, a gold selection, white
 // Arial titles on dark teal.
 class LookupGridDelegate : public QStyledItemDelegate
@@ -53,3 +55,5 @@ private:
     void okClick();
     std::vector<mirax::EntityRow> m_rows;
 };
+
+} // namespace mirax::sagres

@@ -35,8 +35,7 @@
 
 #include <mutex>
 
-using namespace mirax;
-using namespace mirax::sagres;
+namespace mirax::sagres {
 
 // Lives on the worker thread: forwards the run's progress to the page (queued) and its
 // messages to the page's messenger (waiting for the user's OK, as a modal box does).
@@ -716,3 +715,5 @@ QIcon SagresPage::imgStatus(int index)
     p.end();
     return QIcon(pix);
 }
+
+} // namespace mirax::sagres

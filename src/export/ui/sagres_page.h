@@ -31,6 +31,8 @@ class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 
+namespace mirax::sagres {
+
 class SagresPage : public QWidget
 {
     Q_OBJECT
@@ -138,3 +140,5 @@ private:
     mirax::sagres::RunResult m_lastResult;
     QTreeWidgetItem *m_current = nullptr; // ilst: the status row of the file being written
 };
+
+} // namespace mirax::sagres
