@@ -1,27 +1,16 @@
 #include "annexes/annex_pack.h"
 
-#include "annexes/annex_arguments.h"
+#include "annexes/annex_files.h"
 #include "annexes/annex_frame.h"
-#include "base/command_line.h"
 #include "base/messages.h"
 #include "platform/interrupts.h"
 
 #include <QDir>
-#include <QRegularExpression>
 #include <QTemporaryFile>
 
 namespace mirax::annexes {
 
 namespace {
-
-const QStringList kValueOptions {QStringLiteral("month"), QStringLiteral("entity"),
-    QStringLiteral("link-group"), QStringLiteral("link-code"), QStringLiteral("output")};
-
-bool digitsOnly(const QString &text, int maxLength)
-{
-    static const QRegularExpression re(QStringLiteral("^[0-9]+$"));
-    return text.size() <= maxLength && re.match(text).hasMatch();
-}
 
 QString oneLine(QString text)
 {
@@ -231,133 +220,6 @@ QString packConfirmationText(
             "\n\nAtenção: o Anexo X grava no banco de dados o campo ESPECIAL das dotações "
             "(DESDIS.ESPECIAL), conforme o tipo de crédito de cada uma.");
     return text;
-}
-
-bool namesPack(const QStringList &args)
-{
-    QStringList valued = kValueOptions;
-    valued << QStringLiteral("pdf") << QStringLiteral("csv");
-    for (const AnnexEntry &e : builtAnnexes())
-        for (const AnnexOption &o : e.options)
-            if (o.kind == AnnexOption::Kind::Value)
-                valued << o.name;
-    for (int i = 0; i < args.size(); ++i) {
-        const QString &a = args.at(i);
-        if (a.startsWith(QLatin1Char('-'))) {
-            QString name = a;
-            while (name.startsWith(QLatin1Char('-')))
-                name.remove(0, 1);
-            if (!name.contains(QLatin1Char('=')) && valued.contains(name))
-                ++i;
-            continue;
-        }
-        return a.compare(QLatin1String("all"), Qt::CaseInsensitive) == 0;
-    }
-    return false;
-}
-
-QString packUsage(const std::vector<AnnexEntry> &entries)
-{
-    QString text = QStringLiteral(
-        "usage: mirax8-cli annex all --month MM --output DIR [options]\n"
-        "\n"
-        "Writes every annex this program prints, in catalogue order, into DIR as\n"
-        "ANEXO_<N>_<MM>.pdf (with --entity: ANEXO_<N>_<MM>_ENT<NN>.pdf), and lists every\n"
-        "catalogue row on stdout: its pages, \"sem dados\", the message of an annex without a\n"
-        "report, the answer used for a question, or \"não disponível\" with the message of a\n"
-        "row printed by another module. An annex's own options apply to that annex only;\n"
-        "the others take their defaults.\n"
-        "\n"
-        "  --month MM         reference month, 01 to 12 (required)\n"
-        "  --output DIR       the folder of the files (required; created when missing)\n"
-        "  --entity N         one accounting entity (default: consolidated)\n"
-        "  --link-group GGG   fund-link group (up to three digits)\n"
-        "  --link-code CCC    fund-link code (up to three digits)\n"
-        "  --csv              also each annex's rows as a spreadsheet (ANEXO_<N>_<MM>.csv)\n"
-        "\n");
-    for (const AnnexEntry &e : entries)
-        for (const AnnexOption &o : e.options) {
-            QString flag = QStringLiteral("--") + o.name;
-            if (o.kind == AnnexOption::Kind::Value)
-                flag += QLatin1Char(' ')
-                    + (o.valueName.isEmpty() ? QStringLiteral("VALUE") : o.valueName);
-            text += QStringLiteral("  %1 Anexo %2: %3\n").arg(flag, -18).arg(e.numeral, o.help);
-        }
-    if (entryOf(entries, QStringLiteral("X")))
-        text += QStringLiteral("\nAnexo X writes DESDIS.ESPECIAL of the appropriations (in line "
-                               "with their credit kind) before it prints.\n");
-    text += QStringLiteral(
-        "\nExit status: 0 every annex written (or without report for the month); 2 bad\n"
-        "arguments or an option refused; 3 DIR cannot be written (nothing is done), or an annex\n"
-        "failed with a database or file error (told on its line; the others are written).\n");
-    return text;
-}
-
-ParsedPack parsePackArguments(const QStringList &args, const std::vector<AnnexEntry> &entries)
-{
-    ParsedPack result;
-    PackArguments &a = result.arguments;
-    const auto refuse = [&result](const QString &text) {
-        result.error = text;
-        return result;
-    };
-    QList<QCommandLineOption> known;
-    for (const QString &name : kValueOptions)
-        known << QCommandLineOption(name, QString(), QStringLiteral("VALUE"));
-    known << QCommandLineOption(QStringLiteral("csv"));
-    QStringList declared;
-    for (const AnnexEntry &e : entries)
-        for (const AnnexOption &o : e.options) {
-            if (declared.contains(o.name) || kValueOptions.contains(o.name)
-                || o.name == QLatin1String("csv"))
-                continue;
-            declared << o.name;
-            known << commandLineOption(o);
-        }
-    CommandLine parser(known);
-    const QString refusal = parser.parse(args);
-    if (!refusal.isEmpty())
-        return refuse(refusal);
-    const QStringList positional = parser.positional();
-    if (positional.size() != 1
-        || positional.first().compare(QLatin1String("all"), Qt::CaseInsensitive) != 0)
-        return refuse(QStringLiteral("Argumento inesperado: %1").arg(positional.value(1)));
-    a.help = parser.help();
-    if (a.help)
-        return result;
-    a.month = parser.value(QStringLiteral("month"));
-    a.entity = parser.value(QStringLiteral("entity"));
-    a.group = parser.value(QStringLiteral("link-group"));
-    a.code = parser.value(QStringLiteral("link-code"));
-    a.output = parser.value(QStringLiteral("output"));
-    a.csv = parser.isSet(QStringLiteral("csv"));
-    if (!digitsOnly(a.month, 2) || a.month.toInt() < 1 || a.month.toInt() > 12)
-        return refuse(QStringLiteral("Mês inválido: use --month 01 a 12"));
-    if (a.output.trimmed().isEmpty())
-        return refuse(QStringLiteral("Falta a pasta: use --output DIR"));
-    if (!a.entity.isEmpty() && !digitsOnly(a.entity, 4))
-        return refuse(QStringLiteral("Entidade inválida: %1").arg(a.entity));
-    if (!a.group.isEmpty() && !digitsOnly(a.group, 3))
-        return refuse(QStringLiteral("Grupo de vínculo inválido: %1").arg(a.group));
-    if (!a.code.isEmpty() && !digitsOnly(a.code, 3))
-        return refuse(QStringLiteral("Código de vínculo inválido: %1").arg(a.code));
-
-    // Each annex takes the options it declares, checked as its own command line checks them.
-    for (const AnnexEntry &e : entries) {
-        QStringList own {e.numeral, QStringLiteral("--month"), a.month};
-        for (const AnnexOption &o : e.options) {
-            if (!parser.isSet(o.name))
-                continue;
-            own << QStringLiteral("--") + o.name;
-            if (o.kind == AnnexOption::Kind::Value)
-                own << parser.value(o.name);
-        }
-        const ParsedArguments parsed = parseAnnexArguments(own, entries);
-        if (!parsed.error.isEmpty())
-            return refuse(QStringLiteral("Anexo %1: %2").arg(e.numeral, parsed.error));
-        a.options.insert(e.numeral, parsed.arguments.options);
-    }
-    return result;
 }
 
 } // namespace mirax::annexes

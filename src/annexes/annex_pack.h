@@ -77,23 +77,4 @@ QString packFileName(
 QString packConfirmationText(const AnnexSelection &selection, const QString &folder,
     const std::vector<AnnexEntry> &entries = builtAnnexes());
 
-// The command line of `mirax8-cli annex all`.
-struct PackArguments
-{
-    bool help = false;
-    QString month, entity, group, code, output;
-    bool csv = false;
-    QHash<QString, AnnexOptions> options; // each annex's options (given or default)
-};
-struct ParsedPack
-{
-    PackArguments arguments;
-    QString error; // not empty: refused (exit 2)
-};
-// True when the arguments after "annex" name the pack ("all" as the annex).
-bool namesPack(const QStringList &args);
-ParsedPack parsePackArguments(
-    const QStringList &args, const std::vector<AnnexEntry> &entries = builtAnnexes());
-QString packUsage(const std::vector<AnnexEntry> &entries = builtAnnexes());
-
 } // namespace mirax::annexes

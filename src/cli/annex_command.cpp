@@ -1,11 +1,12 @@
 // mirax8-cli annex NAME --month MM: an annex report as a PDF and/or a spreadsheet, computed
 // the way the annex page prints it.
 
+#include "cli/annex_arguments.h"
 #include "cli/cli.h"
 #include "cli/database.h"
 
-#include "annexes/annex_arguments.h"
 #include "annexes/annex_catalogue.h"
+#include "annexes/annex_files.h"
 #include "annexes/annex_pack.h"
 #include "base/client_record.h"
 #include "base/entities.h"
@@ -56,14 +57,14 @@ std::optional<annexes::AnnexSelection> chosenSelection(db::Connection &connectio
 // mirax8-cli annex all: every annex of the month into one folder, one line per catalogue row.
 int runAnnexPack(const QStringList &args)
 {
-    const annexes::ParsedPack parsed = annexes::parsePackArguments(args);
-    const annexes::PackArguments &a = parsed.arguments;
+    const ParsedPack parsed = parsePackArguments(args);
+    const PackArguments &a = parsed.arguments;
     if (!parsed.error.isEmpty()) {
-        std::fputs(annexes::packUsage().toUtf8().constData(), stderr);
+        std::fputs(packUsage().toUtf8().constData(), stderr);
         return refuse(parsed.error);
     }
     if (a.help) {
-        printOut(annexes::packUsage());
+        printOut(packUsage());
         return ExitOk;
     }
     StderrMessenger messenger;
@@ -113,17 +114,17 @@ int runAnnexPack(const QStringList &args)
 
 int runAnnex(const QStringList &args)
 {
-    if (annexes::namesPack(args))
+    if (namesPack(args))
         return runAnnexPack(args);
-    const annexes::ParsedArguments parsed = annexes::parseAnnexArguments(args);
-    const annexes::AnnexArguments &a = parsed.arguments;
+    const ParsedArguments parsed = parseAnnexArguments(args);
+    const AnnexArguments &a = parsed.arguments;
     if (!parsed.error.isEmpty()) {
         if (!parsed.inDevelopment && !a.entry)
-            std::fputs(annexes::annexUsage(nullptr).toUtf8().constData(), stderr);
+            std::fputs(annexUsage(nullptr).toUtf8().constData(), stderr);
         return refuse(parsed.error);
     }
     if (a.help) {
-        printOut(annexes::annexUsage(a.entry));
+        printOut(annexUsage(a.entry));
         return ExitOk;
     }
     const annexes::AnnexEntry &entry = *a.entry;

@@ -6,8 +6,8 @@
 #include "pdf_page_size.h"
 
 #include "annexes/anexo_x.h"
-#include "annexes/annex_arguments.h"
 #include "annexes/ui/frm_aguarde.h"
+#include "cli/annex_arguments.h"
 #include "report/formats.h"
 
 #include <QDir>
@@ -507,7 +507,7 @@ TEST(AnexoXHelp, SaysItWritesTheFlagAndTheWaitWindowToo)
     ASSERT_NE(e, nullptr);
     EXPECT_TRUE(e->helpNote.contains("DESDIS.ESPECIAL"));
     EXPECT_TRUE(e->waitNote.contains("DESDIS.ESPECIAL"));
-    EXPECT_TRUE(annexUsage(e).contains("writes to the database"));
+    EXPECT_TRUE(cli::annexUsage(e).contains("writes to the database"));
 }
 
 } // namespace

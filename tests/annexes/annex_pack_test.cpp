@@ -5,7 +5,6 @@
 
 #include "annex_fixture.h"
 
-#include "annexes/annex_arguments.h"
 #include "annexes/annex_pack.h"
 #include "annexes/ui/annex_page.h"
 #include "app/ui/frm_principal.h"
@@ -194,45 +193,6 @@ TEST_F(AnnexPack, EntityNamesAndCancelBetweenAnnexes)
     EXPECT_EQ(mirax::test::expectSoundPdfs(m_out.path()), 1);
     EXPECT_EQ(packFileName(QStringLiteral("XVI"), 3, Entity {}, QStringLiteral("pdf")),
         QStringLiteral("ANEXO_XVI_03.pdf"));
-}
-
-TEST(AnnexPackArguments, EachOptionGoesToItsAnnexAndRefusalsSayWhich)
-{
-    const ParsedPack ok = parsePackArguments(
-        {"all", "--month", "03", "--output", "/tmp/x", "--saldos", "--account", "1001-1", "--csv"});
-    ASSERT_TRUE(ok.error.isEmpty()) << ok.error.toStdString();
-    EXPECT_TRUE(ok.arguments.csv);
-    EXPECT_EQ(ok.arguments.options.value("XVI").value("saldos"), QStringLiteral("1"));
-    EXPECT_FALSE(ok.arguments.options.value("I").contains("saldos"));
-    EXPECT_EQ(ok.arguments.options.value("I").value("account"), QStringLiteral("1001-1"));
-    EXPECT_FALSE(ok.arguments.options.value("XVI").contains("account"));
-    EXPECT_TRUE(namesPack({"--month", "03", "ALL"}));
-    EXPECT_FALSE(namesPack({"--month", "03", "xvi"}));
-
-    struct Case
-    {
-        QStringList args;
-        const char *error;
-    };
-    const std::vector<Case> refused {
-        {{"all", "--month", "03", "--output", "/tmp/x", "--nonsense"},
-            "Argumento inesperado: --nonsense"},
-        {{"all", "--month", "03", "--output", "/tmp/x", "--account", "1234567890123"},
-            "Anexo I: Valor inválido para --account"},
-        {{"all", "--month", "03", "--output", "/tmp/x", "--unit", "1", "--by-entity"},
-            "Anexo II: Use --unit ou --by-entity"},
-        {{"all", "--month", "13", "--output", "/tmp/x"}, "Mês inválido"},
-        {{"all", "--month", "03"}, "Falta a pasta"},
-        {{"all", "--month", "03", "--output", "/tmp/x", "--pdf", "a.pdf"},
-            "Argumento inesperado: --pdf"},
-        {{"all", "--month", "03", "--output"}, "--output precisa de um valor"},
-        {{"all", "--month", "03", "--output", "/tmp/x", "--csv=1"}, "--csv não leva valor"},
-    };
-    for (const Case &c : refused) {
-        const ParsedPack p = parsePackArguments(c.args);
-        EXPECT_TRUE(p.error.startsWith(QString::fromUtf8(c.error)))
-            << c.args.join(' ').toStdString() << " -> " << p.error.toStdString();
-    }
 }
 
 TEST(AnnexPackText, ConfirmationNamesTheWriteOfAnexoX)
