@@ -119,7 +119,7 @@ QStringList anexoIVColumns()
 
 QString anexoIVTotal(qint64 cents)
 {
-    return report::formatCents(QStringLiteral("#,0.00;-#0,0.00"), cents);
+    return report::formatMoney(QStringLiteral("#,0.00;-#0,0.00"), Money::fromCents(cents));
 }
 
 namespace {
@@ -739,11 +739,6 @@ bool keeps(const AnexoIVLine &l, const Amounts &a)
         || c.trimmed().isEmpty();
 }
 
-QVariant reais(qint64 cents)
-{
-    return double(cents) / 100.0;
-}
-
 // Builds one side: the kept rows, the extra-budget heading overwritten with the sum of its
 // block, and the side's totals over the heading rows.
 std::shared_ptr<report::DataSet> side(Reader &st, Side which, const std::vector<AnexoIVLine> &lines,
@@ -780,12 +775,11 @@ std::shared_ptr<report::DataSet> side(Reader &st, Side which, const std::vector<
         }
         rows->addRow({k.line->heading ? QStringLiteral("S") : QStringLiteral("N"),
             k.line->extra ? QStringLiteral("S") : QStringLiteral("N"), k.line->codigo,
-            k.line->titulo, QVariant(), reais(k.amounts.month), reais(k.amounts.year)});
+            k.line->titulo, QVariant(), Money::fromCents(k.amounts.month),
+            Money::fromCents(k.amounts.year)});
     }
     return rows;
 }
-
-const QString kMoney = QStringLiteral("#,0.00;-#,0.00");
 
 } // namespace
 
@@ -800,9 +794,10 @@ AnexoIVData computeAnexoIV(db::Connection &connection, const AnnexSelection &sel
         d.expenditureMonth, d.expenditureYear);
     d.totals = std::make_shared<report::DataSet>(
         QStringList {QStringLiteral("LADO"), QStringLiteral("Valor2"), QStringLiteral("Valor3")});
-    d.totals->addRow({QStringLiteral("RECEITA"), reais(d.revenueMonth), reais(d.revenueYear)});
-    d.totals->addRow(
-        {QStringLiteral("DESPESA"), reais(d.expenditureMonth), reais(d.expenditureYear)});
+    d.totals->addRow({QStringLiteral("RECEITA"), Money::fromCents(d.revenueMonth),
+        Money::fromCents(d.revenueYear)});
+    d.totals->addRow({QStringLiteral("DESPESA"), Money::fromCents(d.expenditureMonth),
+        Money::fromCents(d.expenditureYear)});
     return d;
 }
 
@@ -860,11 +855,11 @@ report::Report layoutAnexoIV(const AnexoIVData &data, const AnnexFrame &frame)
         Band &d = body.detail;
         d.add(report::fittedField(
             {1, 0, xMonth - 2, rowHeight}, QStringLiteral("Nome_Conta"), cell, left));
-        d.add(Element::field(
-            {xMonth, 0, amount - 1, rowHeight}, QStringLiteral("Valor2"), cell, right, kMoney)
+        d.add(Element::field({xMonth, 0, amount - 1, rowHeight}, QStringLiteral("Valor2"), cell,
+            right, report::moneyFormat())
                   .blankZero());
-        d.add(Element::field(
-            {xYear, 0, amount - 1, rowHeight}, QStringLiteral("Valor3"), cell, right, kMoney)
+        d.add(Element::field({xYear, 0, amount - 1, rowHeight}, QStringLiteral("Valor3"), cell,
+            right, report::moneyFormat())
                   .blankZero());
     }
     // The rules run down the page beside both lists: the outer edges, the middle and the

@@ -34,7 +34,7 @@ struct Decimal
     }
 };
 
-Decimal fromCents(qint64 cents);
+Decimal fromScaled(qint64 scaled, int places);
 
 // 15 significant digits, as the reports always did: enough for any amount, and it turns
 // 2.675 (stored as 2.67499999...) back into the 2.675 the user typed.
@@ -48,7 +48,7 @@ Decimal fromDouble(double value)
     // digits, as long as there are at most 15 of them, so they are taken without printing.
     const double scaled = std::nearbyint(value * 100);
     if (std::fabs(scaled) < 1e15 && scaled / 100 == value)
-        return fromCents(qint64(scaled));
+        return fromScaled(qint64(scaled), 2);
     d.negative = value < 0;
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.14e", std::fabs(value));
@@ -60,16 +60,17 @@ Decimal fromDouble(double value)
     return d;
 }
 
-Decimal fromCents(qint64 cents)
+// scaled / 10^places, exactly.
+Decimal fromScaled(qint64 scaled, int places)
 {
     Decimal d;
-    if (cents == 0)
+    if (scaled == 0)
         return d;
-    d.negative = cents < 0;
+    d.negative = scaled < 0;
     // Two's complement: the magnitude of the smallest qint64 does not fit, go unsigned.
-    const quint64 magnitude = d.negative ? quint64(0) - quint64(cents) : quint64(cents);
+    const quint64 magnitude = d.negative ? quint64(0) - quint64(scaled) : quint64(scaled);
     d.digits = QByteArray::number(magnitude);
-    d.exponent = d.digits.size() - 2;
+    d.exponent = int(d.digits.size()) - places;
     d.trim();
     return d;
 }
@@ -358,9 +359,14 @@ QString formatFloat(const QString &fmt, double value)
     return format(fmt, fromDouble(value));
 }
 
-QString formatCents(const QString &fmt, qint64 cents)
+QString formatExact(const QString &fmt, qint64 scaled, int places)
 {
-    return format(fmt, fromCents(cents));
+    return format(fmt, fromScaled(scaled, places));
+}
+
+QString formatMoney(const QString &fmt, Money amount)
+{
+    return formatExact(fmt, amount.cents(), 2);
 }
 
 bool roundsToZero(const QString &fmt, double value)
@@ -371,12 +377,17 @@ bool roundsToZero(const QString &fmt, double value)
     return choose(fmt, d).value.isZero();
 }
 
-bool roundsToZeroCents(const QString &fmt, qint64 cents)
+bool roundsToZeroExact(const QString &fmt, qint64 scaled, int places)
 {
-    const Decimal d = fromCents(cents);
+    const Decimal d = fromScaled(scaled, places);
     if (fmt.isEmpty())
         return d.isZero();
     return choose(fmt, d).value.isZero();
+}
+
+bool roundsToZero(const QString &fmt, Money amount)
+{
+    return roundsToZeroExact(fmt, amount.cents(), 2);
 }
 
 qint64 toCents(double value)
@@ -389,6 +400,16 @@ qint64 toCents(double value)
     for (int i = 0; i < places; ++i)
         cents = cents * 10 + (i < d.digits.size() ? d.digits.at(i) - '0' : 0);
     return d.negative ? -cents : cents;
+}
+
+Money toMoney(const QVariant &value)
+{
+    ExactValue exact;
+    if (exactValue(value, &exact))
+        return Money::fromExact(exact.scaled, exact.places);
+    if (value.isNull())
+        return {};
+    return Money::fromCents(toCents(value.toDouble()));
 }
 
 QString monthName(int month)
@@ -485,6 +506,12 @@ QString formatValue(const QVariant &value, const QString &fmt, bool blankWhenZer
 {
     if (!value.isValid() || value.isNull())
         return QString();
+    ExactValue exact;
+    if (exactValue(value, &exact)) {
+        if (blankWhenZero && roundsToZeroExact(fmt, exact.scaled, exact.places))
+            return QString();
+        return formatExact(fmt, exact.scaled, exact.places);
+    }
     switch (value.typeId()) {
     case QMetaType::QDate:
         return formatDate(fmt.isEmpty() ? QStringLiteral("dd/mm/yyyy") : fmt, value.toDate());

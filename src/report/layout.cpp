@@ -240,10 +240,10 @@ QString elementText(const Element &e, const PrintContext &ctx, const BandState &
             c.firstRow = bodyRanges[size_t(e.body)].first;
             c.lastRow = bodyRanges[size_t(e.body)].second;
         }
-        const qint64 cents = c.sumCents(e.column, e.where);
-        if (e.blankWhenZero && roundsToZeroCents(e.format, cents))
+        const Money total = c.sum(e.column, e.where);
+        if (e.blankWhenZero && roundsToZero(e.format, total))
             return QString();
-        return formatCents(e.format, cents);
+        return formatMoney(e.format, total);
     }
     case Element::Kind::Computed:
         return e.compute ? e.compute(ctx) : QString();

@@ -43,6 +43,11 @@ QVariant DataSet::value(int row, const QString &column) const
     return value(row, columnIndex(column));
 }
 
+Money DataSet::money(int row, const QString &column) const
+{
+    return toMoney(value(row, column));
+}
+
 void DataSet::setValue(int row, const QString &column, const QVariant &value)
 {
     const int c = columnIndex(column);
@@ -89,21 +94,19 @@ PrintContext PrintContext::atRow(int r) const
     return c;
 }
 
-qint64 PrintContext::sumCents(
+Money PrintContext::sum(
     const QString &column, const std::function<bool(const PrintContext &)> &where) const
 {
     if (!data || firstRow < 0)
-        return 0;
+        return {};
     const int col = data->columnIndex(column);
     if (col < 0)
-        return 0;
-    qint64 total = 0;
+        return {};
+    Money total;
     for (int r = firstRow; r <= lastRow && r < data->rowCount(); ++r) {
         if (where && !where(atRow(r)))
             continue;
-        const QVariant v = data->value(r, col);
-        if (!v.isNull())
-            total += toCents(v.toDouble());
+        total += toMoney(data->value(r, col));
     }
     return total;
 }

@@ -19,7 +19,9 @@
 // PrintContext gives them: the layout runs twice (the second pass knows the page count) and
 // measures groups ahead for "keep together", so a hook may be called more than once per line.
 
+#include "base/money.h"
 #include "report/fonts.h"
+#include "report/formats.h"
 
 #include <QColor>
 #include <QHash>
@@ -58,6 +60,7 @@ public:
     void addRow(QVariantList values);
     QVariant value(int row, int column) const;
     QVariant value(int row, const QString &column) const;
+    Money money(int row, const QString &column) const; // see toMoney()
     void setValue(int row, const QString &column, const QVariant &value);
     const QVariantList &row(int row) const { return m_rows.at(size_t(row)); }
 
@@ -86,8 +89,9 @@ struct PrintContext
     double number(const QString &column) const;
     QVariant firstValue(const QString &column) const; // in the first row of the band's rows
     QVariant lastValue(const QString &column) const; // in the last row
-    // Sum in whole cents over the band's rows, optionally over a subset.
-    qint64 sumCents(
+    // Sum over the band's rows, optionally over a subset: amounts as they are, other numbers
+    // rounded to the cent each.
+    Money sum(
         const QString &column, const std::function<bool(const PrintContext &)> &where = {}) const;
     // The same context moved to another row (for `where` filters).
     PrintContext atRow(int r) const;
@@ -161,8 +165,7 @@ struct Element
     static Element field(const QRectF &mm, const QString &column, const Font &font = {},
         Qt::Alignment align = Qt::AlignLeft, const QString &format = {});
     static Element sum(const QRectF &mm, const QString &column, const Font &font = {},
-        const QString &format = QStringLiteral("#,0.00;-#,0.00"),
-        Qt::Alignment align = Qt::AlignRight);
+        const QString &format = moneyFormat(), Qt::Alignment align = Qt::AlignRight);
     static Element computed(const QRectF &mm, std::function<QString(const PrintContext &)> fn,
         const Font &font = {}, Qt::Alignment align = Qt::AlignLeft);
     static Element pageNumber(const QRectF &mm,

@@ -36,15 +36,17 @@ QString cell(const QVariant &v, int decimals)
 {
     if (!v.isValid() || v.isNull())
         return QString();
+    const QString mask = decimals < 0
+        ? QStringLiteral("0.00##")
+        : (decimals == 0 ? QStringLiteral("0")
+                         : QStringLiteral("0.") + QString(decimals, QLatin1Char('0')));
+    ExactValue exact;
+    if (exactValue(v, &exact))
+        return formatExact(mask, exact.scaled, exact.places);
     switch (v.typeId()) {
     case QMetaType::Double:
-    case QMetaType::Float: {
-        const QString mask = decimals < 0
-            ? QStringLiteral("0.00##")
-            : (decimals == 0 ? QStringLiteral("0")
-                             : QStringLiteral("0.") + QString(decimals, QLatin1Char('0')));
+    case QMetaType::Float:
         return formatFloat(mask, v.toDouble());
-    }
     case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::LongLong:

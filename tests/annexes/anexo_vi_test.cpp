@@ -274,7 +274,7 @@ TEST_F(AnexoVI, DatesWithinTheExerciseDifferOnlyByLastYearsRows)
                 if (diff != 0) {
                     EXPECT_EQ(ficha, 601) << column.toStdString();
                     differences << column + QLatin1Char(':')
-                            + report::formatCents(QStringLiteral("0.00"), diff);
+                            + report::formatMoney(QStringLiteral("0.00"), Money::fromCents(diff));
                 }
             }
         }

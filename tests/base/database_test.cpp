@@ -224,6 +224,37 @@ TEST_F(DatabaseTest, CentsOfOtherScalesAreRoundedHalfAwayFromZero)
     }
 }
 
+TEST_F(DatabaseTest, ValuesWithAnyPlacesAreReadExactly)
+{
+    struct Case
+    {
+        QString literal;
+        int places;
+        qint64 scaled;
+    };
+    const std::vector<Case> cases = {
+        {QStringLiteral("CAST(12.3456 AS NUMERIC(15,4))"), 4, 123456},
+        {QStringLiteral("CAST(-0.00005 AS NUMERIC(15,5))"), 4, -1}, // half away from zero
+        {QStringLiteral("CAST(0.00004 AS NUMERIC(15,5))"), 4, 0},
+        {QStringLiteral("CAST(99999999999999.9999 AS NUMERIC(18,4))"), 4, 999999999999999999},
+        {QStringLiteral("CAST(1.5 AS NUMERIC(9,1))"), 3, 1500},
+        {QStringLiteral("CAST(7 AS INTEGER)"), 9, 7000000000},
+        {QStringLiteral("CAST(NULL AS NUMERIC(15,4))"), 4, 0},
+        {QStringLiteral("'1234,56785'"), 4, 12345679},
+        {QStringLiteral("CAST(0.125 AS DOUBLE PRECISION)"), 2, 13},
+        {QStringLiteral("CAST(12.345 AS NUMERIC(15,3))"), 0, 12},
+    };
+    Transaction tx = conn().begin();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.literal.toStdString());
+        auto row = tx.queryOne(QStringLiteral("SELECT %1 AS V FROM RDB$DATABASE").arg(c.literal));
+        EXPECT_EQ(row->scaled(0, c.places), c.scaled);
+        Cursor cur = tx.query(QStringLiteral("SELECT %1 AS V FROM RDB$DATABASE").arg(c.literal));
+        ASSERT_TRUE(cur.next());
+        EXPECT_EQ(cur.scaled(QStringLiteral("V"), c.places), c.scaled);
+    }
+}
+
 TEST_F(DatabaseTest, TextBoundToANumberMustBeANumber)
 {
     Transaction tx = conn().begin();

@@ -5,9 +5,11 @@
 #include <QLocale>
 
 #include <cstdio>
+#include <limits>
 #include <vector>
 
 using namespace mirax::report;
+using mirax::Money;
 
 namespace {
 
@@ -94,11 +96,14 @@ TEST(Cents, RoundHalfAwayFromZeroOnTheDecimalValue)
 
 TEST(Cents, FormatExactly)
 {
-    EXPECT_EQ(formatCents(QStringLiteral("#,0.00;-#,0.00"), -123456), QStringLiteral("-1.234,56"));
-    EXPECT_EQ(formatCents(QStringLiteral("#,0.00;-#,0.00"), 5), QStringLiteral("0,05"));
-    EXPECT_EQ(formatCents(QStringLiteral("#,0.00;-#,0.00"), 0), QStringLiteral("0,00"));
-    EXPECT_EQ(formatCents(QStringLiteral("#,0"), 150), QStringLiteral("2"));
-    EXPECT_EQ(formatCents(QStringLiteral("#,0.00"), 900719925474099100LL),
+    EXPECT_EQ(formatMoney(QStringLiteral("#,0.00;-#,0.00"), Money::fromCents(-123456)),
+        QStringLiteral("-1.234,56"));
+    EXPECT_EQ(
+        formatMoney(QStringLiteral("#,0.00;-#,0.00"), Money::fromCents(5)), QStringLiteral("0,05"));
+    EXPECT_EQ(
+        formatMoney(QStringLiteral("#,0.00;-#,0.00"), Money::fromCents(0)), QStringLiteral("0,00"));
+    EXPECT_EQ(formatMoney(QStringLiteral("#,0"), Money::fromCents(150)), QStringLiteral("2"));
+    EXPECT_EQ(formatMoney(QStringLiteral("#,0.00"), Money::fromCents(900719925474099100LL)),
         QStringLiteral("9.007.199.254.740.991,00"));
 }
 
@@ -138,7 +143,7 @@ TEST(NumberMasks, WholeCentAmountsPrintTheirFifteenDigits)
             const double v = double(signedCents) / 100;
             const qint64 expected = printedCents(v);
             for (const QString &mask : masks)
-                ASSERT_EQ(formatFloat(mask, v), formatCents(mask, expected))
+                ASSERT_EQ(formatFloat(mask, v), formatMoney(mask, Money::fromCents(expected)))
                     << signedCents << " " << mask.toStdString();
             ASSERT_EQ(toCents(v), expected) << signedCents;
         }
@@ -222,3 +227,62 @@ TEST(Dates, LongFormIsPortugueseWhateverTheLocale)
 }
 
 } // namespace
+
+// An amount or a decimal in a data set prints the very text its double printed before: the
+// masks of the annexes over amounts around every rounding edge, both signs, blank or not.
+TEST(ExactValues, PrintWhatTheirDoublePrinted)
+{
+    const QString masks[] = {moneyFormat(), QStringLiteral("#,0.00"), QStringLiteral("##,##0.00"),
+        QStringLiteral("#,0.00;-#0,0.00"), QStringLiteral("0.00##"), QStringLiteral("0.00"),
+        QStringLiteral("#,0.####;-#,0.####"), QStringLiteral("#,0.00#;-#,0.00#"),
+        QStringLiteral("#,0.000"), QString()};
+    std::vector<qint64> scaled = {0, 1, 4, 5, 9, 10, 49, 50, 99, 100, 101, 999, 1000, 99999, 123456,
+        100000000, 12345678999, 99999999999999};
+    quint64 x = 88172645463325252ULL;
+    for (int i = 0; i < 2000; ++i) {
+        x ^= x << 13;
+        x ^= x >> 7;
+        x ^= x << 17;
+        scaled.push_back(qint64(x % 100000000000000ULL) >> (i % 40));
+    }
+    for (const qint64 s : scaled) {
+        for (const qint64 v : {s, -s}) {
+            for (const QString &mask : masks) {
+                for (const bool blank : {false, true}) {
+                    ASSERT_EQ(formatValue(Money::fromCents(v), mask, blank),
+                        formatValue(double(v) / 100, mask, blank))
+                        << v << " cents " << mask.toStdString();
+                    ASSERT_EQ(formatValue(mirax::Quantity::fromScaled(v), mask, blank),
+                        formatValue(double(v) / 10000, mask, blank))
+                        << v << " e-4 " << mask.toStdString();
+                    ASSERT_EQ(formatValue(mirax::Rate::fromScaled(v), mask, blank),
+                        formatValue(double(v) / 1000, mask, blank))
+                        << v << " e-3 " << mask.toStdString();
+                }
+            }
+        }
+    }
+}
+
+TEST(ExactValues, EdgesOfTheMasks)
+{
+    const QString money = moneyFormat();
+    EXPECT_EQ(formatMoney(money, Money()), QStringLiteral("0,00"));
+    EXPECT_EQ(formatValue(Money(), money, true), QString());
+    EXPECT_EQ(formatValue(Money::fromCents(-1), money, true), QStringLiteral("-0,01"));
+    // A four-place quantity under a two-place mask: blank when it rounds to zero, no "-0,00".
+    EXPECT_EQ(formatValue(mirax::Quantity::fromScaled(-49), money, true), QString());
+    EXPECT_EQ(formatValue(mirax::Quantity::fromScaled(-49), money, false), QStringLiteral("0,00"));
+    EXPECT_EQ(formatValue(mirax::Quantity::fromScaled(-50), money, false), QStringLiteral("-0,01"));
+    EXPECT_TRUE(roundsToZero(money, Money()));
+    EXPECT_FALSE(roundsToZero(money, Money::fromCents(1)));
+    EXPECT_TRUE(roundsToZero(QStringLiteral("#,0"), Money::fromCents(-49)));
+    // The largest and smallest a qint64 of cents holds: every digit, where a double keeps 15.
+    constexpr qint64 max = std::numeric_limits<qint64>::max();
+    EXPECT_EQ(
+        formatMoney(money, Money::fromCents(max)), QStringLiteral("92.233.720.368.547.758,07"));
+    EXPECT_EQ(formatMoney(money, Money::fromCents(-max - 1)),
+        QStringLiteral("-92.233.720.368.547.758,08"));
+    EXPECT_EQ(formatExact(QStringLiteral("0.00##"), 12345678901234567LL, 4),
+        QStringLiteral("1234567890123,4567"));
+}

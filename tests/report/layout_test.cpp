@@ -185,6 +185,33 @@ TEST(Layout, NestedGroupsSumInCents)
     EXPECT_EQ(lines(render(r), 0), expected);
 }
 
+// Amounts handed over as such add up exactly: past the 15 digits a double keeps, and beside
+// numbers of the old kind and a blank line in the same column.
+TEST(Layout, AmountsSumExactlyAndPrintTheirCents)
+{
+    Report r;
+    const auto cents = [](qint64 c) { return QVariant(mirax::Money::fromCents(c)); };
+    auto data = rows({"GRUPO", "VALOR"},
+        {{"X", cents(123456789012345678LL)}, {"X", cents(1)}, {"X", cents(-10)}, {"Y", 2.675},
+            {"Y", cents(-268)}, {"Y", QVariant()}, {"Y", mirax::Quantity::fromScaled(49)}});
+    Body &b = r.section().body();
+    b.data = data;
+    const QString money = moneyFormat();
+    GroupDef g {QStringLiteral("GRUPO")};
+    g.footer = Band(5);
+    g.footer.add(Element::sum({20, 0, 60, 5}, QStringLiteral("VALOR"), F, money));
+    g.footer.add(Element::sum({80, 0, 40, 5}, QStringLiteral("VALOR"), F, money).blankZero());
+    b.groups.push_back(g);
+    b.detail = Band(5);
+    b.detail.add(Element::field({0, 0, 60, 5}, QStringLiteral("VALOR"), F, Qt::AlignRight, money)
+                     .blankZero());
+
+    // 2,675 rounds to 2,68 on its own; the quantity 0,0049 to 0,00 (blank), adding nothing.
+    const QStringList expected = {"1.234.567.890.123.456,78", "0,01", "-0,10",
+        "1.234.567.890.123.456,69", "1.234.567.890.123.456,69", "2,68", "-2,68", "0,00"};
+    EXPECT_EQ(lines(render(r), 0), expected);
+}
+
 TEST(Layout, GroupHeaderSeesSumsAheadAndItsFirstAndLastRows)
 {
     Report r;

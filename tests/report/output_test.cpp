@@ -313,6 +313,25 @@ TEST(Pdf, LandscapeA4AndLetterPaperSizes)
 
 // A cell a spreadsheet program would run as a formula is made plain text with a leading
 // apostrophe; numbers and dates stay numbers and dates, negative amounts included.
+TEST(Spreadsheet, AmountsAndDecimalsKeepTheirDigits)
+{
+    auto rows = std::make_shared<DataSet>(QStringList {"VALOR", "QTDE", "CUSTO"});
+    rows->addRow({mirax::Money::fromCents(-123456789012345678LL),
+        mirax::Quantity::fromScaled(12345), mirax::Decimal<9>::fromScaled(1234567891)});
+    rows->addRow({mirax::Money(), mirax::Quantity::fromScaled(-5), QVariant()});
+    const QByteArray csv = spreadsheetCsv({{QString(), rows, {}}});
+    EXPECT_EQ(csv,
+        "\xEF\xBB\xBF"
+        "VALOR;QTDE;CUSTO\r\n"
+        "-1234567890123456,78;1,2345;1,2346\r\n"
+        "0,00;-0,0005;\r\n");
+    const QByteArray fixed = spreadsheetCsv({{QString(), rows,
+        {{QStringLiteral("Valor"), QStringLiteral("VALOR"), 0},
+            {QStringLiteral("Qtde"), QStringLiteral("QTDE"), 3}}}});
+    EXPECT_TRUE(fixed.endsWith("Valor;Qtde\r\n-1234567890123457;1,235\r\n0;-0,001\r\n"))
+        << fixed.toStdString();
+}
+
 TEST(Spreadsheet, TextThatLooksLikeAFormulaStaysText)
 {
     const struct

@@ -6,6 +6,7 @@
 
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -205,34 +206,40 @@ qint64 cellInteger(const Cell &c)
     }
 }
 
-qint64 cellCents(const Cell &c)
+qint64 cellScaled(const Cell &c, int places)
 {
+    places = std::clamp(places, 0, 9);
     switch (c.kind) {
     case Cell::Null:
         return 0;
     case Cell::Integer:
-        return c.raw * 100;
+        return c.raw * kPow10[places];
     case Cell::Exact:
-        if (c.scale >= -2)
-            return c.raw * kPow10[2 + c.scale];
-        return divRound(c.raw, -c.scale - 2);
+        if (c.scale >= -places)
+            return c.raw * kPow10[places + c.scale];
+        return divRound(c.raw, -c.scale - places);
     case Cell::Float:
-        return std::llround(c.value.toDouble() * 100.0);
+        return std::llround(c.value.toDouble() * double(kPow10[places]));
     case Cell::Boolean:
-        return c.value.toBool() ? 100 : 0;
+        return c.value.toBool() ? kPow10[places] : 0;
     case Cell::Text:
     case Cell::Bytes: {
         const QString t = cellText(c).trimmed();
         if (t.isEmpty())
             return 0;
         qint64 v = 0;
-        if (!parseDecimal(t, 2, &v))
+        if (!parseDecimal(t, places, &v))
             conversionError(QStringLiteral("'%1' não é um valor válido").arg(t));
         return v;
     }
     default:
         conversionError(QStringLiteral("a coluna não é numérica"));
     }
+}
+
+qint64 cellCents(const Cell &c)
+{
+    return cellScaled(c, 2);
 }
 
 double cellAmount(const Cell &c)
@@ -374,6 +381,10 @@ double Row::amount(int i) const
 qint64 Row::cents(int i) const
 {
     return cellCents(cell(i));
+}
+qint64 Row::scaled(int i, int places) const
+{
+    return cellScaled(cell(i), places);
 }
 std::optional<double> Row::optAmount(int i) const
 {

@@ -339,6 +339,10 @@ qint64 Cursor::cents(int i) const
 {
     return cellCents(coreOf(d).cell(i));
 }
+qint64 Cursor::scaled(int i, int places) const
+{
+    return cellScaled(coreOf(d).cell(i), places);
+}
 std::optional<double> Cursor::optAmount(int i) const
 {
     const Cell &c = coreOf(d).cell(i);
@@ -378,6 +382,10 @@ double Cursor::amount(const QString &name) const
 qint64 Cursor::cents(const QString &name) const
 {
     return cents(needColumn(d, name));
+}
+qint64 Cursor::scaled(const QString &name, int places) const
+{
+    return scaled(needColumn(d, name), places);
 }
 QDate Cursor::date(const QString &name) const
 {

@@ -137,6 +137,8 @@ public:
     qint64 integer(int i) const; // NULL as 0
     double amount(int i) const; // NULL as 0
     qint64 cents(int i) const; // exact value times 100 (numeric scale <= 2); NULL as 0
+    // Exact value times 10^places (0..9), rounded half away from zero; NULL as 0.
+    qint64 scaled(int i, int places) const;
     std::optional<double> optAmount(int i) const;
     QDate date(int i) const; // NULL as zeroDate()
     QDateTime timestamp(int i) const; // NULL as zeroDate() at midnight
@@ -194,6 +196,7 @@ public:
     qint64 integer(int i) const;
     double amount(int i) const;
     qint64 cents(int i) const;
+    qint64 scaled(int i, int places) const; // as Row::scaled
     std::optional<double> optAmount(int i) const;
     QDate date(int i) const;
     QDateTime timestamp(int i) const;
@@ -204,6 +207,7 @@ public:
     qint64 integer(const QString &name) const;
     double amount(const QString &name) const;
     qint64 cents(const QString &name) const;
+    qint64 scaled(const QString &name, int places) const;
     QDate date(const QString &name) const;
     QDateTime timestamp(const QString &name) const;
     std::optional<double> optAmount(const QString &name) const;

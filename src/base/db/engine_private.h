@@ -81,6 +81,7 @@ QString exactText(qint64 raw, int scale);
 QString cellText(const Cell &c);
 qint64 cellInteger(const Cell &c);
 qint64 cellCents(const Cell &c);
+qint64 cellScaled(const Cell &c, int places); // the value times 10^places (0..9), half away from 0
 double cellAmount(const Cell &c);
 QDate cellDate(const Cell &c);
 QDateTime cellTimestamp(const Cell &c);
