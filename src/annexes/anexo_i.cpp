@@ -12,8 +12,6 @@ using report::Font;
 
 namespace {
 
-const QString kMoney = QStringLiteral("#,0.00;-#,0.00");
-
 bool feedsBalancesOnly(int grupo)
 {
     return grupo == 1 || grupo == 6;
@@ -60,8 +58,8 @@ void applyAnexoIRules(report::DataSet &rows)
     bool showCredit = true;
     for (int r = 0; r < rows.rowCount(); ++r) {
         const int grupo = rows.value(r, QStringLiteral("GRUPO")).toInt();
-        const double credit = rows.value(r, QStringLiteral("CREDIT")).toDouble();
-        const double debit = rows.value(r, QStringLiteral("DEBIT")).toDouble();
+        const Money credit = rows.money(r, QStringLiteral("CREDIT"));
+        const Money debit = rows.money(r, QStringLiteral("DEBIT"));
         const bool printed = !feedsBalancesOnly(grupo);
         if (grupo == 2)
             showCredit = true;
@@ -69,8 +67,8 @@ void applyAnexoIRules(report::DataSet &rows)
             showCredit = false;
         const bool shows = printed && showCredit;
         rows.setValue(r, QStringLiteral("DESCRICAO"), anexoIDescription(grupo));
-        rows.setValue(
-            r, QStringLiteral("VALOR"), printed ? (shows && credit != 0 ? credit : debit) : 0.0);
+        rows.setValue(r, QStringLiteral("VALOR"),
+            printed ? (shows && !credit.isZero() ? credit : debit) : Money());
         rows.setValue(r, QStringLiteral("MOSTRA_CREDITO"), shows ? 1 : 0);
     }
 }
@@ -109,7 +107,8 @@ AnexoIData computeAnexoI(
         const QDate data = cur.date("DATA");
         rows->addRow({cur.text("BANCO"), cur.text("NOME"), cur.text("CONTA"),
             int(cur.integer("GRUPO")), data == db::zeroDate() ? QVariant() : QVariant(data),
-            cur.text("CHEQUE"), cur.amount("CREDIT"), cur.amount("DEBIT"), cur.amount("SALDO")});
+            cur.text("CHEQUE"), Money::fromCents(cur.cents("CREDIT")),
+            Money::fromCents(cur.cents("DEBIT")), Money::fromCents(cur.cents("SALDO"))});
     }
     applyAnexoIRules(*rows);
     return {rows, anexoITotals(*rows)};
@@ -119,8 +118,6 @@ std::shared_ptr<report::DataSet> anexoITotals(const report::DataSet &rows)
 {
     auto totals = std::make_shared<report::DataSet>(QStringList {QStringLiteral("CONTA"),
         QStringLiteral("NOME"), QStringLiteral("LINHA"), QStringLiteral("VALOR")});
-    const auto cents = [](const QVariant &v) { return qRound64(v.toDouble() * 100); };
-    const auto money = [](qint64 c) { return double(c) / 100.0; };
     int r = 0;
     while (r < rows.rowCount()) {
         const QString conta = rows.value(r, QStringLiteral("CONTA")).toString();
@@ -129,25 +126,25 @@ std::shared_ptr<report::DataSet> anexoITotals(const report::DataSet &rows)
         while (
             end < rows.rowCount() && rows.value(end, QStringLiteral("CONTA")).toString() == conta)
             ++end;
-        totals->addRow({conta, nome, QStringLiteral("SALDO INICIAL"),
-            money(cents(rows.value(r, QStringLiteral("SALDO"))))});
+        totals->addRow(
+            {conta, nome, QStringLiteral("SALDO INICIAL"), rows.money(r, QStringLiteral("SALDO"))});
         // One total per printed kind, in print order: the sum of the value column.
         int k = r;
         while (k < end) {
             const int grupo = rows.value(k, QStringLiteral("GRUPO")).toInt();
-            qint64 sum = 0;
+            Money sum;
             int next = k;
             while (next < end && rows.value(next, QStringLiteral("GRUPO")).toInt() == grupo)
-                sum += cents(rows.value(next++, QStringLiteral("VALOR")));
+                sum += rows.money(next++, QStringLiteral("VALOR"));
             if (!feedsBalancesOnly(grupo))
                 totals->addRow({conta, nome,
                     QStringLiteral("TOTAL - ")
                         + rows.value(k, QStringLiteral("DESCRICAO")).toString(),
-                    money(sum)});
+                    sum});
             k = next;
         }
         totals->addRow({conta, nome, QStringLiteral("SALDO FINAL"),
-            money(cents(rows.value(end - 1, QStringLiteral("SALDO"))))});
+            rows.money(end - 1, QStringLiteral("SALDO"))});
         r = end;
     }
     return totals;
@@ -188,7 +185,7 @@ report::Report layoutAnexoI(const AnexoIData &data, const AnnexFrame &frame)
         {1.5, 6.5, w - 3, 5.5},
         [](const report::PrintContext &c) {
             return QStringLiteral("SALDO INICIAL: ")
-                + report::formatValue(c.firstValue(QStringLiteral("SALDO")), kMoney);
+                + report::formatValue(c.firstValue(QStringLiteral("SALDO")), report::moneyFormat());
         },
         bold, Qt::AlignLeft | Qt::AlignVCenter));
     account.footer = Band(8);
@@ -197,7 +194,7 @@ report::Report layoutAnexoI(const AnexoIData &data, const AnnexFrame &frame)
         {1.5, 1.5, w - 3, 5.5},
         [](const report::PrintContext &c) {
             return QStringLiteral("SALDO FINAL: ")
-                + report::formatValue(c.lastValue(QStringLiteral("SALDO")), kMoney);
+                + report::formatValue(c.lastValue(QStringLiteral("SALDO")), report::moneyFormat());
         },
         bold, Qt::AlignLeft | Qt::AlignVCenter));
     body.groups.push_back(account);
@@ -227,7 +224,7 @@ report::Report layoutAnexoI(const AnexoIData &data, const AnnexFrame &frame)
         Qt::AlignLeft | Qt::AlignVCenter));
     kind.footer.add(Element::vline(xValor, 0, 5.5));
     kind.footer.add(Element::sum({xValor, 0, w - xValor - 1.5, 5.5}, QStringLiteral("VALOR"), bold,
-        kMoney, Qt::AlignRight | Qt::AlignVCenter));
+        report::moneyFormat(), Qt::AlignRight | Qt::AlignVCenter));
     body.groups.push_back(kind);
 
     body.detail = Band(5);
@@ -239,7 +236,7 @@ report::Report layoutAnexoI(const AnexoIData &data, const AnnexFrame &frame)
     body.detail.add(Element::field({xData, 0, xValor - xData, 5}, QStringLiteral("DATA"), plain,
         Qt::AlignHCenter | Qt::AlignVCenter, QStringLiteral("dd/mm/yyyy")));
     body.detail.add(Element::field({xValor, 0, w - xValor - 1.5, 5}, QStringLiteral("VALOR"), plain,
-        Qt::AlignRight | Qt::AlignVCenter, kMoney)
+        Qt::AlignRight | Qt::AlignVCenter, report::moneyFormat())
                         .blankZero());
     for (double x : {xDoc, xData, xValor, w})
         body.detail.add(Element::vline(x, 0, 5).stretched());

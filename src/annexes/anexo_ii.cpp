@@ -1,6 +1,7 @@
 #include "annexes/anexo_ii.h"
 
 #include "annexes/annex_frame.h"
+#include "annexes/cursor_columns.h"
 #include "annexes/search_filters.h"
 #include "report/fit_text.h"
 
@@ -34,6 +35,15 @@ std::optional<QString> unitName(db::Connection &connection, const QString &code)
 
 namespace {
 
+// The average cost of what came in: the exact quotient kept to nine places, so the masks round
+// it (three places printed, four in the spreadsheet) where they rounded it before.
+using UnitCost = Decimal<9>;
+
+Quantity quantity(const db::Cursor &c, int column)
+{
+    return Quantity::fromScaled(c.scaled(column, Quantity::places));
+}
+
 // The unit or entity condition and its values.
 SqlCondition stockFilter(const AnnexSelection &s, const AnexoIIOptions &o)
 {
@@ -46,7 +56,7 @@ SqlCondition stockFilter(const AnnexSelection &s, const AnexoIIOptions &o)
     return f;
 }
 
-QHash<QString, double> quantitiesBefore(
+QHash<QString, Quantity> quantitiesBefore(
     db::Transaction &tx, const QString &head, const QDate &first, const SqlCondition &f)
 {
     const QString sql = head
@@ -59,10 +69,10 @@ QHash<QString, double> quantitiesBefore(
         + f.sql + QStringLiteral("GROUP BY ICADREQ.CADPRO ORDER BY ICADREQ.CADPRO");
     std::vector<db::Param> params {first, first};
     params.insert(params.end(), f.params.begin(), f.params.end());
-    QHash<QString, double> out;
+    QHash<QString, Quantity> out;
     db::Cursor c = tx.query(sql, params);
     while (c.next())
-        out.insert(c.text(0), c.amount(1));
+        out.insert(c.text(0), quantity(c, 1));
     return out;
 }
 
@@ -83,10 +93,10 @@ AnexoIIData computeAnexoII(
 
     const SqlCondition f = stockFilter(s, o);
     db::Transaction tx = connection.begin(db::TxOptions::snapshotReadOnly());
-    const QHash<QString, double> in = quantitiesBefore(tx,
+    const QHash<QString, Quantity> in = quantitiesBefore(tx,
         QStringLiteral("SELECT    ICADREQ.CADPRO, SUM(ICADREQ.QUAN1)AS QTDE FROM ICADREQ"),
         data.first, f);
-    const QHash<QString, double> out = quantitiesBefore(tx,
+    const QHash<QString, Quantity> out = quantitiesBefore(tx,
         QStringLiteral("SELECT  ICADREQ.CADPRO, SUM(ICADREQ.QUAN2)AS QTDS FROM ICADREQ "),
         data.first, f);
 
@@ -115,22 +125,25 @@ AnexoIIData computeAnexoII(
 
     QString previous;
     bool started = false;
-    double stock = 0;
+    Quantity stock;
     db::Cursor c = tx.query(sql, params);
+    const int cQuan1 = cursorColumn(c, QStringLiteral("QUAN1"));
+    const int cQuan2 = cursorColumn(c, QStringLiteral("QUAN2"));
     while (c.next()) {
         const QString cadpro = c.text("CADPRO");
         if (!started || cadpro != previous) {
             started = true;
             previous = cadpro;
-            stock = in.value(cadpro, 0.0) - out.value(cadpro, 0.0);
+            stock = in.value(cadpro) - out.value(cadpro);
         }
-        const double entradas = c.amount("QUAN1");
-        const double saidas = c.amount("QUAN2");
-        const double saldo = entradas + stock - saidas;
+        const Quantity entradas = quantity(c, cQuan1);
+        const Quantity saidas = quantity(c, cQuan2);
+        const Quantity saldo = entradas + stock - saidas;
         QVariant medio, total;
-        if (entradas > 0) {
-            medio = c.amount("VATO1") / entradas;
-            total = c.amount("VATO1");
+        if (entradas > Quantity()) {
+            const Money vato1 = Money::fromCents(c.cents("VATO1"));
+            medio = UnitCost::quotient(vato1.decimal(), entradas);
+            total = vato1;
         }
         data.rows->addRow({int(c.integer("GRUPO")), cadpro, c.text("DISC1"), c.text("UNID1"), stock,
             entradas, saidas, saldo, medio, total, c.text("DESTI")});

@@ -12,8 +12,6 @@ using report::Font;
 
 namespace {
 
-const QString kMoney = QStringLiteral("#,0.00;-#,0.00");
-
 // Stored entries the statement makes itself (IE 34, 35, 36) never count; an entry without IE
 // does.
 const QString kStoredIe
@@ -97,11 +95,6 @@ Sums sumsUnder(const DiaryCopy &copy, const QString &prefix, int empresa)
     if (it != copy.end())
         addEntity(total, it->second, empresa);
     return total;
-}
-
-double money(qint64 cents)
-{
-    return double(cents) / 100.0;
 }
 
 } // namespace
@@ -448,8 +441,9 @@ std::shared_ptr<report::DataSet> AnexoIIIData::rowSet() const
         "TIP", "EMPRESA", "DEVANT", "CREANT", "DEVMOV", "CREMOV", "DEVSAL", "CRESAL", "GRUPO"});
     for (const AnexoIIIRow &r : rows)
         set->addRow({r.account.ordem, r.account.balco, r.account.nome, r.account.dc, r.account.tip,
-            r.account.empresa, money(r.devAnt), money(r.creAnt), money(r.devMov), money(r.creMov),
-            money(r.devSal), money(r.creSal), QStringLiteral("  ")});
+            r.account.empresa, Money::fromCents(r.devAnt), Money::fromCents(r.creAnt),
+            Money::fromCents(r.devMov), Money::fromCents(r.creMov), Money::fromCents(r.devSal),
+            Money::fromCents(r.creSal), QStringLiteral("  ")});
     return set;
 }
 
@@ -458,8 +452,9 @@ std::shared_ptr<report::DataSet> AnexoIIIData::totalSet() const
     auto set = std::make_shared<report::DataSet>(
         QStringList {"ORDEM", "DEVANT", "CREANT", "DEVMOV", "CREMOV", "DEVSAL", "CRESAL"});
     for (const AnexoIIITotal &t : totals)
-        set->addRow({t.ordem, money(t.devAnt), money(t.creAnt), money(t.devMov), money(t.creMov),
-            money(t.devSal), money(t.creSal)});
+        set->addRow({t.ordem, Money::fromCents(t.devAnt), Money::fromCents(t.creAnt),
+            Money::fromCents(t.devMov), Money::fromCents(t.creMov), Money::fromCents(t.devSal),
+            Money::fromCents(t.creSal)});
     return set;
 }
 
@@ -541,7 +536,8 @@ report::Report layoutAnexoIII(const AnexoIIIData &data, const AnnexFrame &frame)
     const auto twoCharacters
         = [](const report::PrintContext &c) { return c.text(QStringLiteral("BALCO")).size() == 2; };
     for (int i = 0; i < 6; ++i)
-        f.add(Element::sum({amountX(i), 0.3, a - 0.8, 5}, columns[i], bold, kMoney, right)
+        f.add(Element::sum(
+            {amountX(i), 0.3, a - 0.8, 5}, columns[i], bold, report::moneyFormat(), right)
                   .sumWhere(twoCharacters));
     body.groups.push_back(system);
 
@@ -554,7 +550,8 @@ report::Report layoutAnexoIII(const AnexoIIIData &data, const AnnexFrame &frame)
         QStringLiteral("NOME_CONTA"), cell, left, report::Overflow::Wrap));
     d.add(Element::field({xEnt, 0, xAmt - xEnt, lh}, QStringLiteral("EMPRESA"), cell, centred));
     for (int i = 0; i < 6; ++i)
-        d.add(Element::field({amountX(i), 0, a - 0.8, lh}, columns[i], cell, right, kMoney)
+        d.add(Element::field(
+            {amountX(i), 0, a - 0.8, lh}, columns[i], cell, right, report::moneyFormat())
                   .blankZero());
     for (double x : {0.0, xNome, xEnt, xAmt, amountX(2), amountX(4), w})
         d.add(Element::vline(x, 0, lh).stretched());

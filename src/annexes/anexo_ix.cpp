@@ -13,12 +13,6 @@ using report::Band;
 using report::Element;
 using report::Font;
 
-namespace {
-
-const QString kMoney = QStringLiteral("#,0.00;-#,0.00");
-
-} // namespace
-
 PaymentKind paymentKind(const QString &option)
 {
     const QString o = option.trimmed().toLower();
@@ -137,7 +131,7 @@ AnexoIXData computeAnexoIX(db::Connection &connection, const AnnexSelection &s, 
 
     AnexoIXData data;
     data.rows = std::make_shared<report::DataSet>(anexoIXColumns());
-    qint64 paid = 0, discounts = 0;
+    Money paid, discounts;
     db::Transaction tx = connection.begin(db::TxOptions::snapshotReadOnly());
     db::Cursor cur = tx.query(sql, params);
     const auto column = [&](const char *name) { return cursorColumn(cur, QLatin1String(name)); };
@@ -146,19 +140,17 @@ AnexoIXData computeAnexoIX(db::Connection &connection, const AnnexSelection &s, 
               cCheque = column("NROCHEQUE"), cProc = column("PROC"), cNome = column("NOME");
     while (cur.next()) {
         const QDate datae = cur.date(cDatae);
-        const qint64 vapag = qRound64(cur.amount(cVapag) * 100);
-        const qint64 desco = qRound64(cur.amount(cDesco) * 100);
-        data.rows->addRow(
-            {cur.value(cNempg), datae == db::zeroDate() ? QVariant() : QVariant(datae),
-                double(vapag) / 100.0, double(desco) / 100.0, cur.date(cDtpag), cur.value(cConta),
-                cur.value(cCheque), cur.value(cProc), cur.value(cNome)});
+        const Money vapag = Money::fromCents(cur.cents(cVapag));
+        const Money desco = Money::fromCents(cur.cents(cDesco));
+        data.rows->addRow({cur.value(cNempg),
+            datae == db::zeroDate() ? QVariant() : QVariant(datae), vapag, desco, cur.date(cDtpag),
+            cur.value(cConta), cur.value(cCheque), cur.value(cProc), cur.value(cNome)});
         paid += vapag;
         discounts += desco;
     }
     data.totals = std::make_shared<report::DataSet>(
         QStringList {QStringLiteral("LINHA"), QStringLiteral("VAPAG"), QStringLiteral("DESCO")});
-    data.totals->addRow(
-        {QStringLiteral("Total Geral"), double(paid) / 100.0, double(discounts) / 100.0});
+    data.totals->addRow({QStringLiteral("Total Geral"), paid, discounts});
     return data;
 }
 
@@ -203,10 +195,10 @@ report::Report layoutAnexoIX(const AnexoIXData &data, const AnnexFrame &frame)
     d.add(Element::field({0, 0, xData - 3, 3.8}, QStringLiteral("NEMPG"), plain, right));
     d.add(Element::field({xData, 0, xVapag - xData, 3.8}, QStringLiteral("DATAE"), plain, centred,
         QStringLiteral("dd/mm/yyyy")));
-    d.add(Element::field(
-        {xVapag, 0, xDesco - xVapag - 1, 3.8}, QStringLiteral("VAPAG"), plain, right, kMoney));
-    d.add(Element::field(
-        {xDesco, 0, xDtpag - xDesco - 1, 3.8}, QStringLiteral("DESCO"), plain, right, kMoney));
+    d.add(Element::field({xVapag, 0, xDesco - xVapag - 1, 3.8}, QStringLiteral("VAPAG"), plain,
+        right, report::moneyFormat()));
+    d.add(Element::field({xDesco, 0, xDtpag - xDesco - 1, 3.8}, QStringLiteral("DESCO"), plain,
+        right, report::moneyFormat()));
     d.add(Element::field({xDtpag, 0, xConta - xDtpag, 3.8}, QStringLiteral("DTPAG"), plain, centred,
         QStringLiteral("dd/mm/yyyy")));
     d.add(Element::field({xConta, 0, xDoc - xConta, 3.8}, QStringLiteral("CONTA"), plain, centred));
@@ -219,10 +211,12 @@ report::Report layoutAnexoIX(const AnexoIXData &data, const AnnexFrame &frame)
     summary.add(Element::box({0, 1, w, 5.5}, report::moneyGreen(), 0.2));
     summary.add(Element::label({2, 1, 40, 5.5}, QStringLiteral("Total Geral"), bold, left));
     summary.add(Element::label({xVapag, 1, xDesco - xVapag - 1, 5.5},
-        report::formatValue(data.totals->value(0, QStringLiteral("VAPAG")), kMoney), bold, right)
+        report::formatValue(data.totals->value(0, QStringLiteral("VAPAG")), report::moneyFormat()),
+        bold, right)
                     .asAmount());
     summary.add(Element::label({xDesco, 1, xDtpag - xDesco - 1, 5.5},
-        report::formatValue(data.totals->value(0, QStringLiteral("DESCO")), kMoney), bold, right)
+        report::formatValue(data.totals->value(0, QStringLiteral("DESCO")), report::moneyFormat()),
+        bold, right)
                     .asAmount());
     const Band signatures = signatureBlock(frame, w, 16);
     for (Element e : signatures.elements) {

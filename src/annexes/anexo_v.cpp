@@ -13,14 +13,8 @@ using report::Font;
 
 namespace {
 
-const QString kMoney = QStringLiteral("#,0.00;-#,0.00");
 const QStringList kAmounts {QStringLiteral("PREVISTO"), QStringLiteral("MES"),
     QStringLiteral("ATUAL"), QStringLiteral("DIF_MAIS"), QStringLiteral("DIF_MENOS")};
-
-QVariant money(const db::Cursor &c, const QString &column)
-{
-    return double(c.cents(column)) / 100.0;
-}
 
 } // namespace
 
@@ -82,7 +76,7 @@ AnexoVData computeAnexoV(db::Connection &connection, const AnnexSelection &s)
     if (t.next() && !t.isNull(QStringLiteral("PREVISTO"))) {
         QVariantList row {QStringLiteral("Totais")};
         for (const QString &a : kAmounts)
-            row << money(t, a);
+            row << Money::fromCents(t.cents(a));
         data.totals->addRow(row);
     }
     t.close();
@@ -90,7 +84,7 @@ AnexoVData computeAnexoV(db::Connection &connection, const AnnexSelection &s)
     while (c.next()) {
         QVariantList row {c.text(0), c.text(1)};
         for (const QString &a : kAmounts)
-            row << money(c, a);
+            row << Money::fromCents(c.cents(a));
         data.rows->addRow(row);
     }
     return data;
@@ -160,7 +154,8 @@ report::Report layoutAnexoV(const AnexoVData &data, const AnnexFrame &frame)
     d.add(report::fittedField({xNome + 1, 0, xPrev - xNome - 2, 4}, QStringLiteral("NOME"), cell,
         Qt::AlignLeft | Qt::AlignVCenter, report::Overflow::Wrap));
     for (int i = 0; i < kAmounts.size(); ++i)
-        d.add(Element::field({amountX[size_t(i)], 0, a - 1, 4}, kAmounts[i], cell, right, kMoney));
+        d.add(Element::field(
+            {amountX[size_t(i)], 0, a - 1, 4}, kAmounts[i], cell, right, report::moneyFormat()));
     for (double x : {0.0, xNome, xPrev, xMes, xAtual, xMais, xMenos, w})
         d.add(Element::vline(x, 0, 4).stretched());
 
@@ -172,7 +167,7 @@ report::Report layoutAnexoV(const AnexoVData &data, const AnnexFrame &frame)
         return [data, column](const report::PrintContext &) {
             if (data.totals->isEmpty())
                 return QString();
-            return report::formatValue(data.totals->value(0, column), kMoney);
+            return report::formatValue(data.totals->value(0, column), report::moneyFormat());
         };
     };
     Band &s = sec.summary;

@@ -16,8 +16,6 @@ using report::Font;
 
 namespace {
 
-const QString kMoney = QStringLiteral("#,0.00;-#,0.00");
-
 QStringList baseColumns()
 {
     return {"CODLO", "PODER", "NOMEPODER", "ORGAO", "NOMEORGAO", "NOMEUNIDADE", "FUNCAO",
@@ -114,16 +112,6 @@ std::vector<Reading> combinedReadings(const AnexoVIDates &d)
     };
 }
 
-qint64 cents(const report::DataSet &rows, int r, const QString &column)
-{
-    return report::toCents(rows.value(r, column).toDouble());
-}
-
-QVariant money(qint64 c)
-{
-    return double(c) / 100.0;
-}
-
 } // namespace
 
 QStringList anexoVILookups()
@@ -168,22 +156,22 @@ AnexoVIDates anexoVIDates(const AnnexSelection &s)
 
 void applyAnexoVIFormulas(report::DataSet &rows, int r)
 {
-    const auto c = [&](const char *column) { return cents(rows, r, QString::fromLatin1(column)); };
-    const qint64 dotacaoAtu = c("DOTAC") + c("SuplePosAnt") + c("SupleNegAnt");
-    const qint64 suplementacao = c("SuplePosMes") + c("SupleNegMes");
+    const auto c = [&](const char *column) { return rows.money(r, QString::fromLatin1(column)); };
+    const Money dotacaoAtu = c("DOTAC") + c("SuplePosAnt") + c("SupleNegAnt");
+    const Money suplementacao = c("SuplePosMes") + c("SupleNegMes");
     // The annulments are negative: subtracting them gives the annulled credit back.
-    const qint64 saldo = dotacaoAtu + suplementacao - c("EmpAcu") - c("EmpAnuAcu");
-    const qint64 pagosMes = c("EmpPagMes") + c("SubPagMes");
-    const qint64 pagosAcu = c("EmpPagAcu") + c("SubPagAcu");
-    const qint64 restos = c("EmpAnuAcu") > 0
+    const Money saldo = dotacaoAtu + suplementacao - c("EmpAcu") - c("EmpAnuAcu");
+    const Money pagosMes = c("EmpPagMes") + c("SubPagMes");
+    const Money pagosAcu = c("EmpPagAcu") + c("SubPagAcu");
+    const Money restos = c("EmpAnuAcu") > Money()
         ? c("EmpAcu") - c("EmpAnuAcu") - c("EmpPagAcu") - c("SubPagAcu")
         : c("EmpAcu") + c("EmpAnuAcu") - c("EmpPagAcu") - c("SubPagAcu");
-    rows.setValue(r, QStringLiteral("DotacaoAtu"), money(dotacaoAtu));
-    rows.setValue(r, QStringLiteral("Suplementacao"), money(suplementacao));
-    rows.setValue(r, QStringLiteral("SaldoDisponivel"), money(saldo));
-    rows.setValue(r, QStringLiteral("PagosMes"), money(pagosMes));
-    rows.setValue(r, QStringLiteral("PagosAcu"), money(pagosAcu));
-    rows.setValue(r, QStringLiteral("RestosPagar"), money(restos));
+    rows.setValue(r, QStringLiteral("DotacaoAtu"), dotacaoAtu);
+    rows.setValue(r, QStringLiteral("Suplementacao"), suplementacao);
+    rows.setValue(r, QStringLiteral("SaldoDisponivel"), saldo);
+    rows.setValue(r, QStringLiteral("PagosMes"), pagosMes);
+    rows.setValue(r, QStringLiteral("PagosAcu"), pagosAcu);
+    rows.setValue(r, QStringLiteral("RestosPagar"), restos);
 }
 
 AnexoVIData computeAnexoVI(db::Connection &connection, const AnnexSelection &s)
@@ -258,38 +246,38 @@ AnexoVIData computeAnexoVI(db::Connection &connection, const AnnexSelection &s)
             if (col == QLatin1String("FICHA"))
                 row << ficha;
             else if (col == QLatin1String("DOTAC"))
-                row << money(c.cents(col));
+                row << Money::fromCents(c.cents(col));
             else
                 row << c.text(col);
         }
         for (const QHash<qint64, qint64> &sum : sums)
-            row << money(sum.value(ficha, 0));
+            row << Money::fromCents(sum.value(ficha, 0));
         data.rows->addRow(row);
         applyAnexoVIFormulas(*data.rows, data.rows->rowCount() - 1);
     }
 
     // The totals the report prints, for the spreadsheet.
     const QStringList printed = anexoVIPrinted();
-    std::vector<qint64> grand(size_t(printed.size()), 0);
+    std::vector<Money> grand(size_t(printed.size()));
     int r = 0;
     while (r < data.rows->rowCount()) {
         const QString codlo = data.rows->value(r, "CODLO").toString();
-        std::vector<qint64> unit(size_t(printed.size()), 0);
+        std::vector<Money> unit(size_t(printed.size()));
         QVariantList total {
             codlo, data.rows->value(r, "NOMEUNIDADE"), QStringLiteral("TOTAL DA UNIDADE")};
         for (; r < data.rows->rowCount() && data.rows->value(r, "CODLO").toString() == codlo; ++r)
             for (int i = 0; i < printed.size(); ++i)
-                unit[size_t(i)] += cents(*data.rows, r, printed[i]);
+                unit[size_t(i)] += data.rows->money(r, printed[i]);
         for (int i = 0; i < printed.size(); ++i) {
-            total << money(unit[size_t(i)]);
+            total << unit[size_t(i)];
             grand[size_t(i)] += unit[size_t(i)];
         }
         data.unitTotals->addRow(total);
     }
     if (!data.rows->isEmpty()) {
         QVariantList total {QStringLiteral("TOTAL GERAL")};
-        for (qint64 v : grand)
-            total << money(v);
+        for (const Money v : grand)
+            total << v;
         data.grandTotal->addRow(total);
     }
     return data;
@@ -385,7 +373,7 @@ report::Report layoutAnexoVI(
         b.add(Element::label({1, 0.5, xAmt - 2, 5}, caption, cellBold, left));
         for (int i = 0; i < printed.size(); ++i) {
             b.add(Element::sum({amountX[size_t(i)], 0.5, amountWidth(i) - 0.8, 5}, printed[i],
-                cellBold, kMoney, right));
+                cellBold, report::moneyFormat(), right));
             b.add(Element::vline(amountX[size_t(i)], 0.5, 5));
         }
         return b;
@@ -402,8 +390,8 @@ report::Report layoutAnexoVI(
     dt.add(Element::field({xPa, 0, xEle - xPa, rh}, QStringLiteral("PROJATIV"), cell, centred));
     dt.add(report::fittedField({xEle, 0, xAmt - xEle, rh}, QStringLiteral("CATEC"), cell, centred));
     for (int i = 0; i < printed.size(); ++i)
-        dt.add(Element::field(
-            {amountX[size_t(i)], 0, amountWidth(i) - 0.8, rh}, printed[i], cell, right, kMoney));
+        dt.add(Element::field({amountX[size_t(i)], 0, amountWidth(i) - 0.8, rh}, printed[i], cell,
+            right, report::moneyFormat()));
     for (double x : {0.0, xFun, xSub, xPro, xPa, xEle})
         dt.add(Element::vline(x, 0, rh));
     for (double x : amountX)

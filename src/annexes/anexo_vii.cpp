@@ -14,8 +14,6 @@ using report::Font;
 
 namespace {
 
-const QString kMoney = QStringLiteral("#,0.00;-#,0.00");
-
 // Cash accounts: balance-sheet code 3111..., or the treasury's own "bank" 000.
 const QString kCashOnly = QStringLiteral(" and      (c.balco like '3111%' or c.banco='000')");
 
@@ -75,23 +73,21 @@ AnexoVIIData computeAnexoVII(db::Connection &connection, const AnnexSelection &s
     AnexoVIIData data;
     data.rows = std::make_shared<report::DataSet>(anexoVIIColumns());
     db::Transaction tx = connection.begin(db::TxOptions::snapshotReadOnly());
-    const qint64 before = tx.queryOne(balance, balanceParams)->cents(0);
-    data.saldoAnterior = double(before) / 100.0;
+    data.saldoAnterior = Money::fromCents(tx.queryOne(balance, balanceParams)->cents(0));
 
-    // The running balance in whole cents, from the balance before the period; a missing side
-    // of a movement counts as 0.
-    qint64 saldo = before;
+    // The running balance, from the balance before the period; a missing side of a movement
+    // counts as 0.
+    Money saldo = data.saldoAnterior;
     int reg = 0;
     db::Cursor cur = tx.query(movements, movementParams);
     // Columns by position, as the statement lists them: DtLan, NTRANSF, Ordem, Bco, Conta,
     // Cheqn, Historico, Debito, Credito.
     while (cur.next()) {
-        saldo = saldo - cur.cents(8) + cur.cents(7);
-        data.rows->addRow(
-            {++reg, cur.date(0), cur.value(2), cur.value(3), cur.text(4), cur.value(5),
-                cur.value(6), cur.value(7), cur.value(8), cur.value(1), double(saldo) / 100.0});
+        saldo = saldo - Money::fromCents(cur.cents(8)) + Money::fromCents(cur.cents(7));
+        data.rows->addRow({++reg, cur.date(0), cur.value(2), cur.value(3), cur.text(4),
+            cur.value(5), cur.value(6), cur.value(7), cur.value(8), cur.value(1), saldo});
     }
-    data.saldoAtual = double(saldo) / 100.0;
+    data.saldoAtual = saldo;
     data.balances = std::make_shared<report::DataSet>(
         QStringList {QStringLiteral("LINHA"), QStringLiteral("SALDO")});
     data.balances->addRow({QStringLiteral("Saldo Anterior"), data.saldoAnterior});
@@ -133,7 +129,7 @@ report::Report layoutAnexoVII(const AnexoVIIData &data, const AnnexFrame &frame)
     sec.header.add(Element::label({xHist, 10, 60, 5}, QStringLiteral("Saldo Anterior"), bold,
         Qt::AlignLeft | Qt::AlignVCenter));
     sec.header.add(Element::label({xSaldo, 10, w - xSaldo - 1, 5},
-        report::formatFloat(kMoney, data.saldoAnterior), bold, right)
+        report::formatMoney(report::moneyFormat(), data.saldoAnterior), bold, right)
                        .asAmount());
 
     report::Body &body = sec.body();
@@ -152,20 +148,20 @@ report::Report layoutAnexoVII(const AnexoVIIData &data, const AnnexFrame &frame)
         {xHist + 1, 0, xDoc - xHist - 2, 4.2}, QStringLiteral("HISTORICO"), plain));
     body.detail.add(report::fittedField(
         {xDoc + 1, 0, xDeb - xDoc - 2, 4.2}, QStringLiteral("CHEQN"), plain, centred));
-    body.detail.add(Element::field(
-        {xDeb, 0, xCred - xDeb - 1, 4.2}, QStringLiteral("DEBITO"), plain, right, kMoney));
-    body.detail.add(Element::field(
-        {xCred, 0, xSaldo - xCred - 1, 4.2}, QStringLiteral("CREDITO"), plain, right, kMoney));
-    body.detail.add(Element::field(
-        {xSaldo, 0, w - xSaldo - 1, 4.2}, QStringLiteral("SALDO"), plain, right, kMoney));
+    body.detail.add(Element::field({xDeb, 0, xCred - xDeb - 1, 4.2}, QStringLiteral("DEBITO"),
+        plain, right, report::moneyFormat()));
+    body.detail.add(Element::field({xCred, 0, xSaldo - xCred - 1, 4.2}, QStringLiteral("CREDITO"),
+        plain, right, report::moneyFormat()));
+    body.detail.add(Element::field({xSaldo, 0, w - xSaldo - 1, 4.2}, QStringLiteral("SALDO"), plain,
+        right, report::moneyFormat()));
 
     // The balance at the end of the period, then the manager's and the treasurer's signatures.
     Band summary(7);
     summary.add(Element::box({0, 1, w, 6}, report::moneyGreen(), 0.2));
     summary.add(Element::label({xHist, 1, 60, 6}, QStringLiteral("Saldo Seguinte"), bold,
         Qt::AlignLeft | Qt::AlignVCenter));
-    summary.add(Element::label(
-        {xSaldo, 1, w - xSaldo - 1, 6}, report::formatFloat(kMoney, data.saldoAtual), bold, right)
+    summary.add(Element::label({xSaldo, 1, w - xSaldo - 1, 6},
+        report::formatMoney(report::moneyFormat(), data.saldoAtual), bold, right)
                     .asAmount());
     const Band signatures = signatureBlock(frame, w, 20);
     for (Element e : signatures.elements) {

@@ -15,8 +15,8 @@ struct AnexoVIIData
     // CREDITO (money out, ORDCAI.DEBIT), NTRANSF, SALDO (the balance after the row), in the
     // statement's order: date, transfer number (none first), order number, DEBITO.
     std::shared_ptr<report::DataSet> rows;
-    double saldoAnterior = 0; // before the period
-    double saldoAtual = 0; // at the end of the period
+    Money saldoAnterior; // before the period
+    Money saldoAtual; // at the end of the period
     // LINHA, SALDO: "Saldo Anterior" and "Saldo Seguinte", what the report prints around rows.
     std::shared_ptr<report::DataSet> balances;
 };

@@ -15,26 +15,15 @@ using report::Band;
 using report::Element;
 using report::Font;
 
-namespace {
-
-const QString kMoney = QStringLiteral("#,0.00;-#,0.00");
-
-qint64 cents(double v)
-{
-    return qRound64(v * 100.0);
-}
-
-} // namespace
-
 QString anexoVIIIQuestion()
 {
     return QStringLiteral("Deseja ocultar os Empenhos de Cancelamento (-) ?");
 }
 
-double anexoVIIIToPay(double vadem, double vapag)
+Money anexoVIIIToPay(Money vadem, Money vapag)
 {
-    if (vapag > 0)
-        return double(cents(vadem - vapag)) / 100.0;
+    if (vapag > Money())
+        return vadem - vapag;
     return vadem;
 }
 
@@ -75,15 +64,15 @@ AnexoVIIIData computeAnexoVIII(
     AnexoVIIIData data;
     data.rows = std::make_shared<report::DataSet>(anexoVIIIColumns());
     db::Transaction tx = connection.begin(db::TxOptions::snapshotReadOnly());
-    QHash<qint64, double> vapag;
+    QHash<qint64, Money> vapag;
     {
         db::Cursor cur = tx.query(paid, {p.first(), p.last()});
         const int cPkemp = cursorColumn(cur, QStringLiteral("PKEMP"));
         const int cVapag = cursorColumn(cur, QStringLiteral("VAPAG"));
         while (cur.next())
-            vapag.insert(cur.integer(cPkemp), cur.amount(cVapag));
+            vapag.insert(cur.integer(cPkemp), Money::fromCents(cur.cents(cVapag)));
     }
-    qint64 sumVadem = 0, sumVapag = 0, sumApagar = 0;
+    Money sumVadem, sumVapag, sumApagar;
     db::Cursor cur = tx.query(commitments, params);
     const auto column = [&](const char *name) { return cursorColumn(cur, QLatin1String(name)); };
     const int cPkemp = column("PKEMP"), cNempg = column("NEMPG"), cDatae = column("DATAE"),
@@ -93,21 +82,21 @@ AnexoVIIIData computeAnexoVIII(
         const qint64 pkemp = cur.integer(cPkemp);
         const auto found = vapag.constFind(pkemp);
         const QVariant paidNow = found != vapag.constEnd() ? QVariant(*found) : QVariant();
-        const double paidValue = found != vapag.constEnd() ? *found : 0.0;
-        const double apagar = anexoVIIIToPay(cur.amount(cVadem), paidValue);
+        const Money paidValue = found != vapag.constEnd() ? *found : Money();
+        const Money vadem = Money::fromCents(cur.cents(cVadem));
+        const Money apagar = anexoVIIIToPay(vadem, paidValue);
         const QDate datae = cur.date(cDatae);
-        data.rows->addRow(
-            {pkemp, cur.value(cNempg), datae == db::zeroDate() ? QVariant() : QVariant(datae),
-                cur.value(cUnd), cur.value(cFuncao), cur.value(cProjativ), cur.value(cCatec),
-                cur.value(cVadem), cur.value(cNome), paidNow, apagar});
-        sumVadem += cur.cents(cVadem);
-        sumVapag += cents(paidValue);
-        sumApagar += cents(apagar);
+        data.rows->addRow({pkemp, cur.value(cNempg),
+            datae == db::zeroDate() ? QVariant() : QVariant(datae), cur.value(cUnd),
+            cur.value(cFuncao), cur.value(cProjativ), cur.value(cCatec),
+            cur.isNull(cVadem) ? QVariant() : QVariant(vadem), cur.value(cNome), paidNow, apagar});
+        sumVadem += vadem;
+        sumVapag += paidValue;
+        sumApagar += apagar;
     }
     data.totals = std::make_shared<report::DataSet>(QStringList {QStringLiteral("LINHA"),
         QStringLiteral("VADEM"), QStringLiteral("VAPAG"), QStringLiteral("APAGAR")});
-    data.totals->addRow({QStringLiteral("Total Geral"), double(sumVadem) / 100.0,
-        double(sumVapag) / 100.0, double(sumApagar) / 100.0});
+    data.totals->addRow({QStringLiteral("Total Geral"), sumVadem, sumVapag, sumApagar});
     return data;
 }
 
@@ -161,12 +150,12 @@ report::Report layoutAnexoVIII(const AnexoVIIIData &data, const AnnexFrame &fram
         {xProj, 0, xCatec - xProj, 3.8}, QStringLiteral("PROJATIV"), plain, centred));
     d.add(Element::field(
         {xCatec, 0, xVadem - xCatec - 2, 3.8}, QStringLiteral("CATEC"), plain, right));
-    d.add(Element::field(
-        {xVadem, 0, xVapag - xVadem - 1, 3.8}, QStringLiteral("VADEM"), plain, right, kMoney));
-    d.add(Element::field(
-        {xVapag, 0, xApagar - xVapag - 1, 3.8}, QStringLiteral("VAPAG"), plain, right, kMoney));
-    d.add(Element::field(
-        {xApagar, 0, xNome - xApagar - 1, 3.8}, QStringLiteral("APAGAR"), plain, right, kMoney));
+    d.add(Element::field({xVadem, 0, xVapag - xVadem - 1, 3.8}, QStringLiteral("VADEM"), plain,
+        right, report::moneyFormat()));
+    d.add(Element::field({xVapag, 0, xApagar - xVapag - 1, 3.8}, QStringLiteral("VAPAG"), plain,
+        right, report::moneyFormat()));
+    d.add(Element::field({xApagar, 0, xNome - xApagar - 1, 3.8}, QStringLiteral("APAGAR"), plain,
+        right, report::moneyFormat()));
     d.add(report::fittedField(
         {xNome + 1, 0, w - xNome - 1, 3.8}, QStringLiteral("NOME"), plain, left));
 
@@ -175,7 +164,7 @@ report::Report layoutAnexoVIII(const AnexoVIIIData &data, const AnnexFrame &fram
     summary.add(Element::label({2, 1, 60, 5.5}, QStringLiteral("Total Geral"), bold, left));
     const auto total = [&](double x0, double x1, const QString &column) {
         summary.add(Element::label({x0, 1, x1 - x0 - 1, 5.5},
-            report::formatValue(data.totals->value(0, column), kMoney), bold, right)
+            report::formatValue(data.totals->value(0, column), report::moneyFormat()), bold, right)
                         .asAmount());
     };
     total(xVadem, xVapag, QStringLiteral("VADEM"));

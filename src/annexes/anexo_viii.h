@@ -33,6 +33,6 @@ QString anexoVIIIQuestion(); // "Deseja ocultar os Empenhos de Cancelamento (-) 
 
 // What remains to be paid: VADEM less VAPAG, to the cent, when something was paid;
 // otherwise VADEM.
-double anexoVIIIToPay(double vadem, double vapag);
+Money anexoVIIIToPay(Money vadem, Money vapag);
 
 } // namespace mirax::annexes

@@ -13,25 +13,6 @@ using report::Font;
 
 namespace {
 
-const QString kMoney = QStringLiteral("#,0.00;-#,0.00");
-
-double money(qint64 cents)
-{
-    return double(cents) / 100.0;
-}
-
-// value × num / den rounded half away from zero, in integers.
-qint64 divRound(qint64 num, qint64 den)
-{
-    if (den == 0)
-        return 0;
-    const bool negative = (num < 0) != (den < 0);
-    const qint64 n = num < 0 ? -num : num;
-    const qint64 d = den < 0 ? -den : den;
-    const qint64 q = (n + d / 2) / d;
-    return negative ? -q : q;
-}
-
 struct AmountQuery
 {
     const char *field;
@@ -102,16 +83,9 @@ QString anexoXHelpNote()
         "and the exit status is 3.\n");
 }
 
-QString anexoXPercent(double perce)
+QString anexoXPercent(Decimal<2> perce)
 {
-    QString t = QString::number(perce, 'f', 2);
-    if (t.contains(QLatin1Char('.'))) {
-        while (t.endsWith(QLatin1Char('0')))
-            t.chop(1);
-        if (t.endsWith(QLatin1Char('.')))
-            t.chop(1);
-    }
-    return t.replace(QLatin1Char('.'), QLatin1Char(','));
+    return report::formatExact(QStringLiteral("0.##"), perce.scaled(), perce.places);
 }
 
 QString AnexoXLaw::leiText() const
@@ -126,22 +100,21 @@ QString AnexoXLaw::dateText() const
 
 QString AnexoXLaw::revenueText() const
 {
-    return report::formatFloat(QStringLiteral("##,##0.00"), money(revenueCents));
+    return report::formatMoney(QStringLiteral("##,##0.00"), revenue);
 }
 
 QString AnexoXLaw::supplementText() const
 {
-    const qint64 authorised = qRound64(perce * double(revenueCents) / 100.0);
     return anexoXPercent(perce) + QStringLiteral("%   ( ")
-        + report::formatFloat(QStringLiteral("##,##0.00"), money(authorised))
+        + report::formatMoney(QStringLiteral("##,##0.00"), revenue.percent(perce))
         + QStringLiteral(" )");
 }
 
 QString AnexoXSupplemented::line() const
 {
     return QStringLiteral("TOTAL SUPLEMENTADO SOBRE A LEI ORÇAMENTÁRIA: ")
-        + report::formatFloat(QStringLiteral("#,0.00"), money(cents)) + QStringLiteral("  ( ")
-        + report::formatFloat(QStringLiteral("#,0.000"), double(permille) / 1000.0)
+        + report::formatMoney(QStringLiteral("#,0.00"), amount) + QStringLiteral("  ( ")
+        + report::formatExact(QStringLiteral("#,0.000"), percent.scaled(), percent.places)
         + QStringLiteral("% )");
 }
 
@@ -187,7 +160,7 @@ AnexoXData computeAnexoX(
         : tx.queryOne(
             QStringLiteral("SELECT SUM(RECDIS.TOTOR) TOTOR FROM RECDIS WHERE RECDIS.EMPRESA = ?"),
             {qint64(s.entity.number)});
-    d.law.revenueCents = revenue ? revenue->cents(0) : 0;
+    d.law.revenue = Money::fromCents(revenue ? revenue->cents(0) : 0);
     db::Cursor param = tx.query(
         QStringLiteral("SELECT PARAMORC.LEI, PARAMORC.DTLEI, PARAMORC.PERCE FROM PARAMORC"));
     if (param.next()) {
@@ -195,7 +168,7 @@ AnexoXData computeAnexoX(
             d.law.lei = param.integer(0);
         if (!param.isNull(1))
             d.law.dtlei = param.date(1);
-        d.law.perce = double(param.cents(2)) / 100.0;
+        d.law.perce = Decimal<2>::fromScaled(param.cents(2));
     }
     param.close();
 
@@ -213,19 +186,19 @@ AnexoXData computeAnexoX(
                            "CADDECRETO.LEI = ?)")
                 + e,
             withEntity({p.first(), p.last(), p.first(), p.last(), *d.law.lei}));
-        d.supplemented.cents = row ? row->cents(0) : 0;
+        d.supplemented.amount = Money::fromCents(row ? row->cents(0) : 0);
     }
     const auto dotac = s.consolidated()
         ? tx.queryOne(QStringLiteral("SELECT SUM(DESDIS.DOTAC) FROM DESDIS"))
         : tx.queryOne(
             QStringLiteral("SELECT SUM(DESDIS.DOTAC) FROM DESDIS WHERE DESDIS.EMPRESA = ?"),
             {qint64(s.entity.number)});
-    d.supplemented.dotacCents = dotac ? dotac->cents(0) : 0;
-    d.supplemented.permille = divRound(d.supplemented.cents * 100000, d.supplemented.dotacCents);
+    d.supplemented.dotac = Money::fromCents(dotac ? dotac->cents(0) : 0);
+    d.supplemented.percent = d.supplemented.amount.percentOf<Rate::places>(d.supplemented.dotac);
 
-    std::vector<QHash<qint64, qint64>> amounts;
+    std::vector<QHash<qint64, Money>> amounts;
     for (const AmountQuery &q : kAmounts) {
-        QHash<qint64, qint64> byDecree;
+        QHash<qint64, Money> byDecree;
         db::Cursor cur = tx.query(
             QStringLiteral("SELECT DESALD.DECRETO, SUM(DESALD.VALOR) AS %1 FROM DESALD "
                            "INNER JOIN DESDIS ON DESDIS.FICHA=DESALD.FICHA "
@@ -236,7 +209,7 @@ AnexoXData computeAnexoX(
         // A change without a decree is looked up by no printed decree.
         while (cur.next())
             if (!cur.isNull(0))
-                byDecree.insert(cur.integer(0), cur.cents(1));
+                byDecree.insert(cur.integer(0), Money::fromCents(cur.cents(1)));
         amounts.push_back(byDecree);
     }
     db::Cursor cur
@@ -245,16 +218,16 @@ AnexoXData computeAnexoX(
                                   "CADDECRETO.DTLAN>=? AND CADDECRETO.DTLAN<=? "
                                   "ORDER BY CADDECRETO.DTLAN, CADDECRETO.DECRETO "),
             {p.first(), p.last()});
-    std::vector<qint64> totals(amounts.size(), 0);
+    std::vector<Money> totals(amounts.size());
     while (cur.next()) {
         const qint64 decreto = cur.integer(2);
         QVariantList row {cur.isNull(0) ? QVariant() : QVariant(cur.integer(0)),
             cur.isNull(1) ? QVariant() : QVariant(cur.date(1)), decreto,
             cur.isNull(3) ? QVariant() : QVariant(cur.date(3))};
         for (size_t k = 0; k < amounts.size(); ++k) {
-            const qint64 c = amounts[k].value(decreto, 0);
+            const Money c = amounts[k].value(decreto);
             totals[k] += c;
-            row << money(c);
+            row << c;
         }
         d.decrees->addRow(row);
     }
@@ -262,12 +235,12 @@ AnexoXData computeAnexoX(
 
     if (d.decrees->rowCount() > 0) {
         QVariantList t;
-        for (qint64 c : totals)
-            t << money(c);
+        for (const Money c : totals)
+            t << c;
         d.totals->addRow(t);
         d.lawLines->addRow(
             {QStringLiteral("LEI ORÇAMENTÁRIA Nº %1 DE %2").arg(d.law.leiText(), d.law.dateText()),
-                money(d.law.revenueCents), d.law.supplementText(), d.supplemented.line()});
+                d.law.revenue, d.law.supplementText(), d.supplemented.line()});
     }
     return d;
 }
@@ -366,7 +339,8 @@ report::Report layoutAnexoX(const AnexoXData &data, const AnnexSelection &s)
         QStringLiteral("dd/mm/yyyy")));
     const QStringList amountColumns = anexoXAmountColumns();
     for (int k = 0; k < 7; ++k)
-        d.add(Element::field({ax(k), 0, aw - 1.5, 4.5}, amountColumns[k], plain, right, kMoney));
+        d.add(Element::field(
+            {ax(k), 0, aw - 1.5, 4.5}, amountColumns[k], plain, right, report::moneyFormat()));
     for (double x : {0.0, xLeiD, xDec, xDecD, w})
         d.add(Element::vline(x, 0, 4.5));
     for (int k = 0; k < 7; ++k)
@@ -384,7 +358,8 @@ report::Report layoutAnexoX(const AnexoXData &data, const AnnexSelection &s)
     summary.add(Element::box({0, 0.5, w, 5.5}, report::moneyGreen(), 0.2));
     summary.add(Element::label({1.5, 0.5, xAmt - 3, 5.5}, QStringLiteral("TOTAIS"), t, left));
     for (int k = 0; k < 7; ++k) {
-        summary.add(Element::sum({ax(k), 0.5, aw - 1.5, 5.5}, amountColumns[k], t, kMoney, right));
+        summary.add(Element::sum(
+            {ax(k), 0.5, aw - 1.5, 5.5}, amountColumns[k], t, report::moneyFormat(), right));
         summary.add(Element::vline(ax(k), 0.5, 5.5));
     }
     summary.add(Element::label({0, 7.5, w, 4.5}, data.supplemented.line(), t, left)

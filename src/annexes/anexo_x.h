@@ -30,14 +30,14 @@ QString anexoXWaitNote();
 QString anexoXHelpNote();
 
 // PERCE as the law line prints it: plain, decimal comma, no trailing zeros ("30", "12,5").
-QString anexoXPercent(double perce);
+QString anexoXPercent(Decimal<2> perce);
 
 struct AnexoXLaw
 {
     std::optional<qint64> lei; // PARAMORC's first row; nullopt without a row or a NULL LEI
     QDate dtlei;
-    double perce = 0;
-    qint64 revenueCents = 0; // SUM(RECDIS.TOTOR) in scope
+    Decimal<2> perce; // PARAMORC.PERCE: the share of the revenue the law lets supplement
+    Money revenue; // SUM(RECDIS.TOTOR) in scope
     QString leiText() const; // pLEI
     QString dateText() const; // pDATALEI
     QString revenueText() const; // pRECEITA
@@ -46,9 +46,9 @@ struct AnexoXLaw
 
 struct AnexoXSupplemented
 {
-    qint64 cents = 0; // S: the ordinary supplementations under the budget law
-    qint64 dotacCents = 0; // SUM(DESDIS.DOTAC) in scope
-    qint64 permille = 0; // P × 1000, rounded half away from zero; 0 when DOTAC sums to 0
+    Money amount; // S: the ordinary supplementations under the budget law
+    Money dotac; // SUM(DESDIS.DOTAC) in scope
+    Rate percent; // P: S as a percentage of DOTAC, three places; 0 when DOTAC sums to 0
     QString line() const; // "TOTAL SUPLEMENTADO SOBRE A LEI ORÇAMENTÁRIA: S  ( P% )"
 };
 

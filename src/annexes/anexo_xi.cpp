@@ -12,17 +12,11 @@ using report::Font;
 
 namespace {
 
-const QString kMoney = QStringLiteral("#,0.00;-#,0.00");
 const QString kDate = QStringLiteral("dd/mm/yyyy");
 
 QVariant dateOrNull(const db::Cursor &cur, const char *column)
 {
     return cur.isNull(column) ? QVariant() : QVariant(cur.date(column));
-}
-
-double centsValue(qint64 cents)
-{
-    return double(cents) / 100.0;
 }
 
 } // namespace
@@ -87,13 +81,14 @@ AnexoXIData computeAnexoXI(db::Connection &connection, const AnnexSelection &s)
     db::Cursor a = tx.query(contracts, params);
     while (a.next())
         d.contracts->addRow({a.text("CODIGO"), a.text("NPROLI"), dateOrNull(a, "DTASSI"),
-            a.text("OBJETO"), centsValue(a.cents("VALCON")),
+            a.text("OBJETO"), Money::fromCents(a.cents("VALCON")),
             a.isNull("CODIF") ? QVariant() : QVariant(a.integer("CODIF")), dateOrNull(a, "VIGENF"),
             a.text("NOME")});
     db::Cursor b = tx.query(payments, params);
     while (b.next())
         d.payments->addRow({b.text("CONTRATO"), b.integer("NEMPG"), dateOrNull(b, "DTPAG"),
-            centsValue(b.cents("VAPAG")), b.text("NOME"), b.text("VINGRUPO"), b.text("VINCODIGO")});
+            Money::fromCents(b.cents("VAPAG")), b.text("NOME"), b.text("VINGRUPO"),
+            b.text("VINCODIGO")});
     tx.commit();
     return d;
 }
@@ -196,8 +191,8 @@ report::Report layoutAnexoXI(const AnexoXIData &data, const AnnexSelection &s)
             Element::field({x2, 0, x3 - x2, 4.5}, QStringLiteral("DTASSI"), plain, centre, kDate));
         d.add(report::fittedField({x3 + 1, 0, x4 - x3 - 2, 4.5}, QStringLiteral("OBJETO"), seven,
             left, report::Overflow::Wrap));
-        d.add(Element::field(
-            {x4, 0, x5 - x4 - 1.5, 4.5}, QStringLiteral("VALCON"), plain, right, kMoney));
+        d.add(Element::field({x4, 0, x5 - x4 - 1.5, 4.5}, QStringLiteral("VALCON"), plain, right,
+            report::moneyFormat()));
         d.add(report::fittedField(
             {x5 + 1, 0, x6 - x5 - 2, 4.5}, QStringLiteral("NOME"), seven, left));
         d.add(Element::field({x6, 0, w - x6, 4.5}, QStringLiteral("VIGENF"), plain, centre, kDate));
@@ -223,8 +218,8 @@ report::Report layoutAnexoXI(const AnexoXIData &data, const AnnexSelection &s)
         d.add(report::fittedField({1, 0, x1 - 2, 4.5}, QStringLiteral("CONTRATO"), plain, centre));
         d.add(Element::field({x1, 0, x2 - x1 - 1.5, 4.5}, QStringLiteral("NEMPG"), plain, right));
         d.add(Element::field({x2, 0, x3 - x2, 4.5}, QStringLiteral("DTPAG"), plain, centre, kDate));
-        d.add(Element::field(
-            {x3, 0, x4 - x3 - 1.5, 4.5}, QStringLiteral("VAPAG"), plain, right, kMoney));
+        d.add(Element::field({x3, 0, x4 - x3 - 1.5, 4.5}, QStringLiteral("VAPAG"), plain, right,
+            report::moneyFormat()));
         d.add(report::fittedField(
             {x4 + 1, 0, x5 - x4 - 2, 4.5}, QStringLiteral("NOME"), seven, left));
         const double half = (w - x5) / 2;

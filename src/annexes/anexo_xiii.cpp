@@ -11,17 +11,6 @@ using report::Band;
 using report::Element;
 using report::Font;
 
-namespace {
-
-const QString kMoney = QStringLiteral("#,0.00;-#,0.00");
-
-double fromCents(qint64 c)
-{
-    return double(c) / 100.0;
-}
-
-} // namespace
-
 QString anexoXIIIQuestion()
 {
     return QStringLiteral("Deseja Relacionar Todos os Empenhos Independente do Exercício ?");
@@ -75,13 +64,13 @@ AnexoXIIIData computeAnexoXIII(db::Connection &connection, const AnnexSelection 
               cApagar = column("APAGAR"), cNome = column("NOME");
     // The rows come in fund-link order: a code's sub-total closes when the group or the code
     // changes.
-    qint64 totalVadem = 0, totalApagar = 0, vadem = 0, apagar = 0;
+    Money totalVadem, totalApagar, vadem, apagar;
     QString openGroup, openCode;
     const auto closeCode = [&] {
-        d.subtotals->addRow({openGroup, openCode, fromCents(vadem), fromCents(apagar)});
+        d.subtotals->addRow({openGroup, openCode, vadem, apagar});
         totalVadem += vadem;
         totalApagar += apagar;
-        vadem = apagar = 0;
+        vadem = apagar = Money();
     };
     while (cur.next()) {
         const QString g = cur.text(cGrupo), c = cur.text(cCodigo);
@@ -89,17 +78,17 @@ AnexoXIIIData computeAnexoXIII(db::Connection &connection, const AnnexSelection 
             closeCode();
         openGroup = g;
         openCode = c;
-        const qint64 v = cur.cents(cVadem), a = cur.cents(cApagar);
+        const Money v = Money::fromCents(cur.cents(cVadem)),
+                    a = Money::fromCents(cur.cents(cApagar));
         vadem += v;
         apagar += a;
         d.rows->addRow({g, c, cur.integer(cNempg), cur.date(cDatae), cur.text(cCodlo),
-            cur.text(cFuncao), cur.text(cProjativ), cur.text(cCatec), fromCents(v), fromCents(a),
-            cur.text(cNome)});
+            cur.text(cFuncao), cur.text(cProjativ), cur.text(cCatec), v, a, cur.text(cNome)});
     }
     tx.commit();
     if (d.rows->rowCount() > 0) {
         closeCode();
-        d.total->addRow({fromCents(totalVadem), fromCents(totalApagar)});
+        d.total->addRow({totalVadem, totalApagar});
     }
     return d;
 }
@@ -156,10 +145,10 @@ report::Report layoutAnexoXIII(const AnexoXIIIData &data, const AnnexFrame &fram
     code.footer.add(Element::box({0, 0.5, w, 5}, report::moneyGreen(), 0.2));
     code.footer.add(
         Element::label({1.5, 0.5, xVadem - 3, 5}, QStringLiteral("Sub Total Geral"), bold, left));
-    code.footer.add(Element::sum(
-        {xVadem, 0.5, xApagar - xVadem - 1, 5}, QStringLiteral("VADEM"), bold, kMoney, right));
-    code.footer.add(Element::sum(
-        {xApagar, 0.5, w - xApagar - 1, 5}, QStringLiteral("APAGAR"), bold, kMoney, right));
+    code.footer.add(Element::sum({xVadem, 0.5, xApagar - xVadem - 1, 5}, QStringLiteral("VADEM"),
+        bold, report::moneyFormat(), right));
+    code.footer.add(Element::sum({xApagar, 0.5, w - xApagar - 1, 5}, QStringLiteral("APAGAR"), bold,
+        report::moneyFormat(), right));
     code.footer.add(Element::vline(xVadem, 0.5, 5));
     code.footer.add(Element::vline(xApagar, 0.5, 5));
     body.groups.push_back(code);
@@ -186,11 +175,11 @@ report::Report layoutAnexoXIII(const AnexoXIIIData &data, const AnnexFrame &fram
         Element::field({xProj, 0, xElem - xProj, 4.5}, QStringLiteral("PROJATIV"), plain, centre));
     body.detail.add(
         Element::field({xElem, 0, xVadem - xElem, 4.5}, QStringLiteral("CATEC"), plain, centre));
-    body.detail.add(Element::field(
-        {xVadem, 0, xApagar - xVadem - 1, 4.5}, QStringLiteral("VADEM"), plain, right, kMoney)
+    body.detail.add(Element::field({xVadem, 0, xApagar - xVadem - 1, 4.5}, QStringLiteral("VADEM"),
+        plain, right, report::moneyFormat())
                         .blankZero());
-    body.detail.add(Element::field(
-        {xApagar, 0, w - xApagar - 1, 4.5}, QStringLiteral("APAGAR"), plain, right, kMoney)
+    body.detail.add(Element::field({xApagar, 0, w - xApagar - 1, 4.5}, QStringLiteral("APAGAR"),
+        plain, right, report::moneyFormat())
                         .blankZero());
 
     // "Total Geral" and the signatures.
@@ -201,10 +190,10 @@ report::Report layoutAnexoXIII(const AnexoXIIIData &data, const AnnexFrame &fram
     summary.add(Element::box({0, 0.5, w, 5.5}, report::moneyGreen(), 0.2));
     summary.add(
         Element::label({1.5, 0.5, xVadem - 3, 5.5}, QStringLiteral("Total Geral"), bold, left));
-    summary.add(Element::sum(
-        {xVadem, 0.5, xApagar - xVadem - 1, 5.5}, QStringLiteral("VADEM"), bold, kMoney, right));
-    summary.add(Element::sum(
-        {xApagar, 0.5, w - xApagar - 1, 5.5}, QStringLiteral("APAGAR"), bold, kMoney, right));
+    summary.add(Element::sum({xVadem, 0.5, xApagar - xVadem - 1, 5.5}, QStringLiteral("VADEM"),
+        bold, report::moneyFormat(), right));
+    summary.add(Element::sum({xApagar, 0.5, w - xApagar - 1, 5.5}, QStringLiteral("APAGAR"), bold,
+        report::moneyFormat(), right));
     summary.add(Element::vline(xVadem, 0.5, 5.5));
     summary.add(Element::vline(xApagar, 0.5, 5.5));
     sec.summary = summary;

@@ -6,7 +6,6 @@
 #include <QLocale>
 
 #include <array>
-#include <cmath>
 
 namespace mirax::annexes {
 
@@ -50,11 +49,6 @@ const QString kOpening = QStringLiteral("SALDO DO MÊS ANTERIOR");
 const QString kDesBudget = QStringLiteral("DESPESA ORÇAMENTÁRIA");
 const QString kDesExtra = QStringLiteral("DESPESA EXTRA-ORÇAMENTÁRIA");
 const QString kClosing = QStringLiteral("SALDO PARA O PRÓXIMO MÊS");
-
-double fourDecimals(double v)
-{
-    return std::round(v * 10000.0) / 10000.0;
-}
 
 // Reads one statement: a row list being built and the transaction every value comes from.
 class Builder
@@ -108,23 +102,21 @@ public:
         return monthly(sql, params, 1).front();
     }
 
-    // One exact sum, in cents; NULL (nothing matched) is 0.
-    qint64 cents(const QString &sql, const P &params)
+    // One exact sum; NULL (nothing matched) is 0.
+    Money amount(const QString &sql, const P &params)
     {
         const auto row = m_tx.queryOne(sql, params);
-        return row ? row->cents(0) : 0;
+        return Money::fromCents(row ? row->cents(0) : 0);
     }
 
     // The month value (month M) and the year-to-date value (months 1..M) of a monthly reading.
-    std::pair<double, double> monthAndYear(const std::array<qint64, 13> &w) const
+    std::pair<Money, Money> monthAndYear(const std::array<qint64, 13> &w) const
     {
         qint64 year = 0;
         for (int i = 1; i <= m_m; ++i)
             year += w[size_t(i)];
-        return {reais(w[size_t(m_m)]), reais(year)};
+        return {Money::fromCents(w[size_t(m_m)]), Money::fromCents(year)};
     }
-
-    static double reais(qint64 cents) { return double(cents) / 100.0; }
 
     db::Transaction &m_tx;
     const AnnexSelection &m_s;
@@ -139,15 +131,15 @@ QString cut(const QString &text)
     return t.left(30);
 }
 
-void addRec(report::DataSet &l, const QString &g, const QString &s1, double vm, double vy)
+void addRec(report::DataSet &l, const QString &g, const QString &s1, Money vm, Money vy)
 {
-    l.addRow({cut(g), cut(s1), fourDecimals(vm), fourDecimals(vy)});
+    l.addRow({cut(g), cut(s1), vm, vy});
 }
 
 void addDes(report::DataSet &l, const QString &g, const QString &s1, const QString &s2,
-    const QString &s3, const QString &s4, double vm, double vy)
+    const QString &s3, const QString &s4, Money vm, Money vy)
 {
-    l.addRow({cut(g), cut(s1), cut(s2), cut(s3), cut(s4), fourDecimals(vm), fourDecimals(vy)});
+    l.addRow({cut(g), cut(s1), cut(s2), cut(s3), cut(s4), vm, vy});
 }
 
 // The payments of each month of the fund's budget commitments ("Inscrições"): those of
@@ -247,8 +239,8 @@ void revenue(Builder &b, report::DataSet &rec, bool saldos, const BudgetPayments
             pb);
         const auto [a1, a2] = b.monthAndYear(a);
         const auto [b1, b2] = b.monthAndYear(pay);
-        const double p = a1 - b1;
-        const double q = a2 - b2;
+        const Money p = a1 - b1;
+        const Money q = a2 - b2;
         addRec(rec, kRecGroupExtra, QStringLiteral("Restos a Pagar"), q - p, q);
     } else {
         // Budget commitments of each month left unpaid in that month: the commitments of each
@@ -262,10 +254,9 @@ void revenue(Builder &b, report::DataSet &rec, bool saldos, const BudgetPayments
                 + b.entity("DESDIS", pc) + QStringLiteral(" GROUP BY 1"),
             pc);
         const auto &d = paid.sameMonth;
-        double vm = 0, vy = 0;
+        Money vm, vy;
         for (int i = 1; i <= m; ++i) {
-            const double w
-                = fourDecimals(Builder::reais(c[size_t(i)]) - Builder::reais(d[size_t(i)]));
+            const Money w = Money::fromCents(c[size_t(i)] - d[size_t(i)]);
             vy += w;
             if (i == m)
                 vm = w;
@@ -293,7 +284,7 @@ std::vector<std::pair<QString, QString>> fundAccountList(Builder &b)
 struct Account
 {
     QString conta, recur;
-    double firstOfJanuary = 0, beforeMonth = 0, upToMonth = 0;
+    Money firstOfJanuary, beforeMonth, upToMonth;
 };
 
 // The three balances of each account from one reading of its movements of months 1..M, each
@@ -314,9 +305,8 @@ std::vector<Account> fundAccounts(Builder &b)
             p);
         const auto balance = [&](int credits) {
             if (!row)
-                return 0.0;
-            return fourDecimals(
-                Builder::reais(row->cents(credits)) - Builder::reais(row->cents(credits + 1)));
+                return Money();
+            return Money::fromCents(row->cents(credits) - row->cents(credits + 1));
         };
         out.push_back({conta, recur, balance(0), balance(2), balance(4)});
     }
@@ -326,7 +316,7 @@ std::vector<Account> fundAccounts(Builder &b)
 void openingBalances(Builder &b, report::DataSet &rec, const std::vector<Account> &accounts)
 {
     for (const Account &a : accounts) {
-        const double vm = b.m_m == 1 ? a.firstOfJanuary : a.beforeMonth;
+        const Money vm = b.m_m == 1 ? a.firstOfJanuary : a.beforeMonth;
         addRec(rec, kOpening, a.conta + QStringLiteral(" - ") + a.recur, vm, a.firstOfJanuary);
     }
 }
@@ -440,7 +430,7 @@ void extraExpenditure(Builder &b, report::DataSet &des, bool saldos, const Budge
     const std::vector<Account> &accounts)
 {
     const int m = b.m_m;
-    const auto extra = [&](const QString &s1, double vm, double vy) {
+    const auto extra = [&](const QString &s1, Money vm, Money vy) {
         addDes(des, kDesExtra, s1, {}, {}, {}, vm, vy);
     };
 
@@ -456,11 +446,11 @@ void extraExpenditure(Builder &b, report::DataSet &des, bool saldos, const Budge
                          "VIEWVAPAG ON VIEWVAPAG.PKEMP=DESPES.PKEMP ");
     const auto sum = [&](const QString &from, const char *op, const QString &where) {
         P p {m};
-        return Builder::reais(b.cents(QStringLiteral("SELECT SUM(VIEWVAPAG.VAPAG)") + from
+        return b.amount(QStringLiteral("SELECT SUM(VIEWVAPAG.VAPAG)") + from
                 + QStringLiteral("where EXTRACT(MONTH FROM VIEWVAPAG.DTPAG)%1? AND ")
                       .arg(QLatin1String(op))
                 + where + b.entity("DESDIS", p),
-            p));
+            p);
     };
     const QString consignacoes = QStringLiteral(
         "DESDIS.TIPO IN ('FM','FO') AND DESDIS.EXTRA='S' AND DESDIS.BALCO NOT LIKE '3211%'");
@@ -483,9 +473,9 @@ void extraExpenditure(Builder &b, report::DataSet &des, bool saldos, const Budge
     } else {
         // Positive payments of each month of budget commitments dated in another month.
         const auto &w = paid.otherMonths;
-        double vm = 0, vy = 0;
+        Money vm, vy;
         for (int i = 1; i <= m; ++i) {
-            const double v = Builder::reais(w[size_t(i)]);
+            const Money v = Money::fromCents(w[size_t(i)]);
             vy += v;
             if (i == m)
                 vm = v;
@@ -574,7 +564,7 @@ report::Report layoutAnexoXVI(const AnexoXVIData &data, const AnexoXVIFrame &f)
     const Font f7 = Font::times(7);
     const auto left = Qt::AlignLeft | Qt::AlignVCenter;
     const auto right = Qt::AlignRight | Qt::AlignVCenter;
-    const QString money = QStringLiteral("#,0.00;-#,0.00");
+    const QString money = report::moneyFormat();
     // Row values end 2 mm and 25 mm before the half's right edge; heading sums 9 mm further left.
     const double vw = 21;
     const QRectF rowMonth(half - 25 - vw, 0, vw, 3.4), rowYear(half - 2 - vw, 0, vw, 3.4);
@@ -700,10 +690,10 @@ AnnexOutput anexoXVI(
     // The spreadsheet keeps every row, the "_" ones included, and the totals of both sides.
     auto totals = std::make_shared<report::DataSet>(QStringList {"LADO", "TOTNOMES", "TOTATEMES"});
     const auto total = [](const report::DataSet &l, const char *column) {
-        qint64 cents = 0;
+        Money sum;
         for (int i = 0; i < l.rowCount(); ++i)
-            cents += qint64(std::llround(l.value(i, QString::fromLatin1(column)).toDouble() * 100));
-        return double(cents) / 100.0;
+            sum += l.money(i, QString::fromLatin1(column));
+        return sum;
     };
     totals->addRow(
         {QStringLiteral("RECEITA"), total(*data.rec, "NOMES"), total(*data.rec, "ATEMES")});

@@ -67,9 +67,9 @@ int expectSameBalances(db::Connection &conn, const std::vector<int> &months)
                 const AnexoVIIData d = computeAnexoVII(conn, s, cashOnly);
                 const qint64 before = balanceAsRead(conn, s, cashOnly, false);
                 const qint64 after = balanceAsRead(conn, s, cashOnly, true);
-                EXPECT_EQ(report::toCents(d.saldoAnterior), before)
+                EXPECT_EQ(d.saldoAnterior.cents(), before)
                     << "month " << m << " variant " << variant << " cash " << cashOnly;
-                EXPECT_EQ(report::toCents(d.saldoAtual), after)
+                EXPECT_EQ(d.saldoAtual.cents(), after)
                     << "month " << m << " variant " << variant << " cash " << cashOnly;
                 nonZero += (before != 0) + (after != 0);
                 // The rows, every column in order, as the movements were read.

@@ -50,12 +50,12 @@ TEST_F(AnexoVII, RunningBalanceRowByRowBetweenBothBalances)
     const AnexoVIIData d = computeAnexoVII(conn(), march(), false);
     // Before March: 1000 + 5000 + 200 - 100. On 3 March the movement without transfer number
     // comes first, then the transfer pair in order; the account without a group never shows.
-    EXPECT_DOUBLE_EQ(d.saldoAnterior, 6100.0);
+    EXPECT_EQ(d.saldoAnterior.cents(), 610000);
     EXPECT_EQ(rows(d),
         (QStringList {"1 03/03 6 BB1 - 150,25 5949,75", "2 03/03 4 CX1 0,00 300,00 5649,75",
             "3 03/03 5 BB1 300,00 0,00 5949,75", "4 15/03 7 CX1 80,10 - 6029,85",
             "5 20/03 8 BB2 999,00 - 7028,85"}));
-    EXPECT_DOUBLE_EQ(d.saldoAtual, 7028.85);
+    EXPECT_EQ(d.saldoAtual.cents(), 702885);
     EXPECT_EQ(d.rows->value(0, "CHEQN").toString(), QStringLiteral("000123"));
     EXPECT_EQ(d.rows->value(0, "BCO").toString(), QStringLiteral("001"));
     EXPECT_EQ(d.rows->value(1, "BCO").toString(), QStringLiteral("000"));
@@ -67,9 +67,9 @@ TEST_F(AnexoVII, BalancesOfASideWithoutMovementAreZeroNotNull)
 {
     // Entity 2 has nothing before March, and its only movement has no debit side.
     const AnexoVIIData d = computeAnexoVII(conn(), entity(march(), 2), false);
-    EXPECT_DOUBLE_EQ(d.saldoAnterior, 0.0);
+    EXPECT_EQ(d.saldoAnterior.cents(), 0);
     EXPECT_EQ(rows(d), (QStringList {"1 20/03 8 BB2 999,00 - 999,00"}));
-    EXPECT_DOUBLE_EQ(d.saldoAtual, 999.0);
+    EXPECT_EQ(d.saldoAtual.cents(), 99900);
     EXPECT_EQ(d.balances->value(0, "SALDO").toDouble(), 0.0);
     EXPECT_FALSE(d.balances->value(0, "SALDO").isNull());
 }
@@ -77,16 +77,16 @@ TEST_F(AnexoVII, BalancesOfASideWithoutMovementAreZeroNotNull)
 TEST_F(AnexoVII, CashOnlyAndJanuary)
 {
     const AnexoVIIData cash = computeAnexoVII(conn(), march(), true);
-    EXPECT_DOUBLE_EQ(cash.saldoAnterior, 900.0);
+    EXPECT_EQ(cash.saldoAnterior.cents(), 90000);
     EXPECT_EQ(rows(cash),
         (QStringList {"1 03/03 4 CX1 0,00 300,00 600,00", "2 15/03 7 CX1 80,10 - 680,10"}));
-    EXPECT_DOUBLE_EQ(cash.saldoAtual, 680.10);
+    EXPECT_EQ(cash.saldoAtual.cents(), 68010);
 
     // January starts on the 2nd: the opening entries of 1 January are the balance before.
     const AnexoVIIData jan = computeAnexoVII(conn(), month(1), false);
-    EXPECT_DOUBLE_EQ(jan.saldoAnterior, 6000.0);
+    EXPECT_EQ(jan.saldoAnterior.cents(), 600000);
     EXPECT_EQ(rows(jan), (QStringList {"1 20/01 11 CX1 0,00 100,00 5900,00"}));
-    EXPECT_DOUBLE_EQ(jan.saldoAtual, 5900.0);
+    EXPECT_EQ(jan.saldoAtual.cents(), 590000);
 }
 
 TEST_F(AnexoVII, NoMovementIsAWarningWithoutReport)

@@ -76,10 +76,11 @@ TEST_F(AnexoVIII, CommitmentsOfTheMonthWithTheirPaymentsInTheMonth)
 
 TEST_F(AnexoVIII, ToPayIsTheRestWhenSomethingWasPaid)
 {
-    EXPECT_DOUBLE_EQ(anexoVIIIToPay(1000.0, 400.0), 600.0);
-    EXPECT_DOUBLE_EQ(anexoVIIIToPay(0.3, 0.1), 0.2); // to the cent, no 0.19999...
-    EXPECT_DOUBLE_EQ(anexoVIIIToPay(500.0, 0.0), 500.0);
-    EXPECT_DOUBLE_EQ(anexoVIIIToPay(-100.0, -20.0), -100.0); // nothing above 0 paid
+    const auto c = [](qint64 cents) { return mirax::Money::fromCents(cents); };
+    EXPECT_EQ(anexoVIIIToPay(c(100000), c(40000)), c(60000));
+    EXPECT_EQ(anexoVIIIToPay(c(30), c(10)), c(20)); // to the cent, no 0.19999...
+    EXPECT_EQ(anexoVIIIToPay(c(50000), c(0)), c(50000));
+    EXPECT_EQ(anexoVIIIToPay(c(-10000), c(-2000)), c(-10000)); // nothing above 0 paid
 }
 
 TEST_F(AnexoVIII, AsksAtEveryPrintAndTheAnswerHidesCancellations)

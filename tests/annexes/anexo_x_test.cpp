@@ -249,7 +249,7 @@ TEST_F(AnexoX, ADecreeOfTheFirstOfJanuaryPrintsInJanuary)
     const AnexoXData d = computeAnexoX(conn(), january);
     EXPECT_EQ(lines(d),
         QStringList {"512 18/12/2007 1 01/01/2008 | 0,00 1.234,00 66,00 0,00 0,00 0,00 0,00"});
-    EXPECT_EQ(d.supplemented.cents, 130000);
+    EXPECT_EQ(d.supplemented.amount.cents(), 130000);
     const QString text = test::pdfText(report::render(out.report));
     EXPECT_TRUE(text.contains("PERIODO: 01/01/2008 até 31/01/2008")) << text.toStdString();
     EXPECT_TRUE(text.contains("TOTAL SUPLEMENTADO SOBRE A LEI ORÇAMENTÁRIA: 1.300,00"));
@@ -259,7 +259,7 @@ TEST_F(AnexoX, ADecreeOfTheFirstOfJanuaryPrintsInJanuary)
     const AnexoXData f = computeAnexoX(conn(), february);
     for (int r = 0; r < f.decrees->rowCount(); ++r)
         EXPECT_NE(f.decrees->value(r, "DECRETO").toInt(), 1);
-    EXPECT_EQ(f.supplemented.cents, 0); // decree 90 has no change in February
+    EXPECT_EQ(f.supplemented.amount.cents(), 0); // decree 90 has no change in February
 }
 
 TEST_F(AnexoX, OneEntityFiltersAmountsRevenueAndSupplementedTotalNotDecrees)
@@ -299,7 +299,7 @@ TEST_F(AnexoX, SupplementedTotalCases)
     }
     AnexoXData d = computeAnexoX(conn(), march());
     EXPECT_EQ(totals(d).left(27), "10.000,00 5.250,00 3.200,00");
-    EXPECT_EQ(d.supplemented.cents, 1845000);
+    EXPECT_EQ(d.supplemented.amount.cents(), 1845000);
     {
         // No budget at all: the percentage is 0.
         db::Transaction tx = conn().begin();
@@ -307,8 +307,8 @@ TEST_F(AnexoX, SupplementedTotalCases)
         tx.commit();
     }
     d = computeAnexoX(conn(), march());
-    EXPECT_EQ(d.supplemented.cents, 1845000); // every line is flagged 'N' by now
-    EXPECT_EQ(d.supplemented.permille, 0);
+    EXPECT_EQ(d.supplemented.amount.cents(), 1845000); // every line is flagged 'N' by now
+    EXPECT_EQ(d.supplemented.percent, mirax::Rate());
     EXPECT_TRUE(d.supplemented.line().endsWith("  ( 0,000% )"));
     {
         // A NULL law in PARAMORC, then no row at all: S is 0.
@@ -316,7 +316,7 @@ TEST_F(AnexoX, SupplementedTotalCases)
         tx.execute(QStringLiteral("UPDATE PARAMORC SET LEI = NULL"));
         tx.commit();
     }
-    EXPECT_EQ(computeAnexoX(conn(), march()).supplemented.cents, 0);
+    EXPECT_EQ(computeAnexoX(conn(), march()).supplemented.amount.cents(), 0);
     {
         db::Transaction tx = conn().begin();
         tx.execute(QStringLiteral("DELETE FROM PARAMORC"));
@@ -326,9 +326,13 @@ TEST_F(AnexoX, SupplementedTotalCases)
     EXPECT_EQ(
         d.supplemented.line(), "TOTAL SUPLEMENTADO SOBRE A LEI ORÇAMENTÁRIA: 0,00  ( 0,000% )");
     EXPECT_EQ(d.law.supplementText(), "0%   ( 0,00 )");
-    EXPECT_EQ(anexoXPercent(30), "30");
-    EXPECT_EQ(anexoXPercent(12.5), "12,5");
-    EXPECT_EQ(anexoXPercent(7.25), "7,25");
+    const auto percent
+        = [](qint64 hundredths) { return mirax::Decimal<2>::fromScaled(hundredths); };
+    EXPECT_EQ(anexoXPercent(percent(3000)), "30");
+    EXPECT_EQ(anexoXPercent(percent(1250)), "12,5");
+    EXPECT_EQ(anexoXPercent(percent(725)), "7,25");
+    EXPECT_EQ(anexoXPercent(percent(-50)), "-0,5");
+    EXPECT_EQ(anexoXPercent(percent(123450)), "1234,5"); // no thousands point
 }
 
 TEST_F(AnexoX, NormalisationBringsTheFlagInLineWithTheCreditKind)

@@ -118,8 +118,8 @@ std::unique_ptr<test::TempDatabase> AnexoXI::s_db;
 QString cell(const report::DataSet &d, int r, const QString &c)
 {
     const QVariant v = d.value(r, c);
-    if (v.typeId() == QMetaType::Double)
-        return report::formatValue(v, QStringLiteral("#,0.00;-#,0.00"));
+    if (v.metaType() == QMetaType::fromType<Money>())
+        return report::formatValue(v, report::moneyFormat());
     if (v.typeId() == QMetaType::QDate)
         return v.toDate().toString(QStringLiteral("dd/MM"));
     return v.toString().isEmpty() ? QStringLiteral("-") : v.toString();

@@ -131,7 +131,7 @@ QStringList sums(const std::shared_ptr<report::DataSet> &d)
         QStringList cells;
         for (const QString &c : d->columns()) {
             const QVariant v = d->value(r, c);
-            cells << (v.typeId() == QMetaType::Double ? money(v) : v.toString());
+            cells << (v.metaType() == QMetaType::fromType<Money>() ? money(v) : v.toString());
         }
         out << cells.join(QLatin1Char(' '));
     }

@@ -69,8 +69,7 @@ TEST_F(DemoMovement, AnexoVIIOfMarchOverSeveralPagesAndCashOnlyNotEmpty)
     // The running balance ends where the balance at the end of the month stands.
     const AnexoVIIData d = computeAnexoVII(*s_conn, march(), false);
     ASSERT_GT(d.rows->rowCount(), 100);
-    EXPECT_EQ(qRound64(d.rows->value(d.rows->rowCount() - 1, "SALDO").toDouble() * 100),
-        qRound64(d.saldoAtual * 100));
+    EXPECT_EQ(d.rows->money(d.rows->rowCount() - 1, "SALDO"), d.saldoAtual);
 }
 
 TEST_F(DemoMovement, AnexoVIIIOfMarchOverSeveralPages)
