@@ -1,7 +1,7 @@
 #include "base/ini.h"
 
 #include "base/checked_file.h"
-#include "base/code_page.h"
+#include "platform/code_page.h"
 
 #include <QDir>
 #include <QFile>
@@ -81,7 +81,7 @@ QString decodeLine(const QByteArray &bytes, bool utf8)
 {
     if (utf8)
         return QString::fromUtf8(bytes);
-    return decodeWin1252(bytes);
+    return platform::decodeWin1252(bytes);
 }
 
 QString fileReason(const QString &path, const QString &reason)
@@ -133,7 +133,7 @@ QByteArray IniText::encode(const QString &text) const
     if (m_utf8)
         return text.toUtf8();
     // A character the code page lacks is written as "?", as Windows writes it.
-    return encodeWin1252(text);
+    return platform::encodeWin1252(text);
 }
 
 IniText::Line IniText::makeLine(const QString &lineText, const QByteArray &eol) const

@@ -1,6 +1,6 @@
 #include "export/sagres_record.h"
 
-#include "base/code_page.h"
+#include "platform/code_page.h"
 
 #include <algorithm>
 #include <cstring>
@@ -34,7 +34,7 @@ Record &Record::field(int width, const QString &text)
             out[written++] = '?'; // one character outside the code page, one "?"
             ++i;
         } else {
-            out[written++] = win1252HighByte(c, Win1252Gaps::Replaced);
+            out[written++] = platform::win1252HighByte(c, platform::Win1252Gaps::Replaced);
         }
     }
     if (written < width)

@@ -1,9 +1,9 @@
 #include "mapping/code_list.h"
 
 #include "base/checked_file.h"
-#include "base/code_page.h"
 #include "base/messages.h"
 #include "base/paths.h"
+#include "platform/code_page.h"
 
 #include <QDir>
 #include <QFile>
@@ -74,12 +74,13 @@ bool decodePacketText(const QByteArray &bytes, QString *text, QString *error)
         if (isValidUtf8(bytes, &multiByte) && multiByte)
             *text = QString::fromUtf8(bytes);
         else
-            *text = decodeWin1252(bytes);
+            *text = platform::decodeWin1252(bytes);
         return true;
     }
     if (key == QLatin1String("utf8")) {
         // A file declared UTF-8 but saved in the Windows code page is common enough.
-        *text = isValidUtf8(bytes, nullptr) ? QString::fromUtf8(bytes) : decodeWin1252(bytes);
+        *text = isValidUtf8(bytes, nullptr) ? QString::fromUtf8(bytes)
+                                            : platform::decodeWin1252(bytes);
         return true;
     }
     // Latin-1 files are read as Windows-1252, which only gives names to its control range.
@@ -87,7 +88,7 @@ bool decodePacketText(const QByteArray &bytes, QString *text, QString *error)
         QStringLiteral("iso88591"), QStringLiteral("latin1"), QStringLiteral("l1"),
         QStringLiteral("usascii"), QStringLiteral("ascii")};
     if (cp1252Names.contains(key)) {
-        *text = decodeWin1252(bytes);
+        *text = platform::decodeWin1252(bytes);
         return true;
     }
     QStringDecoder decoder(encoding.toLatin1().constData());

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "annexes/annex_selection.h"
-#include "app/caption.h"
-#include "app/external_tool.h"
+#include "app/ui/caption.h"
+#include "app/ui/external_tool.h"
 #include "base/entities.h"
 #include "base/paths.h"
 #include "platform/loaded_modules.h"

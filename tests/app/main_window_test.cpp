@@ -2,8 +2,8 @@
 // connection step.
 #include <gtest/gtest.h>
 
-#include "app/external_tool.h"
 #include "app/ui/application.h"
+#include "app/ui/external_tool.h"
 #include "app/ui/frm_package.h"
 #include "app/ui/frm_principal.h"
 #include "base/db/firebird_client.h"

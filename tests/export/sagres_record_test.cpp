@@ -6,7 +6,7 @@
 #include "export/sagres_record.h"
 #include "export/sagres_run.h"
 
-#include "base/code_page.h"
+#include "platform/code_page.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -60,7 +60,8 @@ TEST(SagresRecord, EveryWidthGivesTheCodePageBytesOfTheCleanedText)
         for (QChar &c : clean)
             if (c.unicode() < 0x20 || c.unicode() == 0x7F)
                 c = QLatin1Char(' ');
-        const QByteArray bytes = mirax::encodeWin1252(clean, mirax::Win1252Gaps::Replaced);
+        const QByteArray bytes
+            = mirax::platform::encodeWin1252(clean, mirax::platform::Win1252Gaps::Replaced);
         Record r;
         QByteArray expected;
         for (int width = 0; width <= bytes.size() + 2; ++width) {

@@ -2,8 +2,8 @@
 
 #include "annexes/annex_selection.h"
 #include "annexes/ui/annex_page.h"
-#include "app/caption.h"
-#include "app/external_tool.h"
+#include "app/ui/caption.h"
+#include "app/ui/external_tool.h"
 #include "app/ui/frm_ente.h"
 #include "base/connection.h"
 #include "base/entities.h"

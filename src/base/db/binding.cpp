@@ -2,7 +2,7 @@
 // the server would convert it, and refused with the parameter named when it does not fit.
 #include "base/db/engine_private.h"
 
-#include "base/code_page.h"
+#include "platform/code_page.h"
 
 #include <cmath>
 #include <cstring>
@@ -74,7 +74,8 @@ void bindText(const ParamSlot &p, const Param &value)
 {
     const Column &c = p.column;
     const QString text = paramText(value);
-    const QByteArray bytes = c.charSet == kCharsetOctets ? text.toLatin1() : encodeWin1252(text);
+    const QByteArray bytes
+        = c.charSet == kCharsetOctets ? text.toLatin1() : platform::encodeWin1252(text);
     if (unsigned(bytes.size()) > c.length)
         throw DbError(QStringLiteral("string right truncation: o %1 aceita %2 caracteres, "
                                      "recebeu %3")
@@ -269,7 +270,7 @@ void StatementCore::bind(int i, const Param &value)
         break;
     case SQL_BLOB: {
         const QString text = paramText(value);
-        const QByteArray bytes = c.subType == 1 ? encodeWin1252(text) : text.toLatin1();
+        const QByteArray bytes = c.subType == 1 ? platform::encodeWin1252(text) : text.toLatin1();
         put<ISC_QUAD>(buf, c.offset, createBlob(attachment(), transaction(), conn->st, bytes));
         break;
     }

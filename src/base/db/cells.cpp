@@ -2,7 +2,7 @@
 // text in the connection's character set; and the texts and numbers a statement is given.
 #include "base/db/engine_private.h"
 
-#include "base/code_page.h"
+#include "platform/code_page.h"
 
 #include <QStringDecoder>
 
@@ -171,7 +171,7 @@ QString cellText(const Cell &c)
     case Cell::Timestamp:
         return c.value.toDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
     case Cell::Bytes:
-        return decodeWin1252(c.value.toByteArray());
+        return platform::decodeWin1252(c.value.toByteArray());
     case Cell::Boolean:
         return c.value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
     }
@@ -429,7 +429,7 @@ Cell CursorCore::convert(int i)
         while (len > 0 && p[len - 1] == ' ')
             --len;
         cell.kind = Cell::Text;
-        cell.value = decodeWin1252(reinterpret_cast<const char *>(p), len);
+        cell.value = platform::decodeWin1252(reinterpret_cast<const char *>(p), len);
         break;
     }
     case SQL_VARYING: {
@@ -440,7 +440,7 @@ Cell CursorCore::convert(int i)
             cell.value = QByteArray(reinterpret_cast<const char *>(p + 2), int(len));
         } else {
             cell.kind = Cell::Text;
-            cell.value = decodeWin1252(reinterpret_cast<const char *>(p + 2), len);
+            cell.value = platform::decodeWin1252(reinterpret_cast<const char *>(p + 2), len);
         }
         break;
     }
@@ -548,7 +548,7 @@ Cell CursorCore::convert(int i)
         st.check();
         if (c.subType == 1) {
             cell.kind = Cell::Text;
-            cell.value = decodeWin1252(bytes);
+            cell.value = platform::decodeWin1252(bytes);
         } else {
             cell.kind = Cell::Bytes;
             cell.value = bytes;

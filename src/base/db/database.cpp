@@ -3,9 +3,9 @@
 // statement's output message buffer and converted column by column on demand.
 #include "base/db/engine_private.h"
 
-#include "base/code_page.h"
 #include "base/db/firebird_client.h"
 #include "base/db/sql_script.h"
+#include "platform/code_page.h"
 #include "platform/files.h"
 #include "platform/interrupts.h"
 
@@ -570,7 +570,7 @@ Statement Transaction::prepare(const QString &sql)
     core->conn = d->conn;
     core->tx = d;
     Status &st = d->conn->st;
-    const QByteArray text = encodeWin1252(sql);
+    const QByteArray text = platform::encodeWin1252(sql);
     QElapsedTimer clock;
     if (SqlTrace::instance()) {
         core->traceSql = sql;
@@ -598,7 +598,7 @@ Statement Transaction::prepare(const QString &sql)
     for (unsigned i = 0; i < core->outCols.size(); ++i) {
         const char *alias = core->outMeta->getAlias(&st, i);
         st.check();
-        const QString name = decodeWin1252(alias, qsizetype(std::strlen(alias)));
+        const QString name = platform::decodeWin1252(alias, qsizetype(std::strlen(alias)));
         names->append(name);
         const QString key = name.toUpper();
         if (!core->index.contains(key))
@@ -678,9 +678,9 @@ IXpbBuilder *connectBuilder(const ConnectParams &params, Status &st)
 {
     IXpbBuilder *dpb = util()->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0);
     st.check();
-    const QByteArray user = encodeWin1252(params.user);
-    const QByteArray password = encodeWin1252(params.password);
-    const QByteArray role = encodeWin1252(params.role);
+    const QByteArray user = platform::encodeWin1252(params.user);
+    const QByteArray password = platform::encodeWin1252(params.password);
+    const QByteArray role = platform::encodeWin1252(params.role);
     if (!user.isEmpty())
         dpb->insertString(&st, isc_dpb_user_name, user.constData());
     if (!password.isEmpty())

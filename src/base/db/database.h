@@ -7,7 +7,7 @@
 //
 // All objects are move-only handles. Errors are thrown as DbError with the server's text.
 
-#include "base/code_page.h"
+#include "platform/code_page.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -4,7 +4,7 @@
 
 #include "base/db/firebird_client.h"
 
-#include "base/code_page.h"
+#include "platform/code_page.h"
 
 #include <QStringDecoder>
 
@@ -88,7 +88,7 @@ QString statusText(IStatus *status)
     const QString asUtf8 = utf8.decode(bytes);
     if (!utf8.hasError())
         return asUtf8.trimmed();
-    return decodeWin1252(bytes).trimmed();
+    return platform::decodeWin1252(bytes).trimmed();
 }
 
 int statusSqlCode(IStatus *status)

@@ -1,8 +1,8 @@
-#include "base/code_page.h"
+#include "platform/code_page.h"
 
 #include <array>
 
-namespace mirax {
+namespace mirax::platform {
 
 namespace {
 
@@ -60,4 +60,4 @@ QString decodeWin1252(const char *data, qsizetype size)
     return out;
 }
 
-} // namespace mirax
+} // namespace mirax::platform

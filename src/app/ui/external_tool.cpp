@@ -1,4 +1,4 @@
-#include "app/external_tool.h"
+#include "app/ui/external_tool.h"
 
 #include "platform/process.h"
 

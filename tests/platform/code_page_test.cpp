@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "base/code_page.h"
+#include "platform/code_page.h"
 
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -26,8 +26,8 @@ TEST(CodePage, EncodesEachKindOfCharacter)
     {
         const char *name;
         QString text;
-        QByteArray kept; // Win1252Gaps::Kept
-        QByteArray replaced; // Win1252Gaps::Replaced
+        QByteArray kept; // platform::Win1252Gaps::Kept
+        QByteArray replaced; // platform::Win1252Gaps::Replaced
     };
     const Case cases[] = {
         {"ASCII and DEL", QStringLiteral("Az09 ~\x7f"), "Az09 ~\x7f", "Az09 ~\x7f"},
@@ -43,8 +43,9 @@ TEST(CodePage, EncodesEachKindOfCharacter)
             QString::fromUtf16(u"\u0081\u008d\u008f\u0090\u009d"), "\x81\x8d\x8f\x90\x9d", "?????"},
     };
     for (const Case &c : cases) {
-        EXPECT_EQ(encodeWin1252(c.text), c.kept) << c.name;
-        EXPECT_EQ(encodeWin1252(c.text, Win1252Gaps::Replaced), c.replaced) << c.name;
+        EXPECT_EQ(platform::encodeWin1252(c.text), c.kept) << c.name;
+        EXPECT_EQ(platform::encodeWin1252(c.text, platform::Win1252Gaps::Replaced), c.replaced)
+            << c.name;
     }
 }
 
@@ -53,13 +54,13 @@ TEST(CodePage, EveryByteReadsBackToItself)
     QByteArray all;
     for (int b = 0; b < 256; ++b)
         all.append(char(b));
-    const QString text = decodeWin1252(all);
+    const QString text = platform::decodeWin1252(all);
     ASSERT_EQ(text.size(), 256);
     EXPECT_EQ(text[0x80], QChar(char16_t(0x20AC)));
     EXPECT_EQ(text[0x81], QChar(char16_t(0x81)));
     EXPECT_EQ(text[0x9F], QChar(char16_t(0x178)));
     EXPECT_EQ(text[0xA0], QChar(char16_t(0xA0)));
-    EXPECT_EQ(encodeWin1252(text), all);
+    EXPECT_EQ(platform::encodeWin1252(text), all);
 }
 
 // The INI files were read and written through Qt's codec before: the same characters for every
@@ -77,7 +78,7 @@ TEST(CodePage, AgreesWithQtsCodecButForTheQuestionMark)
     ASSERT_TRUE(decoder.isValid());
     for (int b = 0; b < 256; ++b) {
         const QByteArray byte(1, char(b));
-        EXPECT_EQ(decodeWin1252(byte), QString(decoder.decode(byte))) << b;
+        EXPECT_EQ(platform::decodeWin1252(byte), QString(decoder.decode(byte))) << b;
     }
     QStringEncoder encoder("windows-1252", QStringEncoder::Flag::Stateless);
     ASSERT_TRUE(encoder.isValid());
@@ -86,7 +87,7 @@ TEST(CodePage, AgreesWithQtsCodecButForTheQuestionMark)
         if (c >= 0xD800 && c < 0xE000)
             continue;
         const QString text {QChar(char16_t(c))}; // fromUcs4 would drop a byte-order mark
-        const QByteArray ours = encodeWin1252(text);
+        const QByteArray ours = platform::encodeWin1252(text);
         QByteArray qts = encoder.encode(text);
         if ((qts == "\x1a" && c != 0x1A) || qts.isEmpty()) {
             qts = "?";
@@ -107,7 +108,8 @@ TEST(CodePage, AgreesWithWindowsItself)
         const char byte = char(b);
         wchar_t wide[2] = {};
         ASSERT_EQ(MultiByteToWideChar(1252, 0, &byte, 1, wide, 2), 1) << b;
-        EXPECT_EQ(decodeWin1252(QByteArray(1, byte)), QString(QChar(char16_t(wide[0])))) << b;
+        EXPECT_EQ(platform::decodeWin1252(QByteArray(1, byte)), QString(QChar(char16_t(wide[0]))))
+            << b;
     }
     for (char32_t c = 1; c < 0x10000; ++c) {
         if (c >= 0xD800 && c < 0xE000)
@@ -118,7 +120,7 @@ TEST(CodePage, AgreesWithWindowsItself)
         const int n = WideCharToMultiByte(
             1252, WC_NO_BEST_FIT_CHARS, &wide, 1, bytes, sizeof bytes, "?", &usedDefault);
         ASSERT_EQ(n, 1) << "U+" << std::hex << unsigned(c);
-        ASSERT_EQ(encodeWin1252(QString(QChar(char16_t(c)))), QByteArray(bytes, n))
+        ASSERT_EQ(platform::encodeWin1252(QString(QChar(char16_t(c)))), QByteArray(bytes, n))
             << "U+" << std::hex << unsigned(c);
     }
 }

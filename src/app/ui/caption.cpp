@@ -1,4 +1,4 @@
-#include "app/caption.h"
+#include "app/ui/caption.h"
 
 #include <QFileInfo>
 #include <QStringList>

@@ -6,7 +6,7 @@
 #include <QByteArray>
 #include <QString>
 
-namespace mirax {
+namespace mirax::platform {
 
 // What becomes of U+0081, U+008D, U+008F, U+0090 and U+009D, the code points that the five
 // bytes Windows-1252 leaves unassigned decode to.
@@ -35,4 +35,4 @@ inline QString decodeWin1252(const QByteArray &bytes)
     return decodeWin1252(bytes.constData(), bytes.size());
 }
 
-} // namespace mirax
+} // namespace mirax::platform
