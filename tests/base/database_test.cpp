@@ -42,13 +42,13 @@ protected:
 TEST(Win1252, EncodesAndDecodesTheCodePage)
 {
     const QString text = QStringLiteral("ação São João Piauí € „x“ ‰");
-    const QByteArray bytes = platform::encodeWin1252(text);
+    const QByteArray bytes = mirax::platform::encodeWin1252(text);
     EXPECT_EQ(bytes.size(), text.size());
     EXPECT_EQ(uchar(bytes[1]), 0xE7); // ç
     EXPECT_EQ(uchar(bytes.at(bytes.indexOf('\x80'))), 0x80); // €
-    EXPECT_EQ(platform::decodeWin1252(bytes), text);
+    EXPECT_EQ(mirax::platform::decodeWin1252(bytes), text);
     // Characters outside the code page become one "?" each, surrogate pairs included.
-    EXPECT_EQ(platform::encodeWin1252(QStringLiteral("aΩ\U0001D11Eb")), QByteArray("a??b"));
+    EXPECT_EQ(mirax::platform::encodeWin1252(QStringLiteral("aΩ\U0001D11Eb")), QByteArray("a??b"));
 }
 
 TEST_F(DatabaseTest, CharPaddingIsTrimmedButVarcharKeepsItsBlanks)
