@@ -37,8 +37,8 @@ void detachOnExit()
 void endOnInterrupt()
 {
     if (g_window) {
-        g_window->tabGera->shutDown();
-        g_window->tabGera->waitForRun(1500);
+        g_window->sagresPage()->shutDown();
+        g_window->sagresPage()->waitForRun(1500);
         g_window->Conexao().close();
     }
     QCoreApplication::exit(4);

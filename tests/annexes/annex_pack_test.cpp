@@ -233,7 +233,7 @@ protected:
         ASSERT_NE(page->btnSalvarTodos, nullptr);
         EXPECT_EQ(page->btnSalvarTodos->text(), QStringLiteral("Salvar Todos em PDF..."));
         page->chooseFolder = [this] { return m_out.path(); };
-        w->ANEXOS2005->CBMES->setCurrentIndex(2);
+        w->annexPage()->CBMES->setCurrentIndex(2);
     }
     RecordingMessenger messages;
     std::unique_ptr<TFrmPrincipal> w;

@@ -8,6 +8,7 @@
 #include "annexes/ui/annex_page.h"
 #include "annexes/ui/cash_payment_dialogs.h"
 #include "app/ui/frm_principal.h"
+#include "support/named_child.h"
 #include "support/recording_messenger.h"
 
 #include <QAbstractButton>
@@ -28,6 +29,7 @@ using namespace mirax::app;
 using namespace mirax;
 using namespace mirax::annexes;
 using mirax::test::AnnexDatabase;
+using mirax::test::namedChild;
 using mirax::test::RecordingMessenger;
 
 namespace {
@@ -51,7 +53,7 @@ protected:
         ASSERT_NE(page, nullptr);
         page->runAnnex = [this](int row) { ran.push_back(row); };
     }
-    QTreeWidgetItem *row(int i) { return w->ANEXOS2005->lstMunicipais->topLevelItem(i); }
+    QTreeWidgetItem *row(int i) { return w->annexPage()->lstMunicipais->topLevelItem(i); }
 
     RecordingMessenger messages;
     std::unique_ptr<TFrmPrincipal> w;
@@ -61,7 +63,7 @@ protected:
 
 TEST_F(AnnexPageTest, CatalogueRowsAndIcons)
 {
-    ASSERT_EQ(w->ANEXOS2005->lstMunicipais->topLevelItemCount(), 18);
+    ASSERT_EQ(w->annexPage()->lstMunicipais->topLevelItemCount(), 18);
     EXPECT_EQ(row(0)->text(0), QStringLiteral("ANEXO I"));
     EXPECT_EQ(row(1)->text(1), QStringLiteral("Demonstrativo do Fluxo de Almoxarifado"));
     EXPECT_EQ(row(17)->text(0), QStringLiteral("ANEXO XVIII"));
@@ -77,39 +79,39 @@ TEST_F(AnnexPageTest, CatalogueRowsAndIcons)
             EXPECT_EQ(catalogueIcon(i), catalogueRowBuilt(i) ? 0 : 2) << i;
         }
     }
-    EXPECT_FALSE(w->ANEXOS2005->GVin->isHidden());
+    EXPECT_FALSE(w->annexPage()->GVin->isHidden());
 }
 
 TEST_F(AnnexPageTest, PeriodAndEntityHandlers)
 {
-    w->ANEXOS2005->CBMES->setCurrentIndex(0);
+    w->annexPage()->CBMES->setCurrentIndex(0);
     EXPECT_EQ(page->selection().period().first(), QDate(2008, 1, 1));
     EXPECT_EQ(mirax::annexes::movementStart(page->selection().period()), QDate(2008, 1, 2));
     EXPECT_EQ(page->selection().period().sDtIni(), QStringLiteral("'01.01.2008'"));
-    w->ANEXOS2005->CBMES->setCurrentIndex(1);
+    w->annexPage()->CBMES->setCurrentIndex(1);
     EXPECT_EQ(page->selection().period().last(), QDate(2008, 2, 29));
     EXPECT_EQ(page->selection().period().sDtFim(), QStringLiteral("'29.02.2008'"));
-    w->ANEXOS2005->CBMES->setCurrentIndex(11);
+    w->annexPage()->CBMES->setCurrentIndex(11);
     EXPECT_EQ(page->selection().period().last(), QDate(2008, 12, 31));
 
-    ASSERT_GE(w->ANEXOS2005->cboEnt->count(), 3);
-    EXPECT_EQ(w->ANEXOS2005->cboEnt->itemText(0), QStringLiteral("00 - CONSOLIDADO"));
-    w->ANEXOS2005->cboEnt->setCurrentIndex(2);
-    EXPECT_EQ(w->ANEXOS2005->entity().code(), QStringLiteral("02"));
-    EXPECT_EQ(w->ANEXOS2005->entity().number, 2);
+    ASSERT_GE(w->annexPage()->cboEnt->count(), 3);
+    EXPECT_EQ(w->annexPage()->cboEnt->itemText(0), QStringLiteral("00 - CONSOLIDADO"));
+    w->annexPage()->cboEnt->setCurrentIndex(2);
+    EXPECT_EQ(w->annexPage()->entity().code(), QStringLiteral("02"));
+    EXPECT_EQ(w->annexPage()->entity().number, 2);
     AnnexSelection s = page->selection();
     EXPECT_EQ(s.entity.boxText(), QStringLiteral("02 - CÂMARA MUNICIPAL DE VILA NOVA"));
-    EXPECT_EQ(s.entity.boxText(), w->ANEXOS2005->cboEnt->currentText());
+    EXPECT_EQ(s.entity.boxText(), w->annexPage()->cboEnt->currentText());
     EXPECT_EQ(mirax::annexes::entityLine(s.entity.code(), s.entity.boxText()),
         QStringLiteral("Entidade: CÂMARA MUNICIPAL DE VILA NOVA"));
     EXPECT_EQ(s.month(), 12);
     EXPECT_EQ(s.monthText(), QStringLiteral("12 - Dezembro"));
     EXPECT_EQ(mirax::annexes::referenceLine(s.month(), s.year),
         QStringLiteral("Referência : DEZEMBRO DE 2008"));
-    w->ANEXOS2005->cboEnt->setCurrentIndex(0);
-    EXPECT_TRUE(w->ANEXOS2005->entity().consolidated());
+    w->annexPage()->cboEnt->setCurrentIndex(0);
+    EXPECT_TRUE(w->annexPage()->entity().consolidated());
     EXPECT_EQ(mirax::annexes::entityLine(
-                  w->ANEXOS2005->entity().code(), w->ANEXOS2005->cboEnt->currentText()),
+                  w->annexPage()->entity().code(), w->annexPage()->cboEnt->currentText()),
         QStringLiteral("Entidade: Consolidado"));
 }
 
@@ -122,21 +124,21 @@ TEST_F(AnnexPageTest, AMonthComesFirstEvenOnEmptySpace)
     EXPECT_EQ(messages.last().icon, MessageIcon::Information);
     page->lstMunicipaisClick(row(0));
     EXPECT_TRUE(ran.empty());
-    EXPECT_FALSE(w->ANEXOS2005->GVin->isHidden()); // nothing changed yet
+    EXPECT_FALSE(w->annexPage()->GVin->isHidden()); // nothing changed yet
 }
 
 TEST_F(AnnexPageTest, RowsRunTheirAnnexOrTellWhy)
 {
-    w->ANEXOS2005->CBMES->setCurrentIndex(2);
+    w->annexPage()->CBMES->setCurrentIndex(2);
     page->lstMunicipaisClick(row(0));
     EXPECT_EQ(ran, std::vector<int> {0});
-    EXPECT_FALSE(w->ANEXOS2005->GVin->isHidden());
+    EXPECT_FALSE(w->annexPage()->GVin->isHidden());
     EXPECT_FALSE(row(0)->icon(1).isNull()); // marked as used
     EXPECT_TRUE(row(3)->icon(1).isNull());
 
     page->lstMunicipaisClick(row(1));
     EXPECT_EQ(ran, (std::vector<int> {0, 1}));
-    EXPECT_TRUE(w->ANEXOS2005->GVin->isHidden()); // Anexo II takes no fund link
+    EXPECT_TRUE(w->annexPage()->GVin->isHidden()); // Anexo II takes no fund link
     EXPECT_TRUE(messages.empty());
 
     page->lstMunicipaisClick(row(11));
@@ -167,7 +169,7 @@ TEST_F(AnnexPageTest, RowsRunTheirAnnexOrTellWhy)
     EXPECT_EQ(messages.last().text, QStringLiteral("EM DESENVOLVIMENTO"));
     EXPECT_EQ(messages.last().title, QStringLiteral("Relatórios"));
     EXPECT_EQ(ran.size(), 2u);
-    EXPECT_TRUE(w->ANEXOS2005->GVin->isHidden());
+    EXPECT_TRUE(w->annexPage()->GVin->isHidden());
 }
 
 // Presses `button` of the next modal dialog once it shows.
@@ -188,8 +190,8 @@ void pressOnModal(const char *button)
 
 TEST_F(AnnexPageTest, DialogsReadTheSelectionWhenTheyPrint)
 {
-    w->ANEXOS2005->CBMES->setCurrentIndex(2);
-    w->ANEXOS2005->cboEnt->setCurrentIndex(1);
+    w->annexPage()->CBMES->setCurrentIndex(2);
+    w->annexPage()->cboEnt->setCurrentIndex(1);
     TfrmAnexo_I_Novo one(
         w->Conexao(), messages, [this] { return page->selection(); }, w.get());
     EXPECT_EQ(one.Panel10->text(), QStringLiteral(" Conciliação Bancária - (Empresa: 01)"));
@@ -219,11 +221,11 @@ TEST_F(AnnexPageTest, DialogsReadTheSelectionWhenTheyPrint)
 TEST_F(AnnexPageTest, TheCatalogueKeepsItsPlaceWhenTheFundLinkBoxComesAndGoes)
 {
     w->resize(1000, 700);
-    w->PageControl1->setCurrentWidget(w->ANEXOS2005);
+    namedChild<QStackedWidget>(w.get(), "PageControl1")->setCurrentWidget(w->annexPage());
     w->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
-    w->ANEXOS2005->CBMES->setCurrentIndex(2);
-    QTreeWidget *list = w->ANEXOS2005->lstMunicipais;
+    w->annexPage()->CBMES->setCurrentIndex(2);
+    QTreeWidget *list = w->annexPage()->lstMunicipais;
     const auto settle = [] { QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest); };
     settle();
     const QPoint where = list->visualItemRect(row(3)).center();
@@ -240,9 +242,9 @@ TEST_F(AnnexPageTest, TheCatalogueKeepsItsPlaceWhenTheFundLinkBoxComesAndGoes)
 // A dialog is at least as wide as its caption: the title bar does not cut it.
 TEST_F(AnnexPageTest, AnexoIXDialogShowsItsWholeCaption)
 {
-    w->ANEXOS2005->CBMES->setCurrentIndex(2);
+    w->annexPage()->CBMES->setCurrentIndex(2);
     for (int entity : {0, 1}) {
-        w->ANEXOS2005->cboEnt->setCurrentIndex(entity);
+        w->annexPage()->cboEnt->setCurrentIndex(entity);
         TFAnexo_IX dialog(
             w->Conexao(), messages, [this] { return page->selection(); }, w.get());
         dialog.show();
@@ -259,7 +261,7 @@ TEST_F(AnnexPageTest, AnexoIXDialogShowsItsWholeCaption)
 // digits typed next fall off its end.
 TEST_F(AnnexPageTest, AnexoIIUnitCodeTypedAfterAClickIntoTheEmptyField)
 {
-    w->ANEXOS2005->CBMES->setCurrentIndex(2);
+    w->annexPage()->CBMES->setCurrentIndex(2);
     TFAnexo_II_Novo two(
         w->Conexao(), messages, [this] { return page->selection(); }, w.get());
     two.show();

@@ -41,9 +41,9 @@ protected:
         ASSERT_TRUE(w->FormShow());
         page = w->findChild<AnnexPage *>();
         ASSERT_NE(page, nullptr);
-        w->ANEXOS2005->CBMES->setCurrentIndex(2);
+        w->annexPage()->CBMES->setCurrentIndex(2);
     }
-    QTreeWidgetItem *row(int i) { return w->ANEXOS2005->lstMunicipais->topLevelItem(i); }
+    QTreeWidgetItem *row(int i) { return w->annexPage()->lstMunicipais->topLevelItem(i); }
 
     // Notes the class of the next modal dialog and presses its `button`.
     void closeNextModal(const char *button)
@@ -77,7 +77,7 @@ TEST_F(MovementPage, RowsSixToEightRunTheirAnnexes)
     page->lstMunicipaisClick(row(6));
     EXPECT_EQ(modalClass, QStringLiteral("mirax::annexes::TFrmAnexo_VII_novo"));
     EXPECT_EQ(modalTitle, QStringLiteral(" Impressão de Livro Caixa - (Consolidado)"));
-    EXPECT_FALSE(w->ANEXOS2005->GVin->isHidden());
+    EXPECT_FALSE(w->annexPage()->GVin->isHidden());
     EXPECT_TRUE(messenger.empty()) << messenger.transcript().toStdString();
 
     messenger.queueAnswer(true);
@@ -92,7 +92,7 @@ TEST_F(MovementPage, RowsSixToEightRunTheirAnnexes)
     closeNextModal("btnVoltar");
     page->lstMunicipaisClick(row(8));
     EXPECT_EQ(modalClass, QStringLiteral("mirax::annexes::TFAnexo_IX"));
-    EXPECT_FALSE(w->ANEXOS2005->GVin->isHidden());
+    EXPECT_FALSE(w->annexPage()->GVin->isHidden());
     EXPECT_TRUE(messenger.empty()) << messenger.transcript().toStdString();
 }
 

@@ -4,6 +4,7 @@
 
 #include "app/ui/frm_principal.h"
 #include "export/ui/frm_pesquisa_empresa.h"
+#include "support/named_child.h"
 #include "support/recording_messenger.h"
 #include "support/test_database.h"
 
@@ -26,6 +27,7 @@
 
 using namespace mirax::app;
 using namespace mirax::sagres;
+using mirax::test::namedChild;
 
 using mirax::test::TempDatabase;
 
@@ -157,26 +159,27 @@ TEST_F(MainWindowDb, StartUpFillsTheWindow)
     EXPECT_EQ(w->statusPanelText(3), QStringLiteral("Usuário: MARIA"));
     EXPECT_EQ(w->mexer(), QStringLiteral("2008"));
     EXPECT_EQ(w->ano(), QStringLiteral("2008"));
-    EXPECT_EQ(w->tabGera->pTitulo->text(), QStringLiteral("S A G R E S  -  2008"));
+    EXPECT_EQ(w->sagresPage()->pTitulo->text(), QStringLiteral("S A G R E S  -  2008"));
     EXPECT_EQ(w->TituloAnexos(), QStringLiteral("Anexos - Resolução nº 1.605/2007"));
-    EXPECT_EQ(w->lblResolucao->text(), QStringLiteral("Resolução nº 1.605/2007"));
-    EXPECT_TRUE(w->lblResolucao->isHidden());
+    EXPECT_EQ(namedChild<QLabel>(w.get(), "lblResolucao")->text(),
+        QStringLiteral("Resolução nº 1.605/2007"));
+    EXPECT_TRUE(namedChild<QLabel>(w.get(), "lblResolucao")->isHidden());
 
     // The header of the last run.
-    EXPECT_EQ(w->tabGera->edNome->text(), QStringLiteral("ANA MARIA SOUSA"));
-    EXPECT_EQ(w->tabGera->edCPF->text(), QStringLiteral("12345678901"));
-    EXPECT_EQ(w->tabGera->cbAto->currentText(), QStringLiteral("2 - Decreto"));
-    EXPECT_EQ(w->tabGera->edCaminho->text(), QStringLiteral("/srv/sagres/"));
-    EXPECT_EQ(w->tabGera->edUnidade->text(), QStringLiteral("999"));
+    EXPECT_EQ(w->sagresPage()->edNome->text(), QStringLiteral("ANA MARIA SOUSA"));
+    EXPECT_EQ(w->sagresPage()->edCPF->text(), QStringLiteral("12345678901"));
+    EXPECT_EQ(w->sagresPage()->cbAto->currentText(), QStringLiteral("2 - Decreto"));
+    EXPECT_EQ(w->sagresPage()->edCaminho->text(), QStringLiteral("/srv/sagres/"));
+    EXPECT_EQ(w->sagresPage()->edUnidade->text(), QStringLiteral("999"));
 
-    ASSERT_EQ(w->ANEXOS2005->cboEnt->count(), 3);
-    EXPECT_EQ(w->ANEXOS2005->cboEnt->itemText(0), QStringLiteral("00 - CONSOLIDADO"));
-    EXPECT_EQ(w->ANEXOS2005->cboEnt->itemText(1), QStringLiteral("01 - PREFEITURA MUNICIPAL"));
-    EXPECT_EQ(w->ANEXOS2005->cboEnt->itemText(2), QStringLiteral("02 - FUNDO MUNICIPAL DE SAÚDE"));
-    EXPECT_EQ(w->ANEXOS2005->cboEnt->currentIndex(), 0);
-    EXPECT_EQ(w->ANEXOS2005->entity().code(), QStringLiteral("00"));
-    w->ANEXOS2005->cboEnt->setCurrentIndex(2);
-    EXPECT_EQ(w->ANEXOS2005->entity().code(), QStringLiteral("02"));
+    ASSERT_EQ(w->annexPage()->cboEnt->count(), 3);
+    EXPECT_EQ(w->annexPage()->cboEnt->itemText(0), QStringLiteral("00 - CONSOLIDADO"));
+    EXPECT_EQ(w->annexPage()->cboEnt->itemText(1), QStringLiteral("01 - PREFEITURA MUNICIPAL"));
+    EXPECT_EQ(w->annexPage()->cboEnt->itemText(2), QStringLiteral("02 - FUNDO MUNICIPAL DE SAÚDE"));
+    EXPECT_EQ(w->annexPage()->cboEnt->currentIndex(), 0);
+    EXPECT_EQ(w->annexPage()->entity().code(), QStringLiteral("00"));
+    w->annexPage()->cboEnt->setCurrentIndex(2);
+    EXPECT_EQ(w->annexPage()->entity().code(), QStringLiteral("02"));
 
     // Closing lets the database go.
     w->show();
@@ -190,14 +193,15 @@ TEST_F(MainWindowDb, EmptyNameKeepsTheClientRecordsSecretary)
     writeFile(data + QStringLiteral("MIRAXPARAM.ini"), "[PCEPI]\r\nNOME=\r\nCPF=1\r\n");
     auto w = makeWindow();
     ASSERT_TRUE(w->FormShow());
-    EXPECT_EQ(w->tabGera->edNome->text(), QStringLiteral("JOSÉ DA SILVA"));
-    EXPECT_EQ(w->tabGera->edCPF->text(), QStringLiteral("1"));
-    EXPECT_TRUE(w->tabGera->cbAto->currentText().isEmpty());
+    EXPECT_EQ(w->sagresPage()->edNome->text(), QStringLiteral("JOSÉ DA SILVA"));
+    EXPECT_EQ(w->sagresPage()->edCPF->text(), QStringLiteral("1"));
+    EXPECT_TRUE(w->sagresPage()->cbAto->currentText().isEmpty());
     // The client record's exercise wins over Orbe.ini's.
     EXPECT_EQ(w->mexer(), QStringLiteral("2009"));
     EXPECT_EQ(w->ano(), QStringLiteral("2008"));
-    EXPECT_EQ(w->tabGera->pTitulo->text(), QStringLiteral("S A G R E S  -  2009"));
-    EXPECT_EQ(w->lblResolucao->text(), QStringLiteral("Resolução nº 1.804/2008"));
+    EXPECT_EQ(w->sagresPage()->pTitulo->text(), QStringLiteral("S A G R E S  -  2009"));
+    EXPECT_EQ(namedChild<QLabel>(w.get(), "lblResolucao")->text(),
+        QStringLiteral("Resolução nº 1.804/2008"));
     EXPECT_EQ(w->TituloAnexos(), QStringLiteral("Anexos - Resolução nº 1.804/2008"));
 }
 
@@ -206,7 +210,7 @@ TEST_F(MainWindowDb, SagresMonthBoxGivesTheRunItsMonth)
     makeDatabase([](auto &tx) { standardRows(tx); });
     auto w = makeWindow();
     ASSERT_TRUE(w->FormShow());
-    SagresPage *page = w->tabGera;
+    SagresPage *page = w->sagresPage();
     EXPECT_EQ(page->month(), 0);
     EXPECT_EQ(page->runInput().month, 0);
 
@@ -221,7 +225,7 @@ TEST_F(MainWindowDb, SagresMonthBoxGivesTheRunItsMonth)
     EXPECT_FALSE(page->chINICIAL->isChecked());
 
     // The annex page's month box is the annexes' own: the SAGRES page keeps its month.
-    w->ANEXOS2005->CBMES->setCurrentIndex(11);
+    w->annexPage()->CBMES->setCurrentIndex(11);
     EXPECT_EQ(page->runInput().month, 1);
     EXPECT_FALSE(page->chINICIAL->isChecked());
 
@@ -238,7 +242,7 @@ TEST_F(MainWindowDb, EntityLookupFillsTheUnitOrWarns)
     makeDatabase([](auto &tx) { standardRows(tx); });
     auto w = makeWindow();
     ASSERT_TRUE(w->FormShow());
-    w->tabGera->edUnidade->setText(QStringLiteral("777"));
+    w->sagresPage()->edUnidade->setText(QStringLiteral("777"));
 
     // The list by name: the fund first. Take the second row (PREFEITURA, UG 201).
     QStringList seen;
@@ -265,17 +269,17 @@ TEST_F(MainWindowDb, EntityLookupFillsTheUnitOrWarns)
         secondRow = image.pixelColor(x, r1.center().y());
         QTest::keyClick(grid, Qt::Key_Return);
     });
-    w->tabGera->btnEntidadeClick();
+    w->sagresPage()->btnEntidadeClick();
     EXPECT_EQ(seen,
         QStringList(
             {QStringLiteral("FUNDO MUNICIPAL DE SAÚDE"), QStringLiteral("PREFEITURA MUNICIPAL")}));
     EXPECT_EQ(firstRow, QColor(0xEF, 0xEF, 0xE6));
     EXPECT_EQ(secondRow, QColor(0xF7, 0xDE, 0x9C));
-    EXPECT_EQ(w->tabGera->edEmpresa->text(), QStringLiteral("1"));
-    EXPECT_EQ(w->tabGera->lblNome->text(), QStringLiteral("PREFEITURA MUNICIPAL"));
-    EXPECT_EQ(w->tabGera->edUnidade->text(), QStringLiteral("201"));
+    EXPECT_EQ(w->sagresPage()->edEmpresa->text(), QStringLiteral("1"));
+    EXPECT_EQ(w->sagresPage()->lblNome->text(), QStringLiteral("PREFEITURA MUNICIPAL"));
+    EXPECT_EQ(w->sagresPage()->edUnidade->text(), QStringLiteral("201"));
     EXPECT_TRUE(recorder.messages.empty());
-    EXPECT_EQ(w->focusWidget(), w->tabGera->edEmpresa);
+    EXPECT_EQ(w->focusWidget(), w->sagresPage()->edEmpresa);
 
     // The fund has no UG code: the unit stays, the user is told where to relate it.
     onModal([](QWidget *modal) {
@@ -284,10 +288,10 @@ TEST_F(MainWindowDb, EntityLookupFillsTheUnitOrWarns)
         lookup->gridpesquisa->setCurrentItem(lookup->gridpesquisa->topLevelItem(0));
         lookup->btnOk->click();
     });
-    w->tabGera->btnEntidadeClick();
-    EXPECT_EQ(w->tabGera->edEmpresa->text(), QStringLiteral("2"));
-    EXPECT_EQ(w->tabGera->lblNome->text(), QStringLiteral("FUNDO MUNICIPAL DE SAÚDE"));
-    EXPECT_EQ(w->tabGera->edUnidade->text(), QStringLiteral("201"));
+    w->sagresPage()->btnEntidadeClick();
+    EXPECT_EQ(w->sagresPage()->edEmpresa->text(), QStringLiteral("2"));
+    EXPECT_EQ(w->sagresPage()->lblNome->text(), QStringLiteral("FUNDO MUNICIPAL DE SAÚDE"));
+    EXPECT_EQ(w->sagresPage()->edUnidade->text(), QStringLiteral("201"));
     ASSERT_EQ(recorder.messages.size(), 1u);
     EXPECT_EQ(recorder.messages[0].title, QStringLiteral("Atenção"));
     EXPECT_EQ(recorder.messages[0].icon, mirax::MessageIcon::Warning);
@@ -301,10 +305,10 @@ TEST_F(MainWindowDb, EntityLookupFillsTheUnitOrWarns)
     // "&Voltar" and Esc change nothing.
     recorder.messages.clear();
     onModal([](QWidget *modal) { static_cast<TFrmPesquisaEmpresa *>(modal)->btnVoltar->click(); });
-    w->tabGera->btnEntidadeClick();
+    w->sagresPage()->btnEntidadeClick();
     onModal([](QWidget *modal) { QTest::keyClick(modal, Qt::Key_Escape); });
-    w->tabGera->btnEntidadeClick();
-    EXPECT_EQ(w->tabGera->edEmpresa->text(), QStringLiteral("2"));
+    w->sagresPage()->btnEntidadeClick();
+    EXPECT_EQ(w->sagresPage()->edEmpresa->text(), QStringLiteral("2"));
     EXPECT_TRUE(recorder.messages.empty());
 }
 

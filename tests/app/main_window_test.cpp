@@ -7,6 +7,7 @@
 #include "app/ui/frm_package.h"
 #include "app/ui/frm_principal.h"
 #include "base/db/firebird_client.h"
+#include "support/named_child.h"
 #include "support/recording_messenger.h"
 
 #include <QAction>
@@ -16,6 +17,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QFrame>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -36,6 +38,7 @@
 
 using namespace mirax::app;
 using namespace mirax::sagres;
+using mirax::test::namedChild;
 
 namespace {
 
@@ -94,7 +97,7 @@ TEST_F(MainWindowNoDb, ControlsCarryTheirNamesAndCaptions)
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Tribunal de Contas do Estado do Piauí"));
     EXPECT_EQ(w->statusPanelText(2), QStringLiteral("Versão : ") + QStringLiteral(MIRAX_VERSION));
     EXPECT_EQ(w->statusPanelText(3), QStringLiteral("Usuário: MARIA"));
-    EXPECT_EQ(w->ANEXOS2005->entity().code(), QStringLiteral("00"));
+    EXPECT_EQ(w->annexPage()->entity().code(), QStringLiteral("00"));
 
     // Pages switch only through the left bar.
     auto *pages = child<QStackedWidget>(w.get(), "PageControl1");
@@ -105,11 +108,11 @@ TEST_F(MainWindowNoDb, ControlsCarryTheirNamesAndCaptions)
     EXPECT_EQ(pages->currentWidget()->objectName(), QStringLiteral("tabGera"));
     child<QToolButton>(w.get(), "SpeedButton2")->click();
     EXPECT_EQ(pages->currentWidget()->objectName(), QStringLiteral("ANEXOS2005"));
-    EXPECT_FALSE(w->lblResolucao->isHidden());
+    EXPECT_FALSE(namedChild<QLabel>(w.get(), "lblResolucao")->isHidden());
     EXPECT_TRUE(child<QWidget>(w.get(), "grpEstadual")->isHidden());
     EXPECT_EQ(child<QToolButton>(w.get(), "SpeedButton1")->text(), QStringLiteral("Sair"));
-    EXPECT_EQ(w->pnlTopo->height(), 71);
-    EXPECT_EQ(w->pnlBarra->width(), 129);
+    EXPECT_EQ(namedChild<QFrame>(w.get(), "pnlTopo")->height(), 71);
+    EXPECT_EQ(namedChild<QFrame>(w.get(), "pnlBarra")->width(), 129);
 
     auto *mes = child<QComboBox>(w.get(), "cboMesSAGRES");
     ASSERT_NE(mes, nullptr);
@@ -186,7 +189,7 @@ TEST_F(MainWindowNoDb, ControlsCarryTheirNamesAndCaptions)
 
     // Labels of the SAGRES header, as the users know them.
     QStringList labels;
-    for (auto *label : w->tabGera->findChildren<QLabel *>())
+    for (auto *label : w->sagresPage()->findChildren<QLabel *>())
         labels << label->text();
     for (const char *text : {"Nome do Secretário Municipal Resnponsável:", "CPF: (99999999999)",
              "Tipo de Ato Juridico:", " Salvo Arquivos em: ", " Entidade Contábil: ",
@@ -194,9 +197,9 @@ TEST_F(MainWindowNoDb, ControlsCarryTheirNamesAndCaptions)
         EXPECT_TRUE(labels.contains(QString::fromUtf8(text))) << text;
 
     // "Cancelar" with no run in progress leaves nothing behind for the next run.
-    w->tabGera->BitPararClick();
-    EXPECT_FALSE(w->tabGera->isRunning());
-    EXPECT_FALSE(w->tabGera->cancelRequested());
+    w->sagresPage()->BitPararClick();
+    EXPECT_FALSE(w->sagresPage()->isRunning());
+    EXPECT_FALSE(w->sagresPage()->cancelRequested());
 }
 
 TEST_F(MainWindowNoDb, MenusHoldEveryItem)
@@ -316,17 +319,17 @@ TEST_F(MainWindowNoDb, FolderButtonEndsWithOneSeparator)
     // separators ("\\srv\\sagres\\" on Windows).
     const auto native
         = [](const char *path) { return QDir::toNativeSeparators(QString::fromUtf8(path)); };
-    w->tabGera->edCaminho->setText(native("/old/"));
+    w->sagresPage()->edCaminho->setText(native("/old/"));
     chosenFolder = QStringLiteral("/srv/sagres");
-    w->tabGera->btnAbrir->click();
-    EXPECT_EQ(w->tabGera->edCaminho->text(), native("/srv/sagres/"));
+    w->sagresPage()->btnAbrir->click();
+    EXPECT_EQ(w->sagresPage()->edCaminho->text(), native("/srv/sagres/"));
     chosenFolder = QStringLiteral("/");
-    w->tabGera->btnAbrir->click();
-    EXPECT_EQ(w->tabGera->edCaminho->text(), native("/"));
+    w->sagresPage()->btnAbrir->click();
+    EXPECT_EQ(w->sagresPage()->edCaminho->text(), native("/"));
     // Cancelled dialog: the folder stays.
     chosenFolder.clear();
-    w->tabGera->btnAbrir->click();
-    EXPECT_EQ(w->tabGera->edCaminho->text(), native("/"));
+    w->sagresPage()->btnAbrir->click();
+    EXPECT_EQ(w->sagresPage()->edCaminho->text(), native("/"));
 }
 
 TEST_F(MainWindowNoDb, EscapeClosesTheWindowWhenItHasTheFocus)
@@ -334,8 +337,8 @@ TEST_F(MainWindowNoDb, EscapeClosesTheWindowWhenItHasTheFocus)
     auto w = makeWindow();
     w->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
-    w->tabGera->edNome->setFocus();
-    QTest::keyClick(w->tabGera->edNome, Qt::Key_Escape);
+    w->sagresPage()->edNome->setFocus();
+    QTest::keyClick(w->sagresPage()->edNome, Qt::Key_Escape);
     EXPECT_TRUE(w->isVisible()) << "Esc in a field does not close the window";
     w->setFocus();
     QTest::keyClick(w.get(), Qt::Key_Escape);

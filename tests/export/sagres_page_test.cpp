@@ -64,7 +64,7 @@ protected:
         o.programFolder = home();
         window = std::make_unique<TFrmPrincipal>(o);
         ASSERT_TRUE(window->FormShow()) << messenger.lastText().toStdString();
-        page = window->tabGera;
+        page = window->sagresPage();
         ASSERT_NE(page, nullptr);
         page->setFileTable(filesOneToThirteen());
         ASSERT_FALSE(window->connectParams().database.isEmpty());
@@ -97,7 +97,7 @@ TEST_F(SagresPageTest, GerarArquivosRunsTheMonthOfThePage)
 {
     // The annex page's month was chosen last; the run still takes the SAGRES page's month.
     chooseMonth(page->cboMesSAGRES, QStringLiteral("03"));
-    chooseMonth(window->ANEXOS2005->CBMES, QStringLiteral("05"));
+    chooseMonth(window->annexPage()->CBMES, QStringLiteral("05"));
     EXPECT_TRUE(page->chINICIAL->isChecked());
     page->chINICIAL->setChecked(false);
     page->edEmpresa->setText(QStringLiteral("1"));

@@ -6,6 +6,7 @@
 #include "mapping/ui/frm_relacionar_fonte.h"
 #include "mapping/ui/fsagre_entidade.h"
 #include "mapping/ui/tfm9.h"
+#include "support/named_child.h"
 #include "support/recording_messenger.h"
 #include "support/test_database.h"
 #include "tools/ui/frm_acerto.h"
@@ -81,7 +82,7 @@ TEST(MenuWindows, EachItemOpensItsWindow)
         QString title;
     };
     const std::vector<Item> items = {
-        {w.mnuRecExtra,
+        {namedChild<QAction>(&w, "mnuRecExtra"),
             [](QWidget *d) {
                 auto *f = qobject_cast<TFM9 *>(d);
                 return f
@@ -89,28 +90,32 @@ TEST(MenuWindows, EachItemOpensItsWindow)
                     == QStringLiteral("   09 - Relacionamento da Receita Extra");
             },
             QStringLiteral("9. Relacionamento Receita Extra")},
-        {w.mnuDespExtra,
+        {namedChild<QAction>(&w, "mnuDespExtra"),
             [](QWidget *d) {
                 auto *f = qobject_cast<TFM9 *>(d);
                 return f && f->mode() == TFM9::Mode::DespesaExtra;
             },
             QStringLiteral("9. Relacionamento Receita Extra")},
-        {w.mnuRecOrc,
+        {namedChild<QAction>(&w, "mnuRecOrc"),
             [](QWidget *d) {
                 auto *f = qobject_cast<TFM9 *>(d);
                 return f && f->mode() == TFM9::Mode::ReceitaOrcamentaria;
             },
             QStringLiteral("9. Relacionamento Receita Extra")},
-        {w.mnuFonte, [](QWidget *d) { return qobject_cast<TFrmRelacionarFonte *>(d) != nullptr; },
+        {namedChild<QAction>(&w, "mnuFonte"),
+            [](QWidget *d) { return qobject_cast<TFrmRelacionarFonte *>(d) != nullptr; },
             QStringLiteral("Relacionamento dos Vinculos de Aplicação com a Tabelas do SAGRES")},
-        {w.mnuContaCorrente,
+        {namedChild<QAction>(&w, "mnuContaCorrente"),
             [](QWidget *d) { return qobject_cast<TfrmContaCorrentePI *>(d) != nullptr; },
             QStringLiteral("Acerta Conta Corrente para Exportar para o  SAGRES")},
-        {w.mnuElenco, [](QWidget *d) { return qobject_cast<TfrmContaContabilPI *>(d) != nullptr; },
+        {namedChild<QAction>(&w, "mnuElenco"),
+            [](QWidget *d) { return qobject_cast<TfrmContaContabilPI *>(d) != nullptr; },
             QStringLiteral("Acerta Elenco Contábil para Exportar para o  SAGRES")},
-        {w.mnuEntidades, [](QWidget *d) { return qobject_cast<TFSagreEntidade *>(d) != nullptr; },
+        {namedChild<QAction>(&w, "mnuEntidades"),
+            [](QWidget *d) { return qobject_cast<TFSagreEntidade *>(d) != nullptr; },
             QStringLiteral("Relacionamento das Entidades Contábeis (ORBE - SAGRES)")},
-        {w.mnuAcerto, [](QWidget *d) { return qobject_cast<TfrmAcerto *>(d) != nullptr; },
+        {namedChild<QAction>(&w, "mnuAcerto"),
+            [](QWidget *d) { return qobject_cast<TfrmAcerto *>(d) != nullptr; },
             QStringLiteral("Acerta Informações Gerais para Importação")},
     };
     for (const Item &item : items) {

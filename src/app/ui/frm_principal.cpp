@@ -166,40 +166,40 @@ TFrmPrincipal::TFrmPrincipal(Options options, QWidget *parent)
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
     buildHeader(central);
-    outer->addWidget(pnlTopo);
+    outer->addWidget(m_pnlTopo);
     auto *body = new QHBoxLayout;
     body->setContentsMargins(0, 0, 0, 0);
     body->setSpacing(0);
     buildLeftBar(central);
-    body->addWidget(pnlBarra);
+    body->addWidget(m_pnlBarra);
 
     // Pages without tab headers: the left bar switches them.
-    PageControl1 = new QStackedWidget(central);
-    PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    tabPrincipal = new QWidget;
-    tabPrincipal->setObjectName(QStringLiteral("tabPrincipal"));
-    tabPrincipal->setStyleSheet(QStringLiteral("#tabPrincipal { background: #EFEFE6; }"));
-    tabPrincipal->setAttribute(Qt::WA_StyledBackground);
+    m_PageControl1 = new QStackedWidget(central);
+    m_PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    m_tabPrincipal = new QWidget;
+    m_tabPrincipal->setObjectName(QStringLiteral("tabPrincipal"));
+    m_tabPrincipal->setStyleSheet(QStringLiteral("#tabPrincipal { background: #EFEFE6; }"));
+    m_tabPrincipal->setAttribute(Qt::WA_StyledBackground);
     mirax::annexes::AnnexPage::Context annexes;
     annexes.messenger = m_messenger;
     annexes.connection = &m_conexao;
-    ANEXOS2005 = new mirax::annexes::AnnexPage(std::move(annexes));
+    m_ANEXOS2005 = new mirax::annexes::AnnexPage(std::move(annexes));
     sagres::SagresPage::Context sagres;
     sagres.messenger = m_messenger;
     sagres.connection = &m_conexao;
     sagres.dataFolder = [this] { return dataFolder(); };
     sagres.chooseFolder = std::move(options.chooseFolder);
-    tabGera = new sagres::SagresPage(std::move(sagres));
+    m_tabGera = new sagres::SagresPage(std::move(sagres));
     // Closing during a run waits for the file in progress; the page says when it is done.
-    connect(tabGera, &sagres::SagresPage::readyToClose, this, &QWidget::close);
-    tbEstadual = new QWidget;
-    tbEstadual->setObjectName(QStringLiteral("tbEstadual"));
-    PageControl1->addWidget(tabPrincipal);
-    PageControl1->addWidget(ANEXOS2005);
-    PageControl1->addWidget(tabGera);
-    PageControl1->addWidget(tbEstadual);
-    PageControl1->setCurrentWidget(tabPrincipal);
-    body->addWidget(PageControl1, 1);
+    connect(m_tabGera, &sagres::SagresPage::readyToClose, this, &QWidget::close);
+    m_tbEstadual = new QWidget;
+    m_tbEstadual->setObjectName(QStringLiteral("tbEstadual"));
+    m_PageControl1->addWidget(m_tabPrincipal);
+    m_PageControl1->addWidget(m_ANEXOS2005);
+    m_PageControl1->addWidget(m_tabGera);
+    m_PageControl1->addWidget(m_tbEstadual);
+    m_PageControl1->setCurrentWidget(m_tabPrincipal);
+    body->addWidget(m_PageControl1, 1);
     outer->addLayout(body, 1);
     setCentralWidget(central);
 
@@ -215,65 +215,66 @@ TFrmPrincipal::TFrmPrincipal(Options options, QWidget *parent)
 TFrmPrincipal::~TFrmPrincipal()
 {
     // A run in progress ends before the messenger and the connection it may use go.
-    tabGera->shutDown();
-    tabGera->waitForRun();
+    m_tabGera->shutDown();
+    m_tabGera->waitForRun();
     m_conexao.close();
 }
 
 void TFrmPrincipal::buildHeader(QWidget *parent)
 {
-    pnlTopo = new QFrame(parent);
-    pnlTopo->setObjectName(QStringLiteral("pnlTopo"));
-    pnlTopo->setFixedHeight(71);
-    pnlTopo->setAutoFillBackground(true);
-    QPalette pal = pnlTopo->palette();
+    m_pnlTopo = new QFrame(parent);
+    m_pnlTopo->setObjectName(QStringLiteral("pnlTopo"));
+    m_pnlTopo->setFixedHeight(71);
+    m_pnlTopo->setAutoFillBackground(true);
+    QPalette pal = m_pnlTopo->palette();
     pal.setColor(QPalette::Window, kTeal);
-    pnlTopo->setPalette(pal);
+    m_pnlTopo->setPalette(pal);
 
-    imgBanner = new QLabel(pnlTopo);
-    imgBanner->setObjectName(QStringLiteral("imgBanner"));
-    imgBanner->setPixmap(bannerPixmap());
+    m_imgBanner = new QLabel(m_pnlTopo);
+    m_imgBanner->setObjectName(QStringLiteral("imgBanner"));
+    m_imgBanner->setPixmap(bannerPixmap());
 
-    lblResolucao = new QLabel(pnlTopo);
-    lblResolucao->setObjectName(QStringLiteral("lblResolucao"));
-    lblResolucao->setStyleSheet(
+    m_lblResolucao = new QLabel(m_pnlTopo);
+    m_lblResolucao->setObjectName(QStringLiteral("lblResolucao"));
+    m_lblResolucao->setStyleSheet(
         QStringLiteral("QLabel { color: white; font-weight: bold; font-size: 13pt; }"));
 
-    SpeedButton1 = new QToolButton(pnlTopo);
-    SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
-    SpeedButton1->setText(QStringLiteral("Sair"));
-    SpeedButton1->setIcon(exitIcon());
-    SpeedButton1->setIconSize(QSize(24, 24));
-    SpeedButton1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    SpeedButton1->setAutoRaise(true);
-    SpeedButton1->setFixedSize(64, 60);
-    SpeedButton1->setStyleSheet(QStringLiteral("QToolButton { color: white; font-weight: bold; }"));
-    connect(SpeedButton1, &QToolButton::clicked, this, &QWidget::close);
+    m_SpeedButton1 = new QToolButton(m_pnlTopo);
+    m_SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
+    m_SpeedButton1->setText(QStringLiteral("Sair"));
+    m_SpeedButton1->setIcon(exitIcon());
+    m_SpeedButton1->setIconSize(QSize(24, 24));
+    m_SpeedButton1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    m_SpeedButton1->setAutoRaise(true);
+    m_SpeedButton1->setFixedSize(64, 60);
+    m_SpeedButton1->setStyleSheet(
+        QStringLiteral("QToolButton { color: white; font-weight: bold; }"));
+    connect(m_SpeedButton1, &QToolButton::clicked, this, &QWidget::close);
 
-    auto *layout = new QHBoxLayout(pnlTopo);
+    auto *layout = new QHBoxLayout(m_pnlTopo);
     layout->setContentsMargins(8, 4, 8, 4);
-    layout->addWidget(imgBanner);
+    layout->addWidget(m_imgBanner);
     layout->addSpacing(24);
-    layout->addWidget(lblResolucao);
+    layout->addWidget(m_lblResolucao);
     layout->addStretch();
-    layout->addWidget(SpeedButton1);
+    layout->addWidget(m_SpeedButton1);
 }
 
 void TFrmPrincipal::buildLeftBar(QWidget *parent)
 {
-    pnlBarra = new QFrame(parent);
-    pnlBarra->setObjectName(QStringLiteral("pnlBarra"));
-    pnlBarra->setFixedWidth(129);
-    pnlBarra->setStyleSheet(
+    m_pnlBarra = new QFrame(parent);
+    m_pnlBarra->setObjectName(QStringLiteral("pnlBarra"));
+    m_pnlBarra->setFixedWidth(129);
+    m_pnlBarra->setStyleSheet(
         QStringLiteral("#pnlBarra { background: #DCE5E2; border-right: 1px solid #9FB4B9; }"
                        "QToolButton { font-weight: bold; color: #1F3F4A; }"
                        "QToolButton:hover { background: #F7DE9C; border-radius: 4px; }"));
-    auto *layout = new QVBoxLayout(pnlBarra);
+    auto *layout = new QVBoxLayout(m_pnlBarra);
     layout->setContentsMargins(4, 6, 4, 6);
     layout->setSpacing(4);
 
     auto makeGroup = [&](const QString &name, const QString &caption, QToolButton *button) {
-        auto *group = new QWidget(pnlBarra);
+        auto *group = new QWidget(m_pnlBarra);
         group->setObjectName(name);
         auto *g = new QVBoxLayout(group);
         g->setContentsMargins(0, 0, 0, 0);
@@ -285,25 +286,26 @@ void TFrmPrincipal::buildLeftBar(QWidget *parent)
         return group;
     };
 
-    SpeedButton2 = barButton(QStringLiteral("SpeedButton2"), QStringLiteral("ANEXOS"),
-        style()->standardIcon(QStyle::SP_FileDialogDetailedView), pnlBarra);
-    SpeedButton3 = barButton(QStringLiteral("SpeedButton3"), QStringLiteral("Gerar Arquivos"),
-        style()->standardIcon(QStyle::SP_DialogSaveButton), pnlBarra);
-    SpeedButton6 = barButton(QStringLiteral("SpeedButton6"), QStringLiteral("ANEXOS"),
-        style()->standardIcon(QStyle::SP_FileDialogListView), pnlBarra);
-    grpMunicipal
-        = makeGroup(QStringLiteral("grpMunicipal"), QStringLiteral("MUNICIPAL"), SpeedButton2);
-    grpSagres = makeGroup(QStringLiteral("grpSagres"), QStringLiteral("S A G R E S"), SpeedButton3);
-    grpEstadual
-        = makeGroup(QStringLiteral("grpEstadual"), QStringLiteral("ESTADUAL"), SpeedButton6);
+    m_SpeedButton2 = barButton(QStringLiteral("SpeedButton2"), QStringLiteral("ANEXOS"),
+        style()->standardIcon(QStyle::SP_FileDialogDetailedView), m_pnlBarra);
+    m_SpeedButton3 = barButton(QStringLiteral("SpeedButton3"), QStringLiteral("Gerar Arquivos"),
+        style()->standardIcon(QStyle::SP_DialogSaveButton), m_pnlBarra);
+    m_SpeedButton6 = barButton(QStringLiteral("SpeedButton6"), QStringLiteral("ANEXOS"),
+        style()->standardIcon(QStyle::SP_FileDialogListView), m_pnlBarra);
+    m_grpMunicipal
+        = makeGroup(QStringLiteral("grpMunicipal"), QStringLiteral("MUNICIPAL"), m_SpeedButton2);
+    m_grpSagres
+        = makeGroup(QStringLiteral("grpSagres"), QStringLiteral("S A G R E S"), m_SpeedButton3);
+    m_grpEstadual
+        = makeGroup(QStringLiteral("grpEstadual"), QStringLiteral("ESTADUAL"), m_SpeedButton6);
     // The state reports are not offered.
-    grpEstadual->setVisible(false);
+    m_grpEstadual->setVisible(false);
     layout->addStretch();
 
-    connect(SpeedButton2, &QToolButton::clicked, this, &TFrmPrincipal::SpeedButton2Click);
-    connect(SpeedButton3, &QToolButton::clicked, this, &TFrmPrincipal::SpeedButton3Click);
-    connect(SpeedButton6, &QToolButton::clicked, this,
-        [this] { PageControl1->setCurrentWidget(tbEstadual); });
+    connect(m_SpeedButton2, &QToolButton::clicked, this, &TFrmPrincipal::SpeedButton2Click);
+    connect(m_SpeedButton3, &QToolButton::clicked, this, &TFrmPrincipal::SpeedButton3Click);
+    connect(m_SpeedButton6, &QToolButton::clicked, this,
+        [this] { m_PageControl1->setCurrentWidget(m_tbEstadual); });
 }
 
 void TFrmPrincipal::buildMenus()
@@ -313,45 +315,45 @@ void TFrmPrincipal::buildMenus()
         action->setObjectName(name);
         return action;
     };
-    mnuConfiguracao = menuBar()->addMenu(QStringLiteral("   Parâmetros de Configuração"));
-    mnuConfiguracao->setObjectName(QStringLiteral("mnuConfiguracao"));
-    mnuParametros = add(mnuConfiguracao, QStringLiteral("mnuParametros"),
+    m_mnuConfiguracao = menuBar()->addMenu(QStringLiteral("   Parâmetros de Configuração"));
+    m_mnuConfiguracao->setObjectName(QStringLiteral("mnuConfiguracao"));
+    m_mnuParametros = add(m_mnuConfiguracao, QStringLiteral("mnuParametros"),
         QStringLiteral("Parâmetros de Transferência (SAGRES)"));
-    mnuContaCorrente = add(mnuConfiguracao, QStringLiteral("mnuContaCorrente"),
+    m_mnuContaCorrente = add(m_mnuConfiguracao, QStringLiteral("mnuContaCorrente"),
         QStringLiteral("Acertar Envio das Contas Correntes"));
-    mnuElenco = add(mnuConfiguracao, QStringLiteral("mnuElenco"),
+    m_mnuElenco = add(m_mnuConfiguracao, QStringLiteral("mnuElenco"),
         QStringLiteral("Acertar Envio do Elenco Contábil"));
 
-    mnuRelacionamento = menuBar()->addMenu(QStringLiteral("   Relacionamento das Tabelas"));
-    mnuRelacionamento->setObjectName(QStringLiteral("mnuRelacionamento"));
-    mnuEntidades = add(mnuRelacionamento, QStringLiteral("mnuEntidades"),
+    m_mnuRelacionamento = menuBar()->addMenu(QStringLiteral("   Relacionamento das Tabelas"));
+    m_mnuRelacionamento->setObjectName(QStringLiteral("mnuRelacionamento"));
+    m_mnuEntidades = add(m_mnuRelacionamento, QStringLiteral("mnuEntidades"),
         QStringLiteral("Relacionamento das Entidades Contábeis (ORBE - SAGRES)"));
-    mnuRecExtra = add(mnuRelacionamento, QStringLiteral("mnuRecExtra"),
+    m_mnuRecExtra = add(m_mnuRelacionamento, QStringLiteral("mnuRecExtra"),
         QStringLiteral("09. Relacionamento Receita Extra"));
-    mnuDespExtra = add(mnuRelacionamento, QStringLiteral("mnuDespExtra"),
+    m_mnuDespExtra = add(m_mnuRelacionamento, QStringLiteral("mnuDespExtra"),
         QStringLiteral("10. Relacionamento Despesa Extra"));
-    mnuRecOrc = add(mnuRelacionamento, QStringLiteral("mnuRecOrc"),
+    m_mnuRecOrc = add(m_mnuRelacionamento, QStringLiteral("mnuRecOrc"),
         QStringLiteral("11. Relacionamento Receita Orçamentária"));
-    mnuFonte = add(mnuRelacionamento, QStringLiteral("mnuFonte"),
+    m_mnuFonte = add(m_mnuRelacionamento, QStringLiteral("mnuFonte"),
         QStringLiteral("01. Relacionamento dos Vinculos de Aplicação"));
 
-    mnuUtilitarios = menuBar()->addMenu(QStringLiteral("   Utilitários"));
-    mnuUtilitarios->setObjectName(QStringLiteral("mnuUtilitarios"));
-    mnuDuplicados = add(mnuUtilitarios, QStringLiteral("mnuDuplicados"),
+    m_mnuUtilitarios = menuBar()->addMenu(QStringLiteral("   Utilitários"));
+    m_mnuUtilitarios->setObjectName(QStringLiteral("mnuUtilitarios"));
+    m_mnuDuplicados = add(m_mnuUtilitarios, QStringLiteral("mnuDuplicados"),
         QStringLiteral("Acerta Cadastros Duplicador  (Fornecedores)"));
-    mnuAcerto = add(mnuUtilitarios, QStringLiteral("mnuAcerto"),
+    m_mnuAcerto = add(m_mnuUtilitarios, QStringLiteral("mnuAcerto"),
         QStringLiteral("Acerta Informações Gerais para Importação"));
 
-    connect(mnuParametros, &QAction::triggered, this, &TFrmPrincipal::mnuParametrosClick);
-    connect(mnuRecExtra, &QAction::triggered, this, &TFrmPrincipal::mnuRecExtraClick);
-    connect(mnuDespExtra, &QAction::triggered, this, &TFrmPrincipal::mnuDespExtraClick);
-    connect(mnuDuplicados, &QAction::triggered, this, &TFrmPrincipal::mnuDuplicadosClick);
-    connect(mnuContaCorrente, &QAction::triggered, this, &TFrmPrincipal::mnuContaCorrenteClick);
-    connect(mnuElenco, &QAction::triggered, this, &TFrmPrincipal::mnuElencoClick);
-    connect(mnuEntidades, &QAction::triggered, this, &TFrmPrincipal::mnuEntidadesClick);
-    connect(mnuRecOrc, &QAction::triggered, this, &TFrmPrincipal::mnuRecOrcClick);
-    connect(mnuFonte, &QAction::triggered, this, &TFrmPrincipal::mnuFonteClick);
-    connect(mnuAcerto, &QAction::triggered, this, &TFrmPrincipal::mnuAcertoClick);
+    connect(m_mnuParametros, &QAction::triggered, this, &TFrmPrincipal::mnuParametrosClick);
+    connect(m_mnuRecExtra, &QAction::triggered, this, &TFrmPrincipal::mnuRecExtraClick);
+    connect(m_mnuDespExtra, &QAction::triggered, this, &TFrmPrincipal::mnuDespExtraClick);
+    connect(m_mnuDuplicados, &QAction::triggered, this, &TFrmPrincipal::mnuDuplicadosClick);
+    connect(m_mnuContaCorrente, &QAction::triggered, this, &TFrmPrincipal::mnuContaCorrenteClick);
+    connect(m_mnuElenco, &QAction::triggered, this, &TFrmPrincipal::mnuElencoClick);
+    connect(m_mnuEntidades, &QAction::triggered, this, &TFrmPrincipal::mnuEntidadesClick);
+    connect(m_mnuRecOrc, &QAction::triggered, this, &TFrmPrincipal::mnuRecOrcClick);
+    connect(m_mnuFonte, &QAction::triggered, this, &TFrmPrincipal::mnuFonteClick);
+    connect(m_mnuAcerto, &QAction::triggered, this, &TFrmPrincipal::mnuAcertoClick);
 }
 
 void TFrmPrincipal::buildStatusBar()
@@ -416,7 +418,7 @@ bool TFrmPrincipal::FormShow()
     if (m_shown)
         return isConnected();
     m_shown = true;
-    lblResolucao->setVisible(false);
+    m_lblResolucao->setVisible(false);
 
     std::optional<Session> session = m_connector(*m_messenger);
     if (!session || !session->connection.isOpen())
@@ -445,31 +447,31 @@ bool TFrmPrincipal::FormShow()
         setStatusPanelText(1, client->clnt1);
 
         m_tituloAnexos = annexes::tituloAnexos(m_mexer);
-        lblResolucao->setText(annexes::resolucaoCaption(m_mexer));
+        m_lblResolucao->setText(annexes::resolucaoCaption(m_mexer));
 
         // CdsEntidade
-        ANEXOS2005->showSession(m_mexer, entityBoxEntities(m_conexao));
+        m_ANEXOS2005->showSession(m_mexer, entityBoxEntities(m_conexao));
     } catch (const db::DbError &e) {
         m_messenger->error(dbTitle, e.message());
         m_conexao.close();
         return false;
     }
 
-    tabGera->showSession(m_mexer, secretary, m_connectParams);
+    m_tabGera->showSession(m_mexer, secretary, m_connectParams);
     return true;
 }
 
 void TFrmPrincipal::SpeedButton2Click()
 {
-    PageControl1->setVisible(true);
-    lblResolucao->setVisible(true);
-    PageControl1->setCurrentWidget(ANEXOS2005);
+    m_PageControl1->setVisible(true);
+    m_lblResolucao->setVisible(true);
+    m_PageControl1->setCurrentWidget(m_ANEXOS2005);
 }
 
 void TFrmPrincipal::SpeedButton3Click()
 {
-    PageControl1->setVisible(true);
-    PageControl1->setCurrentWidget(tabGera);
+    m_PageControl1->setVisible(true);
+    m_PageControl1->setCurrentWidget(m_tabGera);
 }
 
 void TFrmPrincipal::mnuParametrosClick()
@@ -587,7 +589,7 @@ void TFrmPrincipal::keyPressEvent(QKeyEvent *event)
 void TFrmPrincipal::closeEvent(QCloseEvent *event)
 {
     // Closing during a run: the run stops after the file in progress, then the window closes.
-    if (tabGera->stopForClose()) {
+    if (m_tabGera->stopForClose()) {
         event->ignore();
         return;
     }

@@ -1,7 +1,8 @@
 #pragma once
 // The main window of the module: header, left bar, the pages (start, annexes, SAGRES, state
 // reports), the menus, and the selection state the other windows read (exercise, entity, fund
-// link). The SAGRES page is a widget of its own (app/ui/sagres_page.h).
+// link). The annex and SAGRES pages are widgets of their own (annexes/ui/annex_page.h,
+// export/ui/sagres_page.h); the controls are reached by their object names.
 
 #include "annexes/ui/annex_page.h"
 #include "base/db/database.h"
@@ -96,38 +97,9 @@ public:
     void mnuFonteClick(); // 01. Relacionamento dos Vinculos de Aplicação
     void mnuAcertoClick(); // Acerta Informações Gerais para Importação
 
-    // --- controls, by the names the other parts use ---
-    QFrame *pnlTopo = nullptr;
-    QLabel *imgBanner = nullptr;
-    QLabel *lblResolucao = nullptr;
-    QToolButton *SpeedButton1 = nullptr; // Sair
-    QFrame *pnlBarra = nullptr;
-    QWidget *grpMunicipal = nullptr;
-    QWidget *grpSagres = nullptr;
-    QWidget *grpEstadual = nullptr;
-    QToolButton *SpeedButton2 = nullptr; // ANEXOS
-    QToolButton *SpeedButton3 = nullptr; // Gerar Arquivos
-    QToolButton *SpeedButton6 = nullptr; // ANEXOS (state)
-    QStackedWidget *PageControl1 = nullptr;
-    QWidget *tabPrincipal = nullptr;
-    mirax::annexes::AnnexPage *ANEXOS2005 = nullptr;
-    sagres::SagresPage *tabGera = nullptr; // S A G R E S
-    QWidget *tbEstadual = nullptr;
-
-    // menus
-    QMenu *mnuConfiguracao = nullptr;
-    QMenu *mnuRelacionamento = nullptr;
-    QMenu *mnuUtilitarios = nullptr;
-    QAction *mnuParametros = nullptr;
-    QAction *mnuContaCorrente = nullptr;
-    QAction *mnuElenco = nullptr;
-    QAction *mnuEntidades = nullptr;
-    QAction *mnuRecExtra = nullptr;
-    QAction *mnuDespExtra = nullptr;
-    QAction *mnuRecOrc = nullptr;
-    QAction *mnuFonte = nullptr;
-    QAction *mnuDuplicados = nullptr;
-    QAction *mnuAcerto = nullptr;
+    // --- the pages, for the program's shutdown and the tests ---
+    mirax::annexes::AnnexPage *annexPage() const { return m_ANEXOS2005; }
+    sagres::SagresPage *sagresPage() const { return m_tabGera; }
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -159,6 +131,39 @@ private:
     QString m_ano;
     QString m_tituloAnexos;
     QLabel *m_panels[4] = {};
+
+    // The controls; each carries its member name (without m_) as its object name.
+    QFrame *m_pnlTopo = nullptr;
+    QLabel *m_imgBanner = nullptr;
+    QLabel *m_lblResolucao = nullptr;
+    QToolButton *m_SpeedButton1 = nullptr; // Sair
+    QFrame *m_pnlBarra = nullptr;
+    QWidget *m_grpMunicipal = nullptr;
+    QWidget *m_grpSagres = nullptr;
+    QWidget *m_grpEstadual = nullptr;
+    QToolButton *m_SpeedButton2 = nullptr; // ANEXOS
+    QToolButton *m_SpeedButton3 = nullptr; // Gerar Arquivos
+    QToolButton *m_SpeedButton6 = nullptr; // ANEXOS (state)
+    QStackedWidget *m_PageControl1 = nullptr;
+    QWidget *m_tabPrincipal = nullptr;
+    mirax::annexes::AnnexPage *m_ANEXOS2005 = nullptr;
+    sagres::SagresPage *m_tabGera = nullptr; // S A G R E S
+    QWidget *m_tbEstadual = nullptr;
+
+    // menus
+    QMenu *m_mnuConfiguracao = nullptr;
+    QMenu *m_mnuRelacionamento = nullptr;
+    QMenu *m_mnuUtilitarios = nullptr;
+    QAction *m_mnuParametros = nullptr;
+    QAction *m_mnuContaCorrente = nullptr;
+    QAction *m_mnuElenco = nullptr;
+    QAction *m_mnuEntidades = nullptr;
+    QAction *m_mnuRecExtra = nullptr;
+    QAction *m_mnuDespExtra = nullptr;
+    QAction *m_mnuRecOrc = nullptr;
+    QAction *m_mnuFonte = nullptr;
+    QAction *m_mnuDuplicados = nullptr;
+    QAction *m_mnuAcerto = nullptr;
 };
 
 } // namespace mirax::app
