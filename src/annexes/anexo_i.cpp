@@ -33,9 +33,7 @@ QString anexoIDescription(int grupo)
 
 QString anexoICaption(const QString &codEmp)
 {
-    if (codEmp == QLatin1String("00"))
-        return QStringLiteral(" Conciliação Bancária - (Consolidado)");
-    return QStringLiteral(" Conciliação Bancária - (Empresa: %1)").arg(codEmp);
+    return entityCaption(QStringLiteral(" Conciliação Bancária - "), codEmp);
 }
 
 bool bankAccountExists(db::Connection &connection, const QString &conta)
@@ -78,31 +76,27 @@ AnexoIData computeAnexoI(
 {
     const QString g = s.trimmedGroup();
     const QString c = s.trimmedCode();
+    // The reconciliation is worked out for the last day of the month the month box names.
+    db::Sql sql(QStringLiteral("SELECT BC.BANCO, BC.NOME, CC.* FROM CONCILIACAO(?) CC "
+                               "INNER JOIN DESCON DC ON DC.CONTA = CC.CONTA "
+                               "INNER JOIN BANCOS BC ON DC.BANCO = BC.BANCO "),
+        {s.period().last()});
     // A blank group still matches "%": every account whose group is not null.
-    SqlCondition w;
-    w.append(QStringLiteral(" where DC.VINGRUPO like %1 ").arg(likeParameter(g + QLatin1Char('%'))),
-        {g + QLatin1Char('%')});
+    sql.like(
+        QStringLiteral(" where DC.VINGRUPO like "), g + QLatin1Char('%'), 1, QStringLiteral(" "));
     if (!c.isEmpty())
-        w.append(
-            QStringLiteral(" and DC.VINCODIGO like %1 ").arg(likeParameter(c + QLatin1Char('%'))),
-            {c + QLatin1Char('%')});
+        sql.like(QStringLiteral(" and DC.VINCODIGO like "), c + QLatin1Char('%'), 1,
+            QStringLiteral(" "));
     const QString conta = options.conta.trimmed();
     if (!conta.isEmpty())
-        w.append(QStringLiteral(" AND DC.CONTA = %1").arg(likeParameter(conta)), {conta});
+        sql.like(QStringLiteral(" AND DC.CONTA = "), conta);
     if (!s.consolidated())
-        w.append(QStringLiteral(" AND DC.EMPRESA = ?"), {qint64(s.entity.number)});
-
-    // The reconciliation is worked out for the last day of the month the month box names.
-    std::vector<db::Param> params {s.period().last()};
-    params.insert(params.end(), w.params.begin(), w.params.end());
-    const QString sql = QStringLiteral("SELECT BC.BANCO, BC.NOME, CC.* FROM CONCILIACAO(?) CC "
-                                       "INNER JOIN DESCON DC ON DC.CONTA = CC.CONTA "
-                                       "INNER JOIN BANCOS BC ON DC.BANCO = BC.BANCO ")
-        + w.sql + QStringLiteral(" ORDER BY CC.CONTA, CC.GRUPO, CC.DATA, CC.CHEQUE");
+        sql.bind(QStringLiteral(" AND DC.EMPRESA = "), qint64(s.entity.number));
+    sql.add(QStringLiteral(" ORDER BY CC.CONTA, CC.GRUPO, CC.DATA, CC.CHEQUE"));
 
     auto rows = std::make_shared<report::DataSet>(anexoIColumns());
     db::Transaction tx = connection.begin();
-    db::Cursor cur = tx.query(sql, params);
+    db::Cursor cur = tx.query(sql);
     while (cur.next()) {
         const QDate data = cur.date("DATA");
         rows->addRow({cur.text("BANCO"), cur.text("NOME"), cur.text("CONTA"),
@@ -152,12 +146,10 @@ std::shared_ptr<report::DataSet> anexoITotals(const report::DataSet &rows)
 
 report::Report layoutAnexoI(const AnexoIData &data, const AnnexFrame &frame)
 {
-    report::Report r;
+    report::Report r = annexReport(
+        frame, QPageSize::Letter, QPageLayout::Portrait, report::PreviewZoom::Percent100);
     r.title = QStringLiteral("Anexo I - ") + frame.title;
-    r.page.paper = QPageSize::Letter;
-    r.page.zoom = report::PreviewZoom::Percent100;
     const double w = r.page.printableWidth();
-    r.pageHeader = annexHeader(frame, w);
 
     report::Section &sec = r.section();
     report::Body &body = sec.body();

@@ -15,9 +15,7 @@ using report::Font;
 
 QString anexoIICaption(const QString &codEmp)
 {
-    if (codEmp == QLatin1String("00"))
-        return QStringLiteral("Almoxarifado (Consolidado)");
-    return QStringLiteral("Almoxarifado (Empresa: %1)").arg(codEmp);
+    return entityCaption(QStringLiteral("Almoxarifado "), codEmp);
 }
 
 std::optional<QString> unitName(db::Connection &connection, const QString &code)
@@ -45,32 +43,32 @@ Quantity quantity(const db::Cursor &c, int column)
 }
 
 // The unit or entity condition and its values.
-SqlCondition stockFilter(const AnnexSelection &s, const AnexoIIOptions &o)
+db::Sql stockFilter(const AnnexSelection &s, const AnexoIIOptions &o)
 {
-    SqlCondition f;
+    db::Sql f;
     const QString k = o.unitCode.trimmed();
     if (o.filter == AnexoIIOptions::Filter::Unit && !k.isEmpty())
-        f.append(QStringLiteral(" AND (CENTROCUSTO.DESTINO = %1) ").arg(likeParameter(k)), {k});
+        f.like(QStringLiteral(" AND (CENTROCUSTO.DESTINO = "), k, 1, QStringLiteral(") "));
     else if (o.filter == AnexoIIOptions::Filter::Entity && !s.consolidated())
-        f.append(QStringLiteral(" AND (DESTINO.EMPRESA = ?) "), {qint64(s.entity.number)});
+        f.bind(QStringLiteral(" AND (DESTINO.EMPRESA = "), qint64(s.entity.number),
+            QStringLiteral(") "));
     return f;
 }
 
 QHash<QString, Quantity> quantitiesBefore(
-    db::Transaction &tx, const QString &head, const QDate &first, const SqlCondition &f)
+    db::Transaction &tx, const QString &head, const QDate &first, const db::Sql &f)
 {
-    const QString sql = head
-        + QStringLiteral("  INNER JOIN REQUI        ON REQUI.REQUI           = "
-                         "ICADREQ.REQUI   LEFT JOIN CENTROCUSTO  ON "
-                         "CENTROCUSTO.CODCCUSTO = ICADREQ.CODCCUSTO   LEFT "
-                         "JOIN DESTINO      ON DESTINO.COD           = "
-                         "CENTROCUSTO.DESTINO WHERE  ((REQUI.DATAE< ?) OR "
-                         "(REQUI.DTPAG< ?)) ")
-        + f.sql + QStringLiteral("GROUP BY ICADREQ.CADPRO ORDER BY ICADREQ.CADPRO");
-    std::vector<db::Param> params {first, first};
-    params.insert(params.end(), f.params.begin(), f.params.end());
+    db::Sql sql(head
+            + QStringLiteral("  INNER JOIN REQUI        ON REQUI.REQUI           = "
+                             "ICADREQ.REQUI   LEFT JOIN CENTROCUSTO  ON "
+                             "CENTROCUSTO.CODCCUSTO = ICADREQ.CODCCUSTO   LEFT "
+                             "JOIN DESTINO      ON DESTINO.COD           = "
+                             "CENTROCUSTO.DESTINO WHERE  ((REQUI.DATAE< ?) OR "
+                             "(REQUI.DTPAG< ?)) "),
+        {first, first});
+    sql.add(f).add(QStringLiteral("GROUP BY ICADREQ.CADPRO ORDER BY ICADREQ.CADPRO"));
     QHash<QString, Quantity> out;
-    db::Cursor c = tx.query(sql, params);
+    db::Cursor c = tx.query(sql);
     while (c.next())
         out.insert(c.text(0), quantity(c, 1));
     return out;
@@ -91,7 +89,7 @@ AnexoIIData computeAnexoII(
     data.rows = std::make_shared<report::DataSet>(QStringList {"GRUPO", "CADPRO", "DISC1", "UNID1",
         "SALDOANT", "ENTRADAS", "SAIDAS", "SALDO", "CUSTOMEDIO", "CUSTOTOTAL", "DESTINO"});
 
-    const SqlCondition f = stockFilter(s, o);
+    const db::Sql f = stockFilter(s, o);
     db::Transaction tx = connection.begin(db::TxOptions::snapshotReadOnly());
     const QHash<QString, Quantity> in = quantitiesBefore(tx,
         QStringLiteral("SELECT    ICADREQ.CADPRO, SUM(ICADREQ.QUAN1)AS QTDE FROM ICADREQ"),
@@ -102,31 +100,30 @@ AnexoIIData computeAnexoII(
 
     // Sorted by description and then by item, so two items with the same description (or none)
     // never interleave and reset each other's running stock.
-    const QString sql
-        = QStringLiteral(
-              "SELECT    CAST('1' AS INTEGER) GRUPO, ICADREQ.CADPRO, CADEST.DISC1, CADEST.UNID1,   "
-              " "
-              "CENTROCUSTO.CODCCUSTO DESTINO, CENTROCUSTO.DESCR DESTI, SUM(ICADREQ.QUAN1) AS "
-              "QUAN1, "
-              "SUM(ICADREQ.QUAN2)QUAN2,SUM(ICADREQ.VATO1) VATO1 FROM ICADREQ   INNER JOIN REQUI    "
-              "   "
-              "ON ICADREQ.REQUI=REQUI.REQUI    LEFT JOIN CENTROCUSTO ON CENTROCUSTO.CODCCUSTO = "
-              "ICADREQ.CODCCUSTO    LEFT JOIN DESTINO     ON CENTROCUSTO.DESTINO = DESTINO.COD    "
-              "LEFT "
-              "JOIN CADEST      ON ICADREQ.CADPRO=CADEST.CADPRO WHERE     (REQUI.ENTR='S' OR "
-              "REQUI.SAID='S') AND    ((REQUI.DATAE>= ? AND REQUI.DATAE<= ?)  OR (REQUI.DTPAG>= ? "
-              "AND "
-              "REQUI.DTPAG<= ?)) ")
-        + f.sql
-        + QStringLiteral("GROUP BY ICADREQ.CADPRO, CADEST.DISC1, CADEST.UNID1, "
-                         "CENTROCUSTO.CODCCUSTO, CENTROCUSTO.DESCR ORDER BY 3, 2, 8, 7, 6");
-    std::vector<db::Param> params {data.first, data.last, data.first, data.last};
-    params.insert(params.end(), f.params.begin(), f.params.end());
+    db::Sql sql(
+        QStringLiteral(
+            "SELECT    CAST('1' AS INTEGER) GRUPO, ICADREQ.CADPRO, CADEST.DISC1, CADEST.UNID1,   "
+            " "
+            "CENTROCUSTO.CODCCUSTO DESTINO, CENTROCUSTO.DESCR DESTI, SUM(ICADREQ.QUAN1) AS "
+            "QUAN1, "
+            "SUM(ICADREQ.QUAN2)QUAN2,SUM(ICADREQ.VATO1) VATO1 FROM ICADREQ   INNER JOIN REQUI    "
+            "   "
+            "ON ICADREQ.REQUI=REQUI.REQUI    LEFT JOIN CENTROCUSTO ON CENTROCUSTO.CODCCUSTO = "
+            "ICADREQ.CODCCUSTO    LEFT JOIN DESTINO     ON CENTROCUSTO.DESTINO = DESTINO.COD    "
+            "LEFT "
+            "JOIN CADEST      ON ICADREQ.CADPRO=CADEST.CADPRO WHERE     (REQUI.ENTR='S' OR "
+            "REQUI.SAID='S') AND    ((REQUI.DATAE>= ? AND REQUI.DATAE<= ?)  OR (REQUI.DTPAG>= ? "
+            "AND "
+            "REQUI.DTPAG<= ?)) "),
+        {data.first, data.last, data.first, data.last});
+    sql.add(f).add(
+        QStringLiteral("GROUP BY ICADREQ.CADPRO, CADEST.DISC1, CADEST.UNID1, "
+                       "CENTROCUSTO.CODCCUSTO, CENTROCUSTO.DESCR ORDER BY 3, 2, 8, 7, 6"));
 
     QString previous;
     bool started = false;
     Quantity stock;
-    db::Cursor c = tx.query(sql, params);
+    db::Cursor c = tx.query(sql);
     const int cQuan1 = cursorColumn(c, QStringLiteral("QUAN1"));
     const int cQuan2 = cursorColumn(c, QStringLiteral("QUAN2"));
     while (c.next()) {
@@ -171,12 +168,10 @@ AnnexFrame anexoIIFrame(
 
 report::Report layoutAnexoII(const AnexoIIData &data, const AnnexFrame &frame)
 {
-    report::Report r;
+    report::Report r = annexReport(
+        frame, QPageSize::Letter, QPageLayout::Portrait, report::PreviewZoom::PageWidth);
     r.title = QStringLiteral("Anexo II - ") + frame.title;
-    r.page.paper = QPageSize::Letter;
-    r.page.zoom = report::PreviewZoom::PageWidth;
     const double w = r.page.printableWidth();
-    r.pageHeader = annexHeader(frame, w);
 
     // Column edges: description 50 mm, unit, four quantities, two costs, destination 31 mm.
     const double q = 18.5;

@@ -18,36 +18,28 @@ const QString kStoredIe
     = QStringLiteral(" AND (CONDIA.IE IS NULL OR CONDIA.IE NOT IN (34, 35, 36)) ");
 
 // The fund-link condition: the typed group and code as prefixes; blank texts add nothing.
-SqlCondition fundLinkCondition(const AnnexSelection &s)
+db::Sql fundLinkCondition(const AnnexSelection &s)
 {
-    SqlCondition c;
+    db::Sql c;
     const QString g = s.trimmedGroup();
     const QString k = s.trimmedCode();
     if (!g.isEmpty()) {
         const QString p = g + QLatin1Char('%');
-        c.append(QStringLiteral(" AND CONDIA.VINGRUPO LIKE %1").arg(likeParameter(p)), {p});
+        c.like(QStringLiteral(" AND CONDIA.VINGRUPO LIKE "), p);
     }
     if (!k.isEmpty()) {
         const QString p = k + QLatin1Char('%');
-        c.append(QStringLiteral(" AND CONDIA.VINCODIGO LIKE %1").arg(likeParameter(p)), {p});
+        c.like(QStringLiteral(" AND CONDIA.VINCODIGO LIKE "), p);
     }
     return c;
 }
 
-SqlCondition entityCondition(const AnnexSelection &s)
+db::Sql entityCondition(const AnnexSelection &s)
 {
-    SqlCondition c;
+    db::Sql c;
     if (anexoIIIEntityCondition(s))
-        c.append(QStringLiteral(" AND CONDIA.EMPRESA = ?"), {qint64(s.entity.number)});
+        c.bind(QStringLiteral(" AND CONDIA.EMPRESA = "), qint64(s.entity.number));
     return c;
-}
-
-std::vector<db::Param> joined(
-    std::vector<db::Param> first, const SqlCondition &a, const SqlCondition &b = {})
-{
-    first.insert(first.end(), a.params.begin(), a.params.end());
-    first.insert(first.end(), b.params.begin(), b.params.end());
-    return first;
 }
 
 struct Sums
@@ -254,29 +246,27 @@ std::vector<AnexoIIIDiarySum> AnexoIIIDatabaseReader::diary()
     if (m_diary)
         return *m_diary;
     const Period p = m_s.period();
-    const QDate from = movementStart(p);
-    const SqlCondition vin = fundLinkCondition(m_s);
-    const SqlCondition e = entityCondition(m_s);
+    const db::Sql vin = fundLinkCondition(m_s);
+    const db::Sql e = entityCondition(m_s);
     // The diary up to the month's end, summed per account and entity: once for the entries
     // before the period and once for those inside it. Grouped on the plain columns, the sums
     // can follow an index on the account instead of sorting every entry of the year; an
     // entity left empty is added to entity 0 here, as the report counts it.
-    const QString filter = QStringLiteral(" AND CONDIA.BALCO IS NOT NULL") + kStoredIe + vin.sql
-        + e.sql + QStringLiteral(" GROUP BY CONDIA.BALCO, CONDIA.EMPRESA");
-    const QString sql
-        = QStringLiteral("SELECT CONDIA.BALCO, CONDIA.EMPRESA, 1 AS ANTES, SUM(CONDIA.DEBIT) AS "
-                         "DEBIT, SUM(CONDIA.CREDI) AS CREDI FROM CONDIA WHERE CONDIA.DATAE < ?")
-        + filter
-        + QStringLiteral(" UNION ALL SELECT CONDIA.BALCO, CONDIA.EMPRESA, 0, SUM(CONDIA.DEBIT), "
-                         "SUM(CONDIA.CREDI) FROM CONDIA WHERE CONDIA.DATAE >= ? AND "
-                         "CONDIA.DATAE <= ?")
-        + filter;
-    std::vector<db::Param> params = joined({from}, vin, e);
-    const std::vector<db::Param> month = joined({from, p.last()}, vin, e);
-    params.insert(params.end(), month.begin(), month.end());
+    db::Sql filter(QStringLiteral(" AND CONDIA.BALCO IS NOT NULL") + kStoredIe);
+    filter.add(vin).add(e).add(QStringLiteral(" GROUP BY CONDIA.BALCO, CONDIA.EMPRESA"));
+    db::Sql sql(
+        QStringLiteral("SELECT CONDIA.BALCO, CONDIA.EMPRESA, 1 AS ANTES, SUM(CONDIA.DEBIT) AS "
+                       "DEBIT, SUM(CONDIA.CREDI) AS CREDI FROM CONDIA WHERE CONDIA.DATAE < ?"),
+        {movementStart(p)});
+    sql.add(filter);
+    sql.add(QStringLiteral(" UNION ALL SELECT CONDIA.BALCO, CONDIA.EMPRESA, 0, SUM(CONDIA.DEBIT), "
+                           "SUM(CONDIA.CREDI) FROM CONDIA WHERE CONDIA.DATAE >= ? AND "
+                           "CONDIA.DATAE <= ?"),
+        {movementStart(p), p.last()});
+    sql.add(filter);
 
     std::map<std::tuple<QString, int, bool>, std::pair<qint64, qint64>> sums;
-    db::Cursor c = m_tx.query(sql, params);
+    db::Cursor c = m_tx.query(sql);
     while (c.next()) {
         auto &s = sums[{c.text(0), int(c.integer(1)), c.integer(2) == 1}];
         s.first += c.cents(3);
@@ -291,11 +281,12 @@ std::vector<AnexoIIIDiarySum> AnexoIIIDatabaseReader::diary()
 
 AnexoIIITransferInputs AnexoIIIDatabaseReader::transferInputs()
 {
-    const SqlCondition vin = fundLinkCondition(m_s);
-    const SqlCondition e = entityCondition(m_s);
-    const auto tail = vin.sql + QLatin1Char(' ') + e.sql;
-    const auto sums = [&](const QString &sql) {
-        const auto row = m_tx.queryOne(sql + tail, joined({}, vin, e));
+    const db::Sql vin = fundLinkCondition(m_s);
+    const db::Sql e = entityCondition(m_s);
+    const auto sums = [&](const QString &text) {
+        db::Sql sql(text);
+        sql.add(vin).add(QStringLiteral(" ")).add(e);
+        const auto row = m_tx.queryOne(sql);
         return row ? std::pair {row->cents(0), row->cents(1)} : std::pair<qint64, qint64> {0, 0};
     };
     const QString opening
@@ -330,7 +321,7 @@ AnexoIIITransferInputs AnexoIIIDatabaseReader::transferInputs()
 
 std::vector<AnexoIIIAccount> AnexoIIIDatabaseReader::accounts()
 {
-    const SqlCondition e = entityCondition(m_s);
+    const db::Sql e = entityCondition(m_s);
     QString zeros;
     for (int i = 0; i < 6; ++i)
         zeros += QStringLiteral("   CAST(0 AS DOUBLE PRECISION), ");
@@ -338,19 +329,19 @@ std::vector<AnexoIIIAccount> AnexoIIIDatabaseReader::accounts()
     // charts are the chart accounts the diary has entries for: a line depends only on its
     // chart account (and the common chart's), so each chart account asks the diary whether it
     // has an entry instead of every entry being joined to the charts and the copies discarded.
-    const QString sql
-        = QStringLiteral(
-              "SELECT DISTINCT SUBSTRING(CONPLA_ORBE.BALCO FROM 1 FOR 1) AS ORDEM,    "
-              "CONPLA_ORBE.BALCO, COALESCE(CONPLA_ORBE.TITCO, CONPLA.TITCO) AS NOME_CONTA,    "
-              "COALESCE(CONPLA_ORBE.D_C, CONPLA.D_C) AS \"D_C\",    SUBSTRING(CONPLA_ORBE.BALCO "
-              "FROM 2 FOR 1) TIP, CONPLA_ORBE.EMPRESA AS \"EMPRESA\",    CAST(0 AS DOUBLE "
-              "PRECISION) AS DEVANT,    CAST(0 AS DOUBLE PRECISION) AS CREANT,    CAST(0 AS "
-              "DOUBLE PRECISION) AS DEVMOV,    CAST(0 AS DOUBLE PRECISION) AS CREMOV,    CAST(0 "
-              "AS DOUBLE PRECISION) AS DEVSAL,    CAST(0 AS DOUBLE PRECISION) AS CRESAL,    "
-              "CAST('  ' AS CHAR(2)) AS GRUPO FROM CONPLA_ORBE    LEFT JOIN CONPLA ON "
-              "CONPLA_ORBE.BALCO=CONPLA.BALCO WHERE EXISTS (SELECT 1 FROM CONDIA WHERE "
-              "CONDIA.BALCO=CONPLA_ORBE.BALCO AND CONDIA.EMPRESA=CONPLA_ORBE.EMPRESA ")
-        + e.sql + QStringLiteral(")")
+    db::Sql sql(QStringLiteral(
+        "SELECT DISTINCT SUBSTRING(CONPLA_ORBE.BALCO FROM 1 FOR 1) AS ORDEM,    "
+        "CONPLA_ORBE.BALCO, COALESCE(CONPLA_ORBE.TITCO, CONPLA.TITCO) AS NOME_CONTA,    "
+        "COALESCE(CONPLA_ORBE.D_C, CONPLA.D_C) AS \"D_C\",    SUBSTRING(CONPLA_ORBE.BALCO "
+        "FROM 2 FOR 1) TIP, CONPLA_ORBE.EMPRESA AS \"EMPRESA\",    CAST(0 AS DOUBLE "
+        "PRECISION) AS DEVANT,    CAST(0 AS DOUBLE PRECISION) AS CREANT,    CAST(0 AS "
+        "DOUBLE PRECISION) AS DEVMOV,    CAST(0 AS DOUBLE PRECISION) AS CREMOV,    CAST(0 "
+        "AS DOUBLE PRECISION) AS DEVSAL,    CAST(0 AS DOUBLE PRECISION) AS CRESAL,    "
+        "CAST('  ' AS CHAR(2)) AS GRUPO FROM CONPLA_ORBE    LEFT JOIN CONPLA ON "
+        "CONPLA_ORBE.BALCO=CONPLA.BALCO WHERE EXISTS (SELECT 1 FROM CONDIA WHERE "
+        "CONDIA.BALCO=CONPLA_ORBE.BALCO AND CONDIA.EMPRESA=CONPLA_ORBE.EMPRESA "));
+    sql.add(e);
+    sql.add(QStringLiteral(")")
         + QStringLiteral(" "
                          "   UNION "
                          " "
@@ -361,9 +352,9 @@ std::vector<AnexoIIIAccount> AnexoIIIDatabaseReader::accounts()
         + QStringLiteral("   CAST('  ' AS CHAR(2)) "
                          "FROM CONPLA "
                          "   WHERE SUBSTRING(CONPLA.BALCO FROM 5 FOR 2)='00' "
-                         "ORDER BY 1, 4, 2, 6");
+                         "ORDER BY 1, 4, 2, 6"));
     std::vector<AnexoIIIAccount> out;
-    db::Cursor c = m_tx.query(sql, e.params);
+    db::Cursor c = m_tx.query(sql);
     while (c.next())
         out.push_back({c.text(0), c.text(1), c.text(2), c.text(3), c.text(4), int(c.integer(5))});
     return out;

@@ -124,32 +124,6 @@ QString anexoIVTotal(qint64 cents)
 
 namespace {
 
-// A statement's text with the values of its "?" in order.
-struct Sql
-{
-    QString text;
-    std::vector<db::Param> params;
-
-    Sql &operator<<(const QString &s)
-    {
-        text += s;
-        return *this;
-    }
-    Sql &operator<<(const char *s) { return *this << QString::fromLatin1(s); }
-    Sql &operator<<(const SqlCondition &c)
-    {
-        text += c.sql;
-        params.insert(params.end(), c.params.begin(), c.params.end());
-        return *this;
-    }
-    Sql &value(const db::Param &p)
-    {
-        text += QLatin1Char('?');
-        params.push_back(p);
-        return *this;
-    }
-};
-
 struct Amounts
 {
     qint64 month = 0; // vm
@@ -202,27 +176,29 @@ public:
 
 private:
     // " AND (A.VINGRUPO LIKE g% AND A.VINCODIGO LIKE c%)": a NULL link never matches.
-    SqlCondition link(const QString &alias, bool leadingAnd = true) const
+    db::Sql link(const QString &alias, bool leadingAnd = true) const
     {
-        SqlCondition f;
-        f.append(QStringLiteral("%1 (%2.VINGRUPO LIKE %3 AND %2.VINCODIGO LIKE %4) ")
-                     .arg(leadingAnd ? QStringLiteral(" AND") : QString(), alias,
-                         likeParameter(m_group), likeParameter(m_code)),
-            {m_group, m_code});
+        db::Sql f;
+        f.like(QStringLiteral("%1 (%2.VINGRUPO LIKE ")
+                   .arg(leadingAnd ? QStringLiteral(" AND") : QString(), alias),
+            m_group);
+        f.like(
+            QStringLiteral(" AND %1.VINCODIGO LIKE ").arg(alias), m_code, 1, QStringLiteral(") "));
         return f;
     }
     // " AND column = entity", nothing when consolidated.
-    SqlCondition entity(const QString &column) const
+    db::Sql entity(const QString &column) const
     {
-        SqlCondition f;
+        db::Sql f;
         if (!m_consolidated)
-            f.append(QStringLiteral(" AND %1 = ? ").arg(column), {qint64(m_empresa)});
+            f.bind(
+                QStringLiteral(" AND %1 = ").arg(column), qint64(m_empresa), QStringLiteral(" "));
         return f;
     }
 
-    qint64 one(const Sql &q)
+    qint64 one(const db::Sql &q)
     {
-        db::Cursor c = m_tx.query(q.text, q.params);
+        db::Cursor c = m_tx.query(q);
         return c.next() ? c.cents(0) : 0;
     }
 
@@ -253,14 +229,14 @@ private:
             return m_balances;
         const QString movement = QStringLiteral("(COALESCE(CAST(O.CREDI AS NUMERIC(14,2)), 0) - "
                                                 "COALESCE(CAST(O.DEBIT AS NUMERIC(14,2)), 0))");
-        Sql q;
+        db::Sql q;
         q << "SELECT X.BALCO, SUM(CASE WHEN O.DTLAN<";
         q.value(m_movementFrom) << " THEN " << movement << " END), SUM(" << movement
                                 << ") FROM DESCON X LEFT JOIN ORDCAI O ON O.CONTA=X.CONTA AND "
                                    "O.DTLAN + 0<=";
         q.value(m_monthEndDate) << " WHERE X.BALCO IS NOT NULL " << link("X") << " "
                                 << entity("X.EMPRESA") << " GROUP BY X.BALCO";
-        db::Cursor c = m_tx.query(q.text, q.params);
+        db::Cursor c = m_tx.query(q);
         while (c.next())
             m_balances.push_back({c.text(0), c.cents(1), c.cents(2)});
         m_balancesRead = true;
@@ -300,13 +276,13 @@ private:
 
     Amounts balanceBroughtForward(const QString &filtro)
     {
-        Sql vy;
+        db::Sql vy;
         vy << "SELECT SUM(CAST(X.SALDOINICIAL AS NUMERIC(14,2))) AS VALOR FROM DESCON X WHERE "
               "(X.BALCO LIKE '"
            << filtro << "') " << link("X") << " " << entity("X.EMPRESA");
         if (const std::optional<qint64> vm = cashBalance(filtro, false))
             return {*vm, one(vy)};
-        Sql vm;
+        db::Sql vm;
         vm << cashBalance() << "<";
         vm.value(m_movementFrom) << " AND (X.BALCO LIKE '" << filtro << "') " << link("X") << " "
                                  << entity("X.EMPRESA");
@@ -317,7 +293,7 @@ private:
     {
         if (const std::optional<qint64> v = cashBalance(filtro, true))
             return {*v, *v};
-        Sql vm;
+        db::Sql vm;
         vm << cashBalance() << "<=";
         vm.value(m_monthEndDate) << " AND (X.BALCO LIKE '" << filtro << "')" << link("X") << " "
                                  << entity("X.EMPRESA");
@@ -332,11 +308,11 @@ private:
         const QString head = QStringLiteral(
             "SELECT CAST(SUM(R.VAREC) AS NUMERIC(14,2)) AS VALOR FROM RECEIT R INNER JOIN "
             "RECDIS X ON X.FICHA=R.FICHA WHERE X.EXTRA = 'S' AND ");
-        Sql vm;
+        db::Sql vm;
         vm << head << "R.DTLAN>=";
         vm.value(m_movementFrom) << " AND R.DTLAN<=";
         vm.value(m_monthEndDate) << " " << filtro << link("X") << " " << entity("X.EMPRESA");
-        Sql vy;
+        db::Sql vy;
         vy << head << "R.DTLAN<=";
         vy.value(m_monthEndDate) << " " << filtro << link("X") << " " << entity("X.EMPRESA");
         return {one(vm), one(vy)};
@@ -344,11 +320,11 @@ private:
 
     // The values of each month 1..M of each of the n value columns of a reading grouped by
     // month (month, values...); a month without a row, or a NULL sum, is 0.
-    std::vector<std::vector<qint64>> monthly(const Sql &q, int n)
+    std::vector<std::vector<qint64>> monthly(const db::Sql &q, int n)
     {
         std::vector<std::vector<qint64>> w(
             size_t(n), std::vector<qint64>(size_t(std::max(m_m, 0)) + 1, 0));
-        db::Cursor c = m_tx.query(q.text, q.params);
+        db::Cursor c = m_tx.query(q);
         while (c.next()) {
             const qint64 i = c.integer(0);
             if (!c.isNull(0) && i >= 1 && i <= m_m)
@@ -357,7 +333,7 @@ private:
         }
         return w;
     }
-    std::vector<qint64> monthly(const Sql &q) { return monthly(q, 1)[0]; }
+    std::vector<qint64> monthly(const db::Sql &q) { return monthly(q, 1)[0]; }
 
     // vm is w(M), vy the sum of w(1..M).
     Amounts fromMonths(const std::vector<qint64> &w) const
@@ -416,7 +392,7 @@ private:
         // commitment of a line shares its line's EXTRA, and sums of exact NUMERIC amounts add
         // up the same in two steps. A commitment whose line is missing counts nowhere, as with
         // the inner join on every commitment.
-        Sql q;
+        db::Sql q;
         q << "SELECT SUBSTRING(X.CFPRO FROM 1 FOR 2), G.MES, SUM(G.FMONTH), SUM(G.FYEAR), "
              "SUM(CASE WHEN X.EXTRA='N' THEN G.NET END), SUM(CASE WHEN X.EXTRA='N' THEN G.PAID "
              "END), SUM(CASE WHEN X.EXTRA='N' THEN G.ANNULLED END) FROM (SELECT DP.FICHA, "
@@ -440,7 +416,7 @@ private:
         Commitments r;
         r.net.assign(size_t(std::max(m_m, 0)) + 1, 0);
         r.paid = r.annulledEarlier = r.net;
-        db::Cursor c = m_tx.query(q.text, q.params);
+        db::Cursor c = m_tx.query(q);
         while (c.next()) {
             if (!c.isNull(0)) {
                 Amounts &f = r.functions[c.text(0)];
@@ -464,9 +440,9 @@ private:
     {
         if (m_m <= 0)
             return {};
-        const SqlCondition vdp = link(QStringLiteral("DP"));
-        const SqlCondition e2 = entity(QStringLiteral("DESDIS.EMPRESA"));
-        Sql c;
+        const db::Sql vdp = link(QStringLiteral("DP"));
+        const db::Sql e2 = entity(QStringLiteral("DESDIS.EMPRESA"));
+        db::Sql c;
         c << "SELECT EXTRACT(MONTH FROM DESSUB.DTPAG) AS MES, SUM(CAST(DESSUB.VAPAG AS "
              "NUMERIC(14,2))) AS NOMES FROM DESSUB INNER JOIN DESPES DP ON DP.PKEMP=DESSUB.PKEMP "
              "INNER JOIN DESDIS ON DESDIS.FICHA=DP.FICHA WHERE EXTRACT(MONTH FROM DESSUB.DTPAG)<=";
@@ -502,16 +478,16 @@ private:
     {
         if (m_m <= 0)
             return {};
-        const SqlCondition vd = link(QStringLiteral("DESPES"), false);
-        const SqlCondition e3 = entity(QStringLiteral("DESDIS.EMPRESA"));
-        Sql a;
+        const db::Sql vd = link(QStringLiteral("DESPES"), false);
+        const db::Sql e3 = entity(QStringLiteral("DESDIS.EMPRESA"));
+        db::Sql a;
         a << "SELECT EXTRACT(MONTH FROM DESPES.DTPAG) AS MES, SUM(CAST(DESPES.VAPAG AS "
              "NUMERIC(14,2))) AS NOMES FROM DESPES INNER JOIN DESDIS ON DESDIS.FICHA=DESPES.FICHA "
              "WHERE "
           << vd << " " << filtro << " " << e3
           << " AND DESPES.SUBEM=0 AND (DESDIS.EXTRA='S') AND EXTRACT(MONTH FROM DESPES.DTPAG)<=";
         a.value(qint64(m_m)) << " GROUP BY 1";
-        Sql b;
+        db::Sql b;
         b << "SELECT EXTRACT(MONTH FROM DESSUB.DTPAG) AS MES, SUM(CAST(DESSUB.VAPAG AS "
              "NUMERIC(14,2))) AS NOMES FROM DESSUB INNER JOIN DESPES ON DESPES.PKEMP=DESSUB.PKEMP "
              "INNER JOIN DESDIS ON DESDIS.FICHA=DESPES.FICHA WHERE "
@@ -550,7 +526,7 @@ private:
             return *m_paymentMonths;
         const QString otherMonth
             = QStringLiteral("(EXTRACT(MONTH FROM P.DATAE)<>EXTRACT(MONTH FROM X.DTPAG))");
-        Sql q;
+        db::Sql q;
         q << "SELECT EXTRACT(MONTH FROM X.DTPAG) AS MES, SUM(CASE WHEN EXTRACT(MONTH FROM "
              "X.DTPAG)<=";
         q.value(qint64(m_m))
@@ -577,7 +553,7 @@ private:
         PaymentMonths p;
         p.otherMonthsPaid.assign(size_t(std::max(m_m, 0)) + 1, 0);
         p.otherMonthsCancelled = p.otherMonthsPaid;
-        db::Cursor c = m_tx.query(q.text, q.params);
+        db::Cursor c = m_tx.query(q);
         while (c.next()) {
             const qint64 i = c.integer(0);
             if (!c.isNull(0) && i >= 1 && i <= m_m) {
@@ -610,7 +586,7 @@ private:
     // Every origin of intra-budget revenue counts, each rounded to cents as it comes.
     Amounts intraBudgetRevenue()
     {
-        Sql q;
+        db::Sql q;
         q << "SELECT CAST(SUM(A.MES) AS DOUBLE PRECISION) MES, CAST(SUM(A.ATUAL) AS DOUBLE "
              "PRECISION) ATUAL FROM RECEITA_NIVEL(";
         q.value(m_movementFrom) << ", ";
@@ -619,7 +595,7 @@ private:
                                 << link("X") << " " << entity(QStringLiteral("X.EMPRESA"))
                                 << " GROUP BY A.N2,A.NOME2";
         Amounts a;
-        db::Cursor c = m_tx.query(q.text, q.params);
+        db::Cursor c = m_tx.query(q);
         while (c.next()) {
             a.month += c.cents(0);
             a.year += c.cents(1);
@@ -635,14 +611,14 @@ private:
     {
         if (m_revenueTotals)
             return *m_revenueTotals;
-        Sql q;
+        db::Sql q;
         q << "SELECT SUBSTRING(X.CODRE FROM 1 FOR 2), SUM(CASE WHEN RECEIT.DTLAN>=";
         q.value(m_movementFrom) << " THEN RECEIT.VAREC END), SUM(RECEIT.VAREC) FROM RECEIT INNER "
                                    "JOIN RECDIS X ON X.FICHA=RECEIT.FICHA WHERE RECEIT.DTLAN<=";
         q.value(m_monthEndDate) << " AND X.CODRE IS NOT NULL " << link("X") << " "
                                 << entity(QStringLiteral("X.EMPRESA")) << " GROUP BY 1";
         std::map<QString, Amounts> totals;
-        db::Cursor c = m_tx.query(q.text, q.params);
+        db::Cursor c = m_tx.query(q);
         while (c.next()) {
             Amounts &t = totals[c.text(0)];
             t.month += c.cents(1);
@@ -679,12 +655,12 @@ private:
         const QString head = QStringLiteral(
             "SELECT CAST(SUM(RECEIT.VAREC) AS NUMERIC(14,2)) AS VALOR FROM RECEIT INNER JOIN "
             "RECDIS X ON X.FICHA=RECEIT.FICHA WHERE ");
-        Sql vm;
+        db::Sql vm;
         vm << head << "RECEIT.DTLAN>=";
         vm.value(m_movementFrom) << " AND RECEIT.DTLAN<=";
         vm.value(m_monthEndDate) << " AND (X.CODRE LIKE '" << filtro << "')" << link("X") << " "
                                  << entity(QStringLiteral("X.EMPRESA"));
-        Sql vy;
+        db::Sql vy;
         vy << head << "RECEIT.DTLAN<=";
         vy.value(m_monthEndDate) << " AND (X.CODRE LIKE '" << filtro << "')" << link("X") << " "
                                  << entity(QStringLiteral("X.EMPRESA"));
@@ -696,14 +672,14 @@ private:
         if (const std::optional<Amounts> a
             = byPrefix(commitments().functions, filtro, QStringLiteral("X.CFPRO")))
             return *a;
-        const SqlCondition vda = link(QStringLiteral("DESPES"));
-        const SqlCondition e6 = entity(QStringLiteral("X.EMPRESA"));
-        Sql vm;
+        const db::Sql vda = link(QStringLiteral("DESPES"));
+        const db::Sql e6 = entity(QStringLiteral("X.EMPRESA"));
+        db::Sql vm;
         vm << "SELECT CAST(SUM(DESPES.VADEM) AS NUMERIC(14,2)) AS VALOR FROM DESPES INNER JOIN "
               "DESDIS X ON X.FICHA = DESPES.FICHA WHERE DESPES.DATAE>=";
         vm.value(m_movementFrom) << " AND  DESPES.DATAE<=";
         vm.value(m_monthEndDate) << " AND (X.CFPRO LIKE '" << filtro << "')" << vda << " " << e6;
-        Sql vy;
+        db::Sql vy;
         vy << "SELECT CAST(SUM(DESPES.VADEM) AS NUMERIC(14,2)) AS VALOR FROM DESPES INNER JOIN "
               "DESDIS X ON X.FICHA = DESPES.FICHA WHERE (DESPES.VADEM>0 OR (DESPES.VADEM<0 AND "
               "DESPES.PKEMPA IN (SELECT D.PKEMP FROM DESPES D WHERE EXTRACT(MONTH FROM "
@@ -803,13 +779,10 @@ AnexoIVData computeAnexoIV(db::Connection &connection, const AnnexSelection &sel
 
 report::Report layoutAnexoIV(const AnexoIVData &data, const AnnexFrame &frame)
 {
-    report::Report r;
+    report::Report r = annexReport(
+        frame, QPageSize::Letter, QPageLayout::Portrait, report::PreviewZoom::PageWidth);
     r.title = QStringLiteral("Anexo IV - ") + frame.title;
-    r.page.paper = QPageSize::Letter;
-    r.page.orientation = QPageLayout::Portrait;
-    r.page.zoom = report::PreviewZoom::PageWidth;
     const double w = r.page.printableWidth();
-    r.pageHeader = annexHeader(frame, w);
 
     // Each half: title, month and year columns.
     const double half = w / 2;

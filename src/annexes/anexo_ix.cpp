@@ -54,9 +54,7 @@ QString anexoIXTypeLine(PaymentKind kind)
 
 QString anexoIXCaption(const QString &codEmp)
 {
-    if (codEmp == QLatin1String("00"))
-        return QStringLiteral("Pagementos Realizados - (Consolidado)");
-    return QStringLiteral("Pagementos Realizados - (Empresa: %1)").arg(codEmp);
+    return entityCaption(QStringLiteral("Pagementos Realizados - "), codEmp);
 }
 
 QString anexoIXUnsplitTitle()
@@ -92,48 +90,43 @@ QStringList anexoIXColumns()
 
 AnexoIXData computeAnexoIX(db::Connection &connection, const AnnexSelection &s, PaymentKind kind)
 {
-    SqlCondition filter = fundLinkPrefixCondition(QStringLiteral("DP"), s);
+    db::Sql filter = fundLinkPrefixCondition(QStringLiteral("DP"), s);
     if (kind == PaymentKind::Budget)
-        filter.append(QStringLiteral(" AND (DD.EXTRA ='N') "));
+        filter.add(QStringLiteral(" AND (DD.EXTRA ='N') "));
     else if (kind == PaymentKind::Extra)
-        filter.append(QStringLiteral(" AND (DD.EXTRA ='S') "));
-    filter.append(entityCondition(QStringLiteral("DD.EMPRESA"), s));
+        filter.add(QStringLiteral(" AND (DD.EXTRA ='S') "));
+    filter.add(entityCondition(QStringLiteral("DD.EMPRESA"), s));
 
     // Payments and discounts each keep every line (two equal parcels of one cheque are two
     // lines); a payment without a document number is a payment. On equal commitment and
     // date the payment comes before its discount, then the split's order.
     const auto select = [&](const QString &values, int line, const QString &condition) {
-        return QStringLiteral("SELECT DP.NEMPG, DP.DATAE, %1, RP.DTLAN AS \"DTPAG\", RP.CONTA, "
-                              "RP.CHEQN AS \"NROCHEQUE\", DP.PROC, DF.NOME, %2 AS LINHA, "
-                              "RP.ORDPG, RP.ITEM FROM RATEIO_PAGAMENTO RP INNER JOIN DESPES DP "
-                              "ON DP.PKEMP = RP.PKEMP INNER JOIN DESDIS DD ON DD.FICHA = "
-                              "DP.FICHA INNER JOIN DESFOR DF ON DF.CODIF = DP.CODIF WHERE "
-                              "(DD.FICHA IS NOT NULL) AND (RP.DTLAN BETWEEN ? AND ?)")
-                   .arg(values)
-                   .arg(line)
-            + filter.sql + condition;
+        db::Sql part(
+            QStringLiteral("SELECT DP.NEMPG, DP.DATAE, %1, RP.DTLAN AS \"DTPAG\", RP.CONTA, "
+                           "RP.CHEQN AS \"NROCHEQUE\", DP.PROC, DF.NOME, %2 AS LINHA, "
+                           "RP.ORDPG, RP.ITEM FROM RATEIO_PAGAMENTO RP INNER JOIN DESPES DP "
+                           "ON DP.PKEMP = RP.PKEMP INNER JOIN DESDIS DD ON DD.FICHA = "
+                           "DP.FICHA INNER JOIN DESFOR DF ON DF.CODIF = DP.CODIF WHERE "
+                           "(DD.FICHA IS NOT NULL) AND (RP.DTLAN BETWEEN ? AND ?)")
+                .arg(values)
+                .arg(line),
+            {s.period().first(), s.period().last()});
+        return part.add(filter).add(condition);
     };
-    const QString sql
-        = select(QStringLiteral("RP.VALOR AS \"VAPAG\", CAST('0' AS DOUBLE PRECISION) AS "
-                                "\"DESCO\""),
-              0, QStringLiteral("     AND (COALESCE(RP.CHEQN, '') <> 'DESCONTO') "))
-        + QStringLiteral(" UNION ALL ")
-        + select(QStringLiteral("CAST('0' AS DOUBLE PRECISION) AS \"VAPAG\", RP.DESCO AS "
-                                "\"DESCO\""),
-            1, QStringLiteral("     AND (RP.CHEQN = 'DESCONTO') "))
-        + QStringLiteral(" ORDER BY 1,5,10,11,12");
-    std::vector<db::Param> params;
-    for (int i = 0; i < 2; ++i) {
-        params.emplace_back(s.period().first());
-        params.emplace_back(s.period().last());
-        params.insert(params.end(), filter.params.begin(), filter.params.end());
-    }
+    db::Sql sql = select(QStringLiteral("RP.VALOR AS \"VAPAG\", CAST('0' AS DOUBLE PRECISION) AS "
+                                        "\"DESCO\""),
+        0, QStringLiteral("     AND (COALESCE(RP.CHEQN, '') <> 'DESCONTO') "));
+    sql.add(QStringLiteral(" UNION ALL "));
+    sql.add(select(QStringLiteral("CAST('0' AS DOUBLE PRECISION) AS \"VAPAG\", RP.DESCO AS "
+                                  "\"DESCO\""),
+        1, QStringLiteral("     AND (RP.CHEQN = 'DESCONTO') ")));
+    sql.add(QStringLiteral(" ORDER BY 1,5,10,11,12"));
 
     AnexoIXData data;
     data.rows = std::make_shared<report::DataSet>(anexoIXColumns());
     Money paid, discounts;
     db::Transaction tx = connection.begin(db::TxOptions::snapshotReadOnly());
-    db::Cursor cur = tx.query(sql, params);
+    db::Cursor cur = tx.query(sql);
     const auto column = [&](const char *name) { return cursorColumn(cur, QLatin1String(name)); };
     const int cNempg = column("NEMPG"), cDatae = column("DATAE"), cVapag = column("VAPAG"),
               cDesco = column("DESCO"), cDtpag = column("DTPAG"), cConta = column("CONTA"),
@@ -173,20 +166,13 @@ report::Report layoutAnexoIX(const AnexoIXData &data, const AnnexFrame &frame)
 
     report::Section &sec = r.section();
     sec.header = Band(10);
-    sec.header.add(Element::box({0, 1, w, 8}, report::moneyGreen(), 0.2));
-    const auto caption = [&](double x0, double x1, const QString &text) {
-        addTitleCell(sec.header, x0, x1, 1, 8, text, title, 0);
-    };
-    caption(0, xData, QStringLiteral("Nº do\nEmpenho"));
-    caption(xData, xVapag, QStringLiteral("Data do\nEmpenho"));
-    caption(xVapag, xDesco, QStringLiteral("Valor Pago"));
-    caption(xDesco, xDtpag, QStringLiteral("Descontos"));
-    caption(xDtpag, xConta, QStringLiteral("Data do\nPagamento"));
-    caption(xConta, xDoc, QStringLiteral("Conta\nPagadora"));
-    caption(xDoc, xNome, QStringLiteral("Nº do\nDocumento"));
-    caption(xNome, w, QStringLiteral("Credor"));
-    for (double x : {xData, xVapag, xDesco, xDtpag, xConta, xDoc, xNome})
-        sec.header.add(Element::vline(x, 1, 8));
+    addColumnTitles(sec.header, w, 1, 8,
+        {{0, QStringLiteral("Nº do\nEmpenho")}, {xData, QStringLiteral("Data do\nEmpenho")},
+            {xVapag, QStringLiteral("Valor Pago")}, {xDesco, QStringLiteral("Descontos")},
+            {xDtpag, QStringLiteral("Data do\nPagamento")},
+            {xConta, QStringLiteral("Conta\nPagadora")}, {xDoc, QStringLiteral("Nº do\nDocumento")},
+            {xNome, QStringLiteral("Credor")}},
+        title);
 
     report::Body &body = sec.body();
     body.data = data.rows;

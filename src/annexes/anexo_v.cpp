@@ -18,51 +18,47 @@ const QStringList kAmounts {QStringLiteral("PREVISTO"), QStringLiteral("MES"),
 
 } // namespace
 
-SqlCondition anexoVItemFilter(const AnnexSelection &s)
+db::Sql anexoVItemFilter(const AnnexSelection &s)
 {
-    SqlCondition f;
+    db::Sql f;
     const QString g = s.trimmedGroup();
     if (!g.isEmpty()) {
-        f.append(QStringLiteral(" AND RECDIS.VINGRUPO = %1").arg(likeParameter(g)), {g});
+        f.like(QStringLiteral(" AND RECDIS.VINGRUPO = "), g);
         const QString c = s.trimmedCode();
         if (!c.isEmpty())
-            f.append(QStringLiteral(" AND RECDIS.VINCODIGO = %1").arg(likeParameter(c)), {c});
+            f.like(QStringLiteral(" AND RECDIS.VINCODIGO = "), c);
     }
     if (!s.consolidated())
-        f.append(QStringLiteral(" AND RECDIS.EMPRESA = ?"), {qint64(s.entity.number)});
+        f.bind(QStringLiteral(" AND RECDIS.EMPRESA = "), qint64(s.entity.number));
     return f;
 }
 
 AnexoVData computeAnexoV(db::Connection &connection, const AnnexSelection &s)
 {
     const Period p = s.period();
-    const SqlCondition f = anexoVItemFilter(s);
-    const QString from = QStringLiteral(" FROM RECEITA_NIVEL(?, ?) INNER JOIN RECDIS ON "
-                                        "RECDIS.FICHA = RECEITA_NIVEL.FICHA ");
+    const db::Sql f = anexoVItemFilter(s);
+    const db::Sql from(QStringLiteral(" FROM RECEITA_NIVEL(?, ?) INNER JOIN RECDIS ON "
+                                      "RECDIS.FICHA = RECEITA_NIVEL.FICHA "),
+        {movementStart(p), p.last()});
 
     // Every level joins the item it comes from, so the link and the entity are those of that
     // item, and a level the item's code is too short for is left out.
-    QStringList levels;
-    std::vector<db::Param> levelParams;
+    db::Sql levelSql;
     for (int n = 1; n <= 7; ++n) {
-        levels << QStringLiteral("SELECT N%1 NIVEL, NOME%1 NOME, SUM(ORCADA_ATUAL) PREVISTO, "
-                                 "SUM(MES) MES, SUM(ATUAL) ATUAL, SUM(DIF_MAIS) DIF_MAIS, "
-                                 "SUM(DIF_MENOS) DIF_MENOS")
-                      .arg(n)
-                + from + QStringLiteral("WHERE NOT N%1 IS NULL").arg(n) + f.sql
-                + QStringLiteral(" GROUP BY N%1, NOME%1").arg(n);
-        levelParams.emplace_back(movementStart(p));
-        levelParams.emplace_back(p.last());
-        levelParams.insert(levelParams.end(), f.params.begin(), f.params.end());
+        if (n > 1)
+            levelSql.add(QStringLiteral("\nUNION\n"));
+        levelSql.add(QStringLiteral("SELECT N%1 NIVEL, NOME%1 NOME, SUM(ORCADA_ATUAL) PREVISTO, "
+                                    "SUM(MES) MES, SUM(ATUAL) ATUAL, SUM(DIF_MAIS) DIF_MAIS, "
+                                    "SUM(DIF_MENOS) DIF_MENOS")
+                         .arg(n));
+        levelSql.add(from).add(QStringLiteral("WHERE NOT N%1 IS NULL").arg(n)).add(f);
+        levelSql.add(QStringLiteral(" GROUP BY N%1, NOME%1").arg(n));
     }
-    const QString levelSql
-        = levels.join(QStringLiteral("\nUNION\n")) + QStringLiteral("\nORDER BY 1");
-    const QString totalSql = QStringLiteral("SELECT SUM(ORCADA_ATUAL) PREVISTO, SUM(MES) MES, "
-                                            "SUM(ATUAL) ATUAL, SUM(DIF_MAIS) DIF_MAIS, "
-                                            "SUM(DIF_MENOS) DIF_MENOS")
-        + from + QStringLiteral("WHERE 1 = 1") + f.sql;
-    std::vector<db::Param> totalParams {movementStart(p), p.last()};
-    totalParams.insert(totalParams.end(), f.params.begin(), f.params.end());
+    levelSql.add(QStringLiteral("\nORDER BY 1"));
+    db::Sql totalSql(QStringLiteral("SELECT SUM(ORCADA_ATUAL) PREVISTO, SUM(MES) MES, "
+                                    "SUM(ATUAL) ATUAL, SUM(DIF_MAIS) DIF_MAIS, "
+                                    "SUM(DIF_MENOS) DIF_MENOS"));
+    totalSql.add(from).add(QStringLiteral("WHERE 1 = 1")).add(f);
 
     AnexoVData data;
     data.rows = std::make_shared<report::DataSet>(
@@ -72,7 +68,7 @@ AnexoVData computeAnexoV(db::Connection &connection, const AnnexSelection &s)
 
     // The levels and their totals from one snapshot, so they agree.
     db::Transaction tx = connection.begin(db::TxOptions::snapshotReadOnly());
-    db::Cursor t = tx.query(totalSql, totalParams);
+    db::Cursor t = tx.query(totalSql);
     if (t.next() && !t.isNull(QStringLiteral("PREVISTO"))) {
         QVariantList row {QStringLiteral("Totais")};
         for (const QString &a : kAmounts)
@@ -80,7 +76,7 @@ AnexoVData computeAnexoV(db::Connection &connection, const AnnexSelection &s)
         data.totals->addRow(row);
     }
     t.close();
-    db::Cursor c = tx.query(levelSql, levelParams);
+    db::Cursor c = tx.query(levelSql);
     while (c.next()) {
         QVariantList row {c.text(0), c.text(1)};
         for (const QString &a : kAmounts)

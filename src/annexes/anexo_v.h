@@ -5,7 +5,7 @@
 // the forecast; closed by the totals of the chosen items.
 
 #include "annexes/annex_catalogue.h"
-#include "annexes/search_filters.h"
+#include "base/db/sql.h"
 
 #include <memory>
 
@@ -24,7 +24,7 @@ struct AnexoVData
 // The condition on the revenue item (RECDIS) for the selection: the fund-link group by
 // equality and, with a group, the code by equality (a code without a group is ignored); the
 // entity. Values bound.
-SqlCondition anexoVItemFilter(const AnnexSelection &selection);
+db::Sql anexoVItemFilter(const AnnexSelection &selection);
 
 AnexoVData computeAnexoV(db::Connection &connection, const AnnexSelection &selection);
 report::Report layoutAnexoV(const AnexoVData &data, const AnnexFrame &frame);

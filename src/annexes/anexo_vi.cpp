@@ -66,14 +66,13 @@ const std::vector<Lookup> &lookups()
     return list;
 }
 
-// A reading of several looked-up sums per appropriation: its statement, with %1 where the
-// appropriation condition goes and its dates bound before that condition's values; its
-// columns after FICHA are the sums named, in order.
+// A reading of several looked-up sums per appropriation: its statement with its dates bound and
+// %1 where the appropriation condition goes; its columns after FICHA are the sums named, in
+// order.
 struct Reading
 {
     QStringList names;
-    QString sql;
-    std::vector<db::Param> dates;
+    db::Sql sql;
 };
 
 // The month's sums and those up to the month's end of one table read together: the month lies
@@ -86,29 +85,34 @@ std::vector<Reading> combinedReadings(const AnexoVIDates &d)
 {
     return {
         {{"EmpMes", "EmpAcu", "EmpAnuMes", "EmpAnuAcu"},
-            QStringLiteral(
-                "select despes.ficha, sum(iif(despes.datae >= ? and despes.vadem>0, "
-                "despes.vadem, null)) as EmpMes, sum(iif(despes.vadem>0, despes.vadem, null)) as "
-                "EmpAcu, sum(iif(despes.datae >= ? and despes.vadem<0, despes.vadem, null)) as "
-                "EmpAnuMes, sum(iif(despes.vadem<0, despes.vadem, null)) as EmpAnuAcu from "
-                "despes inner join desdis x on x.ficha = despes.ficha where despes.datae+0 >= ? "
-                "and despes.datae+0 <= ? and despes.vadem<>0 and %1 group by despes.ficha"),
-            {d.monthStart, d.monthStart, d.yearStart, d.monthEnd}},
+            db::Sql(
+                QStringLiteral(
+                    "select despes.ficha, sum(iif(despes.datae >= ? and despes.vadem>0, "
+                    "despes.vadem, null)) as EmpMes, sum(iif(despes.vadem>0, despes.vadem, null)) "
+                    "as "
+                    "EmpAcu, sum(iif(despes.datae >= ? and despes.vadem<0, despes.vadem, null)) as "
+                    "EmpAnuMes, sum(iif(despes.vadem<0, despes.vadem, null)) as EmpAnuAcu from "
+                    "despes inner join desdis x on x.ficha = despes.ficha where despes.datae+0 >= "
+                    "? "
+                    "and despes.datae+0 <= ? and despes.vadem<>0 and %1 group by despes.ficha"),
+                {d.monthStart, d.monthStart, d.yearStart, d.monthEnd})},
         {{"EmpPagMes", "EmpPagAcu"},
-            QStringLiteral(
-                "select despes.ficha, sum(iif(despes.dtpag >= ?, despes.vapag, null)) as "
-                "EmpPagMes, sum(despes.vapag) as EmpPagAcu from despes inner join desdis x on "
-                "x.ficha=despes.ficha where despes.dtpag+0 >= ? and despes.dtpag+0 <= ? and "
-                "despes.subem=0 and x.orgao<>'99' and %1 group by despes.ficha "),
-            {d.monthStart, d.yearStart, d.monthEnd}},
+            db::Sql(
+                QStringLiteral(
+                    "select despes.ficha, sum(iif(despes.dtpag >= ?, despes.vapag, null)) as "
+                    "EmpPagMes, sum(despes.vapag) as EmpPagAcu from despes inner join desdis x on "
+                    "x.ficha=despes.ficha where despes.dtpag+0 >= ? and despes.dtpag+0 <= ? and "
+                    "despes.subem=0 and x.orgao<>'99' and %1 group by despes.ficha "),
+                {d.monthStart, d.yearStart, d.monthEnd})},
         {{"SubPagMes", "SubPagAcu"},
-            QStringLiteral(
-                "select despes.ficha, sum(iif(dessub.dtpag >= ?, dessub.vapag, null)) as "
-                "SubPagMes, sum(dessub.vapag) as SubPagAcu from dessub left join despes on "
-                "despes.pkemp=dessub.pkemp left join desdis x on despes.ficha=x.ficha where "
-                "dessub.dtpag >= ? and dessub.dtpag <= ? and x.orgao<>'99' and %1 group by "
-                "despes.ficha"),
-            {d.monthStart, d.yearStart, d.monthEnd}},
+            db::Sql(
+                QStringLiteral(
+                    "select despes.ficha, sum(iif(dessub.dtpag >= ?, dessub.vapag, null)) as "
+                    "SubPagMes, sum(dessub.vapag) as SubPagAcu from dessub left join despes on "
+                    "despes.pkemp=dessub.pkemp left join desdis x on despes.ficha=x.ficha where "
+                    "dessub.dtpag >= ? and dessub.dtpag <= ? and x.orgao<>'99' and %1 group by "
+                    "despes.ficha"),
+                {d.monthStart, d.yearStart, d.monthEnd})},
     };
 }
 
@@ -134,17 +138,17 @@ QStringList anexoVIPrinted()
         "SaldoDisponivel", "PagosMes", "PagosAcu", "RestosPagar"};
 }
 
-SqlCondition anexoVIFilter(const AnnexSelection &s)
+db::Sql anexoVIFilter(const AnnexSelection &s)
 {
     const QString g = s.trimmedGroup() + QLatin1Char('%');
-    SqlCondition f;
-    f.append(QStringLiteral(" x.vingrupo like %1 ").arg(likeParameter(g)), {g});
+    db::Sql f;
+    f.like(QStringLiteral(" x.vingrupo like "), g, 1, QStringLiteral(" "));
     if (!s.trimmedCode().isEmpty()) {
         const QString c = s.trimmedCode() + QLatin1Char('%');
-        f.append(QStringLiteral(" and x.vincodigo like %1 ").arg(likeParameter(c)), {c});
+        f.like(QStringLiteral(" and x.vincodigo like "), c, 1, QStringLiteral(" "));
     }
     if (!s.consolidated())
-        f.append(QStringLiteral(" and x.empresa = ?"), {qint64(s.entity.number)});
+        f.bind(QStringLiteral(" and x.empresa = "), qint64(s.entity.number));
     return f;
 }
 
@@ -176,7 +180,7 @@ void applyAnexoVIFormulas(report::DataSet &rows, int r)
 
 AnexoVIData computeAnexoVI(db::Connection &connection, const AnnexSelection &s)
 {
-    const SqlCondition f = anexoVIFilter(s);
+    const db::Sql f = anexoVIFilter(s);
     const AnexoVIDates d = anexoVIDates(s);
     const QStringList lookupNames = anexoVILookups();
 
@@ -194,33 +198,26 @@ AnexoVIData computeAnexoVI(db::Connection &connection, const AnnexSelection &s)
         if (!l.sql)
             continue;
         const QString col = QString::fromLatin1(l.dateColumn);
-        std::vector<db::Param> params;
-        QString when;
+        db::Sql when;
         switch (l.range) {
         case Range::Before:
-            when = QStringLiteral("%1 >= ? and %1 < ?").arg(col);
-            params = {d.yearStart, d.monthStart};
+            when.add(QStringLiteral("%1 >= ? and %1 < ?").arg(col), {d.yearStart, d.monthStart});
             break;
         case Range::Month:
-            when = QStringLiteral("%1 >= ? and %1 <= ?").arg(col);
-            params = {d.monthStart, d.monthEnd};
+            when.add(QStringLiteral("%1 >= ? and %1 <= ?").arg(col), {d.monthStart, d.monthEnd});
             break;
         case Range::UpTo:
-            when = QStringLiteral("%1 >= ? and %1 <= ?").arg(col);
-            params = {d.yearStart, d.monthEnd};
+            when.add(QStringLiteral("%1 >= ? and %1 <= ?").arg(col), {d.yearStart, d.monthEnd});
             break;
         }
-        params.insert(params.end(), f.params.begin(), f.params.end());
         QHash<qint64, qint64> &byFicha = byName[QString::fromLatin1(l.name)];
-        db::Cursor c = tx.query(QString::fromLatin1(l.sql).arg(when, f.sql), params);
+        db::Cursor c = tx.query(db::Sql(QString::fromLatin1(l.sql)).arg(when).arg(f));
         while (c.next())
             if (!c.isNull(0))
                 byFicha.insert(c.integer(0), c.cents(1));
     }
-    for (const Reading &r : combinedReadings(d)) {
-        std::vector<db::Param> params = r.dates;
-        params.insert(params.end(), f.params.begin(), f.params.end());
-        db::Cursor c = tx.query(r.sql.arg(f.sql), params);
+    for (Reading &r : combinedReadings(d)) {
+        db::Cursor c = tx.query(r.sql.arg(f));
         while (c.next())
             if (!c.isNull(0))
                 for (int i = 0; i < r.names.size(); ++i)
@@ -230,15 +227,15 @@ AnexoVIData computeAnexoVI(db::Connection &connection, const AnnexSelection &s)
     for (const QString &name : lookupNames)
         sums.push_back(byName[name]);
 
-    const QString sql
-        = QStringLiteral("select x.codlo, x.poder, tp.nome nomepoder, x.poder||x.orgao orgao, "
-                         "tg.nome nomeorgao, tu.nome nomeunidade, x.funcao, x.projativ, x.ficha, "
-                         "x.cfpro, x.subfuncao, x.programa, x.catec, x.dotac from desdis x inner "
-                         "join tabpoder tp on tp.poder = x.poder inner join taborgao tg on "
-                         "tg.orgao = x.orgao and tg.poder = x.poder inner join tabunidade tu on "
-                         "tu.codlo = x.codlo where (x.cfpro is not null) and ")
-        + f.sql + QStringLiteral(" order by x.codlo, x.cfpro, x.catec, x.ficha ");
-    db::Cursor c = tx.query(sql, f.params);
+    db::Sql sql(
+        QStringLiteral("select x.codlo, x.poder, tp.nome nomepoder, x.poder||x.orgao orgao, "
+                       "tg.nome nomeorgao, tu.nome nomeunidade, x.funcao, x.projativ, x.ficha, "
+                       "x.cfpro, x.subfuncao, x.programa, x.catec, x.dotac from desdis x inner "
+                       "join tabpoder tp on tp.poder = x.poder inner join taborgao tg on "
+                       "tg.orgao = x.orgao and tg.poder = x.poder inner join tabunidade tu on "
+                       "tu.codlo = x.codlo where (x.cfpro is not null) and "));
+    sql.add(f).add(QStringLiteral(" order by x.codlo, x.cfpro, x.catec, x.ficha "));
+    db::Cursor c = tx.query(sql);
     while (c.next()) {
         const qint64 ficha = c.integer("FICHA");
         QVariantList row;

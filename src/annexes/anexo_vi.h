@@ -4,7 +4,7 @@
 // and payments of the month and up to the month, and what is still to be paid.
 
 #include "annexes/annex_catalogue.h"
-#include "annexes/search_filters.h"
+#include "base/db/sql.h"
 
 #include <QDate>
 
@@ -35,7 +35,7 @@ struct AnexoVIData
 // The appropriation condition (alias x): the group and the code as prefixes (a blank group
 // still asks for a group that is not null; a code applies also without a group), then the
 // entity. Values bound.
-SqlCondition anexoVIFilter(const AnnexSelection &selection);
+db::Sql anexoVIFilter(const AnnexSelection &selection);
 
 // The date ranges of the month's sums, within the exercise: the month from its first to its
 // last day, "up to" and "before" from 1 January.

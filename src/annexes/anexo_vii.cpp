@@ -21,9 +21,7 @@ const QString kCashOnly = QStringLiteral(" and      (c.balco like '3111%' or c.b
 
 QString anexoVIICaption(const QString &codEmp)
 {
-    if (codEmp == QLatin1String("00"))
-        return QStringLiteral(" Impressão de Livro Caixa - (Consolidado)");
-    return QStringLiteral(" Impressão de Livro Caixa - (Empresa: %1)").arg(codEmp);
+    return entityCaption(QStringLiteral(" Impressão de Livro Caixa - "), codEmp);
 }
 
 QString anexoVIINoMovementText()
@@ -40,11 +38,11 @@ QStringList anexoVIIColumns()
 AnexoVIIData computeAnexoVII(db::Connection &connection, const AnnexSelection &s, bool cashOnly)
 {
     const Period p = s.period();
-    SqlCondition filter;
+    db::Sql filter;
     if (cashOnly)
-        filter.append(kCashOnly);
-    filter.append(fundLinkPrefixCondition(QStringLiteral("c"), s));
-    filter.append(entityCondition(QStringLiteral("c.empresa"), s));
+        filter.add(kCashOnly);
+    filter.add(fundLinkPrefixCondition(QStringLiteral("c"), s));
+    filter.add(entityCondition(QStringLiteral("c.empresa"), s));
 
     // Every selection has a condition on the account (its fund-link group at least), which no
     // movement without an account passes: the accounts are joined as an inner join, so the
@@ -55,31 +53,29 @@ AnexoVIIData computeAnexoVII(db::Connection &connection, const AnnexSelection &s
     // movements and conditions, so the last running balance is the balance up to the end
     // without reading the whole year again. A side without any movement sums to NULL: each
     // sum counts as 0 then.
-    const QString balance
-        = QStringLiteral("select coalesce(sum(o.credi),0)-coalesce(sum(o.debit),0) as saldo "
-                         "from ordcai o inner join descon c on c.conta=o.conta where o.dtlan<?")
-        + filter.sql;
-    std::vector<db::Param> balanceParams {movementStart(p)};
-    balanceParams.insert(balanceParams.end(), filter.params.begin(), filter.params.end());
-    const QString movements
-        = QStringLiteral("select  o.DtLan,o.NTRANSF, o.Ordcre as Ordem, c.Banco as Bco, o.Conta, "
-                         "o.Cheqn,        o.Nome as Historico, o.Credi as Debito, o.Debit as "
-                         "Credito from ordcai o inner join descon c on c.conta=o.conta where "
-                         "o.dtlan>=? and       o.dtlan<=?")
-        + filter.sql + QStringLiteral(" ORDER BY 1,2,3,8");
-    std::vector<db::Param> movementParams {movementStart(p), p.last()};
-    movementParams.insert(movementParams.end(), filter.params.begin(), filter.params.end());
+    db::Sql balance(
+        QStringLiteral("select coalesce(sum(o.credi),0)-coalesce(sum(o.debit),0) as saldo "
+                       "from ordcai o inner join descon c on c.conta=o.conta where o.dtlan<?"),
+        {movementStart(p)});
+    balance.add(filter);
+    db::Sql movements(
+        QStringLiteral("select  o.DtLan,o.NTRANSF, o.Ordcre as Ordem, c.Banco as Bco, o.Conta, "
+                       "o.Cheqn,        o.Nome as Historico, o.Credi as Debito, o.Debit as "
+                       "Credito from ordcai o inner join descon c on c.conta=o.conta where "
+                       "o.dtlan>=? and       o.dtlan<=?"),
+        {movementStart(p), p.last()});
+    movements.add(filter).add(QStringLiteral(" ORDER BY 1,2,3,8"));
 
     AnexoVIIData data;
     data.rows = std::make_shared<report::DataSet>(anexoVIIColumns());
     db::Transaction tx = connection.begin(db::TxOptions::snapshotReadOnly());
-    data.saldoAnterior = Money::fromCents(tx.queryOne(balance, balanceParams)->cents(0));
+    data.saldoAnterior = Money::fromCents(tx.queryOne(balance)->cents(0));
 
     // The running balance, from the balance before the period; a missing side of a movement
     // counts as 0.
     Money saldo = data.saldoAnterior;
     int reg = 0;
-    db::Cursor cur = tx.query(movements, movementParams);
+    db::Cursor cur = tx.query(movements);
     // Columns by position, as the statement lists them: DtLan, NTRANSF, Ordem, Bco, Conta,
     // Cheqn, Historico, Debito, Credito.
     while (cur.next()) {
@@ -113,19 +109,12 @@ report::Report layoutAnexoVII(const AnexoVIIData &data, const AnnexFrame &frame)
     report::Section &sec = r.section();
     // Column titles and the balance before the period, on every page.
     sec.header = Band(15.5);
-    sec.header.add(Element::box({0, 1, w, 8}, report::moneyGreen(), 0.2));
-    const auto caption = [&](double x0, double x1, const QString &text) {
-        addTitleCell(sec.header, x0, x1, 1, 8, text, title, 0);
-    };
-    caption(0, xData, QStringLiteral("Nº de\nOper."));
-    caption(xData, xHist, QStringLiteral("Data"));
-    caption(xHist, xDoc, QStringLiteral("Histórico"));
-    caption(xDoc, xDeb, QStringLiteral("Doc. de\nSustentação"));
-    caption(xDeb, xCred, QStringLiteral("Débito"));
-    caption(xCred, xSaldo, QStringLiteral("Crédito"));
-    caption(xSaldo, w, QStringLiteral("Saldo\nFinal"));
-    for (double x : {xData, xHist, xDoc, xDeb, xCred, xSaldo})
-        sec.header.add(Element::vline(x, 1, 8));
+    addColumnTitles(sec.header, w, 1, 8,
+        {{0, QStringLiteral("Nº de\nOper.")}, {xData, QStringLiteral("Data")},
+            {xHist, QStringLiteral("Histórico")}, {xDoc, QStringLiteral("Doc. de\nSustentação")},
+            {xDeb, QStringLiteral("Débito")}, {xCred, QStringLiteral("Crédito")},
+            {xSaldo, QStringLiteral("Saldo\nFinal")}},
+        title);
     sec.header.add(Element::label({xHist, 10, 60, 5}, QStringLiteral("Saldo Anterior"), bold,
         Qt::AlignLeft | Qt::AlignVCenter));
     sec.header.add(Element::label({xSaldo, 10, w - xSaldo - 1, 5},

@@ -40,26 +40,25 @@ AnexoVIIIData computeAnexoVIII(
     // with last year's date is not this month's.
     const Period p = s.period();
 
-    SqlCondition filter = fundLinkPrefixCondition(QStringLiteral("DESPES"), s);
+    db::Sql filter = fundLinkPrefixCondition(QStringLiteral("DESPES"), s);
     if (hideCancellations)
-        filter.append(QStringLiteral(" and DESPES.vadem >0 "));
-    filter.append(entityCondition(QStringLiteral("DESDIS.EMPRESA"), s));
+        filter.add(QStringLiteral(" and DESPES.vadem >0 "));
+    filter.add(entityCondition(QStringLiteral("DESDIS.EMPRESA"), s));
 
     const QString paid = QStringLiteral(
         "SELECT VIEWVAPAG.PKEMP, COALESCE(CAST(SUM(VIEWVAPAG.VAPAG) AS DOUBLE PRECISION),0)  AS "
         "VAPAG FROM VIEWVAPAG WHERE VIEWVAPAG.DTPAG BETWEEN ? AND ? GROUP BY VIEWVAPAG.PKEMP");
-    const QString commitments
-        = QStringLiteral(
-              "SELECT DESPES.PKEMP, DESPES.NEMPG, DESPES.DATAE, "
-              "desdis.PODER||'.'||desdis.ORGAO||'.'||desdis.UNIDADE UND, desdis.FUNCAO, "
-              "desdis.PROJATIV, DESPES.CATEC, DESPES.VADEM, DESFOR.NOME  FROM DESPES  LEFT JOIN "
-              "DESFOR ON DESFOR.CODIF = DESPES.CODIF  INNER JOIN DESDIS ON desdis.FICHA = "
-              "DESPES.FICHA  WHERE ((TPEM IN ('OR','ES','GL'))   OR (DESPES.PKEMPA IN (SELECT "
-              "PKEMP FROM DESPES WHERE TPEM IN ('OR','ES','GL'))))  AND DESPES.DATAE BETWEEN ? "
-              "AND ?")
-        + filter.sql + QStringLiteral(" ORDER BY NEMPG");
-    std::vector<db::Param> params {p.first(), p.last()};
-    params.insert(params.end(), filter.params.begin(), filter.params.end());
+    db::Sql commitments(
+        QStringLiteral(
+            "SELECT DESPES.PKEMP, DESPES.NEMPG, DESPES.DATAE, "
+            "desdis.PODER||'.'||desdis.ORGAO||'.'||desdis.UNIDADE UND, desdis.FUNCAO, "
+            "desdis.PROJATIV, DESPES.CATEC, DESPES.VADEM, DESFOR.NOME  FROM DESPES  LEFT JOIN "
+            "DESFOR ON DESFOR.CODIF = DESPES.CODIF  INNER JOIN DESDIS ON desdis.FICHA = "
+            "DESPES.FICHA  WHERE ((TPEM IN ('OR','ES','GL'))   OR (DESPES.PKEMPA IN (SELECT "
+            "PKEMP FROM DESPES WHERE TPEM IN ('OR','ES','GL'))))  AND DESPES.DATAE BETWEEN ? "
+            "AND ?"),
+        {p.first(), p.last()});
+    commitments.add(filter).add(QStringLiteral(" ORDER BY NEMPG"));
 
     AnexoVIIIData data;
     data.rows = std::make_shared<report::DataSet>(anexoVIIIColumns());
@@ -73,7 +72,7 @@ AnexoVIIIData computeAnexoVIII(
             vapag.insert(cur.integer(cPkemp), Money::fromCents(cur.cents(cVapag)));
     }
     Money sumVadem, sumVapag, sumApagar;
-    db::Cursor cur = tx.query(commitments, params);
+    db::Cursor cur = tx.query(commitments);
     const auto column = [&](const char *name) { return cursorColumn(cur, QLatin1String(name)); };
     const int cPkemp = column("PKEMP"), cNempg = column("NEMPG"), cDatae = column("DATAE"),
               cUnd = column("UND"), cFuncao = column("FUNCAO"), cProjativ = column("PROJATIV"),
@@ -120,22 +119,13 @@ report::Report layoutAnexoVIII(const AnexoVIIIData &data, const AnnexFrame &fram
 
     report::Section &sec = r.section();
     sec.header = Band(10);
-    sec.header.add(Element::box({0, 1, w, 8}, report::moneyGreen(), 0.2));
-    const auto caption = [&](double x0, double x1, const QString &text) {
-        addTitleCell(sec.header, x0, x1, 1, 8, text, title, 0);
-    };
-    caption(0, xData, QStringLiteral("Nº do\nEmpenho"));
-    caption(xData, xUnd, QStringLiteral("Data do\nEmpenho"));
-    caption(xUnd, xFunc, QStringLiteral("Unid. Orç."));
-    caption(xFunc, xProj, QStringLiteral("Função"));
-    caption(xProj, xCatec, QStringLiteral("Proj./Ativ."));
-    caption(xCatec, xVadem, QStringLiteral("Elem. de\nDespesa"));
-    caption(xVadem, xVapag, QStringLiteral("Valor\nEmpenhado"));
-    caption(xVapag, xApagar, QStringLiteral("Valor Pago"));
-    caption(xApagar, xNome, QStringLiteral("Valor a Pagar"));
-    caption(xNome, w, QStringLiteral("Nome do Credor"));
-    for (double x : {xData, xUnd, xFunc, xProj, xCatec, xVadem, xVapag, xApagar, xNome})
-        sec.header.add(Element::vline(x, 1, 8));
+    addColumnTitles(sec.header, w, 1, 8,
+        {{0, QStringLiteral("Nº do\nEmpenho")}, {xData, QStringLiteral("Data do\nEmpenho")},
+            {xUnd, QStringLiteral("Unid. Orç.")}, {xFunc, QStringLiteral("Função")},
+            {xProj, QStringLiteral("Proj./Ativ.")}, {xCatec, QStringLiteral("Elem. de\nDespesa")},
+            {xVadem, QStringLiteral("Valor\nEmpenhado")}, {xVapag, QStringLiteral("Valor Pago")},
+            {xApagar, QStringLiteral("Valor a Pagar")}, {xNome, QStringLiteral("Nome do Credor")}},
+        title);
 
     report::Body &body = sec.body();
     body.data = data.rows;

@@ -2,6 +2,7 @@
 
 #include "annexes/annex_frame.h"
 #include "annexes/title_cells.h"
+#include "base/db/sql.h"
 #include "platform/interrupts.h"
 #include "report/formats.h"
 
@@ -132,12 +133,9 @@ AnexoXData computeAnexoX(
     // January from the 1st: a decree of 1 January belongs to January, as in the submission.
     const Period p = s.period();
     // The entity condition of the amounts, the revenue and the supplemented total.
-    const QString e = s.consolidated() ? QString() : QStringLiteral(" AND DESDIS.EMPRESA = ?");
-    const auto withEntity = [&s](std::vector<db::Param> params) {
-        if (!s.consolidated())
-            params.emplace_back(qint64(s.entity.number));
-        return params;
-    };
+    db::Sql e;
+    if (!s.consolidated())
+        e.bind(QStringLiteral(" AND DESDIS.EMPRESA = "), qint64(s.entity.number));
 
     // The flags first, committed: the page then reads the books as this print leaves them, so
     // its supplemented total agrees with its own decree lines and with every later print.
@@ -175,7 +173,7 @@ AnexoXData computeAnexoX(
     // One total over the month's decrees of the budget law: the supplementations of the
     // ordinary appropriations by their own rules (annulments by their positive side).
     if (d.law.lei) {
-        const auto row = tx.queryOne(
+        db::Sql supplemented(
             QStringLiteral("SELECT SUM(DESALD.VALOR) AS SUPLEMENTADO FROM DESALD "
                            "INNER JOIN DESDIS ON DESDIS.FICHA=DESALD.FICHA "
                            "WHERE (DESALD.DTLAN>=? AND DESALD.DTLAN<=?) "
@@ -183,9 +181,9 @@ AnexoXData computeAnexoX(
                            "AND (DESDIS.DOTAC <> 0 OR ESPECIAL='N') "
                            "AND DESALD.DECRETO IN (SELECT CADDECRETO.DECRETO FROM CADDECRETO "
                            "WHERE CADDECRETO.DTLAN>=? AND CADDECRETO.DTLAN<=? AND "
-                           "CADDECRETO.LEI = ?)")
-                + e,
-            withEntity({p.first(), p.last(), p.first(), p.last(), *d.law.lei}));
+                           "CADDECRETO.LEI = ?)"),
+            {p.first(), p.last(), p.first(), p.last(), *d.law.lei});
+        const auto row = tx.queryOne(supplemented.add(e));
         d.supplemented.amount = Money::fromCents(row ? row->cents(0) : 0);
     }
     const auto dotac = s.consolidated()
@@ -199,13 +197,14 @@ AnexoXData computeAnexoX(
     std::vector<QHash<qint64, Money>> amounts;
     for (const AmountQuery &q : kAmounts) {
         QHash<qint64, Money> byDecree;
-        db::Cursor cur = tx.query(
-            QStringLiteral("SELECT DESALD.DECRETO, SUM(DESALD.VALOR) AS %1 FROM DESALD "
-                           "INNER JOIN DESDIS ON DESDIS.FICHA=DESALD.FICHA "
-                           "WHERE DESALD.DTLAN>=? AND DESALD.DTLAN<=? ")
-                    .arg(QString::fromLatin1(q.field))
-                + QString::fromLatin1(q.condition) + e + QStringLiteral(" GROUP BY DESALD.DECRETO"),
-            withEntity({p.first(), p.last()}));
+        db::Sql sums(QStringLiteral("SELECT DESALD.DECRETO, SUM(DESALD.VALOR) AS %1 FROM DESALD "
+                                    "INNER JOIN DESDIS ON DESDIS.FICHA=DESALD.FICHA "
+                                    "WHERE DESALD.DTLAN>=? AND DESALD.DTLAN<=? ")
+                         .arg(QString::fromLatin1(q.field))
+                + QString::fromLatin1(q.condition),
+            {p.first(), p.last()});
+        sums.add(e).add(QStringLiteral(" GROUP BY DESALD.DECRETO"));
+        db::Cursor cur = tx.query(sums);
         // A change without a decree is looked up by no printed decree.
         while (cur.next())
             if (!cur.isNull(0))
@@ -247,12 +246,9 @@ AnexoXData computeAnexoX(
 
 report::Report layoutAnexoX(const AnexoXData &data, const AnnexSelection &s)
 {
-    report::Report r;
+    report::Report r
+        = annexPage(QPageSize::A4, QPageLayout::Landscape, report::PreviewZoom::PageWidth);
     r.title = QStringLiteral("Anexo X - DEMOSNTRATIVO DOS CRÉDITOS ADICIONAIS");
-    r.page.paper = QPageSize::A4;
-    r.page.orientation = QPageLayout::Landscape;
-    r.page.margins = annexMargins();
-    r.page.zoom = report::PreviewZoom::PageWidth;
     const double w = r.page.printableWidth();
 
     OwnHeader h;

@@ -21,18 +21,18 @@ QVariant dateOrNull(const db::Cursor &cur, const char *column)
 
 } // namespace
 
-SqlCondition anexoXIFilter(const AnnexSelection &s, const QString &a)
+db::Sql anexoXIFilter(const AnnexSelection &s, const QString &a)
 {
-    SqlCondition f;
+    db::Sql f;
     if (!s.consolidated())
-        f.append(QStringLiteral(" AND %1.EMPRESA = ?").arg(a), {qint64(s.entity.number)});
+        f.bind(QStringLiteral(" AND %1.EMPRESA = ").arg(a), qint64(s.entity.number));
     if (!s.trimmedGroup().isEmpty()) {
         const QString g = s.trimmedGroup() + QLatin1Char('%');
-        f.append(QStringLiteral(" AND %1.VINGRUPO LIKE %2").arg(a, likeParameter(g)), {g});
+        f.like(QStringLiteral(" AND %1.VINGRUPO LIKE ").arg(a), g);
     }
     if (!s.trimmedCode().isEmpty()) {
         const QString c = s.trimmedCode() + QLatin1Char('%');
-        f.append(QStringLiteral(" AND %1.VINCODIGO LIKE %2").arg(a, likeParameter(c)), {c});
+        f.like(QStringLiteral(" AND %1.VINCODIGO LIKE ").arg(a), c);
     }
     return f;
 }
@@ -42,32 +42,29 @@ AnexoXIData computeAnexoXI(db::Connection &connection, const AnnexSelection &s)
     // January from the 1st: a contract or payment of 1 January belongs to January, as in the
     // submission.
     const Period p = s.period();
-    const SqlCondition filter = anexoXIFilter(s, QStringLiteral("D"));
-    std::vector<db::Param> params = filter.params;
-    params.emplace_back(p.first());
-    params.emplace_back(p.last());
+    const db::Sql filter = anexoXIFilter(s, QStringLiteral("D"));
 
     // A commitment without a creditor keeps its contract and payment, with a blank name.
-    const QString contracts
-        = QStringLiteral("SELECT DISTINCT C.CODIGO, C.NPROLI, C.DTASSI, C.OBJETO, C.VALCON, "
-                         "C.CODIF, C.VIGENF, F.NOME FROM DESPES E "
-                         "INNER JOIN CONTRATOS C ON C.CODIGO = E.CONTRATO  "
-                         "LEFT JOIN DESFOR F ON F.CODIF = E.CODIF "
-                         "INNER JOIN DESDIS D ON D.FICHA = E.FICHA "
-                         "WHERE D.EXTRA = 'N' AND NOT E.CONTRATO IS NULL ")
-        + filter.sql
-        + QStringLiteral(" AND (C.DTASSI >= ? AND C.DTASSI <= ?) "
-                         "ORDER BY C.DTASSI, C.CODIGO, F.NOME");
-    const QString payments
-        = QStringLiteral("SELECT E.CONTRATO, E.NEMPG, P.DTPAG, P.VAPAG, F.NOME, P.VINGRUPO, "
-                         "P.VINCODIGO FROM VIEWVAPAG P "
-                         "INNER JOIN DESPES E ON E.PKEMP = P.PKEMP "
-                         "LEFT JOIN DESFOR F ON F.CODIF = E.CODIF "
-                         "INNER JOIN DESDIS D ON D.FICHA = E.FICHA "
-                         "WHERE D.EXTRA = 'N' AND NOT E.CONTRATO IS NULL ")
-        + filter.sql
-        + QStringLiteral(" AND (P.DTPAG >=  ? AND P.DTPAG <= ?) "
-                         "ORDER BY P.DTPAG, E.CONTRATO, E.NEMPG");
+    db::Sql contracts(
+        QStringLiteral("SELECT DISTINCT C.CODIGO, C.NPROLI, C.DTASSI, C.OBJETO, C.VALCON, "
+                       "C.CODIF, C.VIGENF, F.NOME FROM DESPES E "
+                       "INNER JOIN CONTRATOS C ON C.CODIGO = E.CONTRATO  "
+                       "LEFT JOIN DESFOR F ON F.CODIF = E.CODIF "
+                       "INNER JOIN DESDIS D ON D.FICHA = E.FICHA "
+                       "WHERE D.EXTRA = 'N' AND NOT E.CONTRATO IS NULL "));
+    contracts.add(filter).add(QStringLiteral(" AND (C.DTASSI >= ? AND C.DTASSI <= ?) "
+                                             "ORDER BY C.DTASSI, C.CODIGO, F.NOME"),
+        {p.first(), p.last()});
+    db::Sql payments(
+        QStringLiteral("SELECT E.CONTRATO, E.NEMPG, P.DTPAG, P.VAPAG, F.NOME, P.VINGRUPO, "
+                       "P.VINCODIGO FROM VIEWVAPAG P "
+                       "INNER JOIN DESPES E ON E.PKEMP = P.PKEMP "
+                       "LEFT JOIN DESFOR F ON F.CODIF = E.CODIF "
+                       "INNER JOIN DESDIS D ON D.FICHA = E.FICHA "
+                       "WHERE D.EXTRA = 'N' AND NOT E.CONTRATO IS NULL "));
+    payments.add(filter).add(QStringLiteral(" AND (P.DTPAG >=  ? AND P.DTPAG <= ?) "
+                                            "ORDER BY P.DTPAG, E.CONTRATO, E.NEMPG"),
+        {p.first(), p.last()});
 
     AnexoXIData d;
     d.contracts = std::make_shared<report::DataSet>(
@@ -78,13 +75,13 @@ AnexoXIData computeAnexoXI(db::Connection &connection, const AnnexSelection &s)
     db::Transaction tx = connection.begin(db::TxOptions::snapshotReadOnly());
     d.client = readClientRecord(tx).value_or(ClientRecord {});
     d.logo = readLogo(tx);
-    db::Cursor a = tx.query(contracts, params);
+    db::Cursor a = tx.query(contracts);
     while (a.next())
         d.contracts->addRow({a.text("CODIGO"), a.text("NPROLI"), dateOrNull(a, "DTASSI"),
             a.text("OBJETO"), Money::fromCents(a.cents("VALCON")),
             a.isNull("CODIF") ? QVariant() : QVariant(a.integer("CODIF")), dateOrNull(a, "VIGENF"),
             a.text("NOME")});
-    db::Cursor b = tx.query(payments, params);
+    db::Cursor b = tx.query(payments);
     while (b.next())
         d.payments->addRow({b.text("CONTRATO"), b.integer("NEMPG"), dateOrNull(b, "DTPAG"),
             Money::fromCents(b.cents("VAPAG")), b.text("NOME"), b.text("VINGRUPO"),
@@ -151,12 +148,9 @@ void addRules(Band &detail, const std::vector<Column> &columns, double w)
 
 report::Report layoutAnexoXI(const AnexoXIData &data, const AnnexSelection &s)
 {
-    report::Report r;
+    report::Report r
+        = annexPage(QPageSize::A4, QPageLayout::Landscape, report::PreviewZoom::PageWidth);
     r.title = QStringLiteral("Anexo XI - RELAÇÃO DOS CONTRATOS E ATOS JURÍDICOS ANÁLOGOS");
-    r.page.paper = QPageSize::A4;
-    r.page.orientation = QPageLayout::Landscape;
-    r.page.margins = annexMargins();
-    r.page.zoom = report::PreviewZoom::PageWidth;
     r.noData = report::NoDataMode::BlankPage; // both parts empty: a blank page
     const double w = r.page.printableWidth();
     const Band header = ownAnnexHeader(ownHeader(data, s), w);

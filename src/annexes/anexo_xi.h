@@ -5,7 +5,7 @@
 // address, tax number), part B on a page of its own, the three signature pairs after it.
 
 #include "annexes/annex_catalogue.h"
-#include "annexes/search_filters.h"
+#include "base/db/sql.h"
 
 #include <QImage>
 
@@ -15,7 +15,7 @@ namespace mirax::annexes {
 
 // The appropriation filter of both parts (alias `alias`): the entity, the fund-link group
 // and code as prefixes, each only when given; empty when none is.
-SqlCondition anexoXIFilter(const AnnexSelection &selection, const QString &alias);
+db::Sql anexoXIFilter(const AnnexSelection &selection, const QString &alias);
 
 struct AnexoXIData
 {

@@ -24,28 +24,25 @@ AnexoXIIIData computeAnexoXIII(db::Connection &connection, const AnnexSelection 
         : QStringLiteral(" (F.EXTRA = 'N')");
     // The group is tested on the appropriation ("%" when blank: rows without a group drop
     // out), the code on the commitment.
-    SqlCondition v;
+    // A commitment without a creditor stays, with a blank name.
+    db::Sql sql(QStringLiteral("SELECT     F.VINGRUPO, F.VINCODIGO, V.NEMPG, E.DATAE, F.CODLO, "
+                               "F.FUNCAO, F.PROJATIV, V.CATEC, V.VADEM, V.APAGAR, D.NOME "
+                               "FROM CALCULA_APAGAR(?) V "
+                               "    INNER JOIN DESDIS F ON F.FICHA = V.FICHA "
+                               "    INNER JOIN DESPES E ON E.PKEMP = V.PKEMP "
+                               "    LEFT JOIN DESFOR D ON D.CODIF = E.CODIF "
+                               "WHERE ")
+            + w,
+        {s.period().last()});
     const QString group = s.trimmedGroup() + QLatin1Char('%');
-    v.append(QStringLiteral(" and F.VINGRUPO like %1 ").arg(likeParameter(group)), {group});
+    sql.like(QStringLiteral(" and F.VINGRUPO like "), group, 1, QStringLiteral(" "));
     if (!s.trimmedCode().isEmpty()) {
         const QString code = s.trimmedCode() + QLatin1Char('%');
-        v.append(QStringLiteral(" and E.VINCODIGO like %1 ").arg(likeParameter(code)), {code});
+        sql.like(QStringLiteral(" and E.VINCODIGO like "), code, 1, QStringLiteral(" "));
     }
     if (!s.consolidated())
-        v.append(QStringLiteral(" AND F.EMPRESA = ? "), {qint64(s.entity.number)});
-
-    // A commitment without a creditor stays, with a blank name.
-    const QString sql
-        = QStringLiteral("SELECT     F.VINGRUPO, F.VINCODIGO, V.NEMPG, E.DATAE, F.CODLO, "
-                         "F.FUNCAO, F.PROJATIV, V.CATEC, V.VADEM, V.APAGAR, D.NOME "
-                         "FROM CALCULA_APAGAR(?) V "
-                         "    INNER JOIN DESDIS F ON F.FICHA = V.FICHA "
-                         "    INNER JOIN DESPES E ON E.PKEMP = V.PKEMP "
-                         "    LEFT JOIN DESFOR D ON D.CODIF = E.CODIF "
-                         "WHERE ")
-        + w + v.sql + QStringLiteral("AND E.VINGRUPO LIKE '%' ORDER BY 1, 2, 4, 3");
-    std::vector<db::Param> params {s.period().last()};
-    params.insert(params.end(), v.params.begin(), v.params.end());
+        sql.bind(QStringLiteral(" AND F.EMPRESA = "), qint64(s.entity.number), QStringLiteral(" "));
+    sql.add(QStringLiteral("AND E.VINGRUPO LIKE '%' ORDER BY 1, 2, 4, 3"));
 
     AnexoXIIIData d;
     d.rows = std::make_shared<report::DataSet>(QStringList {"VINGRUPO", "VINCODIGO", "NEMPG",
@@ -56,7 +53,7 @@ AnexoXIIIData computeAnexoXIII(db::Connection &connection, const AnnexSelection 
 
     db::Transaction tx = connection.begin(db::TxOptions::snapshotReadOnly());
     d.client = readClientRecord(tx).value_or(ClientRecord {});
-    db::Cursor cur = tx.query(sql, params);
+    db::Cursor cur = tx.query(sql);
     const auto column = [&](const char *name) { return cursorColumn(cur, QLatin1String(name)); };
     const int cGrupo = column("VINGRUPO"), cCodigo = column("VINCODIGO"), cNempg = column("NEMPG"),
               cDatae = column("DATAE"), cCodlo = column("CODLO"), cFuncao = column("FUNCAO"),
@@ -105,8 +102,6 @@ report::Report layoutAnexoXIII(const AnexoXIIIData &data, const AnnexFrame &fram
     const double xEmp = 20, xData = xEmp + 18, xNome = xData + 20, xUnid = xNome + 103,
                  xFunc = xUnid + 18, xProj = xFunc + 14, xElem = xProj + 14, xVadem = xElem + 27,
                  xApagar = xVadem + (w - xVadem) / 2;
-    const std::vector<double> rules {
-        xEmp, xData, xNome, xUnid, xFunc, xProj, xElem, xVadem, xApagar};
     const Font head = Font::arial(8, true);
     const Font plain = Font::arial(8);
     const Font bold = Font::arial(8, true);
@@ -116,20 +111,14 @@ report::Report layoutAnexoXIII(const AnexoXIIIData &data, const AnnexFrame &fram
 
     report::Section &sec = r.section();
     sec.header = Band(10);
-    sec.header.add(Element::box({0, 1, w, 8}, report::moneyGreen(), 0.2));
-    const struct
-    {
-        double x0, x1;
-        const char *text;
-    } titles[] = {{0, xEmp, "Fonte de\nRecurso"}, {xEmp, xData, "Nº do\nEmpenho"},
-        {xData, xNome, "Data do\nEmpenho"}, {xNome, xUnid, "Nome do Credor"},
-        {xUnid, xFunc, "Unid.\nOrç."}, {xFunc, xProj, "Função"}, {xProj, xElem, "Proj./\nAtiv."},
-        {xElem, xVadem, "Elem. de\nDespesa"}, {xVadem, xApagar, "Valor\nEmpenhado"},
-        {xApagar, w, "Valor a Pagar"}};
-    for (const auto &t : titles)
-        addTitleCell(sec.header, t.x0, t.x1, 1, 8, QString::fromUtf8(t.text), head);
-    for (double x : rules)
-        sec.header.add(Element::vline(x, 1, 8));
+    addColumnTitles(sec.header, w, 1, 8,
+        {{0, QStringLiteral("Fonte de\nRecurso")}, {xEmp, QStringLiteral("Nº do\nEmpenho")},
+            {xData, QStringLiteral("Data do\nEmpenho")}, {xNome, QStringLiteral("Nome do Credor")},
+            {xUnid, QStringLiteral("Unid.\nOrç.")}, {xFunc, QStringLiteral("Função")},
+            {xProj, QStringLiteral("Proj./\nAtiv.")}, {xElem, QStringLiteral("Elem. de\nDespesa")},
+            {xVadem, QStringLiteral("Valor\nEmpenhado")},
+            {xApagar, QStringLiteral("Valor a Pagar")}},
+        head, 3.2);
 
     report::Body &body = sec.body();
     body.data = data.rows;

@@ -1,6 +1,7 @@
 #include "annexes/anexo_xvi.h"
 
 #include "annexes/annex_frame.h"
+#include "base/db/sql.h"
 #include "base/period.h"
 
 #include <QLocale>
@@ -12,13 +13,10 @@ namespace mirax::annexes {
 using report::Band;
 using report::Element;
 using report::Font;
-using P = std::vector<db::Param>;
 
 QString anexoXVICaption(const QString &codEmp)
 {
-    if (codEmp == QLatin1String("00"))
-        return QStringLiteral("(Consolidado)");
-    return QStringLiteral("(Empresa: %1)").arg(codEmp);
+    return entityCaption({}, codEmp);
 }
 
 QString anexoXVIDateLine(const QString &cid, int m, const QString &year)
@@ -73,21 +71,21 @@ public:
         }
     }
 
-    // The entity condition on a table (or alias) and its parameter appended to `params`.
-    QString entity(const QString &table, P &params) const
+    // The entity condition on a table (or alias); nothing when consolidated.
+    db::Sql entity(const QString &table) const
     {
-        if (!m_entity)
-            return {};
-        params.emplace_back(*m_entity);
-        return QStringLiteral(" and %1.EMPRESA = ?").arg(table);
+        db::Sql term;
+        if (m_entity)
+            term.bind(QStringLiteral(" and %1.EMPRESA = ").arg(table), *m_entity);
+        return term;
     }
 
     // The cents of each month 1..12 of each of the `n` sums of a reading of (month, exact sum,
     // ...) rows; a month without a row, or with a NULL sum, is 0.
-    std::vector<std::array<qint64, 13>> monthly(const QString &sql, const P &params, size_t n)
+    std::vector<std::array<qint64, 13>> monthly(const db::Sql &sql, size_t n)
     {
         std::vector<std::array<qint64, 13>> w(n, std::array<qint64, 13> {});
-        db::Cursor c = m_tx.query(sql, params);
+        db::Cursor c = m_tx.query(sql);
         while (c.next()) {
             const qint64 i = c.integer(0);
             if (c.isNull(0) || i < 1 || i > 12)
@@ -97,15 +95,12 @@ public:
         }
         return w;
     }
-    std::array<qint64, 13> monthly(const QString &sql, const P &params)
-    {
-        return monthly(sql, params, 1).front();
-    }
+    std::array<qint64, 13> monthly(const db::Sql &sql) { return monthly(sql, 1).front(); }
 
     // One exact sum; NULL (nothing matched) is 0.
-    Money amount(const QString &sql, const P &params)
+    Money amount(const db::Sql &sql)
     {
-        const auto row = m_tx.queryOne(sql, params);
+        const auto row = m_tx.queryOne(sql);
         return Money::fromCents(row ? row->cents(0) : 0);
     }
 
@@ -156,8 +151,7 @@ struct BudgetPayments
 // inner joins); the other way round it would go through every payment of the year.
 BudgetPayments budgetPayments(Builder &b)
 {
-    P p {b.m_m};
-    const auto w = b.monthly(
+    db::Sql sql(
         QStringLiteral("SELECT EXTRACT(MONTH FROM V.DTPAG) AS MES, SUM(CASE WHEN EXTRACT(MONTH "
                        "FROM DP.DATAE)=EXTRACT(MONTH FROM V.DTPAG) THEN V.VAPAG END), SUM(CASE "
                        "WHEN V.VAPAG>0 AND (EXTRACT(MONTH FROM DP.DATAE)<EXTRACT(MONTH FROM "
@@ -166,9 +160,10 @@ BudgetPayments budgetPayments(Builder &b)
             + QStringLiteral(
                 "THEN V.VAPAG END) FROM DESDIS F LEFT JOIN DESPES DP ON DP.FICHA=F.FICHA LEFT "
                 "JOIN VIEWVAPAG V ON V.PKEMP=DP.PKEMP WHERE F.TIPO IN ('FM','FO') AND "
-                "F.EXTRA='N' AND EXTRACT(MONTH FROM V.DTPAG)<=?")
-            + b.entity("F", p) + QStringLiteral(" GROUP BY 1"),
-        p, 2);
+                "F.EXTRA='N' AND EXTRACT(MONTH FROM V.DTPAG)<=?"),
+        {b.m_m});
+    sql.add(b.entity(QStringLiteral("F"))).add(QStringLiteral(" GROUP BY 1"));
+    const auto w = b.monthly(sql, 2);
     return {w[0], w[1]};
 }
 
@@ -198,17 +193,17 @@ void revenue(Builder &b, report::DataSet &rec, bool saldos, const BudgetPayments
             QStringLiteral("RECDIS.TIPO IN ('FU','FM','FO') AND RECDIS.EXTRA='S'")},
     };
     {
-        QString sql = QStringLiteral("SELECT extract(month from receit.dtlan) AS MES");
+        db::Sql sql(QStringLiteral("SELECT extract(month from receit.dtlan) AS MES"));
         for (const RevenueRow &r : rows)
-            sql += QStringLiteral(", SUM(CASE WHEN %1 THEN receit.VAREC END)").arg(r.condition);
-        P p {m};
+            sql.add(QStringLiteral(", SUM(CASE WHEN %1 THEN receit.VAREC END)").arg(r.condition));
         // From the fund's revenue lines (the only ones any row's condition can take) to their
         // entries; the WHERE requires an entry, so only matched pairs count.
-        sql += QStringLiteral(" from recdis left join receit on recdis.ficha=receit.ficha where "
-                              "extract(month from receit.dtlan)<=? AND recdis.TIPO IN "
-                              "('FU','FM','FO')")
-            + b.entity("recdis", p) + QStringLiteral(" GROUP BY 1");
-        const auto w = b.monthly(sql, p, rows.size());
+        sql.add(QStringLiteral(" from recdis left join receit on recdis.ficha=receit.ficha where "
+                               "extract(month from receit.dtlan)<=? AND recdis.TIPO IN "
+                               "('FU','FM','FO')"),
+            {m});
+        sql.add(b.entity(QStringLiteral("recdis"))).add(QStringLiteral(" GROUP BY 1"));
+        const auto w = b.monthly(sql, rows.size());
         for (size_t k = 0; k < rows.size(); ++k) {
             const auto [vm, vy] = b.monthAndYear(w[k]);
             addRec(rec, rows[k].group, rows[k].caption, vm, vy);
@@ -222,21 +217,22 @@ void revenue(Builder &b, report::DataSet &rec, bool saldos, const BudgetPayments
     if (saldos) {
         // The balance of the extra-budget commitments at the end of the month (year to date)
         // and at the end of the month before.
-        P pa {m}, pb {m};
-        const auto a = b.monthly(
+        const auto a = b.monthly(db::Sql(
             QStringLiteral("SELECT EXTRACT(MONTH FROM DESPES.DATAE) AS MES, SUM(DESPES.VADEM) "
                            "FROM DESDIS LEFT JOIN DESPES ON DESPES.FICHA=DESDIS.FICHA WHERE "
                            "DESDIS.tipo in ('FM','FO') and DESDIS.EXTRA='S' and EXTRACT(MONTH "
-                           "FROM DESPES.DATAE)<=?")
-                + b.entity("DESDIS", pa) + QStringLiteral(" GROUP BY 1"),
-            pa);
-        const auto pay = b.monthly(
+                           "FROM DESPES.DATAE)<=?"),
+            {m})
+                                     .add(b.entity(QStringLiteral("DESDIS")))
+                                     .add(QStringLiteral(" GROUP BY 1")));
+        const auto pay = b.monthly(db::Sql(
             QStringLiteral("SELECT EXTRACT(MONTH FROM VIEWVAPAG.DTPAG) AS MES, "
                            "SUM(VIEWVAPAG.VAPAG) FROM DESDIS LEFT JOIN VIEWVAPAG ON "
                            "VIEWVAPAG.FICHA=DESDIS.FICHA WHERE DESDIS.tipo in ('FM','FO') and "
-                           "DESDIS.EXTRA ='S' and EXTRACT(MONTH FROM VIEWVAPAG.DTPAG)<=?")
-                + b.entity("DESDIS", pb) + QStringLiteral(" GROUP BY 1"),
-            pb);
+                           "DESDIS.EXTRA ='S' and EXTRACT(MONTH FROM VIEWVAPAG.DTPAG)<=?"),
+            {m})
+                                       .add(b.entity(QStringLiteral("DESDIS")))
+                                       .add(QStringLiteral(" GROUP BY 1")));
         const auto [a1, a2] = b.monthAndYear(a);
         const auto [b1, b2] = b.monthAndYear(pay);
         const Money p = a1 - b1;
@@ -245,14 +241,14 @@ void revenue(Builder &b, report::DataSet &rec, bool saldos, const BudgetPayments
     } else {
         // Budget commitments of each month left unpaid in that month: the commitments of each
         // month, and the payments made in each month of commitments of that same month.
-        P pc {m};
-        const auto c = b.monthly(
+        const auto c = b.monthly(db::Sql(
             QStringLiteral("SELECT EXTRACT(MONTH FROM DESPES.DATAE) AS MES, SUM(DESPES.VADEM) "
                            "FROM DESDIS LEFT JOIN DESPES ON DESPES.FICHA=DESDIS.FICHA WHERE "
                            "DESDIS.TIPO IN ('FM','FO') AND DESDIS.EXTRA='N' AND EXTRACT(MONTH "
-                           "FROM DESPES.DATAE)<=?")
-                + b.entity("DESDIS", pc) + QStringLiteral(" GROUP BY 1"),
-            pc);
+                           "FROM DESPES.DATAE)<=?"),
+            {m})
+                                     .add(b.entity(QStringLiteral("DESDIS")))
+                                     .add(QStringLiteral(" GROUP BY 1")));
         const auto &d = paid.sameMonth;
         Money vm, vy;
         for (int i = 1; i <= m; ++i) {
@@ -268,11 +264,10 @@ void revenue(Builder &b, report::DataSet &rec, bool saldos, const BudgetPayments
 // The fund's bank accounts of the entity (all entities when consolidated), by CONTA.
 std::vector<std::pair<QString, QString>> fundAccountList(Builder &b)
 {
-    P p;
-    const QString sql = QStringLiteral("select conta, recur from descon where tipo in ('FU','FA') ")
-        + b.entity("descon", p) + QStringLiteral(" order by conta");
+    db::Sql sql(QStringLiteral("select conta, recur from descon where tipo in ('FU','FA') "));
+    sql.add(b.entity(QStringLiteral("descon"))).add(QStringLiteral(" order by conta"));
     std::vector<std::pair<QString, QString>> out;
-    db::Cursor c = b.m_tx.query(sql, p);
+    db::Cursor c = b.m_tx.query(sql);
     while (c.next())
         out.emplace_back(c.text(0), c.text(1));
     return out;
@@ -294,7 +289,6 @@ std::vector<Account> fundAccounts(Builder &b)
 {
     std::vector<Account> out;
     for (const auto &[conta, recur] : fundAccountList(b)) {
-        const P p {b.m_m, b.m_m, b.m_m, conta};
         const auto row = b.m_tx.queryOne(
             QStringLiteral("SELECT SUM(CASE WHEN EXTRACT(DAY FROM dtlan)=1 AND EXTRACT(MONTH FROM "
                            "dtlan)=1 THEN CREDI END), SUM(CASE WHEN EXTRACT(DAY FROM dtlan)=1 AND "
@@ -302,7 +296,7 @@ std::vector<Account> fundAccounts(Builder &b)
                            "EXTRACT(MONTH FROM dtlan)<? THEN CREDI END), SUM(CASE WHEN "
                            "EXTRACT(MONTH FROM dtlan)<? THEN DEBIT END), SUM(CREDI), SUM(DEBIT) "
                            "from ORDCAI where EXTRACT(MONTH FROM dtlan)<=? AND conta = ?"),
-            p);
+            {b.m_m, b.m_m, b.m_m, conta});
         const auto balance = [&](int credits) {
             if (!row)
                 return Money();
@@ -407,18 +401,19 @@ void budgetExpenditure(Builder &b, report::DataSet &des)
     // commitments whatever their year; a NULL CATEC in no item), with each condition tested
     // once per group instead of once per commitment. Only the fund's types can meet a row's
     // condition, so the reading keeps to them.
-    QString sql = QStringLiteral("SELECT G.MES");
+    db::Sql sql(QStringLiteral("SELECT G.MES"));
     for (const Row &r : rows)
-        sql += QStringLiteral(", SUM(CASE WHEN %1 THEN G.VADEM END)").arg(r.condition);
-    P p {b.m_m};
-    sql += QStringLiteral(
-               " FROM (SELECT EXTRACT(MONTH FROM DESPES.DATAE) AS MES, DESDIS.SUBFUNCAO, "
-               "DESDIS.TIPO, DESPES.CATEC, SUM(DESPES.VADEM) AS VADEM from DESPES "
-               "INNER JOIN DESDIS ON DESDIS.FICHA=DESPES.FICHA where EXTRACT(MONTH "
-               "FROM DESPES.DATAE)<=? ")
-        + b.m_rd + QStringLiteral(" AND DESDIS.TIPO IN ('FM','FO')") + b.entity("desdis", p)
-        + QStringLiteral(" GROUP BY 1, 2, 3, 4) G GROUP BY 1");
-    const auto w = b.monthly(sql, p, rows.size());
+        sql.add(QStringLiteral(", SUM(CASE WHEN %1 THEN G.VADEM END)").arg(r.condition));
+    sql.add(
+        QStringLiteral(" FROM (SELECT EXTRACT(MONTH FROM DESPES.DATAE) AS MES, DESDIS.SUBFUNCAO, "
+                       "DESDIS.TIPO, DESPES.CATEC, SUM(DESPES.VADEM) AS VADEM from DESPES "
+                       "INNER JOIN DESDIS ON DESDIS.FICHA=DESPES.FICHA where EXTRACT(MONTH "
+                       "FROM DESPES.DATAE)<=? "),
+        {b.m_m});
+    sql.add(b.m_rd + QStringLiteral(" AND DESDIS.TIPO IN ('FM','FO')"));
+    sql.add(b.entity(QStringLiteral("desdis")));
+    sql.add(QStringLiteral(" GROUP BY 1, 2, 3, 4) G GROUP BY 1"));
+    const auto w = b.monthly(sql, rows.size());
     for (size_t k = 0; k < rows.size(); ++k) {
         const auto [vm, vy] = b.monthAndYear(w[k]);
         addDes(des, kDesBudget, QStringLiteral("DESPESAS CORRENTES"), rows[k].segment,
@@ -445,12 +440,12 @@ void extraExpenditure(Builder &b, report::DataSet &des, bool saldos, const Budge
         = QStringLiteral(" FROM DESDIS LEFT JOIN DESPES ON DESPES.FICHA=DESDIS.FICHA LEFT JOIN "
                          "VIEWVAPAG ON VIEWVAPAG.PKEMP=DESPES.PKEMP ");
     const auto sum = [&](const QString &from, const char *op, const QString &where) {
-        P p {m};
-        return b.amount(QStringLiteral("SELECT SUM(VIEWVAPAG.VAPAG)") + from
+        db::Sql sql(QStringLiteral("SELECT SUM(VIEWVAPAG.VAPAG)") + from
                 + QStringLiteral("where EXTRACT(MONTH FROM VIEWVAPAG.DTPAG)%1? AND ")
                       .arg(QLatin1String(op))
-                + where + b.entity("DESDIS", p),
-            p);
+                + where,
+            {m});
+        return b.amount(sql.add(b.entity(QStringLiteral("DESDIS"))));
     };
     const QString consignacoes = QStringLiteral(
         "DESDIS.TIPO IN ('FM','FO') AND DESDIS.EXTRA='S' AND DESDIS.BALCO NOT LIKE '3211%'");
@@ -461,14 +456,13 @@ void extraExpenditure(Builder &b, report::DataSet &des, bool saldos, const Budge
     const QString carried = QStringLiteral(
         "DESPES.TIPO IN ('FM','FO') AND DESDIS.EXTRA='S' AND DESDIS.BALCO LIKE '3211%'");
     if (saldos) {
-        P p {m};
-        const auto [vm, vy] = b.monthAndYear(
-            b.monthly(QStringLiteral(
-                          "SELECT EXTRACT(MONTH FROM VIEWVAPAG.DTPAG) AS MES, SUM(VIEWVAPAG.VAPAG)")
-                    + byLineAndCommitment
-                    + QStringLiteral("where EXTRACT(MONTH FROM VIEWVAPAG.DTPAG)<=? AND ") + carried
-                    + b.entity("DESDIS", p) + QStringLiteral(" GROUP BY 1"),
-                p));
+        db::Sql sql(QStringLiteral(
+                        "SELECT EXTRACT(MONTH FROM VIEWVAPAG.DTPAG) AS MES, SUM(VIEWVAPAG.VAPAG)")
+                + byLineAndCommitment
+                + QStringLiteral("where EXTRACT(MONTH FROM VIEWVAPAG.DTPAG)<=? AND ") + carried,
+            {m});
+        sql.add(b.entity(QStringLiteral("DESDIS"))).add(QStringLiteral(" GROUP BY 1"));
+        const auto [vm, vy] = b.monthAndYear(b.monthly(sql));
         extra(QStringLiteral("RESTOS A PAGAR"), vm, vy);
     } else {
         // Positive payments of each month of budget commitments dated in another month.

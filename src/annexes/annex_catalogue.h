@@ -31,14 +31,31 @@
 //   row's rules and shade .stretched()); fitText() for one string. Amounts are never cut:
 //   fields and sums with a number mask shrink to fit on their own; mark a label or computed
 //   text that carries a formatted amount with .asAmount().
-// * Header: annexHeader(frame, width, AnnexHeaderOptions) (report/annex_frame.h):
+// * Compute, then lay out: computeAnexoN(connection, selection, ...) reads the books into row
+//   lists (report::DataSet) in one read-only snapshot (db::TxOptions::snapshotReadOnly()), and
+//   layoutAnexoN(data, frame) turns them into a report::Report; anexoN (the AnnexEntry's
+//   build) reads the ClientRecord, fills the frame and joins the two.
+// * Statements: build each one as a db::Sql (base/db/sql.h), text and bound values together:
+//   `db::Sql q(text, {p.first(), p.last()}); q.add(filter); q.bind(" AND X.EMPRESA = ", n);
+//   q.like(" AND X.BALCO LIKE ", prefix + "%"); tx.query(q)`. Nothing typed by the user is
+//   ever part of the text. The shared conditions: fundLinkPrefixCondition and
+//   entityCondition (annexes/fund_link_condition.h); the lookups' word and check-list
+//   filters in annexes/search_filters.h.
+// * Page: annexReport(frame, paper, orientation, zoom, AnnexHeaderOptions, margins)
+//   (annexes/annex_frame.h) sets the page up and puts the standard header on it:
 //   pageNumberBesideTitle, fundLinkOnEntityLine (between entity and reference, or on a line
-//   of its own under them), fontFamily ("Times New Roman"); per-report margins through
-//   annexReport(..., margins) or Report::page.margins. standardFrame() (annex_selection.h) fills
-//   the frame from the selection and the ClientRecord.
-// * Anexos X and XI: ownAnnexHeader(OwnHeader, width) with the logo from
-//   mirax::readLogo(tx) and the texts from mirax::readClientRecord(tx) (app/client_record.h:
-//   CLNT1, MEXER, ENDERE, CID, CGC, SECN, AUTORIZN/C, CONN/CON, TESN/TES, PREN/PRE).
+//   of its own under them), fontFamily ("Times New Roman"). standardFrame()
+//   (annex_selection.h) fills the frame from the selection and the ClientRecord; the annex
+//   sets frame.annexNumber ("ANEXO V") and the report's title ("Anexo V - " + frame.title).
+// * Anexos X and XI: annexPage(paper, orientation, zoom) and ownAnnexHeader(OwnHeader, width)
+//   with the logo from mirax::readLogo(tx) and the texts from mirax::readClientRecord(tx)
+//   (base/client_record.h: CLNT1, MEXER, ENDERE, CID, CGC, SECN, AUTORIZN/C, CONN/CON,
+//   TESN/TES, PREN/PRE).
+// * Column titles of a list: addColumnTitles(band, width, y, height, {{x0, "Nº do\nEmpenho"},
+//   ...}, font) (annexes/title_cells.h) draws the shaded box, each title centred in its
+//   column and a rule between columns; addTitleCell for title blocks of another shape.
+// * A dialog's caption that names the entity: entityCaption(title, entityCode) (annex_frame.h)
+//   ends it with "(Consolidado)" or "(Empresa: 05)".
 // * Spreadsheet: put every row list in AnnexOutput::sheet in print order, and the rows the
 //   PDF totals as row lists of their own (a "TOTAIS" block), so the CSV carries the totals.
 

@@ -28,13 +28,20 @@ Report annexReport(const AnnexFrame &frame, QPageSize::PageSizeId paper,
     QPageLayout::Orientation orientation, PreviewZoom zoom, const AnnexHeaderOptions &options,
     const QMarginsF &margins)
 {
-    Report r;
+    Report r = annexPage(paper, orientation, zoom, margins);
     r.title = frame.title;
+    r.pageHeader = annexHeader(frame, r.page.printableWidth(), options);
+    return r;
+}
+
+Report annexPage(QPageSize::PageSizeId paper, QPageLayout::Orientation orientation,
+    PreviewZoom zoom, const QMarginsF &margins)
+{
+    Report r;
     r.page.paper = paper;
     r.page.orientation = orientation;
     r.page.margins = margins;
     r.page.zoom = zoom;
-    r.pageHeader = annexHeader(frame, r.page.printableWidth(), options);
     return r;
 }
 
@@ -206,6 +213,13 @@ Band signatureBlock(const AnnexFrame &f, double w, double gap)
             e.name = QString::fromLatin1(names[n++]);
     }
     return b;
+}
+
+QString entityCaption(const QString &title, const QString &code)
+{
+    if (code == QLatin1String("00"))
+        return title + QStringLiteral("(Consolidado)");
+    return title + QStringLiteral("(Empresa: %1)").arg(code);
 }
 
 QString entityLine(const QString &code, const QString &boxText)

@@ -47,6 +47,11 @@ struct AnnexHeaderOptions
 // The margins most annexes share: 6.35 mm on every side (left, top, right, bottom).
 QMarginsF annexMargins();
 
+// A report with the shared page settings of the annexes and no page header yet: Anexos X and
+// XI put their own header on.
+report::Report annexPage(QPageSize::PageSizeId paper, QPageLayout::Orientation orientation,
+    report::PreviewZoom zoom, const QMarginsF &margins = annexMargins());
+
 // A report with the shared page settings of the annexes (the given paper, orientation,
 // preview zoom and margins) and the standard header as its page header. Anexo XVI passes
 // QMarginsF(6.35, 2.54, 6.35, 5.08) and a header font of "Times New Roman".
@@ -97,6 +102,9 @@ report::Band signatureBand(const std::vector<Signature> &signatures, double widt
 // The two-signature block of the annexes (manager, accountant).
 report::Band signatureBlock(const AnnexFrame &frame, double width, double gap = 12);
 
+// An annex window's caption: `title` followed by "(Consolidado)" for the consolidated books
+// ("00") or "(Empresa: 05)" for an entity.
+QString entityCaption(const QString &title, const QString &entityCode);
 // "Entidade: " + the entity's name from the entity box's text ("01 - PREFEITURA ..."), or
 // "Entidade: Consolidado" for "00".
 QString entityLine(const QString &entityCode, const QString &entityBoxText);

@@ -2,23 +2,23 @@
 
 namespace mirax::annexes {
 
-SqlCondition fundLinkPrefixCondition(const QString &alias, const AnnexSelection &s)
+db::Sql fundLinkPrefixCondition(const QString &alias, const AnnexSelection &s)
 {
-    SqlCondition w;
+    db::Sql w;
     const QString g = s.trimmedGroup() + QLatin1Char('%');
-    w.append(QStringLiteral(" and %1.vingrupo like %2 ").arg(alias, likeParameter(g)), {g});
+    w.like(QStringLiteral(" and %1.vingrupo like ").arg(alias), g, 1, QStringLiteral(" "));
     if (!s.trimmedCode().isEmpty()) {
         const QString c = s.trimmedCode() + QLatin1Char('%');
-        w.append(QStringLiteral(" and %1.vincodigo like %2 ").arg(alias, likeParameter(c)), {c});
+        w.like(QStringLiteral(" and %1.vincodigo like ").arg(alias), c, 1, QStringLiteral(" "));
     }
     return w;
 }
 
-SqlCondition entityCondition(const QString &column, const AnnexSelection &s)
+db::Sql entityCondition(const QString &column, const AnnexSelection &s)
 {
-    SqlCondition w;
+    db::Sql w;
     if (!s.consolidated())
-        w.append(QStringLiteral(" and %1 = ?").arg(column), {qint64(s.entity.number)});
+        w.bind(QStringLiteral(" and %1 = ").arg(column), qint64(s.entity.number));
     return w;
 }
 

@@ -5,14 +5,14 @@
 // when one is chosen. Every value is bound.
 
 #include "annexes/annex_selection.h"
-#include "annexes/search_filters.h"
+#include "base/db/sql.h"
 
 namespace mirax::annexes {
 
 // " and <alias>.vingrupo like ? " [" and <alias>.vincodigo like ? "].
-SqlCondition fundLinkPrefixCondition(const QString &alias, const AnnexSelection &selection);
+db::Sql fundLinkPrefixCondition(const QString &alias, const AnnexSelection &selection);
 
 // " and <column> = ?" with the entity as an integer; empty when consolidated.
-SqlCondition entityCondition(const QString &column, const AnnexSelection &selection);
+db::Sql entityCondition(const QString &column, const AnnexSelection &selection);
 
 } // namespace mirax::annexes

@@ -30,27 +30,27 @@ QStringList bankAccountTypes(db::Connection &connection, const Entity &entity)
     return types;
 }
 
-SqlCondition bankAccountConditions(const BankAccountSearch &s)
+db::Sql bankAccountConditions(const BankAccountSearch &s)
 {
-    QStringList terms;
-    std::vector<db::Param> params;
-    auto add = [&](const SqlCondition &c) {
-        terms << c.sql;
-        params.insert(params.end(), c.params.begin(), c.params.end());
+    db::Sql where;
+    auto add = [&](const db::Sql &c) {
+        if (!where.isEmpty())
+            where.add(QStringLiteral(" AND "));
+        where.add(c);
     };
     auto like = [&](const QString &column, const QString &pattern) {
-        add({QStringLiteral("%1 LIKE %2").arg(column, likeParameter(pattern)), {pattern}});
+        add(db::Sql().like(column + QStringLiteral(" LIKE "), pattern));
     };
     // The entity is a number: compared as one, so entity 1 is not also 10 to 19.
     if (!s.entity.consolidated())
-        add({QStringLiteral("DESCON.EMPRESA = ?"), {qint64(s.entity.number)}});
+        add(db::Sql().bind(QStringLiteral("DESCON.EMPRESA = "), qint64(s.entity.number)));
     if (!s.conta.trimmed().isEmpty())
         add(wordFilter(QStringLiteral("DESCON.CONTA"), s.conta));
     if (!s.recur.trimmed().isEmpty())
         add(wordFilter(QStringLiteral("DESCON.RECUR"), s.recur));
     if (!s.banco.trimmed().isEmpty())
-        add({QStringLiteral("DESCON.BANCO=%1").arg(likeParameter(s.banco)), {s.banco}});
-    const SqlCondition types = checkedItemsFilter(
+        add(db::Sql().like(QStringLiteral("DESCON.BANCO="), s.banco));
+    const db::Sql types = checkedItemsFilter(
         QStringLiteral("DESCON.TIPO"), s.checkedTypes.mid(0, kMaxCheckedTypes));
     if (!types.isEmpty())
         add(types);
@@ -62,23 +62,23 @@ SqlCondition bankAccountConditions(const BankAccountSearch &s)
             QString(s.vincodigo).replace(QLatin1Char(' '), QLatin1Char('_')) + QLatin1Char('%'));
     if (!s.balco.trimmed().isEmpty())
         like(QStringLiteral("DESCON.BALCO"), s.balco + QLatin1Char('%'));
-    return {terms.join(QStringLiteral(" AND ")), params};
+    return where;
 }
 
-SqlCondition bankAccountStatement(const BankAccountSearch &search)
+db::Sql bankAccountStatement(const BankAccountSearch &search)
 {
-    SqlCondition where = bankAccountConditions(search);
-    SqlCondition out {QStringLiteral("SELECT * FROM DESCON "), {}};
+    const db::Sql where = bankAccountConditions(search);
+    db::Sql out(QStringLiteral("SELECT * FROM DESCON "));
     if (!where.isEmpty())
-        out.append(QStringLiteral(" WHERE ") + where.sql, where.params);
+        out.add(QStringLiteral(" WHERE ")).add(where);
     return out;
 }
 
 std::vector<db::Row> searchBankAccounts(db::Connection &connection, const BankAccountSearch &search)
 {
-    const SqlCondition st = bankAccountStatement(search);
+    const db::Sql st = bankAccountStatement(search);
     db::Transaction tx = connection.begin();
-    std::vector<db::Row> rows = tx.queryAll(st.sql, st.params);
+    std::vector<db::Row> rows = tx.queryAll(st);
     std::stable_sort(rows.begin(), rows.end(), [](const db::Row &a, const db::Row &b) {
         const QString ra = a.text("RECUR"), rb = b.text("RECUR");
         return ra != rb ? ra < rb : a.text("CONTA") < b.text("CONTA");
@@ -121,48 +121,47 @@ QString missingFundCodeText(const QString &group, const QString &code)
         .arg(group, code);
 }
 
-SqlCondition destinoCondition(DestinoOption option, QString &text)
+db::Sql destinoCondition(DestinoOption option, QString &text)
 {
-    SqlCondition c;
+    db::Sql c;
     switch (option) {
     case DestinoOption::Code:
         if (!text.trimmed().isEmpty()) {
             text = text.trimmed().rightJustified(9, QLatin1Char('0'));
             const QString p = text + QLatin1Char('%');
-            c.append(QStringLiteral(" AND COD LIKE %1 ").arg(likeParameter(p)), {p});
+            c.like(QStringLiteral(" AND COD LIKE "), p, 1, QStringLiteral(" "));
         }
         break;
     case DestinoOption::StartsWith:
-        c.append(QStringLiteral(" AND "));
-        c.append(wordFilter(QStringLiteral("DESTI"), text));
+        c.add(QStringLiteral(" AND "));
+        c.add(wordFilter(QStringLiteral("DESTI"), text));
         break;
     case DestinoOption::Contains:
-        c.append(QStringLiteral(" AND "));
-        c.append(wordFilter(QStringLiteral("DESTI"), QLatin1Char(';') + text));
+        c.add(QStringLiteral(" AND "));
+        c.add(wordFilter(QStringLiteral("DESTI"), QLatin1Char(';') + text));
         break;
     }
     return c;
 }
 
-SqlCondition destinoStatement(DestinoOption option, QString &text)
+db::Sql destinoStatement(DestinoOption option, QString &text)
 {
-    SqlCondition s {QStringLiteral("SELECT DESTINO.COD AS CODIGO, DESTINO.DESTI AS DESCRICAO, "
-                                   "DESTINO.RESP, DESTINO.EMPRESA, TABEMPRESA.NOME FROM DESTINO "
-                                   "INNER JOIN TABEMPRESA ON TABEMPRESA.EMPRESA = DESTINO.EMPRESA "
-                                   "WHERE DESTINO.COD IS NOT NULL"),
-        {}};
-    s.append(destinoCondition(option, text));
-    s.append(QStringLiteral(" ORDER BY COD "));
+    db::Sql s {QStringLiteral("SELECT DESTINO.COD AS CODIGO, DESTINO.DESTI AS DESCRICAO, "
+                              "DESTINO.RESP, DESTINO.EMPRESA, TABEMPRESA.NOME FROM DESTINO "
+                              "INNER JOIN TABEMPRESA ON TABEMPRESA.EMPRESA = DESTINO.EMPRESA "
+                              "WHERE DESTINO.COD IS NOT NULL")};
+    s.add(destinoCondition(option, text));
+    s.add(QStringLiteral(" ORDER BY COD "));
     return s;
 }
 
 std::vector<DestinoRow> searchDestinos(
     db::Connection &connection, DestinoOption option, QString &text)
 {
-    const SqlCondition st = destinoStatement(option, text);
+    const db::Sql st = destinoStatement(option, text);
     db::Transaction tx = connection.begin();
     std::vector<DestinoRow> out;
-    db::Cursor c = tx.query(st.sql, st.params);
+    db::Cursor c = tx.query(st);
     while (c.next())
         out.push_back({c.text("CODIGO"), c.text("DESCRICAO"), c.text("RESP"), c.text("EMPRESA"),
             c.text("NOME")});

@@ -40,9 +40,9 @@ constexpr int kMaxCheckedTypes = 15;
 
 // The WHERE part of a search (empty when nothing restricts it). The entity is compared with
 // "=": the column is a number.
-SqlCondition bankAccountConditions(const BankAccountSearch &search);
+db::Sql bankAccountConditions(const BankAccountSearch &search);
 // "SELECT * FROM DESCON" + " WHERE " + the conditions joined by " AND ".
-SqlCondition bankAccountStatement(const BankAccountSearch &search);
+db::Sql bankAccountStatement(const BankAccountSearch &search);
 // Runs the search; the rows come ordered by RECUR (then CONTA).
 std::vector<db::Row> searchBankAccounts(
     db::Connection &connection, const BankAccountSearch &search);
@@ -60,8 +60,8 @@ enum class DestinoOption { Code = 0, StartsWith = 1, Contains = 2 };
 
 // The search condition of an option. For Code, `text` is padded on the left with "0" to nine
 // characters (the edit shows it so) unless it is blank.
-SqlCondition destinoCondition(DestinoOption option, QString &text);
-SqlCondition destinoStatement(DestinoOption option, QString &text);
+db::Sql destinoCondition(DestinoOption option, QString &text);
+db::Sql destinoStatement(DestinoOption option, QString &text);
 
 struct DestinoRow
 {

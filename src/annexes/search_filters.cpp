@@ -2,12 +2,6 @@
 
 namespace mirax::annexes {
 
-void SqlCondition::append(const QString &text, const std::vector<db::Param> &values)
-{
-    sql += text;
-    params.insert(params.end(), values.begin(), values.end());
-}
-
 QStringList wordFilterPatterns(const QString &text)
 {
     const QStringList pieces = text.split(QLatin1Char(';'));
@@ -21,34 +15,34 @@ QStringList wordFilterPatterns(const QString &text)
     return patterns;
 }
 
-SqlCondition wordFilter(const QString &column, const QString &text)
+db::Sql wordFilter(const QString &column, const QString &text)
 {
-    SqlCondition c;
+    db::Sql c;
     const QStringList patterns = wordFilterPatterns(text);
     for (int i = 0; i < patterns.size(); ++i) {
         if (i > 0)
-            c.sql += QStringLiteral(" AND ");
-        c.append(QStringLiteral(" (Upper(%1) like %2)").arg(column, likeParameter(patterns[i])),
-            {patterns[i]});
+            c.add(QStringLiteral(" AND "));
+        c.like(
+            QStringLiteral(" (Upper(%1) like ").arg(column), patterns[i], 1, QStringLiteral(")"));
     }
     return c;
 }
 
-SqlCondition checkedItemsFilter(const QString &column, const QStringList &checkedEntries)
+db::Sql checkedItemsFilter(const QString &column, const QStringList &checkedEntries)
 {
-    SqlCondition c;
+    db::Sql c;
     if (checkedEntries.isEmpty())
         return c;
-    QStringList terms;
-    for (const QString &entry : checkedEntries) {
-        if (entry.isEmpty()) {
-            terms << QStringLiteral(" %1 IS NULL").arg(column);
-        } else {
-            terms << QStringLiteral(" %1 = ?").arg(column);
-            c.params.push_back(entry);
-        }
+    c.add(QStringLiteral("("));
+    for (int i = 0; i < checkedEntries.size(); ++i) {
+        if (i > 0)
+            c.add(QStringLiteral(" or "));
+        if (checkedEntries[i].isEmpty())
+            c.add(QStringLiteral(" %1 IS NULL").arg(column));
+        else
+            c.bind(QStringLiteral(" %1 = ").arg(column), checkedEntries[i]);
     }
-    c.sql = QStringLiteral("(") + terms.join(QStringLiteral(" or ")) + QStringLiteral(")");
+    c.add(QStringLiteral(")"));
     return c;
 }
 

@@ -4,7 +4,7 @@
 // checked-items filter (one term per checked entry of a check list). What the user typed
 // reaches SQL only as bound parameters.
 
-#include "base/db/database.h"
+#include "base/db/sql.h"
 #include "base/sql_like.h"
 
 #include <QString>
@@ -14,28 +14,16 @@
 
 namespace mirax::annexes {
 
-// A piece of a WHERE clause with the values of its "?" in order.
-struct SqlCondition
-{
-    QString sql;
-    std::vector<db::Param> params;
-
-    bool isEmpty() const { return sql.isEmpty(); }
-    // Appends another condition's text and parameters.
-    void append(const QString &text, const std::vector<db::Param> &values = {});
-    void append(const SqlCondition &other) { append(other.sql, other.params); }
-};
-
 // The patterns of the word filter for a text: split at every ";"; a piece that ends at a ";"
 // is trimmed, the last piece is taken as typed; the first becomes UPPER + "%", the others
 // "%" + UPPER + "%".
 QStringList wordFilterPatterns(const QString &text);
 
 // The word filter on column expression `column`: " (Upper(C) like ?)" terms joined by " AND ".
-SqlCondition wordFilter(const QString &column, const QString &text);
+db::Sql wordFilter(const QString &column, const QString &text);
 
 // The checked-items filter: "( C IS NULL or  C = ?)" over the checked entries in list order;
 // empty when none is checked.
-SqlCondition checkedItemsFilter(const QString &column, const QStringList &checkedEntries);
+db::Sql checkedItemsFilter(const QString &column, const QStringList &checkedEntries);
 
 } // namespace mirax::annexes

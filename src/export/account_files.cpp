@@ -1,6 +1,7 @@
 // Files 7-13: bank accounts, code relationships, revenue forecast, budget updates, decrees.
 #include "export/account_files.h"
 
+#include "base/sql_like.h"
 #include "export/field_format.h"
 #include "export/sagres_file.h"
 
@@ -43,15 +44,15 @@ constexpr int kBalcoLength = 6;
 void writeCadastroContas(FileContext &ctx)
 {
     const RunValues &run = ctx.run();
-    Query q(QStringLiteral("SELECT  DESCON.CONTA, DESCON.BANCO, DESCON.AGENCIA, DESCON.RECUR, "
-                           "DESCON.BALCO, DESCON.EMPRESA,  DESCON.CONTAC  FROM DESCON "));
+    db::Sql q(QStringLiteral("SELECT  DESCON.CONTA, DESCON.BANCO, DESCON.AGENCIA, DESCON.RECUR, "
+                             "DESCON.BALCO, DESCON.EMPRESA,  DESCON.CONTAC  FROM DESCON "));
     if (run.january())
         q.add(QStringLiteral(" WHERE DESCON.BALCO NOT LIKE '3111%' "));
     else
         q.add(QStringLiteral(" WHERE DESCON.BALCO NOT LIKE '3111%'  AND (DESCON.DT_INSERIR >= ? "
                              "AND DESCON.DT_INSERIR<= ?)"),
             {run.start, run.end});
-    q.entity(run, QStringLiteral(" AND DESCON.EMPRESA = "));
+    q.add(run.entityTerm(QStringLiteral(" AND DESCON.EMPRESA = ")));
     // By account, whatever plan the engine picks.
     q.add(QStringLiteral(" ORDER BY DESCON.CONTA"));
     const QString solution
@@ -91,7 +92,7 @@ QString stopMessage(const QString &what, const QString &menuItem)
         + menuItem + kStopTail;
 }
 
-qint64 count(FileContext &ctx, const Query &q)
+qint64 count(FileContext &ctx, const db::Sql &q)
 {
     const auto row = ctx.firstRow(q);
     return row ? row->integer(0) : 0;
@@ -100,23 +101,24 @@ qint64 count(FileContext &ctx, const Query &q)
 void writeRelacionamentoReceitaOrcamentaria(FileContext &ctx)
 {
     const RunValues &run = ctx.run();
-    Query check(QStringLiteral("SELECT COUNT(*) AS TOT FROM RECEITA_NIVEL(?,?) A   INNER JOIN "
-                               "RECDIS R ON R.FICHA = A.FICHA   WHERE  (A.N6 <> '') "),
+    db::Sql check(QStringLiteral("SELECT COUNT(*) AS TOT FROM RECEITA_NIVEL(?,?) A   INNER JOIN "
+                                 "RECDIS R ON R.FICHA = A.FICHA   WHERE  (A.N6 <> '') "),
         {run.start, run.end});
-    check.entity(run, QStringLiteral(" AND R.EMPRESA = "));
+    check.add(run.entityTerm(QStringLiteral(" AND R.EMPRESA = ")));
     check.add(QStringLiteral(" AND (R.EXP_TCE = 'S')  AND (R.BALCO_TCE IS NULL)"));
     if (count(ctx, check) > 0)
         ctx.stopForMissingRelationship(stopMessage(QStringLiteral("Receita Orçamentária"),
             QStringLiteral("11. Relacionamento Receita Orçamentária")));
 
-    Query q(QStringLiteral(
-                "SELECT SUBSTRING(A.N6 FROM 1 FOR 10) AS N6, SUBSTRING(R.BALCO_TCE FROM 1 FOR 10) "
-                "AS BALCO_TCE, ('111'||SUBSTRING(A.N6 FROM 1 FOR 1)||'0'||SUBSTRING(A.N6 FROM 2 "
-                "FOR 1)) AS CONTAB, SUM(A.ORCADA_INICIAL), R.EXP_TCE, R.EMPRESA       FROM "
-                "RECEITA_NIVEL(?,?) A        INNER JOIN RECDIS R ON R.FICHA = A.FICHA        "
-                "WHERE        A.N6 <> '' "),
+    db::Sql q(
+        QStringLiteral(
+            "SELECT SUBSTRING(A.N6 FROM 1 FOR 10) AS N6, SUBSTRING(R.BALCO_TCE FROM 1 FOR 10) "
+            "AS BALCO_TCE, ('111'||SUBSTRING(A.N6 FROM 1 FOR 1)||'0'||SUBSTRING(A.N6 FROM 2 "
+            "FOR 1)) AS CONTAB, SUM(A.ORCADA_INICIAL), R.EXP_TCE, R.EMPRESA       FROM "
+            "RECEITA_NIVEL(?,?) A        INNER JOIN RECDIS R ON R.FICHA = A.FICHA        "
+            "WHERE        A.N6 <> '' "),
         {run.start, run.end});
-    q.entity(run, QStringLiteral(" AND R.EMPRESA = "));
+    q.add(run.entityTerm(QStringLiteral(" AND R.EMPRESA = ")));
     q.add(QStringLiteral("       GROUP BY 1, 2, 3, 5, 6 "));
 
     db::Statement name = ctx.transaction().prepare(QStringLiteral(
@@ -149,7 +151,7 @@ void writeRelacionamentoReceitaOrcamentaria(FileContext &ctx)
 }
 
 // Files 9 and 10 share their checks and layout.
-void writeExtraRows(FileContext &ctx, const Query &q, const QString &problemPrefix,
+void writeExtraRows(FileContext &ctx, const db::Sql &q, const QString &problemPrefix,
     const QString &codeProblem, const QString &solution)
 {
     ctx.eachRow(q, [&](const db::Row &row) {
@@ -176,24 +178,25 @@ void writeRelacionamentoReceitaExtra(FileContext &ctx)
 {
     const RunValues &run = ctx.run();
     // The revenue code of the transfers with the council goes to the transfer files instead.
-    auto exclusion = [&](Query &q) {
+    auto exclusion = [&](db::Sql &q) {
         if (!run.camRecExtra.isEmpty())
-            q.likePrefix(QStringLiteral(" AND (RECDIS.BALCO NOT LIKE "), run.camRecExtra,
+            q.like(QStringLiteral(" AND (RECDIS.BALCO NOT LIKE "), prefixPattern(run.camRecExtra),
                 kBalcoLength, QStringLiteral(") "));
     };
-    Query check(QStringLiteral("SELECT COUNT(*) AS TOT FROM RECDIS INNER JOIN RECTAB ON "
-                               "RECTAB.CODRE=RECDIS.CODRE WHERE (RECDIS.EXTRA='S') "));
-    check.entity(run, QStringLiteral(" AND RECDIS.EMPRESA = "));
+    db::Sql check(QStringLiteral("SELECT COUNT(*) AS TOT FROM RECDIS INNER JOIN RECTAB ON "
+                                 "RECTAB.CODRE=RECDIS.CODRE WHERE (RECDIS.EXTRA='S') "));
+    check.add(run.entityTerm(QStringLiteral(" AND RECDIS.EMPRESA = ")));
     check.add(QStringLiteral(" AND (RECDIS.EXP_TCE = 'S')  AND (RECDIS.BALCO_TCE IS NULL) "));
     exclusion(check);
     if (count(ctx, check) > 0)
         ctx.stopForMissingRelationship(stopMessage(
             QStringLiteral("Receita Extra"), QStringLiteral("09. Relacionamento Receita Extra")));
 
-    Query q(QStringLiteral("SELECT RECDIS.BALCO_TCE, RECDIS.BALCO, RECDIS.EMPRESA, RECDIS.EXP_TCE "
-                           " FROM RECDIS  INNER JOIN RECTAB ON RECTAB.CODRE=RECDIS.CODRE  WHERE  "
-                           "RECDIS.EXTRA='S' "));
-    q.entity(run, QStringLiteral(" AND RECDIS.EMPRESA = "));
+    db::Sql q(
+        QStringLiteral("SELECT RECDIS.BALCO_TCE, RECDIS.BALCO, RECDIS.EMPRESA, RECDIS.EXP_TCE "
+                       " FROM RECDIS  INNER JOIN RECTAB ON RECTAB.CODRE=RECDIS.CODRE  WHERE  "
+                       "RECDIS.EXTRA='S' "));
+    q.add(run.entityTerm(QStringLiteral(" AND RECDIS.EMPRESA = ")));
     q.add(QStringLiteral(" AND RECDIS.EXP_TCE = 'S' "));
     exclusion(q);
     q.add(QStringLiteral(" GROUP BY  RECDIS.BALCO_TCE, RECDIS.BALCO, RECDIS.EMPRESA, "
@@ -207,26 +210,27 @@ void writeRelacionamentoReceitaExtra(FileContext &ctx)
 void writeRelacionamentoDespesaExtra(FileContext &ctx)
 {
     const RunValues &run = ctx.run();
-    auto exclusion = [&](Query &q) {
+    auto exclusion = [&](db::Sql &q) {
         if (!run.camDepExtra.isEmpty())
-            q.likePrefix(QStringLiteral(" AND (DESDIS.BALCO NOT LIKE "), run.camDepExtra,
+            q.like(QStringLiteral(" AND (DESDIS.BALCO NOT LIKE "), prefixPattern(run.camDepExtra),
                 kBalcoLength, QStringLiteral(") "));
     };
-    Query check(QStringLiteral("SELECT COUNT(*)  AS TOT FROM DESDIS INNER JOIN TABUNIDADE ON "
-                               "TABUNIDADE.CODLO=DESDIS.CODLO WHERE (DESDIS.EXTRA='S')  AND "
-                               "(DESDIS.EXP_TCE = 'S') "));
-    check.entity(run, QStringLiteral(" AND DESDIS.EMPRESA = "));
+    db::Sql check(QStringLiteral("SELECT COUNT(*)  AS TOT FROM DESDIS INNER JOIN TABUNIDADE ON "
+                                 "TABUNIDADE.CODLO=DESDIS.CODLO WHERE (DESDIS.EXTRA='S')  AND "
+                                 "(DESDIS.EXP_TCE = 'S') "));
+    check.add(run.entityTerm(QStringLiteral(" AND DESDIS.EMPRESA = ")));
     exclusion(check);
     check.add(QStringLiteral(" AND (DESDIS.BALCO_TCE IS NULL)"));
     if (count(ctx, check) > 0)
         ctx.stopForMissingRelationship(stopMessage(
             QStringLiteral("Despesa Extra"), QStringLiteral("10. Relacionamento Despesa Extra")));
 
-    Query q(QStringLiteral("SELECT DESDIS.BALCO_TCE, DESDIS.BALCO, DESDIS.EMPRESA, "
-                           "DESDIS.EXP_TCE        FROM DESDIS        INNER JOIN TABUNIDADE ON "
-                           "TABUNIDADE.CODLO=DESDIS.CODLO        WHERE        DESDIS.EXTRA='S' "));
+    db::Sql q(
+        QStringLiteral("SELECT DESDIS.BALCO_TCE, DESDIS.BALCO, DESDIS.EMPRESA, "
+                       "DESDIS.EXP_TCE        FROM DESDIS        INNER JOIN TABUNIDADE ON "
+                       "TABUNIDADE.CODLO=DESDIS.CODLO        WHERE        DESDIS.EXTRA='S' "));
     exclusion(q);
-    q.entity(run, QStringLiteral(" AND DESDIS.EMPRESA = "));
+    q.add(run.entityTerm(QStringLiteral(" AND DESDIS.EMPRESA = ")));
     q.add(QStringLiteral("       GROUP BY DESDIS.BALCO_TCE, DESDIS.BALCO, DESDIS.EMPRESA, "
                          "DESDIS.EXP_TCE"));
     writeExtraRows(ctx, q, QStringLiteral("10. RELACIONAMENTO DESPESA EXTRA"),
@@ -238,11 +242,11 @@ void writeRelacionamentoDespesaExtra(FileContext &ctx)
 void writeReceitaPrevista(FileContext &ctx)
 {
     const RunValues &run = ctx.run();
-    Query q(QStringLiteral("SELECT SUBSTRING(A.N6 FROM 1 FOR 10) AS CODRE, SUM(A.ORCADA_INICIAL) "
-                           "AS TOTOR FROM RECEITA_NIVEL(?,?) A INNER JOIN RECDIS R ON R.FICHA = "
-                           "A.FICHA WHERE  A.N6 <> '' "),
+    db::Sql q(QStringLiteral("SELECT SUBSTRING(A.N6 FROM 1 FOR 10) AS CODRE, SUM(A.ORCADA_INICIAL) "
+                             "AS TOTOR FROM RECEITA_NIVEL(?,?) A INNER JOIN RECDIS R ON R.FICHA = "
+                             "A.FICHA WHERE  A.N6 <> '' "),
         {run.start, run.end});
-    q.entity(run, QStringLiteral(" AND R.EMPRESA = "));
+    q.add(run.entityTerm(QStringLiteral(" AND R.EMPRESA = ")));
     q.add(QStringLiteral(" AND A.ORCADA_INICIAL <> 0 GROUP BY 1"));
     ctx.eachRow(q, [&](const db::Row &row) {
         ctx.writeRecord(
@@ -259,15 +263,15 @@ void writeReceitaPrevista(FileContext &ctx)
 void writeAtualizacaoOrcamentaria(FileContext &ctx)
 {
     const RunValues &run = ctx.run();
-    Query q(QStringLiteral(
-                "SELECT SUBSTRING(C.CODLO FROM 2 FOR 5) AS CODLO, C.FUNCAO, C.SUBFUNCAO, "
-                "C.PROGRAMA, C.PROJATIV, C.CREDITO, B.DECRETO, B.IE, C.CATEGORIA, C.GRUPO, "
-                "C.MODALIDADE, C.ELEMENTO, SUM(COALESCE(B.VALOR,0)) AS VALOR, "
-                "SUM(COALESCE(C.DOTAC,0)) AS DOTAC         FROM DESDIS C         INNER JOIN "
-                "DESALD B ON B.FICHA = C.FICHA         INNER JOIN CADDECRETO D ON D.DECRETO = "
-                "B.DECRETO         WHERE         (B.DTLAN >= ? AND B.DTLAN <= ?) "),
+    db::Sql q(QStringLiteral(
+                  "SELECT SUBSTRING(C.CODLO FROM 2 FOR 5) AS CODLO, C.FUNCAO, C.SUBFUNCAO, "
+                  "C.PROGRAMA, C.PROJATIV, C.CREDITO, B.DECRETO, B.IE, C.CATEGORIA, C.GRUPO, "
+                  "C.MODALIDADE, C.ELEMENTO, SUM(COALESCE(B.VALOR,0)) AS VALOR, "
+                  "SUM(COALESCE(C.DOTAC,0)) AS DOTAC         FROM DESDIS C         INNER JOIN "
+                  "DESALD B ON B.FICHA = C.FICHA         INNER JOIN CADDECRETO D ON D.DECRETO = "
+                  "B.DECRETO         WHERE         (B.DTLAN >= ? AND B.DTLAN <= ?) "),
         {run.start, run.end});
-    q.entity(run, QStringLiteral(" AND (C.EMPRESA = "), QStringLiteral(")"));
+    q.add(run.entityTerm(QStringLiteral(" AND (C.EMPRESA = "), QStringLiteral(")")));
     q.add(QStringLiteral(
         "        GROUP BY SUBSTRING(C.CODLO FROM 2 FOR 5), C.FUNCAO, C.SUBFUNCAO, C.PROGRAMA, "
         "C.PROJATIV, C.CREDITO,                  B.DECRETO, B.IE, C.CATEGORIA, C.GRUPO, "
@@ -313,8 +317,8 @@ void writeAtualizacaoOrcamentaria(FileContext &ctx)
 void writeDecretos(FileContext &ctx)
 {
     const RunValues &run = ctx.run();
-    const Query q(QStringLiteral("SELECT DECRETO, LEI FROM CADDECRETO WHERE (DTLAN >= ? AND "
-                                 "DTLAN <= ?) ORDER BY DECRETO"),
+    const db::Sql q(QStringLiteral("SELECT DECRETO, LEI FROM CADDECRETO WHERE (DTLAN >= ? AND "
+                                   "DTLAN <= ?) ORDER BY DECRETO"),
         {run.start, run.end});
     ctx.eachRow(q, [&](const db::Row &row) {
         const QString decreto = row.text(QStringLiteral("DECRETO"));

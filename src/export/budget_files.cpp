@@ -35,7 +35,7 @@ namespace {
 
 // Registry files send the whole registry in January and only the rows inserted during the
 // month otherwise.
-void registryCondition(Query &q, const RunValues &run, const QString &column)
+void registryCondition(db::Sql &q, const RunValues &run, const QString &column)
 {
     if (run.january())
         return;
@@ -53,7 +53,7 @@ QString numberOfYear(const QString &number, const RunValues &run)
 void writeOrcamento(FileContext &ctx)
 {
     const RunValues &run = ctx.run();
-    const auto rows = ctx.rows(Query(QStringLiteral(
+    const auto rows = ctx.rows(db::Sql(QStringLiteral(
         "SELECT P.LEI, P.DTAPROV AS DTVIGENCIA_PPA, (SELECT P.LEI FROM PPA_CADASTRO P WHERE "
         "P.TIPO_LANC = 'NV' AND P.MODULO = 'LDO')  AS LEI_LDO, (SELECT P.DTAPROV FROM "
         "PPA_CADASTRO P WHERE P.TIPO_LANC = 'NV' AND P.MODULO = 'LDO') AS DTVIGENCIA_LDO FROM "
@@ -97,9 +97,9 @@ void writeOrcamento(FileContext &ctx)
 void writeUnidadeOrcamentaria(FileContext &ctx)
 {
     const RunValues &run = ctx.run();
-    Query q(QStringLiteral("SELECT DISTINCT SUBSTRING(TABUNIDADE.CODLO FROM 2 FOR 5) AS CODLO, "
-                           "TABUNIDADE.NOME FROM TABUNIDADE LEFT JOIN DESORC ON DESORC.CODLO = "
-                           "TABUNIDADE.CODLO "));
+    db::Sql q(QStringLiteral("SELECT DISTINCT SUBSTRING(TABUNIDADE.CODLO FROM 2 FOR 5) AS CODLO, "
+                             "TABUNIDADE.NOME FROM TABUNIDADE LEFT JOIN DESORC ON DESORC.CODLO = "
+                             "TABUNIDADE.CODLO "));
     registryCondition(q, run, QStringLiteral("TABUNIDADE.DT_INSERIR"));
     const QString solution
         = QStringLiteral("INFORME NO MODULO CONTAS MENU CADASTRO AUXILIARES, TABELA DA DESPESA");
@@ -131,8 +131,8 @@ void writeUnidadeOrcamentaria(FileContext &ctx)
 void writeProgramas(FileContext &ctx)
 {
     const RunValues &run = ctx.run();
-    Query q(QStringLiteral("SELECT DISTINCT A.PROGRAMA, A.NOME, B.OBJETIVOS FROM TABPROGRAMA A "
-                           "LEFT JOIN PPATABPROGRAMAS B ON B.PROGRAMA = A.PROGRAMA "));
+    db::Sql q(QStringLiteral("SELECT DISTINCT A.PROGRAMA, A.NOME, B.OBJETIVOS FROM TABPROGRAMA A "
+                             "LEFT JOIN PPATABPROGRAMAS B ON B.PROGRAMA = A.PROGRAMA "));
     registryCondition(q, run, QStringLiteral("A.DT_INSERIR"));
     ctx.eachRow(q, [&](const db::Row &row) {
         const QString programa = row.text(QStringLiteral("PROGRAMA"));
@@ -157,7 +157,7 @@ void writeProgramas(FileContext &ctx)
 void writeAcao(FileContext &ctx)
 {
     const RunValues &run = ctx.run();
-    Query q(QStringLiteral(
+    db::Sql q(QStringLiteral(
         "SELECT DISTINCT TABPROJATIV.PROJATIV, TABPROJATIV.NOME,  SUBSTRING(TABPROJATIV.PROJATIV "
         "FROM 1 FOR 1) AS TIPO  FROM TABPROJATIV  LEFT JOIN DESORC ON DESORC.PROJATIV = "
         "TABPROJATIV.PROJATIV "));
@@ -186,7 +186,7 @@ void writeAcao(FileContext &ctx)
 void writeDotacao(FileContext &ctx)
 {
     const RunValues &run = ctx.run();
-    Query q(QStringLiteral(
+    db::Sql q(QStringLiteral(
         "SELECT SUBSTRING(D.CODLO FROM 2 FOR 5) AS CODLO, D.FUNCAO, D.SUBFUNCAO, D.PROGRAMA, "
         "D.PROJATIV,        D.CATEGORIA, D.GRUPO, D.MODALIDADE, D.ELEMENTO,        "
         "SUM(COALESCE(D.DOTAC,0)) AS DOTAC       FROM DESDIS D "));
@@ -223,7 +223,7 @@ void writeDotacao(FileContext &ctx)
 void writeElencoContaContabil(FileContext &ctx)
 {
     const RunValues &run = ctx.run();
-    const Query q = chartOfAccountsQuery(run);
+    const db::Sql q = chartOfAccountsQuery(run);
     const QString solution = QStringLiteral("INFORME NO MODULO DIARIO/RAZAO MENU PLANO DE CONTAS");
     ctx.eachRow(q, [&](const db::Row &row) {
         const QString balco = row.text(QStringLiteral("BALCO"));
@@ -281,9 +281,9 @@ void writeElencoContaContabil(FileContext &ctx)
 
 // No column comes from the journal: a LEFT JOIN to CONDIA under DISTINCT only multiplied the
 // rows that DISTINCT then removed, reading every journal line of the account for nothing.
-Query chartOfAccountsQuery(const RunValues &run)
+db::Sql chartOfAccountsQuery(const RunValues &run)
 {
-    Query q(QStringLiteral(
+    db::Sql q(QStringLiteral(
         "SELECT DISTINCT CONPLA_ORBE.BALCO, CONPLA_ORBE.TITCO, CONPLA_ORBE.D_C,        "
         "SUBSTRING(CONPLA_ORBE.BALCO FROM 5 FOR 2) AS ESCRITURADA,        "
         "SUBSTRING(CONPLA_ORBE.BALCO FROM 1 FOR 1) AS CONTABIL,        CONPLA_FUNCAO.FUNCAO, "

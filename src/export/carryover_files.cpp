@@ -12,7 +12,7 @@ namespace {
 void writeRestosInscritos(FileContext &ctx)
 {
     const RunValues &run = ctx.run();
-    Query q(QStringLiteral(
+    db::Sql q(QStringLiteral(
         "SELECT SUBSTRING(A.CODLO_ANT FROM 2 FOR 5) AS CODLO,  SUBSTRING(A.CFPRO_ANT FROM 1 FOR "
         "2) AS FUNCAO,  SUBSTRING(A.CFPRO_ANT FROM 4 FOR 3) AS SUBFUNCAO,  SUBSTRING(A.CFPRO_ANT "
         "FROM 8 FOR 4) AS PROGRAMA,  SUBSTRING(A.CFPRO_ANT FROM 13 FOR 4) AS PROJATIV,  "
@@ -26,7 +26,7 @@ void writeRestosInscritos(FileContext &ctx)
     // In January every carried-over commitment is sent, later only those dated in the month.
     if (!run.january())
         q.add(QStringLiteral(" AND (A.DATAE >= ? AND A.DATAE<= ?) "), {run.start, run.end});
-    q.entity(run, QStringLiteral("AND B.EMPRESA = "));
+    q.add(run.entityTerm(QStringLiteral("AND B.EMPRESA = ")));
     // By commitment number, then key, whatever plan the engine picks.
     q.add(QStringLiteral(" ORDER BY A.NEMPG, A.PKEMP"));
 
@@ -84,15 +84,15 @@ void writeRestosInscritos(FileContext &ctx)
 void writeCancelamentoRestos(FileContext &ctx)
 {
     const RunValues &run = ctx.run();
-    Query q(QStringLiteral(
-                "SELECT     SUBSTRING(A.CODLO_ANT FROM 2 FOR 5) AS CODLO,     (SELECT D.NEMPG "
-                "FROM DESPES D WHERE D.PKEMP = A.PKEMPA) AS NUMEST,     (SELECT D.DATAE FROM "
-                "DESPES D WHERE D.PKEMP = A.PKEMPA) AS DATAE,     (SELECT D.DTLIQ FROM DESPES D "
-                "WHERE D.PKEMP = A.PKEMPA) AS DTLIQ,     A.NEMPG, A.DATAE AS DATAEST, A.VADEM, "
-                "A.PRODU, A.DTLIQ AS DTLIQEST  FROM DESPES A  INNER JOIN DESDIS B ON B.FICHA = "
-                "A.FICHA  WHERE A.VADEM < 0  AND (A.DATAE >= ? AND A.DATAE <= ?)"),
+    db::Sql q(QStringLiteral(
+                  "SELECT     SUBSTRING(A.CODLO_ANT FROM 2 FOR 5) AS CODLO,     (SELECT D.NEMPG "
+                  "FROM DESPES D WHERE D.PKEMP = A.PKEMPA) AS NUMEST,     (SELECT D.DATAE FROM "
+                  "DESPES D WHERE D.PKEMP = A.PKEMPA) AS DATAE,     (SELECT D.DTLIQ FROM DESPES D "
+                  "WHERE D.PKEMP = A.PKEMPA) AS DTLIQ,     A.NEMPG, A.DATAE AS DATAEST, A.VADEM, "
+                  "A.PRODU, A.DTLIQ AS DTLIQEST  FROM DESPES A  INNER JOIN DESDIS B ON B.FICHA = "
+                  "A.FICHA  WHERE A.VADEM < 0  AND (A.DATAE >= ? AND A.DATAE <= ?)"),
         {run.start, run.end});
-    q.entity(run, QStringLiteral("AND B.EMPRESA = "));
+    q.add(run.entityTerm(QStringLiteral("AND B.EMPRESA = ")));
     q.add(QStringLiteral(" AND B.BALCO LIKE '3211%' "));
     // By reversal number, then key, whatever plan the engine picks.
     q.add(QStringLiteral(" ORDER BY A.NEMPG, A.PKEMP"));
@@ -115,7 +115,7 @@ void writeCancelamentoRestos(FileContext &ctx)
 
 void writePagamentosRestos(FileContext &ctx)
 {
-    const Query q = carryoverPaymentsQuery(ctx.run());
+    const db::Sql q = carryoverPaymentsQuery(ctx.run());
 
     ctx.eachRow(q, [&](const db::Row &row) {
         Record rec;
@@ -142,13 +142,14 @@ void writePagamentosRestos(FileContext &ctx)
 void writeRetencaoRestos(FileContext &ctx)
 {
     const RunValues &run = ctx.run();
-    Query q(QStringLiteral(
-                "SELECT SUBSTRING(B.CODLO_ANT FROM 2 FOR 5) AS CODLO, B.NEMPG, A.PKEMP, "
-                "B.DATAE, SUM(A.VAREC) AS VAREC        FROM RECEIT A        INNER JOIN DESPES B "
-                "ON B.PKEMP = A.PKEMP        LEFT JOIN DESDIS C ON C.FICHA = B.FICHA        LEFT "
-                "JOIN RECDIS D ON D.FICHA = A.FICHA        WHERE (A.DTLAN >= ? AND A.DTLAN <= ?)"),
+    db::Sql q(
+        QStringLiteral(
+            "SELECT SUBSTRING(B.CODLO_ANT FROM 2 FOR 5) AS CODLO, B.NEMPG, A.PKEMP, "
+            "B.DATAE, SUM(A.VAREC) AS VAREC        FROM RECEIT A        INNER JOIN DESPES B "
+            "ON B.PKEMP = A.PKEMP        LEFT JOIN DESDIS C ON C.FICHA = B.FICHA        LEFT "
+            "JOIN RECDIS D ON D.FICHA = A.FICHA        WHERE (A.DTLAN >= ? AND A.DTLAN <= ?)"),
         {run.start, run.end});
-    q.entity(run, QStringLiteral(" AND C.EMPRESA =  "));
+    q.add(run.entityTerm(QStringLiteral(" AND C.EMPRESA =  ")));
     q.add(QStringLiteral("       AND C.BALCO LIKE  '3211%' "
                          "       GROUP BY SUBSTRING(B.CODLO_ANT FROM 2 FOR 5), B.NEMPG, A.PKEMP, "
                          "B.DATAE"));
@@ -192,7 +193,7 @@ void writeRetencaoRestos(FileContext &ctx)
 
 } // namespace
 
-Query carryoverPaymentsQuery(const RunValues &run)
+db::Sql carryoverPaymentsQuery(const RunValues &run)
 {
     // The payment's document, lowest key first (see Pagamentos.txt).
     const QString document = QStringLiteral(
@@ -208,17 +209,17 @@ Query carryoverPaymentsQuery(const RunValues &run)
     // (C), commitments and splits, each account then found by its key: "|| ''" keeps the engine
     // from walking every account's payments of the month first. Splits with the same number
     // and ID come in the order of their payment order and item, whatever the plan.
-    Query q(QStringLiteral("SELECT SUBSTRING(B.CODLO_ANT FROM 2 FOR 5) AS CODLO, A.NEMPG, A.ID, "
-                           "A.DTLAN, A.VALOR, CASE WHEN D.BALCO LIKE '3111%' THEN "
-                           "CAST('000000000000' AS VARCHAR(12)) ELSE A.CONTA END AS CONTA, "
-                           "A.CHEQN, B.DATAE, ")
+    db::Sql q(QStringLiteral("SELECT SUBSTRING(B.CODLO_ANT FROM 2 FOR 5) AS CODLO, A.NEMPG, A.ID, "
+                             "A.DTLAN, A.VALOR, CASE WHEN D.BALCO LIKE '3111%' THEN "
+                             "CAST('000000000000' AS VARCHAR(12)) ELSE A.CONTA END AS CONTA, "
+                             "A.CHEQN, B.DATAE, ")
             + document
             + QStringLiteral(" FROM RATEIO_PAGAMENTO A INNER JOIN DESPES B ON B.PKEMP = A.PKEMP "
                              "INNER JOIN DESDIS C ON C.FICHA = B.FICHA INNER JOIN DESCON D ON "
                              "D.CONTA = A.CONTA || '' WHERE C.EXTRA = 'S' AND (A.DTLAN >= ? AND "
                              "A.DTLAN <= ?)"),
         {run.start, run.end});
-    q.entity(run, QStringLiteral(" AND C.EMPRESA = "));
+    q.add(run.entityTerm(QStringLiteral(" AND C.EMPRESA = ")));
     q.add(QStringLiteral(" AND C.BALCO LIKE '3211%' AND D.BALCO IS NOT NULL "
                          "ORDER BY 2, 3, A.ORDPG, A.ITEM, D.BALCO"));
     return q;

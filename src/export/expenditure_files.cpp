@@ -18,14 +18,14 @@ const char *const kFirstSubDocument
 void writeEmpenhos(FileContext &ctx)
 {
     const RunValues &run = ctx.run();
-    Query q(QStringLiteral(
+    db::Sql q(QStringLiteral(
         "SELECT  SUBSTRING(B.CODLO FROM 2 FOR 5) AS CODLO, B.FUNCAO, B.SUBFUNCAO, B.PROGRAMA, "
         "B.PROJATIV,  A.CATEGORIA, A.GRUPO, A.MODALIDADE, A.ELEMENTO, A.DESDOBRO,  A.LICIT, "
         "A.NUMLIC, A.NEMPG, A.TPEM, A.DATAE, A.VADEM,  C.INSMF, A.PRODU, O.NUMERO, O.ANO, "
         "C.CODIF  FROM DESPES A  INNER JOIN DESDIS B ON B.FICHA = A.FICHA  INNER JOIN DESFOR C "
         "ON C.CODIF = A.CODIF  LEFT JOIN CADOBRA O ON O.SEQUENCIAL = A.CODOBRA  WHERE  "
         "A.VADEM > 0 AND B.EXTRA = 'N'"));
-    q.entity(run, QStringLiteral(" AND B.EMPRESA = "));
+    q.add(run.entityTerm(QStringLiteral(" AND B.EMPRESA = ")));
     q.add(QStringLiteral(" AND (A.DATAE >= ? AND A.DATAE <= ?)"), {run.start, run.end});
     // Commitment number, then key: equal numbers (one per entity) keep one order whatever
     // plan the engine picks.
@@ -75,12 +75,12 @@ void writeEmpenhos(FileContext &ctx)
 void writeEstorno(FileContext &ctx)
 {
     const RunValues &run = ctx.run();
-    Query q(QStringLiteral(
+    db::Sql q(QStringLiteral(
         "SELECT SUBSTRING(B.CODLO FROM 2 FOR 5) AS CODLO, (SELECT D.NEMPG FROM DESPES D WHERE "
         "D.PKEMP = A.PKEMPA) AS NUMEST,  A.NEMPG, A.DATAE, A.VADEM, A.PRODU, A.DTLIQ   FROM "
         "DESPES A  INNER JOIN DESDIS B ON B.FICHA = A.FICHA  INNER JOIN DESFOR C ON C.CODIF = "
         "A.CODIF  WHERE  A.VADEM < 0 AND B.EXTRA = 'N' "));
-    q.entity(run, QStringLiteral(" AND B.EMPRESA = "));
+    q.add(run.entityTerm(QStringLiteral(" AND B.EMPRESA = ")));
     q.add(QStringLiteral(" AND (A.DATAE >= ? AND A.DATAE <= ?)"), {run.start, run.end});
     // Without an order the records would follow the engine's plan, which changes with the
     // index statistics: by reversal number, then key.
@@ -105,13 +105,13 @@ void writeEstorno(FileContext &ctx)
 void writeLiquidacao(FileContext &ctx)
 {
     const RunValues &run = ctx.run();
-    Query q(QStringLiteral(
-                "SELECT SUBSTRING(B.CODLO FROM 2 FOR 5) AS CODLO, P.NEMPG, A.DATAE, SUM(A.VADEM) "
-                "AS VADEM FROM VIEWLIQ A INNER JOIN DESPES P ON P.PKEMP = A.PKEMP INNER JOIN "
-                "DESDIS B ON B.FICHA = P.FICHA INNER JOIN DESFOR C ON C.CODIF = P.CODIF WHERE "
-                "(A.DATAE >= ? AND A.DATAE <= ?)"),
+    db::Sql q(QStringLiteral(
+                  "SELECT SUBSTRING(B.CODLO FROM 2 FOR 5) AS CODLO, P.NEMPG, A.DATAE, SUM(A.VADEM) "
+                  "AS VADEM FROM VIEWLIQ A INNER JOIN DESPES P ON P.PKEMP = A.PKEMP INNER JOIN "
+                  "DESDIS B ON B.FICHA = P.FICHA INNER JOIN DESFOR C ON C.CODIF = P.CODIF WHERE "
+                  "(A.DATAE >= ? AND A.DATAE <= ?)"),
         {run.start, run.end});
-    q.entity(run, QStringLiteral(" AND B.EMPRESA = "));
+    q.add(run.entityTerm(QStringLiteral(" AND B.EMPRESA = ")));
     q.add(QStringLiteral(" AND B.EXTRA = 'N'  AND A.VADEM > 0  AND C.INSMF <> ''  GROUP BY "
                          "SUBSTRING(B.CODLO FROM 2 FOR 5), P.NEMPG, A.DATAE"));
 
@@ -134,10 +134,10 @@ void writePagamentos(FileContext &ctx)
     const QString firstDocument = QLatin1String(kFirstDocument);
     const QString firstSubDocument = QLatin1String(kFirstSubDocument);
     // Bank accounts with their own account, then cash accounts with twelve zeros.
-    Query q(QStringLiteral("SELECT  A.ID, A.ORDPG, A.ITEM, A.PKEMP, A.NEMPG, A.NUMSUB, A.DESCO, "
-                           "A.ANULA, A.CONTA,  A.CHEQN, A.VALOR, A.DTLAN, A.EMPRESA, "
-                           "SUBSTRING(C.CODLO FROM 2 FOR 5) AS CODLO, E.BALCO, E.EMPRESA,  CASE "
-                           "WHEN    A.NUMSUB = 0 THEN      ")
+    db::Sql q(QStringLiteral("SELECT  A.ID, A.ORDPG, A.ITEM, A.PKEMP, A.NEMPG, A.NUMSUB, A.DESCO, "
+                             "A.ANULA, A.CONTA,  A.CHEQN, A.VALOR, A.DTLAN, A.EMPRESA, "
+                             "SUBSTRING(C.CODLO FROM 2 FOR 5) AS CODLO, E.BALCO, E.EMPRESA,  CASE "
+                             "WHEN    A.NUMSUB = 0 THEN      ")
             + firstDocument + QStringLiteral("    ELSE      ") + firstSubDocument
             + QStringLiteral(
                 "  END AS NRNOTA, G.VINCODIGO_TCE  FROM RATEIO_PAGAMENTO A         INNER JOIN "
@@ -146,7 +146,7 @@ void writePagamentos(FileContext &ctx)
                 "E.CONTA = A.CONTA         INNER JOIN VINCODIGO G ON B.VINGRUPO = G.VINGRUPO AND "
                 "B.VINCODIGO = G.VINCODIGO  WHERE (A.DTLAN >= ? AND A.DTLAN <= ?)"),
         {run.start, run.end});
-    q.entity(run, QStringLiteral("AND C.EMPRESA = "));
+    q.add(run.entityTerm(QStringLiteral("AND C.EMPRESA = ")));
     q.add(QStringLiteral(" AND C.EXTRA = 'N' "
                          " AND B.VADEM > 0 "
                          " AND NOT E.BALCO LIKE '3111%' "));
@@ -175,7 +175,7 @@ void writePagamentos(FileContext &ctx)
                              "B.VINCODIGO = G.VINCODIGO "
                              " WHERE (A.DTLAN >= ? AND A.DTLAN <= ?)"),
         {run.start, run.end});
-    q.entity(run, QStringLiteral("AND C.EMPRESA = "));
+    q.add(run.entityTerm(QStringLiteral("AND C.EMPRESA = ")));
     // By commitment number, then by split, so equal numbers always come in the same order.
     q.add(QStringLiteral(" AND C.EXTRA = 'N' "
                          " AND B.VADEM > 0  "
@@ -211,13 +211,13 @@ void writeRetencao(FileContext &ctx)
     const RunValues &run = ctx.run();
     // The retention kind comes from the retention entry's own revenue appropriation (A.FICHA),
     // not from the commitment's expense appropriation, which has nothing to do with RECDIS.
-    Query q(QStringLiteral("SELECT SUBSTRING(C.CODLO FROM 2 FOR 5) AS CODLO, B.NEMPG, A.NUMSUB, "
-                           "A.VAREC, D.CODRE  FROM RECEIT A  INNER JOIN DESPES B ON B.PKEMP = "
-                           "A.PKEMP  INNER JOIN DESFOR E ON E.CODIF = B.CODIF  INNER JOIN DESDIS "
-                           "C ON C.FICHA = B.FICHA  LEFT JOIN RECDIS D ON D.FICHA = A.FICHA  "
-                           "WHERE (A.DTLAN >= ? AND A.DTLAN <= ?)"),
+    db::Sql q(QStringLiteral("SELECT SUBSTRING(C.CODLO FROM 2 FOR 5) AS CODLO, B.NEMPG, A.NUMSUB, "
+                             "A.VAREC, D.CODRE  FROM RECEIT A  INNER JOIN DESPES B ON B.PKEMP = "
+                             "A.PKEMP  INNER JOIN DESFOR E ON E.CODIF = B.CODIF  INNER JOIN DESDIS "
+                             "C ON C.FICHA = B.FICHA  LEFT JOIN RECDIS D ON D.FICHA = A.FICHA  "
+                             "WHERE (A.DTLAN >= ? AND A.DTLAN <= ?)"),
         {run.start, run.end});
-    q.entity(run, QStringLiteral(" AND C.EMPRESA = "));
+    q.add(run.entityTerm(QStringLiteral(" AND C.EMPRESA = ")));
     q.add(QStringLiteral(" AND C.EXTRA = 'N'"));
     // In entry order, whatever plan the engine picks.
     q.add(QStringLiteral(" ORDER BY A.ID"));

@@ -18,14 +18,14 @@ bool isCashAccount(const QString &balco)
 void writeConciliacaoBancaria(FileContext &ctx)
 {
     const RunValues &run = ctx.run();
-    Query q(QStringLiteral("SELECT A.CONTA, A.GRUPO, A.NOME, A.DTLAN, A.CHEQN, (A.CREDI+A.DEBIT) "
-                           "AS VALOR, A.SALDO, B.BALCO  FROM CONCILIA(?) A "
-                           " INNER JOIN DESCON B ON B.CONTA = A.CONTA "
-                           " WHERE GRUPO < 5 "
-                           " AND B.BALCO NOT LIKE '3111%' "
-                           " AND (A.DTLAN >= ? AND A.DTLAN <= ?) "),
+    db::Sql q(QStringLiteral("SELECT A.CONTA, A.GRUPO, A.NOME, A.DTLAN, A.CHEQN, (A.CREDI+A.DEBIT) "
+                             "AS VALOR, A.SALDO, B.BALCO  FROM CONCILIA(?) A "
+                             " INNER JOIN DESCON B ON B.CONTA = A.CONTA "
+                             " WHERE GRUPO < 5 "
+                             " AND B.BALCO NOT LIKE '3111%' "
+                             " AND (A.DTLAN >= ? AND A.DTLAN <= ?) "),
         {run.end, run.start, run.end});
-    q.entity(run, QStringLiteral(" AND B.EMPRESA = "));
+    q.add(run.entityTerm(QStringLiteral(" AND B.EMPRESA = ")));
 
     // The sequence number counts every line read, also the zero lines that are not written.
     int sequence = 0;
@@ -57,16 +57,16 @@ void writeConciliacaoBancaria(FileContext &ctx)
 void writeSaldoInicial(FileContext &ctx)
 {
     const RunValues &run = ctx.run();
-    Query q(QStringLiteral("SELECT A.CONTA, SUM(A.SALDOINICIAL) AS SALDOINICIAL FROM DESCON A   "
-                           "   WHERE   A.BALCO NOT LIKE '3111%' "));
-    q.entity(run, QStringLiteral("     AND A.EMPRESA = "));
+    db::Sql q(QStringLiteral("SELECT A.CONTA, SUM(A.SALDOINICIAL) AS SALDOINICIAL FROM DESCON A   "
+                             "   WHERE   A.BALCO NOT LIKE '3111%' "));
+    q.add(run.entityTerm(QStringLiteral("     AND A.EMPRESA = ")));
     q.add(QStringLiteral("     GROUP BY A.CONTA "
                          "UNION ALL "
                          "SELECT CAST('000000000000' AS VARCHAR(12)), SUM(A.SALDOINICIAL) AS "
                          "SALDOINICIAL FROM DESCON A "
                          "     WHERE "
                          "  A.BALCO LIKE '3111%' "));
-    q.entity(run, QStringLiteral("     AND A.EMPRESA = "));
+    q.add(run.entityTerm(QStringLiteral("     AND A.EMPRESA = ")));
 
     ctx.eachRow(q, [&](const db::Row &row) {
         Record rec;
@@ -147,7 +147,7 @@ void writeLancamentoContabil(FileContext &ctx)
 void writeFornecedores(FileContext &ctx)
 {
     const RunValues &run = ctx.run();
-    const Query q = suppliersQuery(run);
+    const db::Sql q = suppliersQuery(run);
 
     const QString solution
         = QStringLiteral("INFORME NO MODULO CONTAS MENU CADASTROS AUXILIARES, 3-FORNECEDORES");
@@ -186,16 +186,16 @@ void writeFornecedores(FileContext &ctx)
 // movements). The date is compared as an expression so that the engine reaches the movements
 // through the account, whatever the index statistics say; the entity applies to the accounts,
 // never to the movements.
-Query balancesQuery(const RunValues &run, bool cash)
+db::Sql balancesQuery(const RunValues &run, bool cash)
 {
-    Query accounts(cash ? QStringLiteral("SELECT DISTINCT A.CONTA, A.BALCO FROM DESCON A    "
-                                         "WHERE    A.BALCO LIKE '3111%' ")
-                        : QStringLiteral("SELECT DISTINCT A.CONTA, A.BALCO FROM DESCON A    "
-                                         "WHERE    A.BALCO NOT LIKE '3111%' "));
-    accounts.entity(run, QStringLiteral(" AND A.EMPRESA = "));
-    Query q(cash ? QStringLiteral("SELECT A.CONTA, A.BALCO, (SELECT (SUM(B.CREDI)-SUM(B.DEBIT)) ")
-                 : QStringLiteral("SELECT A.CONTA, A.BALCO, (SELECT (COALESCE(SUM(B.CREDI),0)- "
-                                  "COALESCE(SUM(B.DEBIT),0)) "));
+    db::Sql accounts(cash ? QStringLiteral("SELECT DISTINCT A.CONTA, A.BALCO FROM DESCON A    "
+                                           "WHERE    A.BALCO LIKE '3111%' ")
+                          : QStringLiteral("SELECT DISTINCT A.CONTA, A.BALCO FROM DESCON A    "
+                                           "WHERE    A.BALCO NOT LIKE '3111%' "));
+    accounts.add(run.entityTerm(QStringLiteral(" AND A.EMPRESA = ")));
+    db::Sql q(cash ? QStringLiteral("SELECT A.CONTA, A.BALCO, (SELECT (SUM(B.CREDI)-SUM(B.DEBIT)) ")
+                   : QStringLiteral("SELECT A.CONTA, A.BALCO, (SELECT (COALESCE(SUM(B.CREDI),0)- "
+                                    "COALESCE(SUM(B.DEBIT),0)) "));
     q.add(QStringLiteral("FROM ORDCAI B WHERE B.CONTA = A.CONTA AND B.DTLAN + 0 <= ?) AS VALOR "
                          "FROM ("),
         {run.end});
@@ -209,14 +209,15 @@ Query balancesQuery(const RunValues &run, bool cash)
 // one pass over the month: the lines are first reduced to their (entry, kind, account,
 // entity), so the chart is looked up once per account of an entry instead of once per line.
 // The DISTINCT sorts by entry, so the entries up to 405 still come before the others.
-Query journalEntriesQuery(const RunValues &run)
+db::Sql journalEntriesQuery(const RunValues &run)
 {
-    return Query(QStringLiteral("SELECT DISTINCT X.IMP, X.IE FROM (SELECT A.IMP, CASE WHEN A.IMP "
-                                "<= 405 THEN 1 ELSE A.IE END AS IE, A.BALCO, A.EMPRESA FROM "
-                                "CONDIA A WHERE A.DATAE >= ? AND A.DATAE <= ? AND A.IMP IS NOT "
-                                "NULL AND NOT A.BALCO IS NULL GROUP BY 1, 2, 3, 4) X WHERE EXISTS "
-                                "(SELECT 1 FROM CONPLA_ORBE B WHERE B.BALCO = X.BALCO AND "
-                                "B.EMPRESA = X.EMPRESA)"),
+    return db::Sql(
+        QStringLiteral("SELECT DISTINCT X.IMP, X.IE FROM (SELECT A.IMP, CASE WHEN A.IMP "
+                       "<= 405 THEN 1 ELSE A.IE END AS IE, A.BALCO, A.EMPRESA FROM "
+                       "CONDIA A WHERE A.DATAE >= ? AND A.DATAE <= ? AND A.IMP IS NOT "
+                       "NULL AND NOT A.BALCO IS NULL GROUP BY 1, 2, 3, 4) X WHERE EXISTS "
+                       "(SELECT 1 FROM CONPLA_ORBE B WHERE B.BALCO = X.BALCO AND "
+                       "B.EMPRESA = X.EMPRESA)"),
         {run.start, run.end});
 }
 
@@ -224,14 +225,15 @@ Query journalEntriesQuery(const RunValues &run)
 // of the accounts in the chart. The lines are summed first and the sums joined to the chart
 // (one look-up per sum, not per line); a chart row present twice still counts the lines twice,
 // as joining every line did, since the sums are summed again per chart row.
-Query ledgerAmountsQuery(const RunValues &run)
+db::Sql ledgerAmountsQuery(const RunValues &run)
 {
-    return Query(QStringLiteral("SELECT X.IMP, X.BALCO, X.EMPRESA, SUM(X.VALOR) AS VALOR FROM "
-                                "(SELECT A.IMP, A.BALCO, A.EMPRESA, SUM(A.CREDI-A.DEBIT) AS VALOR "
-                                "FROM CONDIA A WHERE A.DATAE >= ? AND A.DATAE <= ? GROUP BY "
-                                "A.IMP, A.BALCO, A.EMPRESA) X INNER JOIN CONPLA_ORBE B ON B.BALCO "
-                                "= X.BALCO AND B.EMPRESA = X.EMPRESA GROUP BY X.IMP, X.BALCO, "
-                                "X.EMPRESA"),
+    return db::Sql(
+        QStringLiteral("SELECT X.IMP, X.BALCO, X.EMPRESA, SUM(X.VALOR) AS VALOR FROM "
+                       "(SELECT A.IMP, A.BALCO, A.EMPRESA, SUM(A.CREDI-A.DEBIT) AS VALOR "
+                       "FROM CONDIA A WHERE A.DATAE >= ? AND A.DATAE <= ? GROUP BY "
+                       "A.IMP, A.BALCO, A.EMPRESA) X INNER JOIN CONPLA_ORBE B ON B.BALCO "
+                       "= X.BALCO AND B.EMPRESA = X.EMPRESA GROUP BY X.IMP, X.BALCO, "
+                       "X.EMPRESA"),
         {run.start, run.end});
 }
 
@@ -240,13 +242,13 @@ Query ledgerAmountsQuery(const RunValues &run)
 // only then joined to DESFOR, so the rows of DESFOR are taken once each instead of once per
 // commitment. The UNION with the bidders of the month removes duplicates and orders the rows
 // as before.
-Query suppliersQuery(const RunValues &run)
+db::Sql suppliersQuery(const RunValues &run)
 {
-    Query q(QStringLiteral("SELECT A.INSMF, A.NOME, A.CODIF FROM (SELECT E.CODIF + 0 AS CODIF "
-                           "FROM DESPES E INNER JOIN DESDIS D ON D.FICHA + 0 = E.FICHA + 0 "
-                           "WHERE E.DATAE <= ? "),
+    db::Sql q(QStringLiteral("SELECT A.INSMF, A.NOME, A.CODIF FROM (SELECT E.CODIF + 0 AS CODIF "
+                             "FROM DESPES E INNER JOIN DESDIS D ON D.FICHA + 0 = E.FICHA + 0 "
+                             "WHERE E.DATAE <= ? "),
         {run.end});
-    q.entity(run, QStringLiteral(" AND D.EMPRESA = "));
+    q.add(run.entityTerm(QStringLiteral(" AND D.EMPRESA = ")));
     q.add(QStringLiteral(" GROUP BY 1) X INNER JOIN DESFOR A ON A.CODIF = X.CODIF"
                          " UNION "
                          "SELECT DISTINCT A.INSMF, A.NOME, A.CODIF"
@@ -257,7 +259,7 @@ Query suppliersQuery(const RunValues &run)
                          "        WHERE"
                          "           (L.DATAHOMO >= ? AND L.DATAHOMO <= ?) "),
         {run.start, run.end});
-    q.entity(run, QStringLiteral(" AND P.EMPRESA = "));
+    q.add(run.entityTerm(QStringLiteral(" AND P.EMPRESA = ")));
     q.add(QStringLiteral(" GROUP BY 1,2,3"));
     return q;
 }

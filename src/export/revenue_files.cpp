@@ -1,6 +1,7 @@
 // Files 19-23: budget revenue, extra-budget receipts and payments, and the transfers with the
 // legislative chamber. The chamber's ledger prefixes (CAM_REC_EXTRA, CAM_DEP_EXTRA) split the
 // extra-budget movements: an account under the prefix goes to the transfer file only.
+#include "base/sql_like.h"
 #include "export/derived_codes.h"
 #include "export/field_format.h"
 #include "export/sagres_file.h"
@@ -15,14 +16,14 @@ constexpr int kBalcoLength = 6;
 void writeReceitaOrcamentaria(FileContext &ctx)
 {
     const RunValues &run = ctx.run();
-    Query q(QStringLiteral("SELECT SUBSTRING(A.N6 FROM 1 FOR 10) AS CODRE, SUM(A.MES) AS VAREC  "
-                           "FROM RECEITA_NIVEL(?,?) A "
-                           " INNER JOIN RECDIS R ON R.FICHA = A.FICHA "
-                           " WHERE "
-                           " R.EXTRA = 'N' "
-                           " AND A.MES <> 0 "),
+    db::Sql q(QStringLiteral("SELECT SUBSTRING(A.N6 FROM 1 FOR 10) AS CODRE, SUM(A.MES) AS VAREC  "
+                             "FROM RECEITA_NIVEL(?,?) A "
+                             " INNER JOIN RECDIS R ON R.FICHA = A.FICHA "
+                             " WHERE "
+                             " R.EXTRA = 'N' "
+                             " AND A.MES <> 0 "),
         {run.start, run.end});
-    q.entity(run, QStringLiteral(" AND R.EMPRESA = "));
+    q.add(run.entityTerm(QStringLiteral(" AND R.EMPRESA = ")));
     q.add(QStringLiteral(" GROUP BY  SUBSTRING(A.N6 FROM 1 FOR 10) "));
 
     ctx.eachRow(q, [&](const db::Row &row) {
@@ -53,12 +54,12 @@ void writeExtraRecord(FileContext &ctx, const db::Row &row, const QString &amoun
 void writeReceitaExtra(FileContext &ctx)
 {
     const RunValues &run = ctx.run();
-    Query q(QStringLiteral("SELECT B.BALCO, B.EMPRESA, SUM(A.VAREC) AS VAREC  FROM RECEIT A  "
-                           "INNER JOIN RECDIS B ON B.FICHA = A.FICHA  WHERE B.EXTRA = 'S'  AND "
-                           "(A.DTLAN >= ? AND A.DTLAN <= ?) "),
+    db::Sql q(QStringLiteral("SELECT B.BALCO, B.EMPRESA, SUM(A.VAREC) AS VAREC  FROM RECEIT A  "
+                             "INNER JOIN RECDIS B ON B.FICHA = A.FICHA  WHERE B.EXTRA = 'S'  AND "
+                             "(A.DTLAN >= ? AND A.DTLAN <= ?) "),
         {run.start, run.end});
-    q.entity(run, QStringLiteral(" AND B.EMPRESA = "));
-    q.likePrefix(QStringLiteral(" AND (BALCO NOT LIKE "), run.camRecExtra, kBalcoLength,
+    q.add(run.entityTerm(QStringLiteral(" AND B.EMPRESA = ")));
+    q.like(QStringLiteral(" AND (BALCO NOT LIKE "), prefixPattern(run.camRecExtra), kBalcoLength,
         QStringLiteral(") "));
     q.add(QStringLiteral(" GROUP BY B.BALCO, B.EMPRESA "
                          " HAVING SUM(A.VAREC) <> 0"));
@@ -70,12 +71,12 @@ void writeReceitaExtra(FileContext &ctx)
 void writeDespesaExtra(FileContext &ctx)
 {
     const RunValues &run = ctx.run();
-    Query q(QStringLiteral("SELECT B.BALCO, B.EMPRESA, SUM(A.VAPAG) AS VAPAG  FROM VIEWVAPAG A  "
-                           "INNER JOIN DESDIS B ON B.FICHA = A.FICHA  WHERE B.EXTRA = 'S'  AND "
-                           "(A.DTPAG >= ? AND A.DTPAG <= ?) "),
+    db::Sql q(QStringLiteral("SELECT B.BALCO, B.EMPRESA, SUM(A.VAPAG) AS VAPAG  FROM VIEWVAPAG A  "
+                             "INNER JOIN DESDIS B ON B.FICHA = A.FICHA  WHERE B.EXTRA = 'S'  AND "
+                             "(A.DTPAG >= ? AND A.DTPAG <= ?) "),
         {run.start, run.end});
-    q.entity(run, QStringLiteral(" AND   B.EMPRESA = "));
-    q.likePrefix(QStringLiteral(" AND (BALCO NOT LIKE "), run.camDepExtra, kBalcoLength,
+    q.add(run.entityTerm(QStringLiteral(" AND   B.EMPRESA = ")));
+    q.like(QStringLiteral(" AND (BALCO NOT LIKE "), prefixPattern(run.camDepExtra), kBalcoLength,
         QStringLiteral(") "));
     q.add(QStringLiteral(" GROUP BY B.BALCO, B.EMPRESA "
                          " HAVING SUM(A.VAPAG) <> 0"));
@@ -88,13 +89,13 @@ void writeDespesaExtra(FileContext &ctx)
 void writeTransfRecebida(FileContext &ctx)
 {
     const RunValues &run = ctx.run();
-    Query q(QStringLiteral("SELECT SUBSTRING(B.BALCO FROM 1 FOR 4) AS BALCO, SUM(A.VAREC) AS "
-                           "VAREC        FROM RECEIT A        INNER JOIN RECDIS B ON B.FICHA = "
-                           "A.FICHA        INNER JOIN TABEMPRESA C ON C.EMPRESA = B.EMPRESA     "
-                           "   WHERE        (A.DTLAN >= ? AND A.DTLAN <= ?) "),
+    db::Sql q(QStringLiteral("SELECT SUBSTRING(B.BALCO FROM 1 FOR 4) AS BALCO, SUM(A.VAREC) AS "
+                             "VAREC        FROM RECEIT A        INNER JOIN RECDIS B ON B.FICHA = "
+                             "A.FICHA        INNER JOIN TABEMPRESA C ON C.EMPRESA = B.EMPRESA     "
+                             "   WHERE        (A.DTLAN >= ? AND A.DTLAN <= ?) "),
         {run.start, run.end});
-    q.likePrefix(
-        QStringLiteral(" AND (BALCO LIKE "), run.camRecExtra, kBalcoLength, QStringLiteral(") "));
+    q.like(QStringLiteral(" AND (BALCO LIKE "), prefixPattern(run.camRecExtra), kBalcoLength,
+        QStringLiteral(") "));
     q.add(QStringLiteral("       AND A.VAREC > 0 "
                          "       GROUP BY SUBSTRING(B.BALCO FROM 1 FOR 4)"));
 
@@ -121,12 +122,12 @@ void writeTransfRecebida(FileContext &ctx)
 void writeTransfConcedida(FileContext &ctx)
 {
     const RunValues &run = ctx.run();
-    Query q(QStringLiteral("SELECT B.BALCO, SUM(A.VAPAG) AS VAPAG        FROM VIEWVAPAG A      "
-                           "  INNER JOIN DESDIS B ON B.FICHA = A.FICHA        WHERE B.EXTRA = "
-                           "'S'        AND (A.DTPAG >= ? AND A.DTPAG <= ?) "),
+    db::Sql q(QStringLiteral("SELECT B.BALCO, SUM(A.VAPAG) AS VAPAG        FROM VIEWVAPAG A      "
+                             "  INNER JOIN DESDIS B ON B.FICHA = A.FICHA        WHERE B.EXTRA = "
+                             "'S'        AND (A.DTPAG >= ? AND A.DTPAG <= ?) "),
         {run.start, run.end});
-    q.likePrefix(
-        QStringLiteral(" AND (B.BALCO LIKE "), run.camDepExtra, kBalcoLength, QStringLiteral(") "));
+    q.like(QStringLiteral(" AND (B.BALCO LIKE "), prefixPattern(run.camDepExtra), kBalcoLength,
+        QStringLiteral(") "));
     q.add(QStringLiteral("       GROUP BY B.BALCO"));
 
     const QString entity = transferringEntity(run.enteTrans);

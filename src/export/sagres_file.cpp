@@ -1,6 +1,6 @@
 #include "export/sagres_file.h"
 
-#include "base/sql_like.h"
+#include "base/period.h"
 
 #include <algorithm>
 
@@ -21,36 +21,12 @@ QString RunValues::filePrefix() const
     return ug + mm() + exercise;
 }
 
-Query &Query::add(const QString &text, std::initializer_list<db::Param> params)
+db::Sql RunValues::entityTerm(const QString &before, const QString &after) const
 {
-    m_text += text;
-    m_params.insert(m_params.end(), params.begin(), params.end());
-    return *this;
-}
-
-Query &Query::add(const Query &other)
-{
-    m_text += other.m_text;
-    m_params.insert(m_params.end(), other.m_params.begin(), other.m_params.end());
-    return *this;
-}
-
-Query &Query::entity(const RunValues &run, const QString &before, const QString &after)
-{
-    if (run.consolidated)
-        return *this;
-    m_text += before + QLatin1Char('?') + after;
-    m_params.emplace_back(run.entityNumber);
-    return *this;
-}
-
-Query &Query::likePrefix(
-    const QString &before, const QString &prefix, int columnLength, const QString &after)
-{
-    const QString pattern = prefixPattern(prefix);
-    m_text += before + likeParameter(pattern, columnLength) + after;
-    m_params.emplace_back(pattern);
-    return *this;
+    db::Sql term;
+    if (!consolidated)
+        term.bind(before, entityNumber, after);
+    return term;
 }
 
 QString legendCaption(FileStatus status)
@@ -68,14 +44,14 @@ QString legendCaption(FileStatus status)
     return {};
 }
 
-std::vector<db::Row> FileContext::rows(const Query &query)
+std::vector<db::Row> FileContext::rows(const db::Sql &query)
 {
-    return transaction().queryAll(query.text(), query.params());
+    return transaction().queryAll(query);
 }
 
-std::optional<db::Row> FileContext::firstRow(const Query &query)
+std::optional<db::Row> FileContext::firstRow(const db::Sql &query)
 {
-    return transaction().queryOne(query.text(), query.params());
+    return transaction().queryOne(query);
 }
 
 void FileContext::eachRow(
@@ -88,10 +64,10 @@ void FileContext::eachRow(
     }
 }
 
-void FileContext::eachRow(const Query &query, const std::function<void(const db::Row &)> &fn)
+void FileContext::eachRow(const db::Sql &query, const std::function<void(const db::Row &)> &fn)
 {
     rowsStreaming();
-    db::Cursor cursor = transaction().query(query.text(), query.params());
+    db::Cursor cursor = transaction().query(query);
     int count = 0;
     while (cursor.next()) {
         fn(cursor.row());

@@ -8,7 +8,7 @@
 //     void writeDecretos(FileContext &ctx)
 //     {
 //         const RunValues &run = ctx.run();
-//         Query q("SELECT DECRETO, LEI FROM CADDECRETO WHERE (DTLAN >= ? AND DTLAN <= ?)",
+//         db::Sql q("SELECT DECRETO, LEI FROM CADDECRETO WHERE (DTLAN >= ? AND DTLAN <= ?)",
 //                 {run.start, run.end});
 //         ctx.eachRow(q, [&](const db::Row &row) {
 //             if (row.text("LEI").isEmpty())
@@ -23,8 +23,8 @@
 // - Every statement runs through ctx (rows(), firstRow(), count(), transaction()): they all read
 //   the run's one read-only snapshot, so the files describe one state of the books.
 // - Nothing from outside is concatenated into SQL: the period is bound as dates (run.start,
-//   run.end), the entity as an integer (Query::entity), INI prefixes as LIKE patterns
-//   (Query::likePrefix). Fixed statement text stays as it is.
+//   run.end), the entity as an integer (RunValues::entityTerm), INI prefixes as LIKE patterns
+//   (db::Sql::like). Fixed statement text stays as it is.
 // - eachRow() (or setRowCount() + rowDone()) must be used on the file's main result: it sets
 //   the status "3" for an empty result, the run's data-found flag otherwise, and moves the
 //   part progress bar. eachRow(query, fn) streams the rows; eachRow(rows, fn) walks rows
@@ -39,6 +39,7 @@
 // without caring where the others stand. The run order is the number order: 1..32, then 42.
 
 #include "base/db/database.h"
+#include "base/db/sql.h"
 #include "base/period.h"
 #include "export/sagres_layout.h"
 #include "export/sagres_record.h"
@@ -90,40 +91,10 @@ struct RunValues
     QString sDtFim() const { return period.sDtFim(); }
     // Begins every file name: UG code + month + year, e.g. "201" + "03" + "2008".
     QString filePrefix() const;
-};
-
-// A statement and its bound values, built piece by piece.
-class Query
-{
-public:
-    Query() = default;
-    explicit Query(const QString &text, std::initializer_list<db::Param> params = {})
-        : m_text(text)
-        , m_params(params)
-    {
-    }
-
-    // Appends text holding as many "?" as params.
-    Query &add(const QString &text, std::initializer_list<db::Param> params = {});
-    // Appends another query's text and bound values.
-    Query &add(const Query &other);
-    // When the run is not consolidated: appends before + "?" + after with the entity bound as
-    // an integer, e.g. entity(run, " AND R.EMPRESA = ") or entity(run, " AND (C.EMPRESA = ", ")").
-    // A consolidated run appends nothing.
-    Query &entity(const RunValues &run, const QString &before, const QString &after = {});
-    // Appends before + "CAST(? AS VARCHAR(n))" + after with prefix + "%" bound: the prefix keeps
-    // its meaning and an apostrophe in it is plain data. n is the column's length, or the
-    // pattern's when that is longer, so a long value never fails as "string right truncation".
-    // Example: likePrefix(" AND (RECDIS.BALCO NOT LIKE ", run.camRecExtra, 20, ") ").
-    Query &likePrefix(
-        const QString &before, const QString &prefix, int columnLength, const QString &after = {});
-
-    const QString &text() const { return m_text; }
-    const std::vector<db::Param> &params() const { return m_params; }
-
-private:
-    QString m_text;
-    std::vector<db::Param> m_params;
+    // When the run is not consolidated: before + "?" + after with the entity bound as an
+    // integer, e.g. entityTerm(" AND R.EMPRESA = ") or entityTerm(" AND (C.EMPRESA = ", ")").
+    // Nothing for a consolidated run.
+    db::Sql entityTerm(const QString &before, const QString &after = {}) const;
 };
 
 // Status codes of a file, as the status list shows them.
@@ -159,15 +130,15 @@ public:
     [[noreturn]] virtual void stopForMissingRelationship(const QString &message) = 0;
 
     // Helpers over transaction().
-    std::vector<db::Row> rows(const Query &query);
-    std::optional<db::Row> firstRow(const Query &query);
+    std::vector<db::Row> rows(const db::Sql &query);
+    std::optional<db::Row> firstRow(const db::Sql &query);
     // setRowCount(rows.size()), then fn for each row followed by rowDone().
     void eachRow(const std::vector<db::Row> &rows, const std::function<void(const db::Row &)> &fn);
     // Streams the query's rows: fn for each row as it arrives, followed by rowDone(), so a
     // month's rows are never held all at once. The total is not known beforehand (counting
     // would double the engine's work): rowsStreaming() first, rowsEnded(count) at the end,
     // which sets the status "3" for an empty result.
-    void eachRow(const Query &query, const std::function<void(const db::Row &)> &fn);
+    void eachRow(const db::Sql &query, const std::function<void(const db::Row &)> &fn);
 
     // The main result is being streamed: its row count is unknown until it ends.
     virtual void rowsStreaming() { }
@@ -209,26 +180,26 @@ private:
 // Readings that give the same rows, in the same order, as longer ones; tests run each against
 // the reading it replaces.
 // File 6: the chart of accounts, DISTINCT rows of CONPLA_ORBE and CONPLA_FUNCAO.
-Query chartOfAccountsQuery(const RunValues &run);
+db::Sql chartOfAccountsQuery(const RunValues &run);
 // File 30: one row per DISTINCT (CONTA, BALCO) of the bank accounts (cash accounts when cash),
 // in that order, with VALOR: the credits minus the debits of the account's movements up to
 // the end of the month. Bank accounts: a missing side counts 0. Cash accounts: VALOR is NULL
 // when the account has no movement or one side is all NULL.
-Query balancesQuery(const RunValues &run, bool cash);
+db::Sql balancesQuery(const RunValues &run, bool cash);
 // File 31: the DISTINCT (IMP, IE) of the month's journal lines whose ledger account is in the
 // chart, IE 1 for entries up to 405; the entries up to 405 first, then the others.
-Query journalEntriesQuery(const RunValues &run);
+db::Sql journalEntriesQuery(const RunValues &run);
 // File 32: SUM(CREDI-DEBIT) AS VALOR of the month's journal lines joined to the chart, grouped
 // by (IMP, BALCO, EMPRESA) in that order.
-Query ledgerAmountsQuery(const RunValues &run);
+db::Sql ledgerAmountsQuery(const RunValues &run);
 // File 42: the DISTINCT (INSMF, NOME, CODIF) of the suppliers with a commitment up to the end
 // of the month, in UNION with those of the biddings homologated in the month.
-Query suppliersQuery(const RunValues &run);
+db::Sql suppliersQuery(const RunValues &run);
 
 // File 26: the month's payments of carried-over commitments (extra-budget appropriations under
 // 3211) from accounts with a ledger account, CONTA twelve zeros for a cash account (3111), by
 // (NEMPG, ID), then by payment order and item.
-Query carryoverPaymentsQuery(const RunValues &run);
+db::Sql carryoverPaymentsQuery(const RunValues &run);
 
 // Every file of the monthly submission, from all writer units.
 FileTable standardFileTable();

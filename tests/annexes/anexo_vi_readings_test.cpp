@@ -81,17 +81,18 @@ int expectSameSums(db::Connection &conn, const std::vector<int> &months)
         for (int m : months) {
             const AnnexSelection s = selection(m, variant);
             const AnexoVIData data = computeAnexoVI(conn, s);
-            const SqlCondition f = anexoVIFilter(s);
+            const db::Sql f = anexoVIFilter(s);
             const AnexoVIDates d = anexoVIDates(s);
             db::Transaction tx = conn.begin(db::TxOptions::snapshotReadOnly());
             for (const Separate &sep : kSeparate) {
                 const QString col = QString::fromLatin1(sep.dateColumn);
                 P params {sep.month ? d.monthStart : d.yearStart, d.monthEnd};
-                params.insert(params.end(), f.params.begin(), f.params.end());
+                params.insert(params.end(), f.params().begin(), f.params().end());
                 QHash<qint64, qint64> byFicha;
-                db::Cursor c = tx.query(QString::fromLatin1(sep.sql).arg(
-                                            QStringLiteral("%1 >= ? and %1 <= ?").arg(col), f.sql),
-                    params);
+                db::Cursor c
+                    = tx.query(QString::fromLatin1(sep.sql).arg(
+                                   QStringLiteral("%1 >= ? and %1 <= ?").arg(col), f.text()),
+                        params);
                 while (c.next())
                     if (!c.isNull(0))
                         byFicha.insert(c.integer(0), c.cents(1));

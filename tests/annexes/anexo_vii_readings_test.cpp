@@ -36,20 +36,20 @@ AnnexSelection selection(int m, int variant)
 // One balance read as the statement read it.
 qint64 balanceAsRead(db::Connection &conn, const AnnexSelection &s, bool cashOnly, bool upToEnd)
 {
-    SqlCondition filter;
+    db::Sql filter;
     if (cashOnly)
-        filter.append(QStringLiteral(" and      (c.balco like '3111%' or c.banco='000')"));
-    filter.append(fundLinkPrefixCondition(QStringLiteral("c"), s));
-    filter.append(entityCondition(QStringLiteral("c.empresa"), s));
+        filter.add(QStringLiteral(" and      (c.balco like '3111%' or c.banco='000')"));
+    filter.add(fundLinkPrefixCondition(QStringLiteral("c"), s));
+    filter.add(entityCondition(QStringLiteral("c.empresa"), s));
     const Period p = s.period();
     P params {upToEnd ? p.last() : movementStart(p)};
-    params.insert(params.end(), filter.params.begin(), filter.params.end());
+    params.insert(params.end(), filter.params().begin(), filter.params().end());
     db::Transaction tx = conn.begin(db::TxOptions::snapshotReadOnly());
     return tx
         .queryOne(QStringLiteral("select coalesce(sum(o.credi),0)-coalesce(sum(o.debit),0) "
                                  "as saldo from ordcai o left join descon c on "
                                  "c.conta=o.conta where o.dtlan")
-                + (upToEnd ? QStringLiteral("<=?") : QStringLiteral("<?")) + filter.sql,
+                + (upToEnd ? QStringLiteral("<=?") : QStringLiteral("<?")) + filter.text(),
             params)
         ->cents(0);
 }
@@ -73,14 +73,13 @@ int expectSameBalances(db::Connection &conn, const std::vector<int> &months)
                     << "month " << m << " variant " << variant << " cash " << cashOnly;
                 nonZero += (before != 0) + (after != 0);
                 // The rows, every column in order, as the movements were read.
-                SqlCondition filter;
+                db::Sql filter;
                 if (cashOnly)
-                    filter.append(
-                        QStringLiteral(" and      (c.balco like '3111%' or c.banco='000')"));
-                filter.append(fundLinkPrefixCondition(QStringLiteral("c"), s));
-                filter.append(entityCondition(QStringLiteral("c.empresa"), s));
+                    filter.add(QStringLiteral(" and      (c.balco like '3111%' or c.banco='000')"));
+                filter.add(fundLinkPrefixCondition(QStringLiteral("c"), s));
+                filter.add(entityCondition(QStringLiteral("c.empresa"), s));
                 P params {movementStart(s.period()), s.period().last()};
-                params.insert(params.end(), filter.params.begin(), filter.params.end());
+                params.insert(params.end(), filter.params().begin(), filter.params().end());
                 db::Transaction tx = conn.begin(db::TxOptions::snapshotReadOnly());
                 db::Cursor c = tx.query(
                     QStringLiteral(
@@ -88,7 +87,7 @@ int expectSameBalances(db::Connection &conn, const std::vector<int> &months)
                         "o.Cheqn,        o.Nome as Historico, o.Credi as Debito, o.Debit as "
                         "Credito from ordcai o left join descon c on c.conta=o.conta where "
                         "o.dtlan>=? and       o.dtlan<=?")
-                        + filter.sql + QStringLiteral(" ORDER BY 1,2,3,8"),
+                        + filter.text() + QStringLiteral(" ORDER BY 1,2,3,8"),
                     params);
                 int r = 0;
                 for (; c.next(); ++r) {

@@ -194,9 +194,9 @@ TEST_F(AnexoXI, FiltersOnTheAppropriation)
     s = month(3);
     s.group = QStringLiteral("%' OR '1'='1");
     EXPECT_EQ(computeAnexoXI(conn(), s).contracts->rowCount(), 0);
-    const SqlCondition f = anexoXIFilter(s, QStringLiteral("D"));
-    EXPECT_FALSE(f.sql.contains("'1'"));
-    EXPECT_EQ(f.params.size(), 1u);
+    const db::Sql f = anexoXIFilter(s, QStringLiteral("D"));
+    EXPECT_FALSE(f.text().contains("'1'"));
+    EXPECT_EQ(f.params().size(), 1u);
 }
 
 TEST_F(AnexoXI, PartBStartsAPageAndTheSignaturesCloseIt)

@@ -9,10 +9,10 @@ using namespace mirax::annexes;
 
 namespace {
 
-QStringList paramTexts(const SqlCondition &c)
+QStringList paramTexts(const db::Sql &c)
 {
     QStringList out;
-    for (const db::Param &p : c.params)
+    for (const db::Param &p : c.params())
         out << std::get<QString>(p);
     return out;
 }
@@ -52,8 +52,8 @@ INSTANTIATE_TEST_SUITE_P(Texts, WordFilterPatterns,
 
 TEST(WordFilter, TermsJoinedWithAndAndPatternsBound)
 {
-    const SqlCondition c = wordFilter(QStringLiteral("DESTI"), QStringLiteral("abc;de"));
-    EXPECT_EQ(c.sql,
+    const db::Sql c = wordFilter(QStringLiteral("DESTI"), QStringLiteral("abc;de"));
+    EXPECT_EQ(c.text(),
         QStringLiteral(" (Upper(DESTI) like CAST(? AS VARCHAR(4))) AND  (Upper(DESTI) like "
                        "CAST(? AS VARCHAR(4)))"));
     EXPECT_EQ(paramTexts(c), (QStringList {"ABC%", "%DE%"}));
@@ -61,8 +61,8 @@ TEST(WordFilter, TermsJoinedWithAndAndPatternsBound)
 
 TEST(WordFilter, TypedQuoteStaysInTheParameter)
 {
-    const SqlCondition c = wordFilter(QStringLiteral("DESCON.RECUR"), QStringLiteral("d'água"));
-    EXPECT_FALSE(c.sql.contains(QLatin1Char('\'')));
+    const db::Sql c = wordFilter(QStringLiteral("DESCON.RECUR"), QStringLiteral("d'água"));
+    EXPECT_FALSE(c.text().contains(QLatin1Char('\'')));
     EXPECT_EQ(paramTexts(c), (QStringList {"D'ÁGUA%"}));
 }
 
@@ -73,17 +73,17 @@ TEST(CheckedItemsFilter, NothingCheckedGivesNoCondition)
 
 TEST(CheckedItemsFilter, EmptyEntryIsNullOthersEqualBound)
 {
-    const SqlCondition c = checkedItemsFilter(QStringLiteral("DESCON.TIPO"), {"01", "", "0'2"});
+    const db::Sql c = checkedItemsFilter(QStringLiteral("DESCON.TIPO"), {"01", "", "0'2"});
     EXPECT_EQ(
-        c.sql, QStringLiteral("( DESCON.TIPO = ? or  DESCON.TIPO IS NULL or  DESCON.TIPO = ?)"));
+        c.text(), QStringLiteral("( DESCON.TIPO = ? or  DESCON.TIPO IS NULL or  DESCON.TIPO = ?)"));
     EXPECT_EQ(paramTexts(c), (QStringList {"01", "0'2"}));
 }
 
 TEST(CheckedItemsFilter, SingleEntry)
 {
-    const SqlCondition c = checkedItemsFilter(QStringLiteral("T"), {""});
-    EXPECT_EQ(c.sql, QStringLiteral("( T IS NULL)"));
-    EXPECT_TRUE(c.params.empty());
+    const db::Sql c = checkedItemsFilter(QStringLiteral("T"), {""});
+    EXPECT_EQ(c.text(), QStringLiteral("( T IS NULL)"));
+    EXPECT_TRUE(c.params().empty());
 }
 
 } // namespace

@@ -23,10 +23,10 @@ QString cell(const db::Cursor &c, int i)
     return c.isNull(i) ? QStringLiteral("<NULL>") : c.text(i);
 }
 
-Rows readAll(db::Transaction &tx, const sagres::Query &q)
+Rows readAll(db::Transaction &tx, const db::Sql &q)
 {
     Rows out;
-    db::Cursor c = tx.query(q.text(), q.params());
+    db::Cursor c = tx.query(q);
     while (c.next()) {
         QStringList row;
         for (int i = 0; i < c.columnCount(); ++i)
@@ -37,9 +37,9 @@ Rows readAll(db::Transaction &tx, const sagres::Query &q)
 }
 
 // The chart of accounts as it was read: joined to every journal line of the account.
-sagres::Query chartAsWritten(const sagres::RunValues &run)
+db::Sql chartAsWritten(const sagres::RunValues &run)
 {
-    sagres::Query q(QStringLiteral(
+    db::Sql q(QStringLiteral(
         "SELECT DISTINCT CONPLA_ORBE.BALCO, CONPLA_ORBE.TITCO, CONPLA_ORBE.D_C,        "
         "SUBSTRING(CONPLA_ORBE.BALCO FROM 5 FOR 2) AS ESCRITURADA,        "
         "SUBSTRING(CONPLA_ORBE.BALCO FROM 1 FOR 1) AS CONTABIL,        CONPLA_FUNCAO.FUNCAO, "
@@ -56,12 +56,11 @@ sagres::Query chartAsWritten(const sagres::RunValues &run)
 // The balances as they were read: the DISTINCT accounts, then one lookup per account.
 Rows balancesAsWritten(db::Transaction &tx, const sagres::RunValues &run, bool cash)
 {
-    sagres::Query accounts(cash
-            ? QStringLiteral("SELECT DISTINCT A.CONTA, A.BALCO FROM DESCON A    "
-                             "WHERE    A.BALCO LIKE '3111%' ")
-            : QStringLiteral("SELECT DISTINCT A.CONTA, A.BALCO FROM DESCON A    "
-                             "WHERE    A.BALCO NOT LIKE '3111%' "));
-    accounts.entity(run, QStringLiteral(" AND A.EMPRESA = "));
+    db::Sql accounts(cash ? QStringLiteral("SELECT DISTINCT A.CONTA, A.BALCO FROM DESCON A    "
+                                           "WHERE    A.BALCO LIKE '3111%' ")
+                          : QStringLiteral("SELECT DISTINCT A.CONTA, A.BALCO FROM DESCON A    "
+                                           "WHERE    A.BALCO NOT LIKE '3111%' "));
+    accounts.add(run.entityTerm(QStringLiteral(" AND A.EMPRESA = ")));
     const QString lookup = cash
         ? QStringLiteral("SELECT (SUM(B.CREDI)-SUM(B.DEBIT)) AS VALOR FROM ORDCAI B  "
                          "WHERE B.DTLAN <= ? AND B.CONTA =?")
@@ -79,29 +78,29 @@ Rows balancesAsWritten(db::Transaction &tx, const sagres::RunValues &run, bool c
 
 // The suppliers as they were read: DISTINCT over every commitment of every supplier, a
 // DISTINCT and a GROUP BY over the bidders, and the UNION.
-sagres::Query suppliersAsWritten(const sagres::RunValues &run)
+db::Sql suppliersAsWritten(const sagres::RunValues &run)
 {
-    sagres::Query q(QStringLiteral("SELECT DISTINCT A.INSMF, A.NOME, A.CODIF   FROM DESFOR A  "
-                                   "INNER JOIN DESPES E ON E.CODIF = A.CODIF  INNER JOIN DESDIS D "
-                                   "ON D.FICHA = E.FICHA  WHERE     E.DATAE <= ? "),
+    db::Sql q(QStringLiteral("SELECT DISTINCT A.INSMF, A.NOME, A.CODIF   FROM DESFOR A  "
+                             "INNER JOIN DESPES E ON E.CODIF = A.CODIF  INNER JOIN DESDIS D "
+                             "ON D.FICHA = E.FICHA  WHERE     E.DATAE <= ? "),
         {run.end});
-    q.entity(run, QStringLiteral(" AND D.EMPRESA = "));
+    q.add(run.entityTerm(QStringLiteral(" AND D.EMPRESA = ")));
     q.add(QStringLiteral(" UNION SELECT DISTINCT A.INSMF, A.NOME, A.CODIF        FROM DESFOR A  "
                          "      INNER JOIN MIRAX_PARTICIPANTES P ON P.DOCUMENTO = A.INSMF      "
                          "  INNER JOIN MIRAX_LICIT L ON P.EMPRESA = L.EMPRESA AND P.NUMERO = "
                          "L.NUMERO AND P.MODALIDADE = L.MODALIDADE        WHERE           "
                          "(L.DATAHOMO >= ? AND L.DATAHOMO <= ?) "),
         {run.start, run.end});
-    q.entity(run, QStringLiteral(" AND P.EMPRESA = "));
+    q.add(run.entityTerm(QStringLiteral(" AND P.EMPRESA = ")));
     q.add(QStringLiteral(" GROUP BY 1,2,3"));
     return q;
 }
 
 // The journal entries of file 31 as they were read: two passes over the month, every line
 // joined to the chart.
-sagres::Query journalEntriesAsWritten(const sagres::RunValues &run)
+db::Sql journalEntriesAsWritten(const sagres::RunValues &run)
 {
-    return sagres::Query(
+    return db::Sql(
         QStringLiteral("SELECT DISTINCT A.IMP, 1 AS IE        FROM CONDIA A        INNER JOIN "
                        "CONPLA_ORBE B ON B.BALCO = A.BALCO AND B.EMPRESA = A.EMPRESA        "
                        "WHERE        A.DATAE >= ? AND A.DATAE <= ?"
@@ -120,9 +119,9 @@ sagres::Query journalEntriesAsWritten(const sagres::RunValues &run)
 }
 
 // The amounts of file 32 as they were read: every line joined to the chart, then grouped.
-sagres::Query ledgerAmountsAsWritten(const sagres::RunValues &run)
+db::Sql ledgerAmountsAsWritten(const sagres::RunValues &run)
 {
-    return sagres::Query(
+    return db::Sql(
         QStringLiteral("SELECT A.IMP, A.BALCO, A.EMPRESA, SUM(A.CREDI-A.DEBIT) AS VALOR      "
                        "        FROM CONDIA A              INNER JOIN CONPLA_ORBE B ON "
                        "B.BALCO = A.BALCO AND B.EMPRESA = A.EMPRESA              WHERE "
@@ -133,7 +132,7 @@ sagres::Query ledgerAmountsAsWritten(const sagres::RunValues &run)
 
 // File 26's payments as they were sent: the bank accounts' payments, then the cash accounts'
 // in a second pass over the month, each reaching the payments through the accounts.
-sagres::Query carryoverPaymentsAsSent(const sagres::RunValues &run)
+db::Sql carryoverPaymentsAsSent(const sagres::RunValues &run)
 {
     const QString document = QStringLiteral(
         " CASE WHEN "
@@ -142,9 +141,8 @@ sagres::Query carryoverPaymentsAsSent(const sagres::RunValues &run)
         "   ELSE "
         "     (SELECT FIRST 1 H.DOC FROM DESSUB H WHERE H.PKEMP = A.PKEMP ORDER BY H.NUMSUB) "
         " END AS NRNOTA ");
-    sagres::Query q(
-        QStringLiteral("SELECT SUBSTRING(B.CODLO_ANT FROM 2 FOR 5) AS CODLO, A.NEMPG, A.ID, "
-                       "A.DTLAN, A.VALOR, A.CONTA, A.CHEQN, B.DATAE, ")
+    db::Sql q(QStringLiteral("SELECT SUBSTRING(B.CODLO_ANT FROM 2 FOR 5) AS CODLO, A.NEMPG, A.ID, "
+                             "A.DTLAN, A.VALOR, A.CONTA, A.CHEQN, B.DATAE, ")
             + document
             + QStringLiteral("       FROM RATEIO_PAGAMENTO A        INNER JOIN DESPES B ON "
                              "B.PKEMP = A.PKEMP        INNER JOIN DESDIS C ON C.FICHA = "
@@ -152,7 +150,7 @@ sagres::Query carryoverPaymentsAsSent(const sagres::RunValues &run)
                              " WHERE C.EXTRA = 'S'        AND (A.DTLAN >= ? AND A.DTLAN <= "
                              "?)"),
         {run.start, run.end});
-    q.entity(run, QStringLiteral(" AND C.EMPRESA =  "));
+    q.add(run.entityTerm(QStringLiteral(" AND C.EMPRESA =  ")));
     q.add(QStringLiteral("       AND C.BALCO LIKE  '3211%'"
                          "       AND NOT D.BALCO LIKE '3111%' "));
     q.add(QStringLiteral("UNION ALL "
@@ -167,7 +165,7 @@ sagres::Query carryoverPaymentsAsSent(const sagres::RunValues &run)
                              "       WHERE C.EXTRA = 'S' "
                              "       AND (A.DTLAN >= ? AND A.DTLAN <= ?)"),
         {run.start, run.end});
-    q.entity(run, QStringLiteral(" AND C.EMPRESA =  "));
+    q.add(run.entityTerm(QStringLiteral(" AND C.EMPRESA =  ")));
     q.add(QStringLiteral("      AND C.BALCO LIKE  '3211%' "
                          "       AND D.BALCO LIKE  '3111%' "
                          "ORDER BY 2, 3"));
@@ -256,24 +254,24 @@ BEGIN
 END)";
 
 // File 28's statement, on the reconciliation procedure `procedure`.
-sagres::Query reconciliationStatement(const sagres::RunValues &run, const QString &procedure)
+db::Sql reconciliationStatement(const sagres::RunValues &run, const QString &procedure)
 {
-    sagres::Query q(QStringLiteral("SELECT A.CONTA, A.GRUPO, A.NOME, A.DTLAN, A.CHEQN, "
-                                   "(A.CREDI+A.DEBIT) AS VALOR, A.SALDO, B.BALCO  FROM %1(?) A "
-                                   " INNER JOIN DESCON B ON B.CONTA = A.CONTA "
-                                   " WHERE GRUPO < 5 "
-                                   " AND B.BALCO NOT LIKE '3111%' "
-                                   " AND (A.DTLAN >= ? AND A.DTLAN <= ?) ")
-                        .arg(procedure),
+    db::Sql q(QStringLiteral("SELECT A.CONTA, A.GRUPO, A.NOME, A.DTLAN, A.CHEQN, "
+                             "(A.CREDI+A.DEBIT) AS VALOR, A.SALDO, B.BALCO  FROM %1(?) A "
+                             " INNER JOIN DESCON B ON B.CONTA = A.CONTA "
+                             " WHERE GRUPO < 5 "
+                             " AND B.BALCO NOT LIKE '3111%' "
+                             " AND (A.DTLAN >= ? AND A.DTLAN <= ?) ")
+                  .arg(procedure),
         {run.end, run.start, run.end});
-    q.entity(run, QStringLiteral(" AND B.EMPRESA = "));
+    q.add(run.entityTerm(QStringLiteral(" AND B.EMPRESA = ")));
     return q;
 }
 
 // Every line of the reconciliation procedure `procedure` at `date`, in its order.
-sagres::Query reconciliationLines(const QString &procedure, QDate date)
+db::Sql reconciliationLines(const QString &procedure, QDate date)
 {
-    return sagres::Query(QStringLiteral("SELECT * FROM %1(?)").arg(procedure), {date});
+    return db::Sql(QStringLiteral("SELECT * FROM %1(?)").arg(procedure), {date});
 }
 
 std::vector<sagres::RunValues> runsToCompare()

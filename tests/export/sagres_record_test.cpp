@@ -1,4 +1,5 @@
 // Record composition, status-list figures and the derived codes of files 6 and 12.
+#include "base/sql_like.h"
 #include "export/account_files.h"
 #include "export/budget_files.h"
 #include "export/field_format.h"
@@ -100,9 +101,10 @@ TEST(SagresQuery, OutsideValuesAreBound)
     RunValues run;
     run.consolidated = false;
     run.entityNumber = 2;
-    Query q(QStringLiteral("SELECT X FROM T WHERE A = ?"), {QStringLiteral("a")});
-    q.entity(run, QStringLiteral(" AND (T.EMPRESA = "), QStringLiteral(")"))
-        .likePrefix(QStringLiteral(" AND T.BALCO NOT LIKE "), QStringLiteral("41'21"), 6);
+    mirax::db::Sql q(QStringLiteral("SELECT X FROM T WHERE A = ?"), {QStringLiteral("a")});
+    q.add(run.entityTerm(QStringLiteral(" AND (T.EMPRESA = "), QStringLiteral(")")))
+        .like(QStringLiteral(" AND T.BALCO NOT LIKE "),
+            mirax::prefixPattern(QStringLiteral("41'21")), 6);
     EXPECT_EQ(q.text(),
         QStringLiteral("SELECT X FROM T WHERE A = ? AND (T.EMPRESA = ?) AND T.BALCO "
                        "NOT LIKE CAST(? AS VARCHAR(6))"));
@@ -111,13 +113,13 @@ TEST(SagresQuery, OutsideValuesAreBound)
     EXPECT_EQ(std::get<QString>(q.params()[2]), QStringLiteral("41'21%"));
 
     // A prefix longer than the column widens the cast instead of failing.
-    Query longer;
-    longer.likePrefix(QStringLiteral("B LIKE "), QStringLiteral("12345678"), 6);
+    mirax::db::Sql longer;
+    longer.like(QStringLiteral("B LIKE "), mirax::prefixPattern(QStringLiteral("12345678")), 6);
     EXPECT_EQ(longer.text(), QStringLiteral("B LIKE CAST(? AS VARCHAR(9))"));
 
     run.consolidated = true;
-    Query all(QStringLiteral("SELECT 1"));
-    all.entity(run, QStringLiteral(" AND EMPRESA = "));
+    mirax::db::Sql all(QStringLiteral("SELECT 1"));
+    all.add(run.entityTerm(QStringLiteral(" AND EMPRESA = ")));
     EXPECT_EQ(all.text(), QStringLiteral("SELECT 1"));
     EXPECT_TRUE(all.params().empty());
 }

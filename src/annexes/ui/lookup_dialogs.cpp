@@ -1,5 +1,6 @@
 #include "annexes/ui/lookup_dialogs.h"
 
+#include "annexes/annex_frame.h"
 #include "base/messages.h"
 #include "base/ui/column_fit.h"
 #include "base/ui/window_fit.h"
@@ -244,10 +245,8 @@ TFrmpesqconta::TFrmpesqconta(
     , m_entity(entity)
 {
     setObjectName(QStringLiteral("Frmpesqconta"));
-    setWindowTitle(QStringLiteral("Pesquisa de contas")
-        + (entity.consolidated()
-                ? QStringLiteral("    Conta Bancária - (Consolidado)")
-                : QStringLiteral("    Conta Bancária - (Empresa: %1)").arg(entity.code())));
+    setWindowTitle(
+        entityCaption(QStringLiteral("Pesquisa de contas    Conta Bancária - "), entity.code()));
     resize(900, 560);
     auto *layout = new QVBoxLayout(this);
     auto *note = new QLabel(QStringLiteral("PREENCHA O CAMPO DESEJADO E PRESSIONE <ENTER> PARA "

@@ -122,6 +122,7 @@ using Param = std::variant<Null, QString, qint64, int, double, QDate, QDateTime>
 
 class Statement;
 class Cursor;
+class Sql;
 
 // One row copied out of a cursor; getters as on Cursor.
 class Row
@@ -264,6 +265,11 @@ public:
     std::vector<Row> queryAll(const QString &sql, const std::vector<Param> &params = {});
     std::optional<Row> queryOne(const QString &sql, const std::vector<Param> &params = {});
     qint64 execute(const QString &sql, const std::vector<Param> &params = {});
+    // The same for a statement built with its values (sql.h).
+    Cursor query(const Sql &sql);
+    std::vector<Row> queryAll(const Sql &sql);
+    std::optional<Row> queryOne(const Sql &sql);
+    qint64 execute(const Sql &sql);
     void commit();
     void rollback();
 
