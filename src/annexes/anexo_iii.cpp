@@ -224,7 +224,7 @@ QString AnexoIIIDatabaseReader::fundLinkText()
     if (!g.isEmpty()) {
         const auto row = m_tx.queryOne(
             QStringLiteral("SELECT VINGRUPO,VINGRUPONOME FROM VINGRUPO WHERE VINGRUPO=%1")
-                .arg(likeParameter(g)),
+                .arg(db::likeParameter(g)),
             {g});
         if (row)
             line = row->text(0) + QLatin1Char('-') + row->text(1);
@@ -233,7 +233,7 @@ QString AnexoIIIDatabaseReader::fundLinkText()
         const auto row = m_tx.queryOne(
             QStringLiteral("SELECT VINCODIGO,VINCODIGONOME FROM VINCODIGO WHERE VINGRUPO=%1 AND "
                            "VINCODIGO=%2")
-                .arg(likeParameter(g), likeParameter(k)),
+                .arg(db::likeParameter(g), db::likeParameter(k)),
             {g, k});
         if (row)
             line += QStringLiteral("/ ") + row->text(0) + QLatin1Char('-') + row->text(1);

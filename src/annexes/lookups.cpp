@@ -91,8 +91,8 @@ bool fundGroupExists(db::Connection &connection, const QString &group)
     const QString p = group + QLatin1Char('%');
     db::Transaction tx = connection.begin();
     return tx
-        .queryOne(
-            QStringLiteral("select * FROM VINGRUPO WHERE VINGRUPO LIKE %1").arg(likeParameter(p)),
+        .queryOne(QStringLiteral("select * FROM VINGRUPO WHERE VINGRUPO LIKE %1")
+                      .arg(db::likeParameter(p)),
             {p})
         .has_value();
 }
@@ -104,7 +104,7 @@ bool fundCodeExists(db::Connection &connection, const QString &group, const QStr
     return tx
         .queryOne(QStringLiteral("select * FROM VINCODIGO WHERE VINGRUPO LIKE %1 and VINCODIGO "
                                  "like %2")
-                      .arg(likeParameter(g), likeParameter(c)),
+                      .arg(db::likeParameter(g), db::likeParameter(c)),
             {g, c})
         .has_value();
 }

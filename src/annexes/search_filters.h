@@ -5,7 +5,7 @@
 // reaches SQL only as bound parameters.
 
 #include "base/db/sql.h"
-#include "base/sql_like.h"
+#include "base/db/sql_like.h"
 
 #include <QString>
 #include <QStringList>

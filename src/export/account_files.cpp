@@ -1,7 +1,7 @@
 // Files 7-13: bank accounts, code relationships, revenue forecast, budget updates, decrees.
 #include "export/account_files.h"
 
-#include "base/sql_like.h"
+#include "base/db/sql_like.h"
 #include "export/field_format.h"
 #include "export/sagres_file.h"
 
@@ -180,8 +180,8 @@ void writeRelacionamentoReceitaExtra(FileContext &ctx)
     // The revenue code of the transfers with the council goes to the transfer files instead.
     auto exclusion = [&](db::Sql &q) {
         if (!run.camRecExtra.isEmpty())
-            q.like(QStringLiteral(" AND (RECDIS.BALCO NOT LIKE "), prefixPattern(run.camRecExtra),
-                kBalcoLength, QStringLiteral(") "));
+            q.like(QStringLiteral(" AND (RECDIS.BALCO NOT LIKE "),
+                db::prefixPattern(run.camRecExtra), kBalcoLength, QStringLiteral(") "));
     };
     db::Sql check(QStringLiteral("SELECT COUNT(*) AS TOT FROM RECDIS INNER JOIN RECTAB ON "
                                  "RECTAB.CODRE=RECDIS.CODRE WHERE (RECDIS.EXTRA='S') "));
@@ -212,8 +212,8 @@ void writeRelacionamentoDespesaExtra(FileContext &ctx)
     const RunValues &run = ctx.run();
     auto exclusion = [&](db::Sql &q) {
         if (!run.camDepExtra.isEmpty())
-            q.like(QStringLiteral(" AND (DESDIS.BALCO NOT LIKE "), prefixPattern(run.camDepExtra),
-                kBalcoLength, QStringLiteral(") "));
+            q.like(QStringLiteral(" AND (DESDIS.BALCO NOT LIKE "),
+                db::prefixPattern(run.camDepExtra), kBalcoLength, QStringLiteral(") "));
     };
     db::Sql check(QStringLiteral("SELECT COUNT(*)  AS TOT FROM DESDIS INNER JOIN TABUNIDADE ON "
                                  "TABUNIDADE.CODLO=DESDIS.CODLO WHERE (DESDIS.EXTRA='S')  AND "

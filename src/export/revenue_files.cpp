@@ -1,7 +1,7 @@
 // Files 19-23: budget revenue, extra-budget receipts and payments, and the transfers with the
 // legislative chamber. The chamber's ledger prefixes (CAM_REC_EXTRA, CAM_DEP_EXTRA) split the
 // extra-budget movements: an account under the prefix goes to the transfer file only.
-#include "base/sql_like.h"
+#include "base/db/sql_like.h"
 #include "export/derived_codes.h"
 #include "export/field_format.h"
 #include "export/sagres_file.h"
@@ -59,8 +59,8 @@ void writeReceitaExtra(FileContext &ctx)
                              "(A.DTLAN >= ? AND A.DTLAN <= ?) "),
         {run.start, run.end});
     q.add(run.entityTerm(QStringLiteral(" AND B.EMPRESA = ")));
-    q.like(QStringLiteral(" AND (BALCO NOT LIKE "), prefixPattern(run.camRecExtra), kBalcoLength,
-        QStringLiteral(") "));
+    q.like(QStringLiteral(" AND (BALCO NOT LIKE "), db::prefixPattern(run.camRecExtra),
+        kBalcoLength, QStringLiteral(") "));
     q.add(QStringLiteral(" GROUP BY B.BALCO, B.EMPRESA "
                          " HAVING SUM(A.VAREC) <> 0"));
 
@@ -76,8 +76,8 @@ void writeDespesaExtra(FileContext &ctx)
                              "(A.DTPAG >= ? AND A.DTPAG <= ?) "),
         {run.start, run.end});
     q.add(run.entityTerm(QStringLiteral(" AND   B.EMPRESA = ")));
-    q.like(QStringLiteral(" AND (BALCO NOT LIKE "), prefixPattern(run.camDepExtra), kBalcoLength,
-        QStringLiteral(") "));
+    q.like(QStringLiteral(" AND (BALCO NOT LIKE "), db::prefixPattern(run.camDepExtra),
+        kBalcoLength, QStringLiteral(") "));
     q.add(QStringLiteral(" GROUP BY B.BALCO, B.EMPRESA "
                          " HAVING SUM(A.VAPAG) <> 0"));
 
@@ -94,7 +94,7 @@ void writeTransfRecebida(FileContext &ctx)
                              "A.FICHA        INNER JOIN TABEMPRESA C ON C.EMPRESA = B.EMPRESA     "
                              "   WHERE        (A.DTLAN >= ? AND A.DTLAN <= ?) "),
         {run.start, run.end});
-    q.like(QStringLiteral(" AND (BALCO LIKE "), prefixPattern(run.camRecExtra), kBalcoLength,
+    q.like(QStringLiteral(" AND (BALCO LIKE "), db::prefixPattern(run.camRecExtra), kBalcoLength,
         QStringLiteral(") "));
     q.add(QStringLiteral("       AND A.VAREC > 0 "
                          "       GROUP BY SUBSTRING(B.BALCO FROM 1 FOR 4)"));
@@ -126,7 +126,7 @@ void writeTransfConcedida(FileContext &ctx)
                              "  INNER JOIN DESDIS B ON B.FICHA = A.FICHA        WHERE B.EXTRA = "
                              "'S'        AND (A.DTPAG >= ? AND A.DTPAG <= ?) "),
         {run.start, run.end});
-    q.like(QStringLiteral(" AND (B.BALCO LIKE "), prefixPattern(run.camDepExtra), kBalcoLength,
+    q.like(QStringLiteral(" AND (B.BALCO LIKE "), db::prefixPattern(run.camDepExtra), kBalcoLength,
         QStringLiteral(") "));
     q.add(QStringLiteral("       GROUP BY B.BALCO"));
 

@@ -1,9 +1,9 @@
 #include "mapping/extra_relations.h"
 
 #include "base/db/database.h"
+#include "base/db/sql_like.h"
 #include "base/messages.h"
 #include "base/settings.h"
-#include "base/sql_like.h"
 
 namespace mirax::mapping {
 
@@ -13,9 +13,9 @@ namespace {
 // cast is long enough for any prefix, so a long setting never fails as a truncation.
 QString notLikePrefix(const QString &prefix, std::vector<db::Param> &params)
 {
-    const QString pattern = prefixPattern(prefix);
+    const QString pattern = db::prefixPattern(prefix);
     params.push_back(pattern);
-    return QStringLiteral(" AND (BALCO NOT LIKE %1) ").arg(likeParameter(pattern, 20));
+    return QStringLiteral(" AND (BALCO NOT LIKE %1) ").arg(db::likeParameter(pattern, 20));
 }
 
 std::vector<FieldDef> recdisFields()

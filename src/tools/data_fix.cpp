@@ -2,8 +2,8 @@
 
 #include "base/client_record.h"
 #include "base/db/database.h"
+#include "base/db/sql_like.h"
 #include "base/messages.h"
-#include "base/sql_like.h"
 
 #include <QRegularExpression>
 
@@ -186,7 +186,7 @@ ConsultaRows runConsulta(
     std::vector<db::Param> params;
     if (!search.isEmpty()) {
         const QString pattern = QLatin1Char('%') + upperAscii(search) + QLatin1Char('%');
-        sql += campo + likeParameter(pattern, 32);
+        sql += campo + db::likeParameter(pattern, 32);
         params.push_back(pattern);
     }
     ConsultaRows out;

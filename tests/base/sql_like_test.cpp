@@ -1,9 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "base/sql_like.h"
+#include "base/db/sql_like.h"
 #include "support/test_database.h"
 
 using namespace mirax;
+using namespace mirax::db;
 using mirax::test::TempDatabase;
 
 TEST(SqlLike, TheCastIsAsWideAsThePatternAndTheColumn)

@@ -1,5 +1,5 @@
 // Record composition, status-list figures and the derived codes of files 6 and 12.
-#include "base/sql_like.h"
+#include "base/db/sql_like.h"
 #include "export/account_files.h"
 #include "export/budget_files.h"
 #include "export/field_format.h"
@@ -104,7 +104,7 @@ TEST(SagresQuery, OutsideValuesAreBound)
     mirax::db::Sql q(QStringLiteral("SELECT X FROM T WHERE A = ?"), {QStringLiteral("a")});
     q.add(run.entityTerm(QStringLiteral(" AND (T.EMPRESA = "), QStringLiteral(")")))
         .like(QStringLiteral(" AND T.BALCO NOT LIKE "),
-            mirax::prefixPattern(QStringLiteral("41'21")), 6);
+            mirax::db::prefixPattern(QStringLiteral("41'21")), 6);
     EXPECT_EQ(q.text(),
         QStringLiteral("SELECT X FROM T WHERE A = ? AND (T.EMPRESA = ?) AND T.BALCO "
                        "NOT LIKE CAST(? AS VARCHAR(6))"));
@@ -114,7 +114,7 @@ TEST(SagresQuery, OutsideValuesAreBound)
 
     // A prefix longer than the column widens the cast instead of failing.
     mirax::db::Sql longer;
-    longer.like(QStringLiteral("B LIKE "), mirax::prefixPattern(QStringLiteral("12345678")), 6);
+    longer.like(QStringLiteral("B LIKE "), mirax::db::prefixPattern(QStringLiteral("12345678")), 6);
     EXPECT_EQ(longer.text(), QStringLiteral("B LIKE CAST(? AS VARCHAR(9))"));
 
     run.consolidated = true;

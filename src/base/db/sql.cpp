@@ -1,6 +1,6 @@
 #include "base/db/sql.h"
 
-#include "base/sql_like.h"
+#include "base/db/sql_like.h"
 
 namespace mirax::db {
 

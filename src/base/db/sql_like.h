@@ -5,7 +5,7 @@
 
 #include <QString>
 
-namespace mirax {
+namespace mirax::db {
 
 // "CAST(? AS VARCHAR(n))" for a pattern bound beside it: n is the pattern's length, at least
 // minWidth (and at least 1), so a long pattern never fails with "string right truncation"
@@ -19,4 +19,4 @@ inline QString prefixPattern(const QString &prefix)
     return prefix + QLatin1Char('%');
 }
 
-} // namespace mirax
+} // namespace mirax::db

@@ -1,8 +1,8 @@
-#include "base/sql_like.h"
+#include "base/db/sql_like.h"
 
 #include <algorithm>
 
-namespace mirax {
+namespace mirax::db {
 
 QString likeParameter(const QString &pattern, qsizetype minWidth)
 {
@@ -10,4 +10,4 @@ QString likeParameter(const QString &pattern, qsizetype minWidth)
     return QStringLiteral("CAST(? AS VARCHAR(%1))").arg(width);
 }
 
-} // namespace mirax
+} // namespace mirax::db
