@@ -53,6 +53,71 @@ bool isUgCode(const QString &ug)
     return !ug.isEmpty() && ug.size() <= 10 && isDigits(ug);
 }
 
+// The header of the submission: the secretary, the act that names them, the entity and the
+// unit, each filled in.
+std::optional<Refusal> headerRefusal(const RunInput &input)
+{
+    if (input.nome.trimmed().isEmpty())
+        return Refusal {kAtencao,
+            QStringLiteral("O Nome do Secretário Responsável não Pode Ficar Vázio!"),
+            MessageIcon::Information, FocusField::Nome};
+    if (input.cpf.trimmed().isEmpty())
+        return Refusal {kAtencao,
+            QStringLiteral("O CPF do Secretário Responsável não Pode Ficar Vázio!"),
+            MessageIcon::Information, FocusField::Cpf};
+    if (input.ato.trimmed().isEmpty())
+        return Refusal {kAtencao,
+            QStringLiteral("Tipo de Ato  Juridico que nomeia o Secretario,\rNão "
+                           "Pode Ficar Vázio!"),
+            MessageIcon::Information, FocusField::Ato};
+    if (input.empresa.trimmed().isEmpty())
+        return Refusal {kAtencao, QStringLiteral("Entidade Contábil,\rNão Pode Ficar Vázio!"),
+            MessageIcon::Information, FocusField::Empresa};
+
+    // The UG code begins every file name: it must be a code, never a path.
+    if (!isUgCode(input.unidade.trimmed()))
+        return Refusal {kAtencao, QStringLiteral("A Unidade Gestora deve conter apenas números!"),
+            MessageIcon::Warning, FocusField::Unidade};
+    return std::nullopt;
+}
+
+// The folder the files go to: given, a folder, writable.
+std::optional<Refusal> folderRefusal(const QString &caminho)
+{
+    if (caminho.isEmpty())
+        return Refusal {kAtencao, QStringLiteral("Informe a Pasta Onde Serão Salvos os Arquivos!"),
+            MessageIcon::Warning, FocusField::Caminho};
+    const QFileInfo folderInfo(withSeparator(caminho));
+    if (!folderInfo.exists() || !folderInfo.isDir())
+        return Refusal {kAtencao,
+            QStringLiteral("A Pasta \"") + caminho + QStringLiteral("\" Não Foi Encontrada!"),
+            MessageIcon::Warning, FocusField::Caminho};
+    if (!folderInfo.isWritable())
+        return Refusal {kAtencao,
+            QStringLiteral("Não é Possível Gravar na Pasta \"") + caminho + QStringLiteral("\"!"),
+            MessageIcon::Warning, FocusField::Caminho};
+    return std::nullopt;
+}
+
+// A cheque not split over its commitments cannot be sent as payments.
+std::optional<Refusal> unsplitPaymentRefusal(db::Transaction &tx, const Period &period)
+{
+    if (period.hasDates()) {
+        const auto unsplit = tx.queryOne(
+            QStringLiteral("SELECT ORDPAG.ORDPG FROM ORDPAG  INNER JOIN RATEIO_PAGAMENTO RP ON "
+                           "RP.ORDPG=ORDPAG.ORDPG WHERE ID IS NULL AND ORDPAG.COMP='S' AND  "
+                           "ORDPAG.DTPAG>=? AND  ORDPAG.DTPAG<=?"),
+            {period.first(), period.last()});
+        if (unsplit)
+            return Refusal {QStringLiteral("Lançamento interrompido!!!"),
+                QStringLiteral("Foram encontrados alguns pagamentos sem especificação do empenho!\r"
+                               "Entre no módulo contas, no menu \"Conta Corrente\" - \"6-Ordem de "
+                               "pagamento\" - \"6-Efetuar Rateio dos cheques p/ empenhos\""),
+                MessageIcon::Warning, FocusField::None};
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 QString sizeText(qint64 bytes)
@@ -339,20 +404,8 @@ std::optional<Refusal> SagresRun::checkPreconditions(
 
     // From here on every statement reads one snapshot.
     tx.emplace(m_connection.begin(db::TxOptions::snapshotReadOnly()));
-    // A cheque not split over its commitments cannot be sent as payments.
-    if (period.hasDates()) {
-        const auto unsplit = tx->queryOne(
-            QStringLiteral("SELECT ORDPAG.ORDPG FROM ORDPAG  INNER JOIN RATEIO_PAGAMENTO RP ON "
-                           "RP.ORDPG=ORDPAG.ORDPG WHERE ID IS NULL AND ORDPAG.COMP='S' AND  "
-                           "ORDPAG.DTPAG>=? AND  ORDPAG.DTPAG<=?"),
-            {period.first(), period.last()});
-        if (unsplit)
-            return Refusal {QStringLiteral("Lançamento interrompido!!!"),
-                QStringLiteral("Foram encontrados alguns pagamentos sem especificação do empenho!\r"
-                               "Entre no módulo contas, no menu \"Conta Corrente\" - \"6-Ordem de "
-                               "pagamento\" - \"6-Efetuar Rateio dos cheques p/ empenhos\""),
-                MessageIcon::Warning, FocusField::None};
-    }
+    if (auto refusal = unsplitPaymentRefusal(*tx, period))
+        return refusal;
 
     const Refusal badExercise {kAtencao,
         QStringLiteral("O Exercício (") + input.exercise + QStringLiteral(") não é Válido!"),
@@ -361,45 +414,15 @@ std::optional<Refusal> SagresRun::checkPreconditions(
     if (input.exercise.size() != 4 || !isDigits(input.exercise) || !period.hasDates())
         return badExercise;
 
-    // The header of the submission.
-    if (input.nome.trimmed().isEmpty())
-        return Refusal {kAtencao,
-            QStringLiteral("O Nome do Secretário Responsável não Pode Ficar Vázio!"),
-            MessageIcon::Information, FocusField::Nome};
-    if (input.cpf.trimmed().isEmpty())
-        return Refusal {kAtencao,
-            QStringLiteral("O CPF do Secretário Responsável não Pode Ficar Vázio!"),
-            MessageIcon::Information, FocusField::Cpf};
-    if (input.ato.trimmed().isEmpty())
-        return Refusal {kAtencao,
-            QStringLiteral("Tipo de Ato  Juridico que nomeia o Secretario,\rNão "
-                           "Pode Ficar Vázio!"),
-            MessageIcon::Information, FocusField::Ato};
-    if (input.empresa.trimmed().isEmpty())
-        return Refusal {kAtencao, QStringLiteral("Entidade Contábil,\rNão Pode Ficar Vázio!"),
-            MessageIcon::Information, FocusField::Empresa};
-
-    // The UG code begins every file name: it must be a code, never a path.
+    if (auto refusal = headerRefusal(input))
+        return refusal;
     const QString ug = input.unidade.trimmed();
-    if (!isUgCode(ug))
-        return Refusal {kAtencao, QStringLiteral("A Unidade Gestora deve conter apenas números!"),
-            MessageIcon::Warning, FocusField::Unidade};
 
     // Refusals of our own: a folder the files cannot go to, an entity that does not exist.
     const QString caminho = input.caminho.trimmed();
-    if (caminho.isEmpty())
-        return Refusal {kAtencao, QStringLiteral("Informe a Pasta Onde Serão Salvos os Arquivos!"),
-            MessageIcon::Warning, FocusField::Caminho};
+    if (auto refusal = folderRefusal(caminho))
+        return refusal;
     const QString folder = withSeparator(caminho);
-    const QFileInfo folderInfo(folder);
-    if (!folderInfo.exists() || !folderInfo.isDir())
-        return Refusal {kAtencao,
-            QStringLiteral("A Pasta \"") + caminho + QStringLiteral("\" Não Foi Encontrada!"),
-            MessageIcon::Warning, FocusField::Caminho};
-    if (!folderInfo.isWritable())
-        return Refusal {kAtencao,
-            QStringLiteral("Não é Possível Gravar na Pasta \"") + caminho + QStringLiteral("\"!"),
-            MessageIcon::Warning, FocusField::Caminho};
 
     RunValues v = RunValues::forPeriod(period);
     v.ug = ug;

@@ -281,8 +281,21 @@ void SagresPage::buildControls()
 {
     auto *layout = new QVBoxLayout(this);
     layout->setSpacing(6);
+    layout->addWidget(buildTitle());
+    layout->addWidget(buildHeaderFields());
+    buildRunControls(layout);
 
-    // Title panel with the month box and the layout version.
+    connect(cboMesSAGRES, &QComboBox::currentIndexChanged, this, &SagresPage::cboMesSAGRESChange);
+    connect(btnAbrir, &QToolButton::clicked, this, &SagresPage::btnAbrirClick);
+    connect(btnEntidade, &QToolButton::clicked, this, &SagresPage::btnEntidadeClick);
+    connect(btnGeraArq, &QPushButton::clicked, this, &SagresPage::btnGeraArqClick);
+    connect(BitParar, &QPushButton::clicked, this, &SagresPage::BitPararClick);
+    connect(btnVisualizar, &QPushButton::clicked, this, &SagresPage::btnVisualizarClick);
+}
+
+// Title panel with the month box and the layout version.
+QWidget *SagresPage::buildTitle()
+{
     pTitulo = new QLabel(this);
     pTitulo->setObjectName(QStringLiteral("pTitulo"));
     pTitulo->setFixedHeight(40);
@@ -305,9 +318,12 @@ void SagresPage::buildControls()
     title->addWidget(cboMesSAGRES);
     title->addSpacing(16);
     title->addWidget(versao);
-    layout->addWidget(pTitulo);
+    return pTitulo;
+}
 
-    // Header of the submission.
+// Header of the submission: secretary, legal act, folder, entity, unit, what to export.
+QWidget *SagresPage::buildHeaderFields()
+{
     auto *dados = new QFrame(this);
     dados->setObjectName(QStringLiteral("pnlDados"));
     dados->setFrameShape(QFrame::StyledPanel);
@@ -392,9 +408,13 @@ void SagresPage::buildControls()
     lblStatus->setObjectName(QStringLiteral("lblStatus"));
     lblStatus->setStyleSheet(QStringLiteral("QLabel { color: #8B0000; font-weight: bold; }"));
     grid->addWidget(lblStatus, 6, 0, 1, 5);
-    layout->addWidget(dados);
+    return dados;
+}
 
-    // Status list of the run.
+// What a run shows and is driven by: the status list of its files with the legend of their
+// images, the two progress bars, the buttons and the error log.
+void SagresPage::buildRunControls(QVBoxLayout *layout)
+{
     lstStatus = new QTreeWidget(this);
     lstStatus->setObjectName(QStringLiteral("lstStatus"));
     lstStatus->setHeaderLabels({QStringLiteral("Arquivo Gerado"), QStringLiteral("Linhas"),
@@ -459,13 +479,6 @@ void SagresPage::buildControls()
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setVisible(false);
     layout->addWidget(Memo1);
-
-    connect(cboMesSAGRES, &QComboBox::currentIndexChanged, this, &SagresPage::cboMesSAGRESChange);
-    connect(btnAbrir, &QToolButton::clicked, this, &SagresPage::btnAbrirClick);
-    connect(btnEntidade, &QToolButton::clicked, this, &SagresPage::btnEntidadeClick);
-    connect(btnGeraArq, &QPushButton::clicked, this, &SagresPage::btnGeraArqClick);
-    connect(BitParar, &QPushButton::clicked, this, &SagresPage::BitPararClick);
-    connect(btnVisualizar, &QPushButton::clicked, this, &SagresPage::btnVisualizarClick);
 }
 
 void SagresPage::showSession(

@@ -29,6 +29,7 @@ class QPushButton;
 class QThread;
 class QToolButton;
 class QTreeWidget;
+class QVBoxLayout;
 class QTreeWidgetItem;
 
 namespace mirax::sagres {
@@ -127,6 +128,9 @@ private:
     class Bridge;
     struct Job;
     void buildControls();
+    QWidget *buildTitle();
+    QWidget *buildHeaderFields();
+    void buildRunControls(QVBoxLayout *layout);
     void onFinished();
 
     Context m_context;
