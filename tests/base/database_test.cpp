@@ -293,6 +293,56 @@ TEST_F(DatabaseTest, DatesAndTimestampsBindAndRead)
         DbError);
 }
 
+// Every kind of column the engine may give reads as its value, of its own type.
+TEST_F(DatabaseTest, EveryColumnKindReadsAsItsValue)
+{
+    Transaction tx = conn().begin();
+    tx.execute(QStringLiteral("INSERT INTO PESSOA (ID, OBS) VALUES (1, ?)"),
+        {QStringLiteral("linha 1\r\nação")});
+    struct Case
+    {
+        const char *expression;
+        QVariant expected;
+    };
+    const Case cases[] = {
+        {"CAST(-7 AS SMALLINT)", QVariant(qint64(-7))},
+        {"CAST(2147483647 AS INTEGER)", QVariant(qint64(2147483647))},
+        {"CAST(-9007199254740993 AS BIGINT)", QVariant(qint64(-9007199254740993LL))},
+        {"CAST(-1.05 AS NUMERIC(4,2))", QVariant(-1.05)},
+        {"CAST(1.5 AS FLOAT)", QVariant(1.5)},
+        {"CAST(2.25 AS DOUBLE PRECISION)", QVariant(2.25)},
+        {"CAST('1.4.2008' AS DATE)", QVariant(QDate(2008, 4, 1))},
+        {"CAST('12:34:56.7890' AS TIME)", QVariant(QTime(12, 34, 56, 789))},
+        {"CAST('31.12.2008 23:59:58.1230' AS TIMESTAMP)",
+            QVariant(QDateTime(QDate(2008, 12, 31), QTime(23, 59, 58, 123)))},
+        {"TRUE", QVariant(true)},
+        {"FALSE", QVariant(false)},
+        {"CAST('ab ' AS CHAR(4))", QVariant(QStringLiteral("ab"))},
+        {"CAST('ab ' AS VARCHAR(4))", QVariant(QStringLiteral("ab "))},
+        // OCTETS are bytes, blanks and all.
+        {"CAST('ab' AS CHAR(4) CHARACTER SET OCTETS)", QVariant(QByteArray("ab\0\0", 4))},
+        {"CAST('ab ' AS VARCHAR(4) CHARACTER SET OCTETS)", QVariant(QByteArray("ab "))},
+        {"(SELECT OBS FROM PESSOA)", QVariant(QStringLiteral("linha 1\r\nação"))},
+        {"CAST('xyz' AS BLOB SUB_TYPE 0)", QVariant(QByteArray("xyz"))},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.expression);
+        const auto row = tx.queryOne(
+            QStringLiteral("SELECT %1 FROM RDB$DATABASE").arg(QLatin1String(c.expression)));
+        ASSERT_TRUE(row);
+        const QVariant v = row->value(0);
+        EXPECT_EQ(v.metaType(), c.expected.metaType());
+        EXPECT_EQ(v, c.expected);
+    }
+    const auto nulls = tx.queryOne(QStringLiteral(
+        "SELECT CAST(NULL AS INTEGER), CAST(NULL AS VARCHAR(3)), NULL FROM RDB$DATABASE"));
+    ASSERT_TRUE(nulls);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(nulls->isNull(i)) << i;
+        EXPECT_FALSE(nulls->value(i).isValid()) << i;
+    }
+}
+
 TEST_F(DatabaseTest, SnapshotDoesNotSeeLaterCommitsWhileReadCommittedDoes)
 {
     Connection other = db.openAnother();
