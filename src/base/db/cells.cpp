@@ -409,158 +409,191 @@ QVariant Row::value(int i) const
 // ---------------------------------------------------------------------------------------------
 // Fetching
 
+namespace {
+
+// CHAR(n) and VARCHAR(n): text in the connection's character set, or bytes for OCTETS.
+Cell textCell(const Column &c, const unsigned char *p)
+{
+    Cell cell;
+    const char *chars = reinterpret_cast<const char *>(p);
+    unsigned len = c.length;
+    if (c.type == SQL_VARYING) {
+        ISC_USHORT varying;
+        std::memcpy(&varying, p, sizeof varying);
+        len = varying;
+        chars += 2;
+    }
+    if (c.charSet == kCharsetOctets) {
+        cell.kind = Cell::Bytes;
+        cell.value = QByteArray(chars, int(len));
+        return cell;
+    }
+    // CHAR(n) arrives blank-padded to its width: the padding is not data.
+    if (c.type == SQL_TEXT)
+        while (len > 0 && chars[len - 1] == ' ')
+            --len;
+    cell.kind = Cell::Text;
+    cell.value = platform::decodeWin1252(chars, len);
+    return cell;
+}
+
+// SMALLINT, INTEGER, BIGINT and the NUMERIC/DECIMAL kept in them: the raw integer and its scale
+// (exact), and as a number.
+Cell integerCell(const Column &c, const unsigned char *p)
+{
+    qint64 raw = 0;
+    if (c.type == SQL_SHORT) {
+        ISC_SHORT v;
+        std::memcpy(&v, p, sizeof v);
+        raw = v;
+    } else if (c.type == SQL_LONG) {
+        ISC_LONG v;
+        std::memcpy(&v, p, sizeof v);
+        raw = v;
+    } else {
+        ISC_INT64 v;
+        std::memcpy(&v, p, sizeof v);
+        raw = v;
+    }
+    Cell cell;
+    cell.raw = raw;
+    cell.scale = c.scale;
+    if (c.scale < 0) {
+        cell.kind = Cell::Exact;
+        cell.value = double(raw) / double(kPow10[std::min(-c.scale, 18)]);
+    } else {
+        cell.kind = Cell::Integer;
+        cell.value = raw;
+    }
+    return cell;
+}
+
+template<typename T>
+Cell floatCell(const unsigned char *p)
+{
+    T v;
+    std::memcpy(&v, p, sizeof v);
+    Cell cell;
+    cell.kind = Cell::Float;
+    cell.value = double(v);
+    return cell;
+}
+
+QDate decodedDate(ISC_DATE v)
+{
+    unsigned y, m, d;
+    util()->decodeDate(v, &y, &m, &d);
+    return QDate(int(y), int(m), int(d));
+}
+
+QTime decodedTime(ISC_TIME v)
+{
+    unsigned h, mi, s, f;
+    util()->decodeTime(v, &h, &mi, &s, &f);
+    return QTime(int(h), int(mi), int(s), int(f / 10));
+}
+
+// DATE, TIME and TIMESTAMP.
+Cell dateTimeCell(const Column &c, const unsigned char *p)
+{
+    Cell cell;
+    if (c.type == SQL_TYPE_DATE) {
+        ISC_DATE v;
+        std::memcpy(&v, p, sizeof v);
+        cell.kind = Cell::Date;
+        cell.value = decodedDate(v);
+    } else if (c.type == SQL_TYPE_TIME) {
+        ISC_TIME v;
+        std::memcpy(&v, p, sizeof v);
+        cell.kind = Cell::Time;
+        cell.value = decodedTime(v);
+    } else {
+        ISC_TIMESTAMP v;
+        std::memcpy(&v, p, sizeof v);
+        cell.kind = Cell::Timestamp;
+        cell.value = QDateTime(decodedDate(v.timestamp_date), decodedTime(v.timestamp_time));
+    }
+    return cell;
+}
+
+// A blob read whole: text (sub-type 1) in the connection's character set, bytes otherwise.
+Cell blobCell(StatementCore &stmt, const Column &c, const unsigned char *p)
+{
+    ISC_QUAD id;
+    std::memcpy(&id, p, sizeof id);
+    Status &st = stmt.conn->st;
+    IBlob *blob = stmt.attachment()->openBlob(&st, stmt.transaction(), &id, 0, nullptr);
+    st.check();
+    QByteArray bytes;
+    char chunk[32768];
+    for (;;) {
+        unsigned got = 0;
+        const int r = blob->getSegment(&st, sizeof chunk, chunk, &got);
+        if (r == IStatus::RESULT_OK || r == IStatus::RESULT_SEGMENT) {
+            bytes.append(chunk, got);
+            continue;
+        }
+        if (r == IStatus::RESULT_NO_DATA)
+            break;
+        Status other;
+        blob->close(&other);
+        if (other.failed())
+            blob->release();
+        st.check();
+        break;
+    }
+    blob->close(&st);
+    st.check();
+    Cell cell;
+    if (c.subType == 1) {
+        cell.kind = Cell::Text;
+        cell.value = platform::decodeWin1252(bytes);
+    } else {
+        cell.kind = Cell::Bytes;
+        cell.value = bytes;
+    }
+    return cell;
+}
+
+} // namespace
+
 Cell CursorCore::convert(int i)
 {
     const Column &c = stmt->outCols[size_t(i)];
     const unsigned char *buf = stmt->outBuf.data();
-    Cell cell;
     if (c.nullable && *reinterpret_cast<const short *>(buf + c.nullOffset))
-        return cell;
+        return Cell();
     const unsigned char *p = buf + c.offset;
     switch (c.type) {
-    case SQL_TEXT: {
-        unsigned len = c.length;
-        if (c.charSet == kCharsetOctets) {
-            cell.kind = Cell::Bytes;
-            cell.value = QByteArray(reinterpret_cast<const char *>(p), int(len));
-            break;
-        }
-        // CHAR(n) arrives blank-padded to its width: the padding is not data.
-        while (len > 0 && p[len - 1] == ' ')
-            --len;
-        cell.kind = Cell::Text;
-        cell.value = platform::decodeWin1252(reinterpret_cast<const char *>(p), len);
-        break;
-    }
-    case SQL_VARYING: {
-        ISC_USHORT len;
-        std::memcpy(&len, p, sizeof len);
-        if (c.charSet == kCharsetOctets) {
-            cell.kind = Cell::Bytes;
-            cell.value = QByteArray(reinterpret_cast<const char *>(p + 2), int(len));
-        } else {
-            cell.kind = Cell::Text;
-            cell.value = platform::decodeWin1252(reinterpret_cast<const char *>(p + 2), len);
-        }
-        break;
-    }
+    case SQL_TEXT:
+    case SQL_VARYING:
+        return textCell(c, p);
     case SQL_SHORT:
     case SQL_LONG:
-    case SQL_INT64: {
-        qint64 raw = 0;
-        if (c.type == SQL_SHORT) {
-            ISC_SHORT v;
-            std::memcpy(&v, p, sizeof v);
-            raw = v;
-        } else if (c.type == SQL_LONG) {
-            ISC_LONG v;
-            std::memcpy(&v, p, sizeof v);
-            raw = v;
-        } else {
-            ISC_INT64 v;
-            std::memcpy(&v, p, sizeof v);
-            raw = v;
-        }
-        cell.raw = raw;
-        cell.scale = c.scale;
-        if (c.scale < 0) {
-            cell.kind = Cell::Exact;
-            cell.value = double(raw) / double(kPow10[std::min(-c.scale, 18)]);
-        } else {
-            cell.kind = Cell::Integer;
-            cell.value = raw;
-        }
-        break;
-    }
-    case SQL_FLOAT: {
-        float v;
-        std::memcpy(&v, p, sizeof v);
-        cell.kind = Cell::Float;
-        cell.value = double(v);
-        break;
-    }
+    case SQL_INT64:
+        return integerCell(c, p);
+    case SQL_FLOAT:
+        return floatCell<float>(p);
     case SQL_DOUBLE:
-    case SQL_D_FLOAT: {
-        double v;
-        std::memcpy(&v, p, sizeof v);
-        cell.kind = Cell::Float;
-        cell.value = v;
-        break;
-    }
-    case SQL_TYPE_DATE: {
-        ISC_DATE v;
-        std::memcpy(&v, p, sizeof v);
-        unsigned y, m, d;
-        util()->decodeDate(v, &y, &m, &d);
-        cell.kind = Cell::Date;
-        cell.value = QDate(int(y), int(m), int(d));
-        break;
-    }
-    case SQL_TYPE_TIME: {
-        ISC_TIME v;
-        std::memcpy(&v, p, sizeof v);
-        unsigned h, mi, s, f;
-        util()->decodeTime(v, &h, &mi, &s, &f);
-        cell.kind = Cell::Time;
-        cell.value = QTime(int(h), int(mi), int(s), int(f / 10));
-        break;
-    }
-    case SQL_TIMESTAMP: {
-        ISC_TIMESTAMP v;
-        std::memcpy(&v, p, sizeof v);
-        unsigned y, m, d, h, mi, s, f;
-        util()->decodeDate(v.timestamp_date, &y, &m, &d);
-        util()->decodeTime(v.timestamp_time, &h, &mi, &s, &f);
-        cell.kind = Cell::Timestamp;
-        cell.value
-            = QDateTime(QDate(int(y), int(m), int(d)), QTime(int(h), int(mi), int(s), int(f / 10)));
-        break;
-    }
-    case SQL_BOOLEAN:
+    case SQL_D_FLOAT:
+        return floatCell<double>(p);
+    case SQL_TYPE_DATE:
+    case SQL_TYPE_TIME:
+    case SQL_TIMESTAMP:
+        return dateTimeCell(c, p);
+    case SQL_BOOLEAN: {
+        Cell cell;
         cell.kind = Cell::Boolean;
         cell.value = *p != 0;
-        break;
-    case SQL_BLOB: {
-        ISC_QUAD id;
-        std::memcpy(&id, p, sizeof id);
-        Status &st = stmt->conn->st;
-        IBlob *blob = stmt->attachment()->openBlob(&st, stmt->transaction(), &id, 0, nullptr);
-        st.check();
-        QByteArray bytes;
-        char chunk[32768];
-        for (;;) {
-            unsigned got = 0;
-            const int r = blob->getSegment(&st, sizeof chunk, chunk, &got);
-            if (r == IStatus::RESULT_OK || r == IStatus::RESULT_SEGMENT) {
-                bytes.append(chunk, got);
-                continue;
-            }
-            if (r == IStatus::RESULT_NO_DATA)
-                break;
-            Status other;
-            blob->close(&other);
-            if (other.failed())
-                blob->release();
-            st.check();
-            break;
-        }
-        blob->close(&st);
-        st.check();
-        if (c.subType == 1) {
-            cell.kind = Cell::Text;
-            cell.value = platform::decodeWin1252(bytes);
-        } else {
-            cell.kind = Cell::Bytes;
-            cell.value = bytes;
-        }
-        break;
+        return cell;
     }
+    case SQL_BLOB:
+        return blobCell(*stmt, c, p);
     case SQL_NULL:
-        break;
+        return Cell();
     default:
         throw DbError(QStringLiteral("Tipo de coluna não suportado (%1)").arg(c.type));
     }
-    return cell;
 }
 
 const Cell &CursorCore::cell(int i)
