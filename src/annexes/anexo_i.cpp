@@ -71,8 +71,7 @@ void applyAnexoIRules(report::DataSet &rows)
     }
 }
 
-AnexoIData computeAnexoI(
-    db::Connection &connection, const AnnexSelection &s, const AnexoIOptions &options)
+AnexoIData computeAnexoI(db::Transaction &tx, const AnnexSelection &s, const AnexoIOptions &options)
 {
     const QString g = s.trimmedGroup();
     const QString c = s.trimmedCode();
@@ -95,7 +94,6 @@ AnexoIData computeAnexoI(
     sql.add(QStringLiteral(" ORDER BY CC.CONTA, CC.GRUPO, CC.DATA, CC.CHEQUE"));
 
     auto rows = std::make_shared<report::DataSet>(anexoIColumns());
-    db::Transaction tx = connection.begin();
     db::Cursor cur = tx.query(sql);
     while (cur.next()) {
         const QDate data = cur.date("DATA");
@@ -144,11 +142,8 @@ std::shared_ptr<report::DataSet> anexoITotals(const report::DataSet &rows)
     return totals;
 }
 
-report::Report layoutAnexoI(const AnexoIData &data, const AnnexFrame &frame)
+void layoutAnexoI(report::Report &r, const AnexoIData &data, const AnnexFrame &frame)
 {
-    report::Report r = annexReport(
-        frame, QPageSize::Letter, QPageLayout::Portrait, report::PreviewZoom::Percent100);
-    r.title = QStringLiteral("Anexo I - ") + frame.title;
     const double w = r.page.printableWidth();
 
     report::Section &sec = r.section();
@@ -234,23 +229,27 @@ report::Report layoutAnexoI(const AnexoIData &data, const AnnexFrame &frame)
         body.detail.add(Element::vline(x, 0, 5).stretched());
 
     sec.summary = signatureBlock(frame, w, 20);
-    return r;
 }
 
-AnnexOutput anexoI(
-    db::Connection &connection, const AnnexSelection &s, const AnnexOptions &o, Messenger &)
+const AnnexDeclaration<AnexoIData, AnexoIOptions> &anexoIDeclaration()
 {
-    AnexoIOptions options;
-    options.conta = o.value(QStringLiteral("account"));
-    const AnexoIData data = computeAnexoI(connection, s, options);
-    const ClientRecord client = readClientRecord(connection).value_or(ClientRecord {});
-    const AnnexFrame frame
-        = standardFrame(s, client, QStringLiteral("CONCILIAÇÃO BANCÁRIA"), s.month());
-    AnnexOutput out;
-    out.report = layoutAnexoI(data, frame);
-    out.sheet.push_back({QStringLiteral("CONCILIAÇÃO BANCÁRIA"), data.rows, {}});
-    out.sheet.push_back({QStringLiteral("TOTAIS"), data.totals, {}});
-    return out;
+    static const AnnexDeclaration<AnexoIData, AnexoIOptions> d {
+        .numeral = QStringLiteral("I"),
+        .title = QStringLiteral("CONCILIAÇÃO BANCÁRIA"),
+        .numbered = false,
+        .page = {QPageSize::Letter, QPageLayout::Portrait, report::PreviewZoom::Percent100},
+        .options = [](db::Connection &, const AnnexSelection &, const AnnexOptions &o,
+                       Messenger &) { return AnexoIOptions {o.value(QStringLiteral("account"))}; },
+        .compute = computeAnexoI,
+        .layout = layoutAnexoI,
+        .sheet =
+            [](const AnexoIData &data) {
+                return std::vector<report::SheetBlock> {
+                    {QStringLiteral("CONCILIAÇÃO BANCÁRIA"), data.rows, {}},
+                    {QStringLiteral("TOTAIS"), data.totals, {}}};
+            },
+    };
+    return d;
 }
 
 } // namespace mirax::annexes

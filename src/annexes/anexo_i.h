@@ -3,7 +3,7 @@
 // of every bank account of the chosen entity, as the database's procedure CONCILIACAO works
 // it out, one page per account.
 
-#include "annexes/annex_catalogue.h"
+#include "annexes/annex_kit.h"
 
 #include <memory>
 
@@ -39,10 +39,9 @@ void applyAnexoIRules(report::DataSet &rows);
 std::shared_ptr<report::DataSet> anexoITotals(const report::DataSet &rows);
 
 AnexoIData computeAnexoI(
-    db::Connection &connection, const AnnexSelection &selection, const AnexoIOptions &options);
-report::Report layoutAnexoI(const AnexoIData &data, const AnnexFrame &frame);
-AnnexOutput anexoI(db::Connection &connection, const AnnexSelection &selection,
-    const AnnexOptions &options, Messenger &messenger);
+    db::Transaction &tx, const AnnexSelection &selection, const AnexoIOptions &options);
+void layoutAnexoI(report::Report &page, const AnexoIData &data, const AnnexFrame &frame);
+const AnnexDeclaration<AnexoIData, AnexoIOptions> &anexoIDeclaration();
 
 // edContaExit: true when DESCON has the account.
 bool bankAccountExists(db::Connection &connection, const QString &conta);

@@ -76,8 +76,7 @@ QHash<QString, Quantity> quantitiesBefore(
 
 } // namespace
 
-AnexoIIData computeAnexoII(
-    db::Connection &connection, const AnnexSelection &s, const AnexoIIOptions &o)
+AnexoIIData computeAnexoII(db::Transaction &tx, const AnnexSelection &s, const AnexoIIOptions &o)
 {
     AnexoIIData data;
     // The dialog's own month box, or the annex page's.
@@ -90,7 +89,6 @@ AnexoIIData computeAnexoII(
         "SALDOANT", "ENTRADAS", "SAIDAS", "SALDO", "CUSTOMEDIO", "CUSTOTOTAL", "DESTINO"});
 
     const db::Sql f = stockFilter(s, o);
-    db::Transaction tx = connection.begin(db::TxOptions::snapshotReadOnly());
     const QHash<QString, Quantity> in = quantitiesBefore(tx,
         QStringLiteral("SELECT    ICADREQ.CADPRO, SUM(ICADREQ.QUAN1)AS QTDE FROM ICADREQ"),
         data.first, f);
@@ -149,13 +147,11 @@ AnexoIIData computeAnexoII(
     return data;
 }
 
-AnnexFrame anexoIIFrame(
-    const AnnexSelection &s, const ClientRecord &client, const AnexoIIOptions &o)
+void anexoIIFrame(AnnexFrame &f, AnexoIIData &, const ClientRecord &client, const AnnexSelection &s,
+    const AnexoIIOptions &o)
 {
     // The header names the month the dialog printed, which may differ from the main window's.
-    AnnexFrame f = standardFrame(s, client,
-        QStringLiteral("DEMONSTRATIVO DO FLUXO DE ALMOXARIFADO"), o.month ? o.month : s.month());
-    f.annexNumber = QStringLiteral("ANEXO II");
+    f.reference = referenceLine(o.month ? o.month : s.month(), client.mexer);
     f.fundLink.clear();
     f.manager.clear();
     f.managerRole.clear();
@@ -163,14 +159,10 @@ AnnexFrame anexoIIFrame(
     f.accountantRole.clear();
     if (o.filter == AnexoIIOptions::Filter::Unit && !o.unitName.trimmed().isEmpty())
         f.unitLine = QStringLiteral("UNIDADE/SETOR: ") + o.unitName;
-    return f;
 }
 
-report::Report layoutAnexoII(const AnexoIIData &data, const AnnexFrame &frame)
+void layoutAnexoII(report::Report &r, const AnexoIIData &data, const AnnexFrame &frame)
 {
-    report::Report r = annexReport(
-        frame, QPageSize::Letter, QPageLayout::Portrait, report::PreviewZoom::PageWidth);
-    r.title = QStringLiteral("Anexo II - ") + frame.title;
     const double w = r.page.printableWidth();
 
     // Column edges: description 50 mm, unit, four quantities, two costs, destination 31 mm.
@@ -249,26 +241,36 @@ report::Report layoutAnexoII(const AnexoIIData &data, const AnnexFrame &frame)
     for (report::Element &e : signatures.elements)
         sec.summary.add(e);
     sec.summary.height = signatures.height;
-    return r;
 }
 
-AnnexOutput anexoII(
-    db::Connection &connection, const AnnexSelection &s, const AnnexOptions &o, Messenger &)
+const AnnexDeclaration<AnexoIIData, AnexoIIOptions> &anexoIIDeclaration()
 {
-    AnexoIIOptions options;
-    options.month = dialogMonth(o);
-    if (o.contains(QStringLiteral("by-entity"))) {
-        options.filter = AnexoIIOptions::Filter::Entity;
-    } else {
-        options.unitCode = o.value(QStringLiteral("unit"));
-        options.unitName = o.value(QStringLiteral("unit-name"));
-    }
-    const AnexoIIData data = computeAnexoII(connection, s, options);
-    const ClientRecord client = readClientRecord(connection).value_or(ClientRecord {});
-    AnnexOutput out;
-    out.report = layoutAnexoII(data, anexoIIFrame(s, client, options));
-    out.sheet.push_back({QStringLiteral("DEMONSTRATIVO DO FLUXO DE ALMOXARIFADO"), data.rows, {}});
-    return out;
+    static const AnnexDeclaration<AnexoIIData, AnexoIIOptions> d {
+        .numeral = QStringLiteral("II"),
+        .title = QStringLiteral("DEMONSTRATIVO DO FLUXO DE ALMOXARIFADO"),
+        .page = {QPageSize::Letter, QPageLayout::Portrait, report::PreviewZoom::PageWidth},
+        .options =
+            [](db::Connection &, const AnnexSelection &, const AnnexOptions &o, Messenger &) {
+                AnexoIIOptions options;
+                options.month = dialogMonth(o);
+                if (o.contains(QStringLiteral("by-entity"))) {
+                    options.filter = AnexoIIOptions::Filter::Entity;
+                } else {
+                    options.unitCode = o.value(QStringLiteral("unit"));
+                    options.unitName = o.value(QStringLiteral("unit-name"));
+                }
+                return options;
+            },
+        .compute = computeAnexoII,
+        .frame = anexoIIFrame,
+        .layout = layoutAnexoII,
+        .sheet =
+            [](const AnexoIIData &data) {
+                return std::vector<report::SheetBlock> {
+                    {QStringLiteral("DEMONSTRATIVO DO FLUXO DE ALMOXARIFADO"), data.rows, {}}};
+            },
+    };
+    return d;
 }
 
 } // namespace mirax::annexes

@@ -2,7 +2,7 @@
 // Anexo II, "Demonstrativo do Fluxo de Almoxarifado": the movement of the stores in one
 // month, per item and destination cost centre, with the running stock of each item.
 
-#include "annexes/annex_catalogue.h"
+#include "annexes/annex_kit.h"
 
 #include <memory>
 
@@ -27,13 +27,13 @@ struct AnexoIIData
 };
 
 AnexoIIData computeAnexoII(
-    db::Connection &connection, const AnnexSelection &selection, const AnexoIIOptions &options);
-report::Report layoutAnexoII(const AnexoIIData &data, const AnnexFrame &frame);
-// The frame of Anexo II: no signature captions, the month of its own month box, the unit line.
-AnnexFrame anexoIIFrame(
-    const AnnexSelection &selection, const ClientRecord &client, const AnexoIIOptions &options);
-AnnexOutput anexoII(db::Connection &connection, const AnnexSelection &selection,
-    const AnnexOptions &options, Messenger &messenger);
+    db::Transaction &tx, const AnnexSelection &selection, const AnexoIIOptions &options);
+void layoutAnexoII(report::Report &page, const AnexoIIData &data, const AnnexFrame &frame);
+// The frame of Anexo II: no fund link nor signature captions, the month of its own month box,
+// the unit line.
+void anexoIIFrame(AnnexFrame &frame, AnexoIIData &data, const ClientRecord &client,
+    const AnnexSelection &selection, const AnexoIIOptions &options);
+const AnnexDeclaration<AnexoIIData, AnexoIIOptions> &anexoIIDeclaration();
 
 // "Almoxarifado (Empresa: 01)" or "Almoxarifado (Consolidado)".
 QString anexoIICaption(const QString &codEmp);

@@ -419,9 +419,8 @@ AnexoIIIData computeAnexoIII(AnexoIIIReader &reader, const AnnexSelection &s)
     return data;
 }
 
-AnexoIIIData computeAnexoIII(db::Connection &connection, const AnnexSelection &s)
+AnexoIIIData computeAnexoIII(db::Transaction &tx, const AnnexSelection &s, const NoOptions &)
 {
-    db::Transaction tx = connection.begin(db::TxOptions::snapshotReadOnly());
     AnexoIIIDatabaseReader reader(tx, s);
     return computeAnexoIII(reader, s);
 }
@@ -451,29 +450,17 @@ std::shared_ptr<report::DataSet> AnexoIIIData::totalSet() const
 
 // ---- layout ----------------------------------------------------------------------------
 
-AnnexFrame anexoIIIFrame(
-    const AnnexSelection &s, const ClientRecord &client, const QString &fundLink)
+void anexoIIIFrame(AnnexFrame &f, AnexoIIIData &data, const ClientRecord &, const AnnexSelection &s,
+    const NoOptions &)
 {
-    AnnexSelection shown = s;
-    if (!anexoIIIEntityCondition(s)) {
-        // Without an entity condition the statement is consolidated, and says so.
-        shown.entity = Entity {};
-    }
-    AnnexFrame f
-        = standardFrame(shown, client, QStringLiteral("DEMONSTRATIVO ANALÍTICO"), s.month());
-    f.annexNumber = QStringLiteral("ANEXO III");
-    f.fundLink = fundLink;
-    return f;
+    // Without an entity condition the statement is consolidated, and says so.
+    if (!anexoIIIEntityCondition(s))
+        f.entity = entityLine(Entity {}.code(), Entity {}.boxText());
+    f.fundLink = data.fundLink;
 }
 
-report::Report layoutAnexoIII(const AnexoIIIData &data, const AnnexFrame &frame)
+void layoutAnexoIII(report::Report &r, const AnexoIIIData &data, const AnnexFrame &frame)
 {
-    AnnexHeaderOptions options;
-    options.pageNumberBesideTitle = true;
-    options.fundLinkOnEntityLine = true;
-    report::Report r = annexReport(
-        frame, QPageSize::Letter, QPageLayout::Portrait, report::PreviewZoom::PageWidth, options);
-    r.title = QStringLiteral("Anexo III - ") + frame.title;
     const double w = r.page.printableWidth();
 
     // Columns: code, name, entity, then three pairs of amounts.
@@ -548,29 +535,32 @@ report::Report layoutAnexoIII(const AnexoIIIData &data, const AnnexFrame &frame)
         d.add(Element::vline(x, 0, lh).stretched());
 
     sec.summary = signatureBlock(frame, w, 20);
-    return r;
 }
 
-AnnexOutput anexoIIIOutput(
-    AnexoIIIReader &reader, const AnnexSelection &s, const ClientRecord &client)
+const AnnexDeclaration<AnexoIIIData> &anexoIIIDeclaration()
 {
-    const AnexoIIIData data = computeAnexoIII(reader, s);
-    AnnexOutput out;
-    out.report = layoutAnexoIII(data, anexoIIIFrame(s, client, data.fundLink));
-    out.sheet.push_back({QStringLiteral("DEMONSTRATIVO ANALÍTICO"), data.rowSet(), {}});
-    out.sheet.push_back({QStringLiteral("TOTAL DO SISTEMA"), data.totalSet(), {}});
-    return out;
-}
-
-AnnexOutput anexoIII(
-    db::Connection &connection, const AnnexSelection &s, const AnnexOptions &, Messenger &messenger)
-{
-    if (anexoIIIConsolidatedOnly(s))
-        messenger.warning(QStringLiteral("Atenção"), consolidatedOnlyText());
-    db::Transaction tx = connection.begin(db::TxOptions::snapshotReadOnly());
-    const ClientRecord client = readClientRecord(tx).value_or(ClientRecord {});
-    AnexoIIIDatabaseReader reader(tx, s);
-    return anexoIIIOutput(reader, s, client);
+    static const AnnexDeclaration<AnexoIIIData> d {
+        .numeral = QStringLiteral("III"),
+        .title = QStringLiteral("DEMONSTRATIVO ANALÍTICO"),
+        .page = {QPageSize::Letter, QPageLayout::Portrait, report::PreviewZoom::PageWidth,
+            {.pageNumberBesideTitle = true, .fundLinkOnEntityLine = true}},
+        .options =
+            [](db::Connection &, const AnnexSelection &s, const AnnexOptions &, Messenger &m) {
+                if (anexoIIIConsolidatedOnly(s))
+                    m.warning(QStringLiteral("Atenção"), consolidatedOnlyText());
+                return NoOptions {};
+            },
+        .compute = computeAnexoIII,
+        .frame = anexoIIIFrame,
+        .layout = layoutAnexoIII,
+        .sheet =
+            [](const AnexoIIIData &data) {
+                return std::vector<report::SheetBlock> {
+                    {QStringLiteral("DEMONSTRATIVO ANALÍTICO"), data.rowSet(), {}},
+                    {QStringLiteral("TOTAL DO SISTEMA"), data.totalSet(), {}}};
+            },
+    };
+    return d;
 }
 
 } // namespace mirax::annexes

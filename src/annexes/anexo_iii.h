@@ -9,7 +9,7 @@
 // entries join those sums in memory and every line adds up the sums under its prefix, so the
 // number of readings does not grow with the chart.
 
-#include "annexes/annex_catalogue.h"
+#include "annexes/annex_kit.h"
 
 #include <map>
 #include <memory>
@@ -131,15 +131,14 @@ bool anexoIIIEntityCondition(const AnnexSelection &selection);
 QString anexoIIIPrefix(const QString &balco);
 
 AnexoIIIData computeAnexoIII(AnexoIIIReader &reader, const AnnexSelection &selection);
-AnexoIIIData computeAnexoIII(db::Connection &connection, const AnnexSelection &selection);
+AnexoIIIData computeAnexoIII(
+    db::Transaction &tx, const AnnexSelection &selection, const NoOptions & = {});
 
-AnnexFrame anexoIIIFrame(
-    const AnnexSelection &selection, const ClientRecord &client, const QString &fundLink);
-report::Report layoutAnexoIII(const AnexoIIIData &data, const AnnexFrame &frame);
-// Computes through `reader`, lays out and fills the spreadsheet (rows, then system totals).
-AnnexOutput anexoIIIOutput(
-    AnexoIIIReader &reader, const AnnexSelection &selection, const ClientRecord &client);
-AnnexOutput anexoIII(db::Connection &connection, const AnnexSelection &selection,
-    const AnnexOptions &options, Messenger &messenger);
+// The frame of Anexo III: consolidated when the entity is not a condition, the fund link
+// the statement read.
+void anexoIIIFrame(AnnexFrame &frame, AnexoIIIData &data, const ClientRecord &client,
+    const AnnexSelection &selection, const NoOptions & = {});
+void layoutAnexoIII(report::Report &page, const AnexoIIIData &data, const AnnexFrame &frame);
+const AnnexDeclaration<AnexoIIIData> &anexoIIIDeclaration();
 
 } // namespace mirax::annexes

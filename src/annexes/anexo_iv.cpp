@@ -759,10 +759,9 @@ std::shared_ptr<report::DataSet> side(Reader &st, Side which, const std::vector<
 
 } // namespace
 
-AnexoIVData computeAnexoIV(db::Connection &connection, const AnnexSelection &selection)
+AnexoIVData computeAnexoIV(db::Transaction &tx, const AnnexSelection &selection, const NoOptions &)
 {
     AnexoIVData d;
-    db::Transaction tx = connection.begin(db::TxOptions::snapshotReadOnly());
     Reader st(tx, selection);
     d.receita = side(st, Side::Revenue, anexoIVRevenueLines(), QStringLiteral("24"), d.revenueMonth,
         d.revenueYear);
@@ -777,11 +776,8 @@ AnexoIVData computeAnexoIV(db::Connection &connection, const AnnexSelection &sel
     return d;
 }
 
-report::Report layoutAnexoIV(const AnexoIVData &data, const AnnexFrame &frame)
+void layoutAnexoIV(report::Report &r, const AnexoIVData &data, const AnnexFrame &frame)
 {
-    report::Report r = annexReport(
-        frame, QPageSize::Letter, QPageLayout::Portrait, report::PreviewZoom::PageWidth);
-    r.title = QStringLiteral("Anexo IV - ") + frame.title;
     const double w = r.page.printableWidth();
 
     // Each half: title, month and year columns.
@@ -864,23 +860,25 @@ report::Report layoutAnexoIV(const AnexoIVData &data, const AnnexFrame &frame)
         sum.add(e);
     }
     sum.height = 5 + signatures.height;
-    return r;
 }
 
-AnnexOutput anexoIV(
-    db::Connection &connection, const AnnexSelection &s, const AnnexOptions &, Messenger &)
+const AnnexDeclaration<AnexoIVData> &anexoIVDeclaration()
 {
-    const AnexoIVData data = computeAnexoIV(connection, s);
-    const ClientRecord client = readClientRecord(connection).value_or(ClientRecord {});
-    AnnexFrame frame
-        = standardFrame(s, client, QStringLiteral("DEMONSTRATIVO FINANCEIRO"), s.month());
-    frame.annexNumber = QStringLiteral("ANEXO IV");
-    AnnexOutput out;
-    out.report = layoutAnexoIV(data, frame);
-    out.sheet.push_back({QStringLiteral("RECEITA"), data.receita, {}});
-    out.sheet.push_back({QStringLiteral("DESPESA"), data.despesa, {}});
-    out.sheet.push_back({QStringLiteral("TOTAL"), data.totals, {}});
-    return out;
+    static const AnnexDeclaration<AnexoIVData> d {
+        .numeral = QStringLiteral("IV"),
+        .title = QStringLiteral("DEMONSTRATIVO FINANCEIRO"),
+        .page = {QPageSize::Letter, QPageLayout::Portrait, report::PreviewZoom::PageWidth},
+        .compute = computeAnexoIV,
+        .layout = layoutAnexoIV,
+        .sheet =
+            [](const AnexoIVData &data) {
+                return std::vector<report::SheetBlock> {
+                    {QStringLiteral("RECEITA"), data.receita, {}},
+                    {QStringLiteral("DESPESA"), data.despesa, {}},
+                    {QStringLiteral("TOTAL"), data.totals, {}}};
+            },
+    };
+    return d;
 }
 
 } // namespace mirax::annexes

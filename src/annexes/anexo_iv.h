@@ -4,7 +4,7 @@
 // ("Mes R$") and from the start of the year to the month's end ("Até o Mês R$"), both sides
 // ending in a total. One page.
 
-#include "annexes/annex_catalogue.h"
+#include "annexes/annex_kit.h"
 
 #include <memory>
 #include <vector>
@@ -46,10 +46,10 @@ struct AnexoIVData
 QStringList anexoIVColumns();
 
 // The statement of the selection's month, entity and fund link, read in one snapshot.
-AnexoIVData computeAnexoIV(db::Connection &connection, const AnnexSelection &selection);
-report::Report layoutAnexoIV(const AnexoIVData &data, const AnnexFrame &frame);
-AnnexOutput anexoIV(db::Connection &connection, const AnnexSelection &selection,
-    const AnnexOptions &options, Messenger &messenger);
+AnexoIVData computeAnexoIV(
+    db::Transaction &tx, const AnnexSelection &selection, const NoOptions & = {});
+void layoutAnexoIV(report::Report &page, const AnexoIVData &data, const AnnexFrame &frame);
+const AnnexDeclaration<AnexoIVData> &anexoIVDeclaration();
 
 // The totals' display format: "#,0.00;-#0,0.00" (-5 prints "-05,00").
 QString anexoIVTotal(qint64 cents);

@@ -88,7 +88,7 @@ QStringList anexoIXColumns()
     return {"NEMPG", "DATAE", "VAPAG", "DESCO", "DTPAG", "CONTA", "NROCHEQUE", "PROC", "NOME"};
 }
 
-AnexoIXData computeAnexoIX(db::Connection &connection, const AnnexSelection &s, PaymentKind kind)
+AnexoIXData computeAnexoIX(db::Transaction &tx, const AnnexSelection &s, PaymentKind kind)
 {
     db::Sql filter = fundLinkPrefixCondition(QStringLiteral("DP"), s);
     if (kind == PaymentKind::Budget)
@@ -125,7 +125,6 @@ AnexoIXData computeAnexoIX(db::Connection &connection, const AnnexSelection &s, 
     AnexoIXData data;
     data.rows = std::make_shared<report::DataSet>(anexoIXColumns());
     Money paid, discounts;
-    db::Transaction tx = connection.begin(db::TxOptions::snapshotReadOnly());
     db::Cursor cur = tx.query(sql);
     const auto column = [&](const char *name) { return cursorColumn(cur, QLatin1String(name)); };
     const int cNempg = column("NEMPG"), cDatae = column("DATAE"), cVapag = column("VAPAG"),
@@ -147,11 +146,8 @@ AnexoIXData computeAnexoIX(db::Connection &connection, const AnnexSelection &s, 
     return data;
 }
 
-report::Report layoutAnexoIX(const AnexoIXData &data, const AnnexFrame &frame)
+void layoutAnexoIX(report::Report &r, const AnexoIXData &data, const AnnexFrame &frame)
 {
-    report::Report r = annexReport(
-        frame, QPageSize::Letter, QPageLayout::Landscape, report::PreviewZoom::PageWidth);
-    r.title = QStringLiteral("Anexo IX - ") + frame.title;
     const double w = r.page.printableWidth();
 
     // Columns: number, date, paid, discounts, payment date, account, document, creditor.
@@ -211,26 +207,34 @@ report::Report layoutAnexoIX(const AnexoIXData &data, const AnnexFrame &frame)
     }
     summary.height += signatures.height;
     sec.summary = summary;
-    return r;
 }
 
-AnnexOutput anexoIXReport(
-    db::Connection &connection, const AnnexSelection &s, const AnnexOptions &o)
+const AnnexDeclaration<AnexoIXData, PaymentKind> &anexoIXDeclaration()
 {
-    const PaymentKind kind = paymentKind(o.value(QStringLiteral("kind")));
-    const AnexoIXData data = computeAnexoIX(connection, s, kind);
-    const ClientRecord client = readClientRecord(connection).value_or(ClientRecord {});
-    AnnexFrame frame
-        = standardFrame(s, client, QStringLiteral("RELAÇÃO DE PAGAMENTOS REALIZADOS"), s.month());
-    frame.annexNumber = QStringLiteral("ANEXO IX");
-    frame.typeLine = anexoIXTypeLine(kind);
-    frame.managerRole.clear(); // the manager's role line stays blank here
-    AnnexOutput out;
-    out.report = layoutAnexoIX(data, frame);
-    out.sheet.push_back({QStringLiteral("RELAÇÃO DE PAGAMENTOS REALIZADOS"), data.rows, {}});
-    if (!data.rows->isEmpty())
-        out.sheet.push_back({QStringLiteral("TOTAIS"), data.totals, {}});
-    return out;
+    static const AnnexDeclaration<AnexoIXData, PaymentKind> d {
+        .numeral = QStringLiteral("IX"),
+        .title = QStringLiteral("RELAÇÃO DE PAGAMENTOS REALIZADOS"),
+        .page = {QPageSize::Letter, QPageLayout::Landscape, report::PreviewZoom::PageWidth},
+        .options = [](db::Connection &, const AnnexSelection &, const AnnexOptions &o,
+                       Messenger &) { return paymentKind(o.value(QStringLiteral("kind"))); },
+        .compute = computeAnexoIX,
+        .frame =
+            [](AnnexFrame &f, AnexoIXData &, const ClientRecord &, const AnnexSelection &,
+                PaymentKind kind) {
+                f.typeLine = anexoIXTypeLine(kind);
+                f.managerRole.clear(); // the manager's role line stays blank here
+            },
+        .layout = layoutAnexoIX,
+        .sheet =
+            [](const AnexoIXData &data) {
+                std::vector<report::SheetBlock> blocks {
+                    {QStringLiteral("RELAÇÃO DE PAGAMENTOS REALIZADOS"), data.rows, {}}};
+                if (!data.rows->isEmpty())
+                    blocks.push_back({QStringLiteral("TOTAIS"), data.totals, {}});
+                return blocks;
+            },
+    };
+    return d;
 }
 
 AnnexOutput anexoIX(db::Connection &connection, const AnnexSelection &s, const AnnexOptions &o,
@@ -239,7 +243,7 @@ AnnexOutput anexoIX(db::Connection &connection, const AnnexSelection &s, const A
     // The message informs; the report follows whatever the answer.
     if (anexoIXHasUnsplitPayments(connection, s))
         messenger.info(anexoIXUnsplitTitle(), anexoIXUnsplitText());
-    return anexoIXReport(connection, s, o);
+    return buildAnnex(anexoIXDeclaration(), connection, s, o, messenger);
 }
 
 } // namespace mirax::annexes

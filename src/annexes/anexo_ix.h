@@ -3,7 +3,7 @@
 // among commitments (RATEIO_PAGAMENTO), each payment and each discount on a line of its own,
 // budgetary, extra-budgetary or both.
 
-#include "annexes/annex_catalogue.h"
+#include "annexes/annex_kit.h"
 
 #include <memory>
 
@@ -29,9 +29,8 @@ struct AnexoIXData
 };
 
 QStringList anexoIXColumns();
-AnexoIXData computeAnexoIX(
-    db::Connection &connection, const AnnexSelection &selection, PaymentKind kind);
-report::Report layoutAnexoIX(const AnexoIXData &data, const AnnexFrame &frame);
+AnexoIXData computeAnexoIX(db::Transaction &tx, const AnnexSelection &selection, PaymentKind kind);
+void layoutAnexoIX(report::Report &page, const AnexoIXData &data, const AnnexFrame &frame);
 
 // True when a parcel of a commitment was paid in the month without the payment being split
 // among commitments (whatever the entity and the fund link).
@@ -40,8 +39,7 @@ QString anexoIXUnsplitTitle(); // "Informação"
 QString anexoIXUnsplitText(); // the two lines of the message
 
 // The report alone, without the check (the dialog checks first, then shows its wait window).
-AnnexOutput anexoIXReport(
-    db::Connection &connection, const AnnexSelection &selection, const AnnexOptions &options);
+const AnnexDeclaration<AnexoIXData, PaymentKind> &anexoIXDeclaration();
 // The check with its information message, then the report (option "kind").
 AnnexOutput anexoIX(db::Connection &connection, const AnnexSelection &selection,
     const AnnexOptions &options, Messenger &messenger);

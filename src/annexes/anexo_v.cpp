@@ -33,7 +33,7 @@ db::Sql anexoVItemFilter(const AnnexSelection &s)
     return f;
 }
 
-AnexoVData computeAnexoV(db::Connection &connection, const AnnexSelection &s)
+AnexoVData computeAnexoV(db::Transaction &tx, const AnnexSelection &s, const NoOptions &)
 {
     const Period p = s.period();
     const db::Sql f = anexoVItemFilter(s);
@@ -67,7 +67,6 @@ AnexoVData computeAnexoV(db::Connection &connection, const AnnexSelection &s)
         = std::make_shared<report::DataSet>(QStringList {QStringLiteral("LINHA")} + kAmounts);
 
     // The levels and their totals from one snapshot, so they agree.
-    db::Transaction tx = connection.begin(db::TxOptions::snapshotReadOnly());
     db::Cursor t = tx.query(totalSql);
     if (t.next() && !t.isNull(QStringLiteral("PREVISTO"))) {
         QVariantList row {QStringLiteral("Totais")};
@@ -86,11 +85,8 @@ AnexoVData computeAnexoV(db::Connection &connection, const AnnexSelection &s)
     return data;
 }
 
-report::Report layoutAnexoV(const AnexoVData &data, const AnnexFrame &frame)
+void layoutAnexoV(report::Report &r, const AnexoVData &data, const AnnexFrame &frame)
 {
-    report::Report r = annexReport(
-        frame, QPageSize::Letter, QPageLayout::Portrait, report::PreviewZoom::Percent100);
-    r.title = QStringLiteral("Anexo V - ") + frame.title;
     const double w = r.page.printableWidth();
 
     // Code, name (60 mm) and five amounts sharing the rest.
@@ -181,23 +177,25 @@ report::Report layoutAnexoV(const AnexoVData &data, const AnnexFrame &frame)
         s.add(e);
     }
     s.height = 6 + signatures.height;
-    return r;
 }
 
-AnnexOutput anexoV(
-    db::Connection &connection, const AnnexSelection &s, const AnnexOptions &, Messenger &)
+const AnnexDeclaration<AnexoVData> &anexoVDeclaration()
 {
-    const AnexoVData data = computeAnexoV(connection, s);
-    const ClientRecord client = readClientRecord(connection).value_or(ClientRecord {});
-    AnnexFrame frame = standardFrame(
-        s, client, QStringLiteral("DEMONSTRATIVO DA EXECUÇÃO DA RECEITA ORÇAMENTÁRIA"), s.month());
-    frame.annexNumber = QStringLiteral("ANEXO V");
-    AnnexOutput out;
-    out.report = layoutAnexoV(data, frame);
-    out.sheet.push_back(
-        {QStringLiteral("DEMONSTRATIVO DA EXECUÇÃO DA RECEITA ORÇAMENTÁRIA"), data.rows, {}});
-    out.sheet.push_back({QStringLiteral("TOTAIS"), data.totals, {}});
-    return out;
+    static const AnnexDeclaration<AnexoVData> d {
+        .numeral = QStringLiteral("V"),
+        .title = QStringLiteral("DEMONSTRATIVO DA EXECUÇÃO DA RECEITA ORÇAMENTÁRIA"),
+        .page = {QPageSize::Letter, QPageLayout::Portrait, report::PreviewZoom::Percent100},
+        .compute = computeAnexoV,
+        .layout = layoutAnexoV,
+        .sheet =
+            [](const AnexoVData &data) {
+                return std::vector<report::SheetBlock> {
+                    {QStringLiteral("DEMONSTRATIVO DA EXECUÇÃO DA RECEITA ORÇAMENTÁRIA"), data.rows,
+                        {}},
+                    {QStringLiteral("TOTAIS"), data.totals, {}}};
+            },
+    };
+    return d;
 }
 
 } // namespace mirax::annexes

@@ -4,7 +4,7 @@
 // the forecast, what was collected in the month and up to the month, and the difference to
 // the forecast; closed by the totals of the chosen items.
 
-#include "annexes/annex_catalogue.h"
+#include "annexes/annex_kit.h"
 #include "base/db/sql.h"
 
 #include <memory>
@@ -26,9 +26,9 @@ struct AnexoVData
 // entity. Values bound.
 db::Sql anexoVItemFilter(const AnnexSelection &selection);
 
-AnexoVData computeAnexoV(db::Connection &connection, const AnnexSelection &selection);
-report::Report layoutAnexoV(const AnexoVData &data, const AnnexFrame &frame);
-AnnexOutput anexoV(db::Connection &connection, const AnnexSelection &selection,
-    const AnnexOptions &options, Messenger &messenger);
+AnexoVData computeAnexoV(
+    db::Transaction &tx, const AnnexSelection &selection, const NoOptions & = {});
+void layoutAnexoV(report::Report &page, const AnexoVData &data, const AnnexFrame &frame);
+const AnnexDeclaration<AnexoVData> &anexoVDeclaration();
 
 } // namespace mirax::annexes

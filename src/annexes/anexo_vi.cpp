@@ -178,7 +178,7 @@ void applyAnexoVIFormulas(report::DataSet &rows, int r)
     rows.setValue(r, QStringLiteral("RestosPagar"), restos);
 }
 
-AnexoVIData computeAnexoVI(db::Connection &connection, const AnnexSelection &s)
+AnexoVIData computeAnexoVI(db::Transaction &tx, const AnnexSelection &s, const NoOptions &)
 {
     const db::Sql f = anexoVIFilter(s);
     const AnexoVIDates d = anexoVIDates(s);
@@ -192,7 +192,6 @@ AnexoVIData computeAnexoVI(db::Connection &connection, const AnnexSelection &s)
     data.grandTotal = std::make_shared<report::DataSet>(QStringList {"LINHA"} + anexoVIPrinted());
 
     // The sums and the appropriations from one snapshot, so the totals match the rows.
-    db::Transaction tx = connection.begin(db::TxOptions::snapshotReadOnly());
     std::map<QString, QHash<qint64, qint64>> byName;
     for (const Lookup &l : lookups()) {
         if (!l.sql)
@@ -280,12 +279,8 @@ AnexoVIData computeAnexoVI(db::Connection &connection, const AnnexSelection &s)
     return data;
 }
 
-report::Report layoutAnexoVI(
-    const AnexoVIData &data, const AnnexFrame &frame, const QString &unitReference)
+void layoutAnexoVI(report::Report &r, const AnexoVIData &data, const AnnexFrame &frame)
 {
-    report::Report r = annexReport(
-        frame, QPageSize::Letter, QPageLayout::Landscape, report::PreviewZoom::PageWidth);
-    r.title = QStringLiteral("Anexo VI - ") + frame.title;
     const double w = r.page.printableWidth();
 
     // FR, function, subfunction, programme, project/activity, element; then ten amounts, the
@@ -321,7 +316,7 @@ report::Report layoutAnexoVI(
     h.add(Element::label({22, 0.5, 150, 4}, QStringLiteral("Unidade Orçamentária"), bold, left));
     h.add(Element::field({0, 4.5, 20, 4}, QStringLiteral("CODLO"), title, left));
     h.add(report::fittedField({22, 4.5, 150, 4}, QStringLiteral("NOMEUNIDADE"), title, left));
-    h.add(Element::label({w - 80, 4.5, 80, 4}, unitReference, bold, right));
+    h.add(Element::label({w - 80, 4.5, 80, 4}, data.unitReference, bold, right));
     const double top = 9.5, bottom = 23.5, mid = 14;
     h.add(Element::box({0, top, w, bottom - top}, report::moneyGreen(), 0.2));
     const auto stacked = [&](double x, double width, double y, const QStringList &lines) {
@@ -402,27 +397,34 @@ report::Report layoutAnexoVI(
         sec.summary.add(e);
     }
     sec.summary.height = 6 + signatures.height;
-    return r;
 }
 
-AnnexOutput anexoVI(
-    db::Connection &connection, const AnnexSelection &s, const AnnexOptions &, Messenger &)
+const AnnexDeclaration<AnexoVIData> &anexoVIDeclaration()
 {
-    const AnexoVIData data = computeAnexoVI(connection, s);
-    const ClientRecord client = readClientRecord(connection).value_or(ClientRecord {});
-    AnnexFrame frame = standardFrame(
-        s, client, QStringLiteral("DEMONSTRATIVO DA EXECUÇÃO DA DESPESA ORÇAMENTÁRIA"), s.month());
-    frame.annexNumber = QStringLiteral("ANEXO VI");
-    // The month is printed in every unit's header; the page header keeps the bare label.
-    const QString unitReference = frame.reference;
-    frame.reference = QStringLiteral("Referência : ");
-    AnnexOutput out;
-    out.report = layoutAnexoVI(data, frame, unitReference);
-    out.sheet.push_back(
-        {QStringLiteral("DEMONSTRATIVO DA EXECUÇÃO DA DESPESA ORÇAMENTÁRIA"), data.rows, {}});
-    out.sheet.push_back({QStringLiteral("TOTAL DA UNIDADE"), data.unitTotals, {}});
-    out.sheet.push_back({QStringLiteral("TOTAL GERAL"), data.grandTotal, {}});
-    return out;
+    static const AnnexDeclaration<AnexoVIData> d {
+        .numeral = QStringLiteral("VI"),
+        .title = QStringLiteral("DEMONSTRATIVO DA EXECUÇÃO DA DESPESA ORÇAMENTÁRIA"),
+        .page = {QPageSize::Letter, QPageLayout::Landscape, report::PreviewZoom::PageWidth},
+        .compute = computeAnexoVI,
+        .frame =
+            [](AnnexFrame &f, AnexoVIData &data, const ClientRecord &, const AnnexSelection &,
+                const NoOptions &) {
+                // The month is printed in every unit's header; the page header keeps the bare
+                // label.
+                data.unitReference = f.reference;
+                f.reference = QStringLiteral("Referência : ");
+            },
+        .layout = layoutAnexoVI,
+        .sheet =
+            [](const AnexoVIData &data) {
+                return std::vector<report::SheetBlock> {
+                    {QStringLiteral("DEMONSTRATIVO DA EXECUÇÃO DA DESPESA ORÇAMENTÁRIA"), data.rows,
+                        {}},
+                    {QStringLiteral("TOTAL DA UNIDADE"), data.unitTotals, {}},
+                    {QStringLiteral("TOTAL GERAL"), data.grandTotal, {}}};
+            },
+    };
+    return d;
 }
 
 } // namespace mirax::annexes

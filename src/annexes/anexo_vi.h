@@ -3,7 +3,7 @@
 // by budget unit with its available credit, the credit changes, the commitments, annulments
 // and payments of the month and up to the month, and what is still to be paid.
 
-#include "annexes/annex_catalogue.h"
+#include "annexes/annex_kit.h"
 #include "base/db/sql.h"
 
 #include <QDate>
@@ -30,6 +30,8 @@ struct AnexoVIData
     std::shared_ptr<report::DataSet> unitTotals;
     // "TOTAL GERAL": LINHA and the ten amounts; no row when there is no appropriation.
     std::shared_ptr<report::DataSet> grandTotal;
+    // The reference line every unit's header prints ("Referência : MARÇO DE 2008").
+    QString unitReference;
 };
 
 // The appropriation condition (alias x): the group and the code as prefixes (a blank group
@@ -48,10 +50,9 @@ AnexoVIDates anexoVIDates(const AnnexSelection &selection);
 // Fills the six calculated amounts of row `r` from DOTAC and the twelve sums.
 void applyAnexoVIFormulas(report::DataSet &rows, int r);
 
-AnexoVIData computeAnexoVI(db::Connection &connection, const AnnexSelection &selection);
-report::Report layoutAnexoVI(
-    const AnexoVIData &data, const AnnexFrame &frame, const QString &unitReference);
-AnnexOutput anexoVI(db::Connection &connection, const AnnexSelection &selection,
-    const AnnexOptions &options, Messenger &messenger);
+AnexoVIData computeAnexoVI(
+    db::Transaction &tx, const AnnexSelection &selection, const NoOptions & = {});
+void layoutAnexoVI(report::Report &page, const AnexoVIData &data, const AnnexFrame &frame);
+const AnnexDeclaration<AnexoVIData> &anexoVIDeclaration();
 
 } // namespace mirax::annexes

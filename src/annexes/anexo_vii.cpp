@@ -35,7 +35,7 @@ QStringList anexoVIIColumns()
         "NTRANSF", "SALDO"};
 }
 
-AnexoVIIData computeAnexoVII(db::Connection &connection, const AnnexSelection &s, bool cashOnly)
+AnexoVIIData computeAnexoVII(db::Transaction &tx, const AnnexSelection &s, bool cashOnly)
 {
     const Period p = s.period();
     db::Sql filter;
@@ -68,7 +68,6 @@ AnexoVIIData computeAnexoVII(db::Connection &connection, const AnnexSelection &s
 
     AnexoVIIData data;
     data.rows = std::make_shared<report::DataSet>(anexoVIIColumns());
-    db::Transaction tx = connection.begin(db::TxOptions::snapshotReadOnly());
     data.saldoAnterior = Money::fromCents(tx.queryOne(balance)->cents(0));
 
     // The running balance, from the balance before the period; a missing side of a movement
@@ -91,11 +90,8 @@ AnexoVIIData computeAnexoVII(db::Connection &connection, const AnnexSelection &s
     return data;
 }
 
-report::Report layoutAnexoVII(const AnexoVIIData &data, const AnnexFrame &frame)
+void layoutAnexoVII(report::Report &r, const AnexoVIIData &data, const AnnexFrame &frame)
 {
-    report::Report r = annexReport(
-        frame, QPageSize::Letter, QPageLayout::Portrait, report::PreviewZoom::Percent100);
-    r.title = QStringLiteral("Anexo VII - ") + frame.title;
     const double w = r.page.printableWidth();
 
     // Columns: number, date, description, document, debit, credit, balance.
@@ -159,29 +155,38 @@ report::Report layoutAnexoVII(const AnexoVIIData &data, const AnnexFrame &frame)
     }
     summary.height += signatures.height;
     sec.summary = summary;
-    return r;
 }
 
-AnnexOutput anexoVII(
-    db::Connection &connection, const AnnexSelection &s, const AnnexOptions &o, Messenger &)
+const AnnexDeclaration<AnexoVIIData, bool> &anexoVIIDeclaration()
 {
-    const bool cashOnly = o.contains(QStringLiteral("cash-only"));
-    const AnexoVIIData data = computeAnexoVII(connection, s, cashOnly);
-    if (data.rows->isEmpty())
-        return AnnexOutput::nothing(
-            QStringLiteral("Atenção"), anexoVIINoMovementText(), MessageIcon::Warning);
-    const ClientRecord client = readClientRecord(connection).value_or(ClientRecord {});
-    AnnexFrame frame
-        = standardFrame(s, client, QStringLiteral("DEMONSTRATIVO DA CONTA CAIXA"), s.month());
-    frame.annexNumber = QStringLiteral("ANEXO VII");
-    // The treasurer signs at the right instead of the accountant.
-    frame.accountant = client.tesn.toUpper();
-    frame.accountantRole = client.tes.toUpper();
-    AnnexOutput out;
-    out.report = layoutAnexoVII(data, frame);
-    out.sheet.push_back({QStringLiteral("DEMONSTRATIVO DA CONTA CAIXA"), data.rows, {}});
-    out.sheet.push_back({QStringLiteral("SALDOS"), data.balances, {}});
-    return out;
+    static const AnnexDeclaration<AnexoVIIData, bool> d {
+        .numeral = QStringLiteral("VII"),
+        .title = QStringLiteral("DEMONSTRATIVO DA CONTA CAIXA"),
+        .page = {QPageSize::Letter, QPageLayout::Portrait, report::PreviewZoom::Percent100},
+        .options = [](db::Connection &, const AnnexSelection &, const AnnexOptions &o,
+                       Messenger &) { return o.contains(QStringLiteral("cash-only")); },
+        .compute = computeAnexoVII,
+        .nothing = [](const AnexoVIIData &data) -> std::optional<NoReport> {
+            if (!data.rows->isEmpty())
+                return std::nullopt;
+            return NoReport {QStringLiteral("Atenção"), anexoVIINoMovementText()};
+        },
+        .frame =
+            [](AnnexFrame &f, AnexoVIIData &, const ClientRecord &client, const AnnexSelection &,
+                bool) {
+                // The treasurer signs at the right instead of the accountant.
+                f.accountant = client.tesn.toUpper();
+                f.accountantRole = client.tes.toUpper();
+            },
+        .layout = layoutAnexoVII,
+        .sheet =
+            [](const AnexoVIIData &data) {
+                return std::vector<report::SheetBlock> {
+                    {QStringLiteral("DEMONSTRATIVO DA CONTA CAIXA"), data.rows, {}},
+                    {QStringLiteral("SALDOS"), data.balances, {}}};
+            },
+    };
+    return d;
 }
 
 } // namespace mirax::annexes

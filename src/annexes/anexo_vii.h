@@ -3,7 +3,7 @@
 // movement of the period in date order with its running balance, between the balance before
 // the period and the balance at its end; optionally the cash accounts only.
 
-#include "annexes/annex_catalogue.h"
+#include "annexes/annex_kit.h"
 
 #include <memory>
 
@@ -25,12 +25,10 @@ QStringList anexoVIIColumns();
 
 // cashOnly: "Só caixas", the accounts whose balance-sheet code starts with 3111 or whose bank
 // is 000. The period is the month box's (from 2 January in January).
-AnexoVIIData computeAnexoVII(
-    db::Connection &connection, const AnnexSelection &selection, bool cashOnly);
-report::Report layoutAnexoVII(const AnexoVIIData &data, const AnnexFrame &frame);
+AnexoVIIData computeAnexoVII(db::Transaction &tx, const AnnexSelection &selection, bool cashOnly);
+void layoutAnexoVII(report::Report &page, const AnexoVIIData &data, const AnnexFrame &frame);
 // Options: "cash-only" given: cash accounts only. No movement: the warning and no report.
-AnnexOutput anexoVII(db::Connection &connection, const AnnexSelection &selection,
-    const AnnexOptions &options, Messenger &messenger);
+const AnnexDeclaration<AnexoVIIData, bool> &anexoVIIDeclaration();
 
 // The dialog's title bar for an entity code.
 QString anexoVIICaption(const QString &codEmp);

@@ -33,8 +33,7 @@ QStringList anexoVIIIColumns()
         "VAPAG", "APAGAR"};
 }
 
-AnexoVIIIData computeAnexoVIII(
-    db::Connection &connection, const AnnexSelection &s, bool hideCancellations)
+AnexoVIIIData computeAnexoVIII(db::Transaction &tx, const AnnexSelection &s, bool hideCancellations)
 {
     // The month from its first to its last day within the exercise: a commitment carried over
     // with last year's date is not this month's.
@@ -62,7 +61,6 @@ AnexoVIIIData computeAnexoVIII(
 
     AnexoVIIIData data;
     data.rows = std::make_shared<report::DataSet>(anexoVIIIColumns());
-    db::Transaction tx = connection.begin(db::TxOptions::snapshotReadOnly());
     QHash<qint64, Money> vapag;
     {
         db::Cursor cur = tx.query(paid, {p.first(), p.last()});
@@ -99,11 +97,8 @@ AnexoVIIIData computeAnexoVIII(
     return data;
 }
 
-report::Report layoutAnexoVIII(const AnexoVIIIData &data, const AnnexFrame &frame)
+void layoutAnexoVIII(report::Report &r, const AnexoVIIIData &data, const AnnexFrame &frame)
 {
-    report::Report r = annexReport(
-        frame, QPageSize::Letter, QPageLayout::Landscape, report::PreviewZoom::PageWidth);
-    r.title = QStringLiteral("Anexo VIII - ") + frame.title;
     const double w = r.page.printableWidth();
 
     // Columns: number, date, unit, function, project/activity, element, committed, paid,
@@ -167,25 +162,30 @@ report::Report layoutAnexoVIII(const AnexoVIIIData &data, const AnnexFrame &fram
     }
     summary.height += signatures.height;
     sec.summary = summary;
-    return r;
 }
 
-AnnexOutput anexoVIII(
-    db::Connection &connection, const AnnexSelection &s, const AnnexOptions &, Messenger &messenger)
+const AnnexDeclaration<AnexoVIIIData, bool> &anexoVIIIDeclaration()
 {
-    // Asked at every print; the command line answers from --hide-cancellations.
-    const bool hide = messenger.ask(QStringLiteral("Aviso"), anexoVIIIQuestion());
-    const AnexoVIIIData data = computeAnexoVIII(connection, s, hide);
-    const ClientRecord client = readClientRecord(connection).value_or(ClientRecord {});
-    AnnexFrame frame
-        = standardFrame(s, client, QStringLiteral("RELAÇÃO DE EMPENHOS EMITIDOS"), s.month());
-    frame.annexNumber = QStringLiteral("ANEXO VIII");
-    AnnexOutput out;
-    out.report = layoutAnexoVIII(data, frame);
-    out.sheet.push_back({QStringLiteral("RELAÇÃO DE EMPENHOS EMITIDOS"), data.rows, {}});
-    if (!data.rows->isEmpty())
-        out.sheet.push_back({QStringLiteral("TOTAIS"), data.totals, {}});
-    return out;
+    static const AnnexDeclaration<AnexoVIIIData, bool> d {
+        .numeral = QStringLiteral("VIII"),
+        .title = QStringLiteral("RELAÇÃO DE EMPENHOS EMITIDOS"),
+        .page = {QPageSize::Letter, QPageLayout::Landscape, report::PreviewZoom::PageWidth},
+        // Asked at every print; the command line answers from --hide-cancellations.
+        .options
+        = [](db::Connection &, const AnnexSelection &, const AnnexOptions &,
+              Messenger &m) { return m.ask(QStringLiteral("Aviso"), anexoVIIIQuestion()); },
+        .compute = computeAnexoVIII,
+        .layout = layoutAnexoVIII,
+        .sheet =
+            [](const AnexoVIIIData &data) {
+                std::vector<report::SheetBlock> blocks {
+                    {QStringLiteral("RELAÇÃO DE EMPENHOS EMITIDOS"), data.rows, {}}};
+                if (!data.rows->isEmpty())
+                    blocks.push_back({QStringLiteral("TOTAIS"), data.totals, {}});
+                return blocks;
+            },
+    };
+    return d;
 }
 
 } // namespace mirax::annexes

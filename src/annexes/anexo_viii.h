@@ -3,7 +3,7 @@
 // of the month and those that refer to one of them, with what was paid of each in the month
 // and what remains to be paid.
 
-#include "annexes/annex_catalogue.h"
+#include "annexes/annex_kit.h"
 
 #include <memory>
 
@@ -23,11 +23,10 @@ QStringList anexoVIIIColumns();
 // hideCancellations: the answer Yes to the question, which leaves out every commitment whose
 // value is not above zero.
 AnexoVIIIData computeAnexoVIII(
-    db::Connection &connection, const AnnexSelection &selection, bool hideCancellations);
-report::Report layoutAnexoVIII(const AnexoVIIIData &data, const AnnexFrame &frame);
+    db::Transaction &tx, const AnnexSelection &selection, bool hideCancellations);
+void layoutAnexoVIII(report::Report &page, const AnexoVIIIData &data, const AnnexFrame &frame);
 // Asks anexoVIIIQuestion() ("Aviso") through the messenger at every print.
-AnnexOutput anexoVIII(db::Connection &connection, const AnnexSelection &selection,
-    const AnnexOptions &options, Messenger &messenger);
+const AnnexDeclaration<AnexoVIIIData, bool> &anexoVIIIDeclaration();
 
 QString anexoVIIIQuestion(); // "Deseja ocultar os Empenhos de Cancelamento (-) ?"
 

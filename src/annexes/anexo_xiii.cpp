@@ -16,7 +16,7 @@ QString anexoXIIIQuestion()
     return QStringLiteral("Deseja Relacionar Todos os Empenhos Independente do Exercício ?");
 }
 
-AnexoXIIIData computeAnexoXIII(db::Connection &connection, const AnnexSelection &s, bool allYears)
+AnexoXIIIData computeAnexoXIII(db::Transaction &tx, const AnnexSelection &s, bool allYears)
 {
     // The budgetary commitments, and with "Sim" those carried over from earlier years.
     const QString w = allYears
@@ -51,8 +51,6 @@ AnexoXIIIData computeAnexoXIII(db::Connection &connection, const AnnexSelection 
         QStringList {"VINGRUPO", "VINCODIGO", "VADEM", "APAGAR"});
     d.total = std::make_shared<report::DataSet>(QStringList {"VADEM", "APAGAR"});
 
-    db::Transaction tx = connection.begin(db::TxOptions::snapshotReadOnly());
-    d.client = readClientRecord(tx).value_or(ClientRecord {});
     db::Cursor cur = tx.query(sql);
     const auto column = [&](const char *name) { return cursorColumn(cur, QLatin1String(name)); };
     const int cGrupo = column("VINGRUPO"), cCodigo = column("VINCODIGO"), cNempg = column("NEMPG"),
@@ -90,11 +88,8 @@ AnexoXIIIData computeAnexoXIII(db::Connection &connection, const AnnexSelection 
     return d;
 }
 
-report::Report layoutAnexoXIII(const AnexoXIIIData &data, const AnnexFrame &frame)
+void layoutAnexoXIII(report::Report &r, const AnexoXIIIData &data, const AnnexFrame &frame)
 {
-    report::Report r
-        = annexReport(frame, QPageSize::A4, QPageLayout::Landscape, report::PreviewZoom::PageWidth);
-    r.title = QStringLiteral("Anexo XIII - ") + frame.title;
     const double w = r.page.printableWidth();
 
     // Columns: fund link, commitment, date, creditor, unit, function, project/activity,
@@ -186,25 +181,34 @@ report::Report layoutAnexoXIII(const AnexoXIIIData &data, const AnnexFrame &fram
     summary.add(Element::vline(xVadem, 0.5, 5.5));
     summary.add(Element::vline(xApagar, 0.5, 5.5));
     sec.summary = summary;
-    return r;
 }
 
-AnnexOutput anexoXIII(
-    db::Connection &connection, const AnnexSelection &s, const AnnexOptions &, Messenger &messenger)
+const AnnexDeclaration<AnexoXIIIData, bool> &anexoXIIIDeclaration()
 {
-    const bool allYears = messenger.ask(QStringLiteral(" Aviso"), anexoXIIIQuestion());
-    const AnexoXIIIData data = computeAnexoXIII(connection, s, allYears);
-    const QString title = QStringLiteral("RELAÇÃO DE RESTOS A PAGAR");
-    AnnexFrame frame = standardFrame(s, data.client, title, s.month());
-    frame.annexNumber = QStringLiteral("ANEXO XIII");
-    frame.fundLink.clear(); // this annex has no fund-link line
-    frame.reference = QStringLiteral("Exercício : ") + data.client.mexer;
-    AnnexOutput out;
-    out.report = layoutAnexoXIII(data, frame);
-    out.sheet.push_back({title, data.rows, {}});
-    out.sheet.push_back({QStringLiteral("Sub Total Geral"), data.subtotals, {}});
-    out.sheet.push_back({QStringLiteral("Total Geral"), data.total, {}});
-    return out;
+    static const AnnexDeclaration<AnexoXIIIData, bool> d {
+        .numeral = QStringLiteral("XIII"),
+        .title = QStringLiteral("RELAÇÃO DE RESTOS A PAGAR"),
+        .page = {QPageSize::A4, QPageLayout::Landscape, report::PreviewZoom::PageWidth},
+        .options
+        = [](db::Connection &, const AnnexSelection &, const AnnexOptions &,
+              Messenger &m) { return m.ask(QStringLiteral(" Aviso"), anexoXIIIQuestion()); },
+        .compute = computeAnexoXIII,
+        .frame =
+            [](AnnexFrame &f, AnexoXIIIData &, const ClientRecord &client, const AnnexSelection &,
+                bool) {
+                f.fundLink.clear(); // this annex has no fund-link line
+                f.reference = QStringLiteral("Exercício : ") + client.mexer;
+            },
+        .layout = layoutAnexoXIII,
+        .sheet =
+            [](const AnexoXIIIData &data) {
+                return std::vector<report::SheetBlock> {
+                    {QStringLiteral("RELAÇÃO DE RESTOS A PAGAR"), data.rows, {}},
+                    {QStringLiteral("Sub Total Geral"), data.subtotals, {}},
+                    {QStringLiteral("Total Geral"), data.total, {}}};
+            },
+    };
+    return d;
 }
 
 } // namespace mirax::annexes

@@ -4,7 +4,7 @@
 // Before computing, the user is asked whether the commitments carried over from earlier
 // years (extra-budgetary, balance-sheet accounts 3211) are listed too.
 
-#include "annexes/annex_catalogue.h"
+#include "annexes/annex_kit.h"
 
 #include <memory>
 
@@ -22,14 +22,11 @@ struct AnexoXIIIData
     std::shared_ptr<report::DataSet> subtotals;
     // "Total Geral": one line, VADEM and APAGAR.
     std::shared_ptr<report::DataSet> total;
-    ClientRecord client; // read in the same transaction as the rows
 };
 
 // allYears: the answer to the question ("Sim": the carried-over commitments are listed).
-AnexoXIIIData computeAnexoXIII(
-    db::Connection &connection, const AnnexSelection &selection, bool allYears);
-report::Report layoutAnexoXIII(const AnexoXIIIData &data, const AnnexFrame &frame);
-AnnexOutput anexoXIII(db::Connection &connection, const AnnexSelection &selection,
-    const AnnexOptions &options, Messenger &messenger);
+AnexoXIIIData computeAnexoXIII(db::Transaction &tx, const AnnexSelection &selection, bool allYears);
+void layoutAnexoXIII(report::Report &page, const AnexoXIIIData &data, const AnnexFrame &frame);
+const AnnexDeclaration<AnexoXIIIData, bool> &anexoXIIIDeclaration();
 
 } // namespace mirax::annexes

@@ -74,58 +74,61 @@ QString prepareAnexoII(db::Connection &connection, AnnexOptions &o)
     return {};
 }
 
+AnnexEntry withBuild(AnnexEntry entry, AnnexBuild build)
+{
+    entry.build = std::move(build);
+    return entry;
+}
+
 } // namespace
 
 const std::vector<AnnexEntry> &builtAnnexes()
 {
     using K = AnnexOption::Kind;
     static const std::vector<AnnexEntry> entries {
-        {QStringLiteral("I"), QStringLiteral("CONCILIAÇÃO BANCÁRIA"),
+        annexEntry(anexoIDeclaration(),
             {{QStringLiteral("account"), K::Value, QStringLiteral("CONTA"),
                 QStringLiteral("only this bank account"), QStringLiteral("edConta"), {}, {}, 12, {},
                 {}}},
-            anexoI, prepareAnexoI},
-        {QStringLiteral("II"), QStringLiteral("DEMONSTRATIVO DO FLUXO DE ALMOXARIFADO"),
+            prepareAnexoI),
+        annexEntry(anexoIIDeclaration(),
             {{QStringLiteral("unit"), K::Value, QStringLiteral("CODE"),
                  QStringLiteral("only this unit/sector (nine digits, as typed)"),
                  QStringLiteral("EditCodDestino"), {}, {}, 9, {QStringLiteral("by-entity")}, {}},
                 {QStringLiteral("by-entity"), K::Flag, {},
                     QStringLiteral("the chosen entity's units/sectors instead"),
                     QStringLiteral("RadioGroup1"), {}, {}, 0, {QStringLiteral("unit")}, {}}},
-            anexoII, prepareAnexoII},
-        {QStringLiteral("III"), QStringLiteral("DEMONSTRATIVO ANALÍTICO"), {}, anexoIII, {}},
-        {QStringLiteral("IV"), QStringLiteral("DEMONSTRATIVO FINANCEIRO"), {}, anexoIV, {}},
-        {QStringLiteral("V"), QStringLiteral("DEMONSTRATIVO DA EXECUÇÃO DA RECEITA ORÇAMENTÁRIA"),
-            {}, anexoV, {}},
-        {QStringLiteral("VI"), QStringLiteral("DEMONSTRATIVO DA EXECUÇÃO DA DESPESA ORÇAMENTÁRIA"),
-            {}, anexoVI, {}},
-        {QStringLiteral("VII"), QStringLiteral("DEMONSTRATIVO DA CONTA CAIXA"),
+            prepareAnexoII),
+        annexEntry(anexoIIIDeclaration()),
+        annexEntry(anexoIVDeclaration()),
+        annexEntry(anexoVDeclaration()),
+        annexEntry(anexoVIDeclaration()),
+        annexEntry(anexoVIIDeclaration(),
             {{QStringLiteral("cash-only"), K::Flag, {},
                 QStringLiteral("cash accounts only (\"Só caixas\")"), QStringLiteral("RadioGroup1"),
-                {}, {}, 0, {}, {}}},
-            anexoVII, {}},
-        {QStringLiteral("VIII"), QStringLiteral("RELAÇÃO DE EMPENHOS EMITIDOS"),
+                {}, {}, 0, {}, {}}}),
+        annexEntry(anexoVIIIDeclaration(),
             {{QStringLiteral("hide-cancellations"), K::Flag, {},
                 QStringLiteral("answer Yes: leave out the cancellation commitments (-)"), {}, {},
-                {}, 0, {}, anexoVIIIQuestion()}},
-            anexoVIII, {}},
-        {QStringLiteral("IX"), QStringLiteral("RELAÇÃO DE PAGAMENTOS REALIZADOS"),
-            {{QStringLiteral("kind"), K::Value, QStringLiteral("KIND"),
-                QStringLiteral("budget, extra or both kinds of payment"),
-                QStringLiteral("chkOrcamentaria/chkExtra"),
-                {QStringLiteral("budget"), QStringLiteral("extra"), QStringLiteral("both")},
-                QStringLiteral("budget"), 0, {}, {}}},
-            anexoIX, {}},
+                {}, 0, {}, anexoVIIIQuestion()}}),
+        // The check of unsplit payments informs before the report.
+        withBuild(
+            annexEntry(anexoIXDeclaration(),
+                {{QStringLiteral("kind"), K::Value, QStringLiteral("KIND"),
+                    QStringLiteral("budget, extra or both kinds of payment"),
+                    QStringLiteral("chkOrcamentaria/chkExtra"),
+                    {QStringLiteral("budget"), QStringLiteral("extra"), QStringLiteral("both")},
+                    QStringLiteral("budget"), 0, {}, {}}}),
+            anexoIX),
         {QStringLiteral("X"), QStringLiteral("DEMOSNTRATIVO DOS CRÉDITOS ADICIONAIS"), {}, anexoX,
             {}, anexoXWaitNote(), anexoXHelpNote()},
         {QStringLiteral("XI"), QStringLiteral("RELAÇÃO DOS CONTRATOS E ATOS JURÍDICOS ANÁLOGOS"),
             {}, anexoXI, {}},
-        {QStringLiteral("XIII"), QStringLiteral("RELAÇÃO DE RESTOS A PAGAR"),
+        annexEntry(anexoXIIIDeclaration(),
             {{QStringLiteral("all-years"), K::Flag, {},
                 QStringLiteral("answer \"Sim\": list the commitments of every exercise too "
                                "(carried over, accounts 3211)"),
-                {}, {}, {}, 0, {}, anexoXIIIQuestion()}},
-            anexoXIII, {}},
+                {}, {}, {}, 0, {}, anexoXIIIQuestion()}}),
         {QStringLiteral("XVI"),
             QStringLiteral("DEMONSTRATIVO FINANCEIRO MENSAL DOS RECURSOS DO FUNDEB"),
             {{QStringLiteral("saldos"), K::Flag, {},

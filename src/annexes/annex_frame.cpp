@@ -45,6 +45,16 @@ Report annexPage(QPageSize::PageSizeId paper, QPageLayout::Orientation orientati
     return r;
 }
 
+Report annexReport(const AnnexFrame &frame, const AnnexPageSetup &page)
+{
+    return annexReport(frame, page.paper, page.orientation, page.zoom, page.header, page.margins);
+}
+
+Report annexPage(const AnnexPageSetup &page)
+{
+    return annexPage(page.paper, page.orientation, page.zoom, page.margins);
+}
+
 Band annexHeader(const AnnexFrame &f, double w, const AnnexHeaderOptions &o)
 {
     const QString &family = o.fontFamily;

@@ -59,6 +59,22 @@ report::Report annexReport(const AnnexFrame &frame, QPageSize::PageSizeId paper,
     QPageLayout::Orientation orientation, report::PreviewZoom zoom,
     const AnnexHeaderOptions &options = {}, const QMarginsF &margins = annexMargins());
 
+// How an annex's pages are set up: paper, orientation, preview zoom, where the standard header
+// puts its movable pieces, and the margins.
+struct AnnexPageSetup
+{
+    QPageSize::PageSizeId paper = QPageSize::A4;
+    QPageLayout::Orientation orientation = QPageLayout::Portrait;
+    report::PreviewZoom zoom = report::PreviewZoom::PageWidth;
+    AnnexHeaderOptions header {};
+    QMarginsF margins = annexMargins();
+};
+
+// annexReport with the settings of `page`.
+report::Report annexReport(const AnnexFrame &frame, const AnnexPageSetup &page);
+// annexPage with the settings of `page` (its header options are not used).
+report::Report annexPage(const AnnexPageSetup &page);
+
 // The standard header as a band as wide as `width` (the printable width).
 report::Band annexHeader(
     const AnnexFrame &frame, double width, const AnnexHeaderOptions &options = {});

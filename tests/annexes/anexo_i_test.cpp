@@ -44,7 +44,7 @@ class AnexoI : public AnnexDatabase
 
 TEST_F(AnexoI, ConsolidatedBlankLinkListsEveryBankAccountWithAGroup)
 {
-    const AnexoIData d = computeAnexoI(conn(), march(), {});
+    const AnexoIData d = computeAnexoI(test::Snapshot(conn()), march(), {});
     // 1003-3 has no fund-link group; the cash account is not reconciled.
     EXPECT_EQ(accounts(d), (QStringList {"1001-1", "1002-2", "2001-1"}));
     // Opening line, deposit not credited (credit shown), two cheques (credit hidden), closing.
@@ -62,29 +62,33 @@ TEST_F(AnexoI, FundLinkAccountAndEntityConditions)
 {
     AnnexSelection s = march();
     s.group = QStringLiteral("001");
-    EXPECT_EQ(accounts(computeAnexoI(conn(), s, {})), (QStringList {"1001-1", "2001-1"}));
+    EXPECT_EQ(
+        accounts(computeAnexoI(test::Snapshot(conn()), s, {})), (QStringList {"1001-1", "2001-1"}));
     s.code = QStringLiteral("002");
-    EXPECT_EQ(accounts(computeAnexoI(conn(), s, {})), (QStringList {"2001-1"}));
+    EXPECT_EQ(accounts(computeAnexoI(test::Snapshot(conn()), s, {})), (QStringList {"2001-1"}));
     // A code without a group still restricts the accounts.
     s.group = QStringLiteral("   ");
     s.code = QStringLiteral("010");
-    EXPECT_EQ(accounts(computeAnexoI(conn(), s, {})), (QStringList {"1002-2"}));
+    EXPECT_EQ(accounts(computeAnexoI(test::Snapshot(conn()), s, {})), (QStringList {"1002-2"}));
 
-    EXPECT_EQ(accounts(computeAnexoI(conn(), march(), {QStringLiteral(" 1002-2 ")})),
+    EXPECT_EQ(
+        accounts(computeAnexoI(test::Snapshot(conn()), march(), {QStringLiteral(" 1002-2 ")})),
         (QStringList {"1002-2"}));
-    EXPECT_EQ(accounts(computeAnexoI(conn(), entity(march(), 1), {})),
+    EXPECT_EQ(accounts(computeAnexoI(test::Snapshot(conn()), entity(march(), 1), {})),
         (QStringList {"1001-1", "1002-2"}));
-    EXPECT_EQ(accounts(computeAnexoI(conn(), entity(march(), 2), {})), (QStringList {"2001-1"}));
+    EXPECT_EQ(accounts(computeAnexoI(test::Snapshot(conn()), entity(march(), 2), {})),
+        (QStringList {"2001-1"}));
     // A typed quote is a value, not statement text.
     EXPECT_TRUE(
-        accounts(computeAnexoI(conn(), march(), {QStringLiteral("x' or '1'='1")})).isEmpty());
+        accounts(computeAnexoI(test::Snapshot(conn()), march(), {QStringLiteral("x' or '1'='1")}))
+            .isEmpty());
 }
 
 TEST_F(AnexoI, ReconcilesAtTheEndOfTheMonthTheMonthBoxNames)
 {
     AnnexSelection s = march();
     s.monthNumber = 2;
-    const AnexoIData d = computeAnexoI(conn(), s, {});
+    const AnexoIData d = computeAnexoI(test::Snapshot(conn()), s, {});
     EXPECT_EQ(lines(d, "1001-1"), (QStringList {"1:0,00:0", "6:0,00:0"}));
     EXPECT_EQ(d.rows->value(0, QStringLiteral("SALDO")).toDouble(), 10000.0);
 }
@@ -118,7 +122,7 @@ TEST(AnexoIRules, OtherKindsKeepTheVisibilityOfTheLineBefore)
 
 TEST_F(AnexoI, OnePagePerAccountWithBalancesAndTheTotalsOfTheShownColumn)
 {
-    const AnnexOutput out = anexoI(conn(), march(), {}, messenger);
+    const AnnexOutput out = buildAnnex(anexoIDeclaration(), conn(), march(), {}, messenger);
     const report::RenderedReport pages = report::render(out.report);
     ASSERT_EQ(pages.pageCount(), 3);
     const QString p1 = pages.text(0), p2 = pages.text(1), p3 = pages.text(2);
@@ -147,7 +151,7 @@ TEST_F(AnexoI, PdfCarriesTitleReferenceEntityAndBrazilianAmounts)
 {
     AnnexSelection s = entity(march(), 1);
     s.group = QStringLiteral("001");
-    const AnnexOutput out = anexoI(conn(), s, {}, messenger);
+    const AnnexOutput out = buildAnnex(anexoIDeclaration(), conn(), s, {}, messenger);
     const QString text = test::pdfText(report::render(out.report));
     EXPECT_TRUE(text.contains("CONCILIAÇÃO BANCÁRIA")) << text.toStdString();
     EXPECT_TRUE(text.contains("Referência : MARÇO DE 2008"));
@@ -163,7 +167,7 @@ TEST_F(AnexoI, NoAccountGivesTheNoDataPageAndAnEmptySheet)
 {
     AnnexSelection s = march();
     s.group = QStringLiteral("777");
-    const AnnexOutput out = anexoI(conn(), s, {}, messenger);
+    const AnnexOutput out = buildAnnex(anexoIDeclaration(), conn(), s, {}, messenger);
     EXPECT_FALSE(out.hasRows());
     const report::RenderedReport pages = report::render(out.report);
     ASSERT_EQ(pages.pageCount(), 1);
@@ -172,7 +176,7 @@ TEST_F(AnexoI, NoAccountGivesTheNoDataPageAndAnEmptySheet)
 
 TEST_F(AnexoI, SheetHoldsEveryLineInPrintOrder)
 {
-    const AnnexOutput out = anexoI(conn(), march(), {}, messenger);
+    const AnnexOutput out = buildAnnex(anexoIDeclaration(), conn(), march(), {}, messenger);
     const QString csv = QString::fromUtf8(report::spreadsheetCsv(out.sheet));
     EXPECT_TRUE(csv.contains(
         "BANCO;NOME;CONTA;GRUPO;DATA;CHEQUE;CREDIT;DEBIT;SALDO;DESCRICAO;VALOR;MOSTRA_CREDITO"));

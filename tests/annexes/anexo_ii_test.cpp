@@ -39,7 +39,7 @@ class AnexoII : public AnnexDatabase
 
 TEST_F(AnexoII, RunningStockAcrossCostCentresAndItemsOfOneDescription)
 {
-    const AnexoIIData d = computeAnexoII(conn(), march(), {});
+    const AnexoIIData d = computeAnexoII(test::Snapshot(conn()), march(), {});
     EXPECT_EQ(d.first, QDate(2008, 3, 1));
     EXPECT_EQ(d.last, QDate(2008, 3, 31));
     // Two items called LÁPIS each keep their own stock; the item with entries only before
@@ -55,7 +55,7 @@ TEST_F(AnexoII, JanuaryStartsOnTheFirst)
 {
     AnnexSelection s = march();
     s.monthNumber = 1;
-    const AnexoIIData d = computeAnexoII(conn(), s, {});
+    const AnexoIIData d = computeAnexoII(test::Snapshot(conn()), s, {});
     EXPECT_EQ(d.first, QDate(2008, 1, 1));
     EXPECT_EQ(flow(d), (QStringList {"1/ADM - SEDE: 0 + 10 - 0 = 10 | 10 | 100"}));
 }
@@ -64,21 +64,21 @@ TEST_F(AnexoII, UnitAndEntityFilterOptions)
 {
     AnexoIIOptions unit;
     unit.unitCode = QStringLiteral("000000012");
-    EXPECT_EQ(flow(computeAnexoII(conn(), march(), unit)),
+    EXPECT_EQ(flow(computeAnexoII(test::Snapshot(conn()), march(), unit)),
         (QStringList {"3/SAÚDE - SEDE: 30 + 6 - 5 = 31 | 8 | 48"}));
 
     // With the unit option the chosen entity is not applied.
-    EXPECT_EQ(computeAnexoII(conn(), entity(march(), 2), {}).rows->rowCount(), 5);
+    EXPECT_EQ(computeAnexoII(test::Snapshot(conn()), entity(march(), 2), {}).rows->rowCount(), 5);
 
     AnexoIIOptions byEntity;
     byEntity.filter = AnexoIIOptions::Filter::Entity;
-    const AnexoIIData e1 = computeAnexoII(conn(), entity(march(), 1), byEntity);
+    const AnexoIIData e1 = computeAnexoII(test::Snapshot(conn()), entity(march(), 1), byEntity);
     EXPECT_EQ(flow(e1),
         (QStringList {"2/ADM - POSTO: 50 + 0 - 3 = 47 | - | -",
             "2/ADM - SEDE: 47 + 0 - 7 = 40 | - | -", "1/ADM - POSTO: 30 + 0 - 4 = 26 | - | -",
             "1/ADM - SEDE: 26 + 12 - 8 = 30 | 125 | 1500"}));
     // The entity option on the consolidated entity applies no filter at all.
-    EXPECT_EQ(computeAnexoII(conn(), march(), byEntity).rows->rowCount(), 5);
+    EXPECT_EQ(computeAnexoII(test::Snapshot(conn()), march(), byEntity).rows->rowCount(), 5);
 }
 
 TEST_F(AnexoII, TheDialogsMonthDecidesDataAndHeader)
@@ -91,7 +91,7 @@ TEST_F(AnexoII, TheDialogsMonthDecidesDataAndHeader)
     o.unitName = QStringLiteral("SECRETARIA DE SAÚDE");
     AnnexOptions opts {{"unit", o.unitCode}, {"unit-name", o.unitName}};
     setDialogMonth(opts, o.month);
-    const AnnexOutput out = anexoII(conn(), s, opts, messenger);
+    const AnnexOutput out = buildAnnex(anexoIIDeclaration(), conn(), s, opts, messenger);
     ASSERT_TRUE(out.hasRows());
     const QString text = test::pdfText(report::render(out.report));
     EXPECT_TRUE(text.contains("DEMONSTRATIVO DO FLUXO DE ALMOXARIFADO")) << text.toStdString();
@@ -107,7 +107,8 @@ TEST_F(AnexoII, TheDialogsMonthDecidesDataAndHeader)
 
 TEST_F(AnexoII, PdfAmountsBrazilianAndShading)
 {
-    const AnnexOutput out = anexoII(conn(), entity(march(), 1), {}, messenger);
+    const AnnexOutput out
+        = buildAnnex(anexoIIDeclaration(), conn(), entity(march(), 1), {}, messenger);
     const report::RenderedReport pages = report::render(out.report);
     const QString text = test::pdfText(pages);
     EXPECT_TRUE(text.contains("1.500,00")) << text.toStdString();
@@ -122,7 +123,7 @@ TEST_F(AnexoII, PdfAmountsBrazilianAndShading)
 
 TEST_F(AnexoII, SheetLeavesMissingCostsBlank)
 {
-    const AnnexOutput out = anexoII(conn(), march(), {}, messenger);
+    const AnnexOutput out = buildAnnex(anexoIIDeclaration(), conn(), march(), {}, messenger);
     const QString csv = QString::fromUtf8(report::spreadsheetCsv(out.sheet));
     EXPECT_TRUE(csv.contains("1;00000000002;LÁPIS;UND;50,00;0,00;3,00;47,00;;;ADM - POSTO\r\n"))
         << csv.toStdString();
@@ -134,7 +135,7 @@ TEST_F(AnexoII, NoMovementGivesTheNoDataPage)
 {
     AnnexSelection s = march();
     s.monthNumber = 7;
-    const AnnexOutput out = anexoII(conn(), s, {}, messenger);
+    const AnnexOutput out = buildAnnex(anexoIIDeclaration(), conn(), s, {}, messenger);
     EXPECT_FALSE(out.hasRows());
     const report::RenderedReport pages = report::render(out.report);
     ASSERT_EQ(pages.pageCount(), 1);
@@ -183,7 +184,7 @@ TEST_F(AnexoII, TheDialogsMonthBoxReachesTheAnnexAsItsNumber)
 
         AnexoIIOptions typed;
         typed.month = c.month;
-        const AnexoIIData d = computeAnexoII(conn(), march(), typed);
+        const AnexoIIData d = computeAnexoII(test::Snapshot(conn()), march(), typed);
         EXPECT_EQ(d.first, c.first);
         EXPECT_EQ(d.last, c.last);
     }

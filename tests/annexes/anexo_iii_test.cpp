@@ -259,7 +259,7 @@ std::unique_ptr<test::TempDatabase> AnexoIII::s_db;
 
 TEST_F(AnexoIII, ConsolidatedMarchLinesAndSystemTotals)
 {
-    const AnexoIIIData d = computeAnexoIII(conn(), month(3));
+    const AnexoIIIData d = computeAnexoIII(test::Snapshot(conn()), month(3));
     // In order of system, nature (none, credit, debit), code, entity. Transfers of March:
     // R491 = -300,00 gives 391101 D / 361101 C and 491101 D / 461101 C; the financial
     // transfer moves D112 = 10,00 (below C122 = 12,34) to 122101 D / 112101 C on 1 January.
@@ -305,7 +305,7 @@ TEST_F(AnexoIII, TransferInputsLeaveStoredStatementEntriesOut)
 
 TEST_F(AnexoIII, OneEntityKeepsToItsLinesWhileTransfersReachSyntheticLines)
 {
-    const AnexoIIIData two = computeAnexoIII(conn(), month(3, 2));
+    const AnexoIIIData two = computeAnexoIII(test::Snapshot(conn()), month(3, 2));
     EXPECT_EQ(rows(two),
         (QStringList {"1/0: 0 0 0 0 0 0", "2/0: 0 0 0 0 0 0", "32/0: 0 0 0 6000 0 6000",
             "322101/2: 0 0 0 6000 0 6000", "3/0: 0 0 0 0 0 0", "31/0: 50000 0 0 6000 44000 0",
@@ -315,7 +315,7 @@ TEST_F(AnexoIII, OneEntityKeepsToItsLinesWhileTransfersReachSyntheticLines)
         (QStringList {"1: 0 0 0 0 0 0", "2: 0 0 0 0 0 0", "3: 50000 0 0 12000 44000 6000",
             "4: 0 0 0 0 0 0"}));
 
-    const AnexoIIIData one = computeAnexoIII(conn(), month(3, 1));
+    const AnexoIIIData one = computeAnexoIII(test::Snapshot(conn()), month(3, 1));
     const QStringList r = rows(one);
     EXPECT_TRUE(r.contains("31/0: 118456 0 2000 10000 110456 0"));
     EXPECT_TRUE(r.contains("32/0: 0 30000 12000 4000 0 22000"));
@@ -329,7 +329,7 @@ TEST_F(AnexoIII, FundLinkFiltersTheDiaryAndNamesItsLine)
 {
     AnnexSelection s = month(3);
     s.group = QStringLiteral("001");
-    AnexoIIIData d = computeAnexoIII(conn(), s);
+    AnexoIIIData d = computeAnexoIII(test::Snapshot(conn()), s);
     QStringList r = rows(d);
     // Group 001 only: 311201's entries (group 002 and none) and 491101's are left out.
     EXPECT_TRUE(r.contains("31/0: 173456 0 0 16000 157456 0"));
@@ -338,7 +338,7 @@ TEST_F(AnexoIII, FundLinkFiltersTheDiaryAndNamesItsLine)
     EXPECT_EQ(d.fundLink, QStringLiteral("001-RECURSOS ORDINÁRIOS"));
 
     s.code = QStringLiteral("002");
-    d = computeAnexoIII(conn(), s);
+    d = computeAnexoIII(test::Snapshot(conn()), s);
     r = rows(d);
     EXPECT_TRUE(r.contains("31/0: 50000 0 0 16000 34000 0"));
     EXPECT_TRUE(r.contains("32/0: 0 0 0 6000 0 6000"));
@@ -346,15 +346,15 @@ TEST_F(AnexoIII, FundLinkFiltersTheDiaryAndNamesItsLine)
 
     s.group = QStringLiteral("007");
     s.code.clear();
-    EXPECT_TRUE(computeAnexoIII(conn(), s).fundLink.isEmpty());
+    EXPECT_TRUE(computeAnexoIII(test::Snapshot(conn()), s).fundLink.isEmpty());
     // Blank texts add no condition: the entries without a link count.
-    EXPECT_TRUE(
-        rows(computeAnexoIII(conn(), month(3))).contains("311201/1: -5000 0 2000 0 -3000 0"));
+    EXPECT_TRUE(rows(computeAnexoIII(test::Snapshot(conn()), month(3)))
+                    .contains("311201/1: -5000 0 2000 0 -3000 0"));
 }
 
 TEST_F(AnexoIII, JanuaryCountsTheFirstDayAsBefore)
 {
-    const QStringList r = rows(computeAnexoIII(conn(), month(1)));
+    const QStringList r = rows(computeAnexoIII(test::Snapshot(conn()), month(1)));
     EXPECT_TRUE(r.contains("31/0: 150000 0 0 0 150000 0"));
     EXPECT_TRUE(r.contains("311101/1: 100000 0 0 0 100000 0"));
     EXPECT_FALSE(r.join('|').contains("39/0"));
@@ -414,7 +414,7 @@ TEST_F(AnexoIII, BeforeTwoThousandSevenAnEntityIsWarnedAboutAndIgnored)
         EXPECT_EQ(anexoIIIConsolidatedOnly(s), c.warned) << c.year;
         test::RecordingMessenger messenger;
         if (*c.year) // a blank exercise has no period to print
-            anexoIII(conn(), s, {}, messenger);
+            buildAnnex(anexoIIIDeclaration(), conn(), s, {}, messenger);
         EXPECT_EQ(!messenger.empty(), c.warned && *c.year) << c.year;
         if (!messenger.empty()) {
             EXPECT_EQ(messenger.last().text, consolidatedOnlyText());
@@ -428,8 +428,10 @@ TEST_F(AnexoIII, BeforeTwoThousandSevenAnEntityIsWarnedAboutAndIgnored)
         for (const AnexoIIIAccount &a : reader.accounts())
             entityOne = entityOne || a.empresa == 1;
         EXPECT_EQ(entityOne, c.warned || c.empresa == 0) << c.year;
-        const mirax::annexes::AnnexFrame f
-            = anexoIIIFrame(s, readClientRecord(conn()).value_or(ClientRecord {}), {});
+        mirax::annexes::AnnexFrame f = standardFrame(
+            s, readClientRecord(conn()).value_or(ClientRecord {}), QStringLiteral("T"), s.month());
+        AnexoIIIData data;
+        anexoIIIFrame(f, data, ClientRecord {}, s);
         EXPECT_EQ(f.entity,
             c.empresa && !c.warned ? QStringLiteral("Entidade: CÂMARA")
                                    : QStringLiteral("Entidade: Consolidado"))
@@ -452,7 +454,7 @@ TEST_F(AnexoIII, AFailingTransferReadingIsAnErrorNotAStatement)
 {
     db::Transaction tx = conn().begin(db::TxOptions::snapshotReadOnly());
     FailingTransferReader reader(tx, month(3));
-    EXPECT_THROW(anexoIIIOutput(reader, month(3), ClientRecord {}), db::DbError);
+    EXPECT_THROW(computeAnexoIII(reader, month(3)), db::DbError);
 }
 
 TEST_F(AnexoIII, PagesAndSpreadsheet)
@@ -461,7 +463,7 @@ TEST_F(AnexoIII, PagesAndSpreadsheet)
     AnnexSelection s = month(3);
     s.group = QStringLiteral("001");
     s.code = QStringLiteral("002");
-    const AnnexOutput out = anexoIII(conn(), month(3), {}, messenger);
+    const AnnexOutput out = buildAnnex(anexoIIIDeclaration(), conn(), month(3), {}, messenger);
     const QString text = test::pdfText(report::render(out.report));
     for (const char *t : {"ANEXO III", "DEMONSTRATIVO ANALÍTICO", "Referência : MARÇO DE 2008",
              "Entidade: Consolidado", "PREFEITURA MUNICIPAL DE VILA NOVA", "Página 1 de 1",
@@ -479,7 +481,7 @@ TEST_F(AnexoIII, PagesAndSpreadsheet)
     EXPECT_EQ(footers, 4);
     EXPECT_TRUE(negativeTotal) << text.toStdString();
 
-    const AnnexOutput linked = anexoIII(conn(), s, {}, messenger);
+    const AnnexOutput linked = buildAnnex(anexoIIIDeclaration(), conn(), s, {}, messenger);
     EXPECT_TRUE(test::pdfText(report::render(linked.report))
                     .contains(QStringLiteral("001-RECURSOS ORDINÁRIOS/ 002-LEGISLATIVO")));
 
@@ -553,7 +555,7 @@ TEST(AnexoIIIDemo, ConsolidatedMarchRunsOverSeveralPagesWithItsTransfers)
     s.year = QStringLiteral("2008");
     s.tituloAnexos = tituloAnexos(s.year);
 
-    const AnexoIIIData d = computeAnexoIII(conn, s);
+    const AnexoIIIData d = computeAnexoIII(test::Snapshot(conn), s);
     // March shows the patrimonial and economic transfers.
     int patrimonial = 0, economic = 0;
     for (const AnexoIIITransfer &t : d.transfers) {
@@ -575,7 +577,7 @@ TEST(AnexoIIIDemo, ConsolidatedMarchRunsOverSeveralPagesWithItsTransfers)
     }
 
     test::RecordingMessenger messenger;
-    const AnnexOutput out = anexoIII(conn, s, {}, messenger);
+    const AnnexOutput out = buildAnnex(anexoIIIDeclaration(), conn, s, {}, messenger);
     const report::RenderedReport pages = report::render(out.report);
     ASSERT_GE(pages.pageCount(), 2);
     const QString text = test::pdfText(pages);

@@ -179,7 +179,7 @@ void expectBalances(db::Connection &conn, const std::vector<int> &months)
 {
     for (int variant = 0; variant < 3; ++variant)
         for (int m : months) {
-            const AnexoIVData d = computeAnexoIV(conn, selection(m, variant));
+            const AnexoIVData d = computeAnexoIV(test::Snapshot(conn), selection(m, variant));
             for (const bool upToEnd : {false, true}) {
                 const report::DataSet &side = upToEnd ? *d.despesa : *d.receita;
                 for (const auto &[code, filtro] : kBalances) {
@@ -297,7 +297,7 @@ void expectBudgetRowsAndCarriedOver(db::Connection &conn, const std::vector<int>
     const std::pair<qint64, qint64> none(0, 0);
     for (int variant = 0; variant < 3; ++variant)
         for (int m : months) {
-            const AnexoIVData d = computeAnexoIV(conn, selection(m, variant));
+            const AnexoIVData d = computeAnexoIV(test::Snapshot(conn), selection(m, variant));
             for (const auto &[code, filtro] : revenue) {
                 const std::pair<qint64, qint64> v
                     = revenueAsWritten(conn, QString::fromLatin1(filtro), m, variant);
@@ -337,7 +337,7 @@ void expectMonthByMonth(db::Connection &conn, const std::vector<int> &months)
                     = monthAsWritten(conn, QString::fromLatin1(code), i, variant);
         }
         for (int m : months) {
-            const AnexoIVData d = computeAnexoIV(conn, selection(m, variant));
+            const AnexoIVData d = computeAnexoIV(test::Snapshot(conn), selection(m, variant));
             for (const char *code : kMonthByMonth) {
                 const QString c = QString::fromLatin1(code);
                 qint64 year = 0;

@@ -227,7 +227,7 @@ void AnexoIV::SetUpTestSuite()
 
 TEST_F(AnexoIV, MarchConsolidated)
 {
-    const AnexoIVData d = computeAnexoIV(conn(), month(3));
+    const AnexoIVData d = computeAnexoIV(test::Snapshot(conn()), month(3));
     // Revenue: the NULL-link line (capital revenue) and the categories without receipts drop;
     // both intra-budget origins count (200 + 80); "Outras Operações" holds only extra-budget
     // receipts on accounts other than 323 (15 + 5), no budget receipt; the 3115 account counts
@@ -275,7 +275,7 @@ TEST_F(AnexoIV, MarchConsolidated)
 
 TEST_F(AnexoIV, JanuaryLeavesTheFirstOutOfTheMonthOnly)
 {
-    const AnexoIVData d = computeAnexoIV(conn(), month(1));
+    const AnexoIVData d = computeAnexoIV(test::Snapshot(conn()), month(1));
     // The 1 January receipt (100) and opening balances count up to the month and in the
     // balance brought forward, not in the month; the month-by-month kinds run once (vm = vy).
     // Intra-budget: origin 71 has nothing in January, origin 72 has 50.
@@ -312,7 +312,7 @@ TEST_F(AnexoIV, JanuaryLeavesTheFirstOutOfTheMonthOnly)
 
 TEST_F(AnexoIV, OneEntityInEveryKind)
 {
-    const AnexoIVData d = computeAnexoIV(conn(), entityOne(month(3)));
+    const AnexoIVData d = computeAnexoIV(test::Snapshot(conn()), entityOne(month(3)));
     // Entity 2's receipt, intra origin, transfer line, parcel commitment and accounts leave.
     expectRows(*d.receita,
         QStringList(
@@ -348,7 +348,7 @@ TEST_F(AnexoIV, OneEntityInEveryKind)
 
 TEST_F(AnexoIV, FundLinkGroupAndCode)
 {
-    const AnexoIVData d = computeAnexoIV(conn(), link(month(3), "001", "001"));
+    const AnexoIVData d = computeAnexoIV(test::Snapshot(conn()), link(month(3), "001", "001"));
     // 001/002 (entity 2's receipt, the parcel commitment, account C3), 002/001 (C5) and
     // 003/001 (C7) leave; both intra origins stay.
     expectRows(*d.receita,
@@ -383,7 +383,8 @@ TEST_F(AnexoIV, FundLinkGroupAndCode)
     EXPECT_EQ(totals(d), "3385.00 | 5165.00 || 3855.00 | 5135.00");
 
     // Only the overdrawn account: revenue zero, expenditure negative.
-    const AnexoIVData overdrawn = computeAnexoIV(conn(), link(month(3), "003", "001"));
+    const AnexoIVData overdrawn
+        = computeAnexoIV(test::Snapshot(conn()), link(month(3), "003", "001"));
     EXPECT_EQ(totals(overdrawn), "0.00 | 0.00 || -1500.00 | -1500.00");
 }
 
@@ -459,7 +460,8 @@ TEST_F(AnexoIV, ColumnsNamedWithTheirTableReadTheSameAsUnqualified)
     const QString vx = QStringLiteral(" AND (X.VINGRUPO LIKE '%' AND X.VINCODIGO LIKE '%')");
     const QString vd = QStringLiteral(" (DESPES.VINGRUPO LIKE '%' AND DESPES.VINCODIGO LIKE '%')");
     for (const bool one : {false, true}) {
-        const AnexoIVData d = computeAnexoIV(conn(), one ? entityOne(month(3)) : month(3));
+        const AnexoIVData d
+            = computeAnexoIV(test::Snapshot(conn()), one ? entityOne(month(3)) : month(3));
         const QString e6 = one ? QStringLiteral(" AND (X.EMPRESA = 01) ") : QString();
         const QString e3 = one ? QStringLiteral(" AND DESDIS.EMPRESA = '01'") : QString();
         const auto row = [](const report::DataSet &rows, const QString &balco, int nth = 0) {

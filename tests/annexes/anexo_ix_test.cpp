@@ -76,12 +76,12 @@ TEST_F(AnexoIX, EveryChoiceOfKindWithItsRowsAndTotals)
             "Total Geral 590,00 31,00"},
     };
     for (const Case &c : cases) {
-        const AnexoIXData d = computeAnexoIX(conn(), march(), c.kind);
+        const AnexoIXData d = computeAnexoIX(test::Snapshot(conn()), march(), c.kind);
         EXPECT_EQ(rows(*d.rows), c.rows) << paymentKindOption(c.kind).toStdString();
         EXPECT_EQ(totals(d), c.totals) << paymentKindOption(c.kind).toStdString();
     }
     // April: 11, paid whole.
-    EXPECT_EQ(rows(*computeAnexoIX(conn(), month(4), PaymentKind::Budget).rows),
+    EXPECT_EQ(rows(*computeAnexoIX(test::Snapshot(conn()), month(4), PaymentKind::Budget).rows),
         (QStringList {"11 10/03/2008 500,00 0,00 05/04/2008 BB1 000800 P-011|BETA SERVIÇOS ME"}));
 }
 
@@ -109,7 +109,8 @@ TEST_F(AnexoIX, TheStatementAsFirstWrittenLosesLinesThisOneKeeps)
     while (cur.next())
         numbers << QString::number(cur.integer("NEMPG"));
     EXPECT_EQ(numbers, (QStringList {"10", "10", "21"}));
-    EXPECT_EQ(computeAnexoIX(conn(), march(), PaymentKind::Both).rows->rowCount(), 6);
+    EXPECT_EQ(
+        computeAnexoIX(test::Snapshot(conn()), march(), PaymentKind::Both).rows->rowCount(), 6);
 }
 
 TEST_F(AnexoIX, UnsplitParcelsAreReportedAndPrintingGoesOn)

@@ -99,7 +99,7 @@ protected:
 
 TEST_F(AnexoV, ConsolidatedLevelsInCodeOrderWithoutBlankRows)
 {
-    const AnexoVData d = computeAnexoV(conn(), march());
+    const AnexoVData d = computeAnexoV(test::Snapshot(conn()), march());
     // Sums added by hand from the items: 1 = 501+502+503+504+505; the short code 1112.04 stops
     // at level 5, so levels 6 and 7 hold only the long codes and no row lacks a code.
     EXPECT_EQ(levels(d),
@@ -150,7 +150,7 @@ TEST_F(AnexoV, OnlyTheBlankRowOfTheShortCodeTellsTheNullTestApart)
                 + v.join('/');
     }
     std::sort(old.begin(), old.end());
-    QStringList ours = ::levels(computeAnexoV(conn(), march()));
+    QStringList ours = ::levels(computeAnexoV(test::Snapshot(conn()), march()));
     ours << QStringLiteral("<null> 200,00/40,00/40,00/0,00/160,00");
     std::sort(ours.begin(), ours.end());
     EXPECT_EQ(old, ours);
@@ -187,7 +187,7 @@ TEST_F(AnexoV, FundLinkAndEntityChoicesSelectTheItems)
         AnnexSelection s = c.entity ? entity(march(), c.entity) : march();
         s.group = c.group;
         s.code = c.code;
-        const AnexoVData d = computeAnexoV(conn(), s);
+        const AnexoVData d = computeAnexoV(test::Snapshot(conn()), s);
         QString one, x1325;
         for (const QString &l : levels(d)) {
             if (l.startsWith("1 "))
@@ -208,7 +208,7 @@ TEST_F(AnexoV, JanuaryStartsOnTheSecondForTheMonthOnly)
 {
     AnnexSelection s = march();
     s.monthNumber = 1;
-    const AnexoVData d = computeAnexoV(conn(), s);
+    const AnexoVData d = computeAnexoV(test::Snapshot(conn()), s);
     // 501 collected 100,00 on 1 January and 50,00 on the 15th: the month shows 50,00, up to
     // the month 150,00.
     QString iptu;
@@ -222,7 +222,7 @@ TEST_F(AnexoV, JanuaryStartsOnTheSecondForTheMonthOnly)
 TEST_F(AnexoV, PagesCarryTheFrameTheLevelsTheTotalsAndTheSignatures)
 {
     AnnexSelection s = entity(march(), 1);
-    const AnnexOutput out = anexoV(conn(), s, {}, messenger);
+    const AnnexOutput out = buildAnnex(anexoVDeclaration(), conn(), s, {}, messenger);
     ASSERT_TRUE(out.hasRows());
     EXPECT_EQ(out.report.page.orientation, QPageLayout::Portrait);
     EXPECT_EQ(out.report.page.zoom, report::PreviewZoom::Percent100);
@@ -240,7 +240,8 @@ TEST_F(AnexoV, PagesCarryTheFrameTheLevelsTheTotalsAndTheSignatures)
     EXPECT_FALSE(text.contains("VINGRUPO"));
 
     s.group = QStringLiteral("001");
-    EXPECT_TRUE(test::pdfText(report::render(anexoV(conn(), s, {}, messenger).report))
+    EXPECT_TRUE(test::pdfText(
+        report::render(buildAnnex(anexoVDeclaration(), conn(), s, {}, messenger).report))
                     .contains("VINGRUPO = 001 VINCODIGO ="));
 }
 
@@ -248,7 +249,7 @@ TEST_F(AnexoV, NothingChosenGivesTheNoDataPage)
 {
     AnnexSelection s = march();
     s.group = QStringLiteral("777");
-    const AnnexOutput out = anexoV(conn(), s, {}, messenger);
+    const AnnexOutput out = buildAnnex(anexoVDeclaration(), conn(), s, {}, messenger);
     EXPECT_FALSE(out.hasRows());
     const report::RenderedReport pages = report::render(out.report);
     ASSERT_EQ(pages.pageCount(), 1);
@@ -257,7 +258,7 @@ TEST_F(AnexoV, NothingChosenGivesTheNoDataPage)
 
 TEST_F(AnexoV, SheetHoldsTheLevelsInPrintOrderAndTheTotals)
 {
-    const AnnexOutput out = anexoV(conn(), march(), {}, messenger);
+    const AnnexOutput out = buildAnnex(anexoVDeclaration(), conn(), march(), {}, messenger);
     const QString csv = QString::fromUtf8(report::spreadsheetCsv(out.sheet));
     EXPECT_TRUE(csv.contains("NIVEL;NOME;PREVISTO;MES;ATUAL;DIF_MAIS;DIF_MENOS\r\n"
                              "1;RECEITAS CORRENTES;2000,00;295,00;455,00;5,00;1550,00\r\n"

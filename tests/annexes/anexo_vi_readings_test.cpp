@@ -80,7 +80,7 @@ int expectSameSums(db::Connection &conn, const std::vector<int> &months)
     for (int variant = 0; variant <= 4; ++variant)
         for (int m : months) {
             const AnnexSelection s = selection(m, variant);
-            const AnexoVIData data = computeAnexoVI(conn, s);
+            const AnexoVIData data = computeAnexoVI(test::Snapshot(conn), s);
             const db::Sql f = anexoVIFilter(s);
             const AnexoVIDates d = anexoVIDates(s);
             db::Transaction tx = conn.begin(db::TxOptions::snapshotReadOnly());

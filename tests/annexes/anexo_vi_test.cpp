@@ -170,7 +170,7 @@ TEST_F(AnexoVI, SumsAndFormulasOfOneAppropriationMonthByMonth)
             "11000,00/50,00/5950,00/700,00/4200,00/900,00"},
     };
     for (const Case &c : cases) {
-        const AnexoVIData d = computeAnexoVI(conn(), month(c.month));
+        const AnexoVIData d = computeAnexoVI(test::Snapshot(conn()), month(c.month));
         const int r = rowOf(d, 601);
         ASSERT_GE(r, 0) << c.month;
         EXPECT_EQ(amounts(*d.rows, r, anexoVILookups()), QString::fromUtf8(c.sums)) << c.month;
@@ -179,7 +179,7 @@ TEST_F(AnexoVI, SumsAndFormulasOfOneAppropriationMonthByMonth)
     }
 
     // No movement: every sum 0, the available credit is the appropriation.
-    const AnexoVIData d = computeAnexoVI(conn(), month(3));
+    const AnexoVIData d = computeAnexoVI(test::Snapshot(conn()), month(3));
     const int r = rowOf(d, 602);
     ASSERT_GE(r, 0);
     EXPECT_EQ(amounts(*d.rows, r, anexoVILookups()),
@@ -258,7 +258,7 @@ TEST_F(AnexoVI, DatesWithinTheExerciseDifferOnlyByLastYearsRows)
                 "EmpPagAcu:800,00"}},
         {4, {"SuplePosAnt:9999,00", "EmpAcu:800,00", "EmpPagAcu:800,00"}}};
     for (const auto &[m, expected] : lastYear) {
-        const AnexoVIData d = computeAnexoVI(conn(), month(m));
+        const AnexoVIData d = computeAnexoVI(test::Snapshot(conn()), month(m));
         QStringList differences;
         db::Transaction tx = conn().begin(db::TxOptions::snapshotReadOnly());
         for (const auto &[column, q] : byMonth) {
@@ -284,7 +284,7 @@ TEST_F(AnexoVI, DatesWithinTheExerciseDifferOnlyByLastYearsRows)
 
 TEST_F(AnexoVI, OrganNinetyNineKeepsItsCommitmentsButNotItsPayments)
 {
-    const AnexoVIData d = computeAnexoVI(conn(), month(3));
+    const AnexoVIData d = computeAnexoVI(test::Snapshot(conn()), month(3));
     const int r = rowOf(d, 603);
     ASSERT_GE(r, 0);
     EXPECT_EQ(d.rows->value(r, "ORGAO").toString(), QStringLiteral("2099"));
@@ -297,7 +297,7 @@ TEST_F(AnexoVI, OrganNinetyNineKeepsItsCommitmentsButNotItsPayments)
 
 TEST_F(AnexoVI, UnitAndGrandTotals)
 {
-    const AnexoVIData d = computeAnexoVI(conn(), month(3));
+    const AnexoVIData d = computeAnexoVI(test::Snapshot(conn()), month(3));
     EXPECT_EQ(fichas(d), (QList<int> {604, 607, 601, 602, 603}));
     ASSERT_EQ(d.unitTotals->rowCount(), 3);
     const QStringList p = anexoVIPrinted();
@@ -341,13 +341,13 @@ TEST_F(AnexoVI, FundLinkAndEntityChoicesSelectTheAppropriations)
         AnnexSelection s = c.entity ? entity(month(3), c.entity) : month(3);
         s.group = c.group;
         s.code = c.code;
-        EXPECT_EQ(fichas(computeAnexoVI(conn(), s)), c.fichas) << c.name;
+        EXPECT_EQ(fichas(computeAnexoVI(test::Snapshot(conn()), s)), c.fichas) << c.name;
     }
 }
 
 TEST_F(AnexoVI, PagesCarryUnitHeadersTotalsAndSignatures)
 {
-    const AnnexOutput out = anexoVI(conn(), month(3), {}, messenger);
+    const AnnexOutput out = buildAnnex(anexoVIDeclaration(), conn(), month(3), {}, messenger);
     EXPECT_EQ(out.report.page.orientation, QPageLayout::Landscape);
     EXPECT_EQ(out.report.page.zoom, report::PreviewZoom::PageWidth);
     const QString text = test::pdfText(report::render(out.report));
@@ -370,7 +370,8 @@ TEST_F(AnexoVI, PagesCarryUnitHeadersTotalsAndSignatures)
 
     AnnexSelection s = entity(month(3), 2);
     s.group = QStringLiteral("001");
-    const QString two = test::pdfText(report::render(anexoVI(conn(), s, {}, messenger).report));
+    const QString two = test::pdfText(
+        report::render(buildAnnex(anexoVIDeclaration(), conn(), s, {}, messenger).report));
     EXPECT_TRUE(two.contains("Entidade: CÂMARA MUNICIPAL DE VILA NOVA"));
     EXPECT_TRUE(two.contains("VINGRUPO = 001 VINCODIGO ="));
     EXPECT_FALSE(two.contains("GABINETE"));
@@ -380,7 +381,7 @@ TEST_F(AnexoVI, NothingChosenGivesTheNoDataPage)
 {
     AnnexSelection s = month(3);
     s.group = QStringLiteral("777");
-    const AnnexOutput out = anexoVI(conn(), s, {}, messenger);
+    const AnnexOutput out = buildAnnex(anexoVIDeclaration(), conn(), s, {}, messenger);
     EXPECT_FALSE(out.hasRows());
     const report::RenderedReport pages = report::render(out.report);
     ASSERT_EQ(pages.pageCount(), 1);
@@ -389,7 +390,7 @@ TEST_F(AnexoVI, NothingChosenGivesTheNoDataPage)
 
 TEST_F(AnexoVI, SheetHoldsEveryColumnAndTheTotals)
 {
-    const AnnexOutput out = anexoVI(conn(), month(3), {}, messenger);
+    const AnnexOutput out = buildAnnex(anexoVIDeclaration(), conn(), month(3), {}, messenger);
     const QString csv = QString::fromUtf8(report::spreadsheetCsv(out.sheet));
     EXPECT_TRUE(csv.contains(
         "CODLO;PODER;NOMEPODER;ORGAO;NOMEORGAO;NOMEUNIDADE;FUNCAO;SUBFUNCAO;PROGRAMA;PROJATIV;"

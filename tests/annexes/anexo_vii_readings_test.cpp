@@ -64,7 +64,7 @@ int expectSameBalances(db::Connection &conn, const std::vector<int> &months)
         for (const bool cashOnly : {false, true})
             for (int m : months) {
                 const AnnexSelection s = selection(m, variant);
-                const AnexoVIIData d = computeAnexoVII(conn, s, cashOnly);
+                const AnexoVIIData d = computeAnexoVII(test::Snapshot(conn), s, cashOnly);
                 const qint64 before = balanceAsRead(conn, s, cashOnly, false);
                 const qint64 after = balanceAsRead(conn, s, cashOnly, true);
                 EXPECT_EQ(d.saldoAnterior.cents(), before)

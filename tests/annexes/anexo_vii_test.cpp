@@ -47,7 +47,7 @@ class AnexoVII : public MovementDatabase
 
 TEST_F(AnexoVII, RunningBalanceRowByRowBetweenBothBalances)
 {
-    const AnexoVIIData d = computeAnexoVII(conn(), march(), false);
+    const AnexoVIIData d = computeAnexoVII(test::Snapshot(conn()), march(), false);
     // Before March: 1000 + 5000 + 200 - 100. On 3 March the movement without transfer number
     // comes first, then the transfer pair in order; the account without a group never shows.
     EXPECT_EQ(d.saldoAnterior.cents(), 610000);
@@ -66,7 +66,7 @@ TEST_F(AnexoVII, RunningBalanceRowByRowBetweenBothBalances)
 TEST_F(AnexoVII, BalancesOfASideWithoutMovementAreZeroNotNull)
 {
     // Entity 2 has nothing before March, and its only movement has no debit side.
-    const AnexoVIIData d = computeAnexoVII(conn(), entity(march(), 2), false);
+    const AnexoVIIData d = computeAnexoVII(test::Snapshot(conn()), entity(march(), 2), false);
     EXPECT_EQ(d.saldoAnterior.cents(), 0);
     EXPECT_EQ(rows(d), (QStringList {"1 20/03 8 BB2 999,00 - 999,00"}));
     EXPECT_EQ(d.saldoAtual.cents(), 99900);
@@ -76,14 +76,14 @@ TEST_F(AnexoVII, BalancesOfASideWithoutMovementAreZeroNotNull)
 
 TEST_F(AnexoVII, CashOnlyAndJanuary)
 {
-    const AnexoVIIData cash = computeAnexoVII(conn(), march(), true);
+    const AnexoVIIData cash = computeAnexoVII(test::Snapshot(conn()), march(), true);
     EXPECT_EQ(cash.saldoAnterior.cents(), 90000);
     EXPECT_EQ(rows(cash),
         (QStringList {"1 03/03 4 CX1 0,00 300,00 600,00", "2 15/03 7 CX1 80,10 - 680,10"}));
     EXPECT_EQ(cash.saldoAtual.cents(), 68010);
 
     // January starts on the 2nd: the opening entries of 1 January are the balance before.
-    const AnexoVIIData jan = computeAnexoVII(conn(), month(1), false);
+    const AnexoVIIData jan = computeAnexoVII(test::Snapshot(conn()), month(1), false);
     EXPECT_EQ(jan.saldoAnterior.cents(), 600000);
     EXPECT_EQ(rows(jan), (QStringList {"1 20/01 11 CX1 0,00 100,00 5900,00"}));
     EXPECT_EQ(jan.saldoAtual.cents(), 590000);
@@ -91,7 +91,7 @@ TEST_F(AnexoVII, CashOnlyAndJanuary)
 
 TEST_F(AnexoVII, NoMovementIsAWarningWithoutReport)
 {
-    const AnnexOutput out = anexoVII(conn(), month(5), {}, messenger);
+    const AnnexOutput out = buildAnnex(anexoVIIDeclaration(), conn(), month(5), {}, messenger);
     ASSERT_TRUE(out.noReport.has_value());
     EXPECT_EQ(out.noReport->title, QStringLiteral("Atenção"));
     EXPECT_EQ(
@@ -104,7 +104,7 @@ TEST_F(AnexoVII, PdfOfTheCashBookWithTheTreasurersSignature)
 {
     AnnexOptions o;
     for (int print = 0; print < 2; ++print) { // every print numbers from 00001
-        const AnnexOutput out = anexoVII(conn(), march(), o, messenger);
+        const AnnexOutput out = buildAnnex(anexoVIIDeclaration(), conn(), march(), o, messenger);
         const report::RenderedReport pages = report::render(out.report);
         const QString text = test::pdfText(pages);
         EXPECT_TRUE(text.contains("ANEXO VII")) << text.toStdString();
@@ -128,7 +128,8 @@ TEST_F(AnexoVII, PdfOfTheCashBookWithTheTreasurersSignature)
     }
     AnnexSelection s = entity(march(), 1);
     s.group = QStringLiteral("002");
-    const QString text = test::pdfText(report::render(anexoVII(conn(), s, {}, messenger).report));
+    const QString text = test::pdfText(
+        report::render(buildAnnex(anexoVIIDeclaration(), conn(), s, {}, messenger).report));
     EXPECT_TRUE(text.contains("Entidade: PREFEITURA MUNICIPAL DE VILA NOVA"));
     EXPECT_TRUE(text.contains("VINGRUPO = 002 VINCODIGO ="));
 }
@@ -137,7 +138,7 @@ TEST_F(AnexoVII, SheetHoldsEveryColumnAndBothBalances)
 {
     AnnexOptions o;
     o.insert(QStringLiteral("cash-only"), QStringLiteral("1"));
-    const AnnexOutput out = anexoVII(conn(), march(), o, messenger);
+    const AnnexOutput out = buildAnnex(anexoVIIDeclaration(), conn(), march(), o, messenger);
     const QString csv = QString::fromUtf8(report::spreadsheetCsv(out.sheet));
     EXPECT_TRUE(
         csv.contains("REG;DTLAN;ORDEM;BCO;CONTA;CHEQN;HISTORICO;DEBITO;CREDITO;NTRANSF;SALDO"))

@@ -50,7 +50,7 @@ TEST_F(AnexoVIII, CommitmentsOfTheMonthWithTheirPaymentsInTheMonth)
     // 10 is paid 400 of 1000 in March (600 in April); 11 is paid next month; 12 reverses 10;
     // 15 has no creditor and is paid whole. The advance (13) is not a listed kind, and 5 was
     // carried over with last March's date.
-    const AnexoVIIIData d = computeAnexoVIII(conn(), march(), false);
+    const AnexoVIIIData d = computeAnexoVIII(test::Snapshot(conn()), march(), false);
     EXPECT_EQ(rows(d),
         (QStringList {
             "10 05/03/2008 02.01.001 04 2001 3.3.90.30 1000,00 400,00 600,00|FORNECEDOR ALFA LTDA",
@@ -59,7 +59,7 @@ TEST_F(AnexoVIII, CommitmentsOfTheMonthWithTheirPaymentsInTheMonth)
             "15 01/03/2008 01.01.001 01 2002 3.1.90.11 250,00 250,00 0,00|"}));
     EXPECT_EQ(totals(d), QStringLiteral("Total Geral 1650,00 650,00 1000,00"));
 
-    const AnexoVIIIData hidden = computeAnexoVIII(conn(), march(), true);
+    const AnexoVIIIData hidden = computeAnexoVIII(test::Snapshot(conn()), march(), true);
     QStringList numbers;
     for (int i = 0; i < hidden.rows->rowCount(); ++i)
         numbers << hidden.rows->value(i, "NEMPG").toString();
@@ -67,11 +67,11 @@ TEST_F(AnexoVIII, CommitmentsOfTheMonthWithTheirPaymentsInTheMonth)
     EXPECT_EQ(totals(hidden), QStringLiteral("Total Geral 1750,00 650,00 1100,00"));
 
     // January runs from its first day.
-    EXPECT_EQ(rows(computeAnexoVIII(conn(), month(1), false)),
+    EXPECT_EQ(rows(computeAnexoVIII(test::Snapshot(conn()), month(1), false)),
         (QStringList {"30 01/01/2008 02.01.001 04 2001 3.3.90.30 10,00 - 10,00|FORNECEDOR ALFA "
                       "LTDA"}));
     // April: 11 is not April's commitment, so April lists nothing.
-    EXPECT_TRUE(computeAnexoVIII(conn(), month(4), false).rows->isEmpty());
+    EXPECT_TRUE(computeAnexoVIII(test::Snapshot(conn()), month(4), false).rows->isEmpty());
 }
 
 TEST_F(AnexoVIII, ToPayIsTheRestWhenSomethingWasPaid)
@@ -87,8 +87,8 @@ TEST_F(AnexoVIII, AsksAtEveryPrintAndTheAnswerHidesCancellations)
 {
     messenger.queueAnswer(false);
     messenger.queueAnswer(true);
-    const AnnexOutput no = anexoVIII(conn(), march(), {}, messenger);
-    const AnnexOutput yes = anexoVIII(conn(), march(), {}, messenger);
+    const AnnexOutput no = buildAnnex(anexoVIIIDeclaration(), conn(), march(), {}, messenger);
+    const AnnexOutput yes = buildAnnex(anexoVIIIDeclaration(), conn(), march(), {}, messenger);
     ASSERT_EQ(messenger.messages.size(), 2u);
     for (const auto &m : messenger.messages) {
         EXPECT_TRUE(m.question);
@@ -123,13 +123,13 @@ TEST_F(AnexoVIII, EntityLinkAndNoRows)
 {
     AnnexSelection s = entity(march(), 2);
     s.group = QStringLiteral("001");
-    const AnnexOutput out = anexoVIII(conn(), s, {}, messenger);
+    const AnnexOutput out = buildAnnex(anexoVIIIDeclaration(), conn(), s, {}, messenger);
     const QString text = test::pdfText(report::render(out.report));
     EXPECT_TRUE(text.contains("Entidade: CÂMARA MUNICIPAL DE VILA NOVA")) << text.toStdString();
     EXPECT_TRUE(text.contains("VINGRUPO = 001 VINCODIGO ="));
     EXPECT_TRUE(text.contains("250,00"));
 
-    const AnnexOutput none = anexoVIII(conn(), month(6), {}, messenger);
+    const AnnexOutput none = buildAnnex(anexoVIIIDeclaration(), conn(), month(6), {}, messenger);
     EXPECT_FALSE(none.hasRows());
     const report::RenderedReport pages = report::render(none.report);
     ASSERT_EQ(pages.pageCount(), 1);
@@ -138,7 +138,7 @@ TEST_F(AnexoVIII, EntityLinkAndNoRows)
 
 TEST_F(AnexoVIII, SheetHoldsEveryColumnAndTheTotal)
 {
-    const AnnexOutput out = anexoVIII(conn(), march(), {}, messenger);
+    const AnnexOutput out = buildAnnex(anexoVIIIDeclaration(), conn(), march(), {}, messenger);
     const QString csv = QString::fromUtf8(report::spreadsheetCsv(out.sheet));
     EXPECT_TRUE(csv.contains("PKEMP;NEMPG;DATAE;UND;FUNCAO;PROJATIV;CATEC;VADEM;NOME;VAPAG;APAGAR"))
         << csv.toStdString();

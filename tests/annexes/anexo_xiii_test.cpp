@@ -140,7 +140,7 @@ QStringList sums(const std::shared_ptr<report::DataSet> &d)
 
 TEST_F(AnexoXIII, AnswerNoListsTheBudgetaryCommitmentsStillToBePaid)
 {
-    const AnexoXIIIData d = computeAnexoXIII(conn(), march(), false);
+    const AnexoXIIIData d = computeAnexoXIII(test::Snapshot(conn()), march(), false);
     EXPECT_EQ(rows(d),
         (QStringList {
             "001/001 13 01/03/2008 BETA S.A. 300,00 300,00",
@@ -158,7 +158,7 @@ TEST_F(AnexoXIII, AnswerNoListsTheBudgetaryCommitmentsStillToBePaid)
 
 TEST_F(AnexoXIII, AnswerYesAddsTheCommitmentsCarriedOver)
 {
-    const AnexoXIIIData d = computeAnexoXIII(conn(), march(), true);
+    const AnexoXIIIData d = computeAnexoXIII(test::Snapshot(conn()), march(), true);
     ASSERT_EQ(d.rows->rowCount(), 8);
     EXPECT_EQ(rows(d).first(), QStringLiteral("001/001 17 20/12/2007 BETA S.A. 400,00 400,00"));
     EXPECT_EQ(
@@ -170,27 +170,27 @@ TEST_F(AnexoXIII, EntityGroupAndCodeConditions)
 {
     AnnexSelection s = march();
     s.entity = Entity {2, QStringLiteral("CÂMARA")};
-    EXPECT_EQ(rows(computeAnexoXIII(conn(), s, true)),
+    EXPECT_EQ(rows(computeAnexoXIII(test::Snapshot(conn()), s, true)),
         (QStringList {"002/010 16 12/03/2008 ALFA LTDA 250,00 250,00"}));
 
     // The code is tested on the commitment; the appropriation's code is what prints.
     s = march();
     s.code = QStringLiteral("002");
-    EXPECT_EQ(rows(computeAnexoXIII(conn(), s, false)),
+    EXPECT_EQ(rows(computeAnexoXIII(test::Snapshot(conn()), s, false)),
         (QStringList {"001/001 21 10/03/2008 BETA S.A. 400,00 400,00"}));
     // The group on the appropriation.
     s = march();
     s.group = QStringLiteral("002");
-    EXPECT_EQ(computeAnexoXIII(conn(), s, true).rows->rowCount(), 1);
+    EXPECT_EQ(computeAnexoXIII(test::Snapshot(conn()), s, true).rows->rowCount(), 1);
     // A typed quote is a value.
     s.group = QStringLiteral("0'1");
-    EXPECT_EQ(computeAnexoXIII(conn(), s, true).rows->rowCount(), 0);
+    EXPECT_EQ(computeAnexoXIII(test::Snapshot(conn()), s, true).rows->rowCount(), 0);
 }
 
 TEST_F(AnexoXIII, TheQuestionComesFirstAndItsAnswerChoosesTheRows)
 {
     messenger.queueAnswer(true);
-    const AnnexOutput yes = anexoXIII(conn(), march(), {}, messenger);
+    const AnnexOutput yes = buildAnnex(anexoXIIIDeclaration(), conn(), march(), {}, messenger);
     ASSERT_EQ(messenger.messages.size(), 1u);
     EXPECT_TRUE(messenger.messages[0].question);
     EXPECT_EQ(messenger.messages[0].title, QStringLiteral(" Aviso"));
@@ -199,7 +199,7 @@ TEST_F(AnexoXIII, TheQuestionComesFirstAndItsAnswerChoosesTheRows)
     EXPECT_EQ(yes.sheet.at(0).data->rowCount(), 8);
 
     messenger.queueAnswer(false);
-    const AnnexOutput no = anexoXIII(conn(), march(), {}, messenger);
+    const AnnexOutput no = buildAnnex(anexoXIIIDeclaration(), conn(), march(), {}, messenger);
     EXPECT_EQ(no.sheet.at(0).data->rowCount(), 7);
 
     // The command line answers from --all-years.
@@ -216,7 +216,7 @@ TEST_F(AnexoXIII, PagesCarryTheFrameTheTotalsAndA4Landscape)
     messenger.queueAnswer(true);
     AnnexSelection s = march();
     s.group = QStringLiteral("001"); // no fund-link line in this annex's header
-    const AnnexOutput out = anexoXIII(conn(), s, {}, messenger);
+    const AnnexOutput out = buildAnnex(anexoXIIIDeclaration(), conn(), s, {}, messenger);
     const report::RenderedReport pages = report::render(out.report);
     const QString text = test::pdfText(pages);
     EXPECT_TRUE(text.contains("ANEXO XIII")) << text.toStdString();
@@ -240,7 +240,7 @@ TEST_F(AnexoXIII, NoRowsGiveTheNoDataPage)
 {
     AnnexSelection s = march();
     s.group = QStringLiteral("777");
-    const AnnexOutput out = anexoXIII(conn(), s, {}, messenger);
+    const AnnexOutput out = buildAnnex(anexoXIIIDeclaration(), conn(), s, {}, messenger);
     EXPECT_FALSE(out.hasRows());
     const report::RenderedReport pages = report::render(out.report);
     ASSERT_EQ(pages.pageCount(), 1);
@@ -249,7 +249,7 @@ TEST_F(AnexoXIII, NoRowsGiveTheNoDataPage)
 
 TEST_F(AnexoXIII, SheetCarriesRowsSubTotalsAndTotal)
 {
-    const AnnexOutput out = anexoXIII(conn(), march(), {}, messenger);
+    const AnnexOutput out = buildAnnex(anexoXIIIDeclaration(), conn(), march(), {}, messenger);
     const QString csv = QString::fromUtf8(report::spreadsheetCsv(out.sheet));
     EXPECT_TRUE(csv.contains("Sub Total Geral")) << csv.toStdString();
     EXPECT_TRUE(csv.contains("001;001;3134,56;3084,56"));

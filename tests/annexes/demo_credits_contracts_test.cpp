@@ -62,7 +62,7 @@ TEST(DemoCreditsContracts, MarchGivesTheAnnexesTheirCases)
     EXPECT_EQ(xi.payments->rowCount(), 4);
 
     // Anexo XIII with "Sim": the carried-over commitment without a creditor, unpaid.
-    const AnexoXIIIData xiii = computeAnexoXIII(db.connection(), s, true);
+    const AnexoXIIIData xiii = computeAnexoXIII(test::Snapshot(db.connection()), s, true);
     int creditorless = 0;
     for (int r = 0; r < xiii.rows->rowCount(); ++r)
         if (xiii.rows->value(r, "NOME").toString().isEmpty()) {
@@ -71,7 +71,7 @@ TEST(DemoCreditsContracts, MarchGivesTheAnnexesTheirCases)
             EXPECT_EQ(xiii.rows->value(r, "VADEM"), xiii.rows->value(r, "APAGAR"));
         }
     EXPECT_EQ(creditorless, 1);
-    EXPECT_EQ(computeAnexoXIII(db.connection(), s, false).rows->rowCount(), 0);
+    EXPECT_EQ(computeAnexoXIII(test::Snapshot(db.connection()), s, false).rows->rowCount(), 0);
 
     // Anexo X: the law's decree reinforcing the zero-budget 'OR' line (ordinary once its
     // flag is set), the decree without a law; the February decree's March change nowhere.

@@ -59,15 +59,15 @@ QString DemoExecution::s_database;
 TEST_F(DemoExecution, AnexoVOfMarchRunsOverSeveralPagesAndNamesEveryLevel)
 {
     db::Connection c = open();
-    const annexes::AnexoVData d = annexes::computeAnexoV(c, march());
+    const annexes::AnexoVData d = annexes::computeAnexoV(test::Snapshot(c), march());
     EXPECT_GT(d.rows->rowCount(), 70);
     for (int r = 0; r < d.rows->rowCount(); ++r) {
         EXPECT_FALSE(d.rows->value(r, "NIVEL").toString().isEmpty()) << r;
         EXPECT_FALSE(d.rows->value(r, "NOME").toString().isEmpty())
             << d.rows->value(r, "NIVEL").toString().toStdString();
     }
-    const report::RenderedReport pages
-        = report::render(annexes::anexoV(c, march(), {}, messenger).report);
+    const report::RenderedReport pages = report::render(
+        annexes::buildAnnex(annexes::anexoVDeclaration(), c, march(), {}, messenger).report);
     ASSERT_GT(pages.pageCount(), 1);
     EXPECT_TRUE(pages.text(0).contains(QStringLiteral("Página 1 de %1").arg(pages.pageCount())));
 }
@@ -75,11 +75,11 @@ TEST_F(DemoExecution, AnexoVOfMarchRunsOverSeveralPagesAndNamesEveryLevel)
 TEST_F(DemoExecution, AnexoVIOfMarchRunsOverSeveralPagesInSeveralUnits)
 {
     db::Connection c = open();
-    const annexes::AnexoVIData d = annexes::computeAnexoVI(c, march());
+    const annexes::AnexoVIData d = annexes::computeAnexoVI(test::Snapshot(c), march());
     EXPECT_GT(d.rows->rowCount(), 60);
     EXPECT_GT(d.unitTotals->rowCount(), 5);
-    const report::RenderedReport pages
-        = report::render(annexes::anexoVI(c, march(), {}, messenger).report);
+    const report::RenderedReport pages = report::render(
+        annexes::buildAnnex(annexes::anexoVIDeclaration(), c, march(), {}, messenger).report);
     ASSERT_GT(pages.pageCount(), 1);
     EXPECT_TRUE(pages.text(0).contains(QStringLiteral("Página 1 de %1").arg(pages.pageCount())));
 }

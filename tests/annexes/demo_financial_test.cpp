@@ -88,7 +88,8 @@ TEST_F(DemoFinancial, RevenueEqualsExpenditureInEveryColumn)
         0);
     for (const auto &[month, entity] :
         {std::pair {3, 0}, {3, 1}, {3, 2}, {3, 3}, {2, 0}, {7, 0}, {12, 0}}) {
-        const annexes::AnexoIVData d = annexes::computeAnexoIV(*s_conn, selection(month, entity));
+        const annexes::AnexoIVData d
+            = annexes::computeAnexoIV(test::Snapshot(*s_conn), selection(month, entity));
         EXPECT_EQ(d.revenueMonth, d.expenditureMonth) << month << "/" << entity;
         EXPECT_EQ(d.revenueYear, d.expenditureYear) << month << "/" << entity;
         EXPECT_GT(d.revenueMonth, 0) << month << "/" << entity;
@@ -97,7 +98,7 @@ TEST_F(DemoFinancial, RevenueEqualsExpenditureInEveryColumn)
 
 TEST_F(DemoFinancial, MarchCountsBothIntraBudgetOriginsAndTheThirdPartyTransferAsDeposits)
 {
-    const annexes::AnexoIVData d = annexes::computeAnexoIV(*s_conn, selection(3));
+    const annexes::AnexoIVData d = annexes::computeAnexoIV(test::Snapshot(*s_conn), selection(3));
     EXPECT_EQ(count("SELECT COUNT(DISTINCT SUBSTRING(R.CODRE FROM 1 FOR 2)) FROM RECDIS R "
                     "INNER JOIN RECEIT E ON E.FICHA = R.FICHA WHERE R.CODRE LIKE '7%' AND "
                     "E.DTLAN BETWEEN '2008-03-01' AND '2008-03-31'"),

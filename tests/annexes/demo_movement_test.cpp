@@ -62,12 +62,12 @@ std::unique_ptr<db::Connection> DemoMovement::s_conn;
 
 TEST_F(DemoMovement, AnexoVIIOfMarchOverSeveralPagesAndCashOnlyNotEmpty)
 {
-    const AnnexOutput all = anexoVII(*s_conn, march(), {}, messenger);
+    const AnnexOutput all = buildAnnex(anexoVIIDeclaration(), *s_conn, march(), {}, messenger);
     EXPECT_GT(pageCountOf(all), 1);
-    const AnexoVIIData cash = computeAnexoVII(*s_conn, march(), true);
+    const AnexoVIIData cash = computeAnexoVII(test::Snapshot(*s_conn), march(), true);
     EXPECT_GT(cash.rows->rowCount(), 0);
     // The running balance ends where the balance at the end of the month stands.
-    const AnexoVIIData d = computeAnexoVII(*s_conn, march(), false);
+    const AnexoVIIData d = computeAnexoVII(test::Snapshot(*s_conn), march(), false);
     ASSERT_GT(d.rows->rowCount(), 100);
     EXPECT_EQ(d.rows->money(d.rows->rowCount() - 1, "SALDO"), d.saldoAtual);
 }
@@ -75,9 +75,9 @@ TEST_F(DemoMovement, AnexoVIIOfMarchOverSeveralPagesAndCashOnlyNotEmpty)
 TEST_F(DemoMovement, AnexoVIIIOfMarchOverSeveralPages)
 {
     messenger.queueAnswer(false);
-    EXPECT_GT(pageCountOf(anexoVIII(*s_conn, march(), {}, messenger)), 1);
+    EXPECT_GT(pageCountOf(buildAnnex(anexoVIIIDeclaration(), *s_conn, march(), {}, messenger)), 1);
     // Each row's rest to pay follows from its value and the month's payments.
-    const AnexoVIIIData d = computeAnexoVIII(*s_conn, march(), false);
+    const AnexoVIIIData d = computeAnexoVIII(test::Snapshot(*s_conn), march(), false);
     ASSERT_GT(d.rows->rowCount(), 60);
     qint64 vadem = 0, apagar = 0;
     for (int r = 0; r < d.rows->rowCount(); ++r) {
@@ -91,7 +91,8 @@ TEST_F(DemoMovement, AnexoVIIIOfMarchOverSeveralPages)
 TEST_F(DemoMovement, AnexoIXOfMarchOverSeveralPages)
 {
     EXPECT_GT(pageCountOf(anexoIX(*s_conn, march(), {}, messenger)), 1);
-    EXPECT_GT(computeAnexoIX(*s_conn, march(), PaymentKind::Extra).rows->rowCount(), 0);
+    EXPECT_GT(
+        computeAnexoIX(test::Snapshot(*s_conn), march(), PaymentKind::Extra).rows->rowCount(), 0);
 }
 
 } // namespace

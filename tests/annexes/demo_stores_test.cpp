@@ -33,7 +33,7 @@ TEST(DemoStores, AnexoIIOfMarchRunsOverSeveralPages)
     annexes::AnnexSelection s;
     s.monthNumber = 3;
     s.year = QStringLiteral("2008");
-    const annexes::AnexoIIData d = annexes::computeAnexoII(db.connection(), s, {});
+    const annexes::AnexoIIData d = annexes::computeAnexoII(test::Snapshot(db.connection()), s, {});
     // Issues take only what a cost centre holds: some weeks find an item already gone.
     ASSERT_GT(d.rows->rowCount(), 50);
     for (int r = 0; r < d.rows->rowCount(); ++r) {
@@ -46,6 +46,7 @@ TEST(DemoStores, AnexoIIOfMarchRunsOverSeveralPages)
         }
     }
     test::RecordingMessenger messenger;
-    const annexes::AnnexOutput out = annexes::anexoII(db.connection(), s, {}, messenger);
+    const annexes::AnnexOutput out
+        = annexes::buildAnnex(annexes::anexoIIDeclaration(), db.connection(), s, {}, messenger);
     EXPECT_GE(report::render(out.report).pageCount(), 2);
 }

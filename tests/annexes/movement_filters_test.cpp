@@ -51,13 +51,14 @@ TEST_F(MovementFilters, FundLinkAndEntityChoices)
         AnnexSelection s = c.entity ? entity(march(), c.entity) : march();
         s.group = c.group;
         s.code = c.code;
-        EXPECT_EQ(column(*computeAnexoVII(conn(), s, false).rows, "ORDEM"),
+        EXPECT_EQ(column(*computeAnexoVII(test::Snapshot(conn()), s, false).rows, "ORDEM"),
             QString::fromLatin1(c.viiOrders))
             << c.name;
-        EXPECT_EQ(column(*computeAnexoVIII(conn(), s, false).rows, "NEMPG"),
+        EXPECT_EQ(column(*computeAnexoVIII(test::Snapshot(conn()), s, false).rows, "NEMPG"),
             QString::fromLatin1(c.viiiNumbers))
             << c.name;
-        EXPECT_EQ(column(*computeAnexoIX(conn(), s, PaymentKind::Both).rows, "NEMPG"),
+        EXPECT_EQ(
+            column(*computeAnexoIX(test::Snapshot(conn()), s, PaymentKind::Both).rows, "NEMPG"),
             QString::fromLatin1(c.ixNumbers))
             << c.name;
     }
@@ -67,9 +68,9 @@ TEST_F(MovementFilters, ATypedQuoteIsAValue)
 {
     AnnexSelection s = march();
     s.group = QStringLiteral("' or '1'='1");
-    EXPECT_TRUE(computeAnexoVII(conn(), s, false).rows->isEmpty());
-    EXPECT_TRUE(computeAnexoVIII(conn(), s, false).rows->isEmpty());
-    EXPECT_TRUE(computeAnexoIX(conn(), s, PaymentKind::Both).rows->isEmpty());
+    EXPECT_TRUE(computeAnexoVII(test::Snapshot(conn()), s, false).rows->isEmpty());
+    EXPECT_TRUE(computeAnexoVIII(test::Snapshot(conn()), s, false).rows->isEmpty());
+    EXPECT_TRUE(computeAnexoIX(test::Snapshot(conn()), s, PaymentKind::Both).rows->isEmpty());
 }
 
 TEST_F(MovementFilters, ABlankGroupHidesTheFundLinkLineWhileItsCodeRestricts)

@@ -337,7 +337,7 @@ TEST_F(DemoInstallation, StoresNeverIssueWhatTheCostCentreDoesNotHold)
             s.year = QStringLiteral("2008");
             annexes::AnexoIIOptions o;
             o.unitCode = unit;
-            const annexes::AnexoIIData d = annexes::computeAnexoII(c, s, o);
+            const annexes::AnexoIIData d = annexes::computeAnexoII(test::Snapshot(c), s, o);
             for (int r = 0; r < d.rows->rowCount(); ++r, ++lines) {
                 for (const char *stock : {"SALDOANT", "SALDO"})
                     EXPECT_GE(d.rows->value(r, QLatin1String(stock)).toDouble(), 0.0)

@@ -20,6 +20,21 @@
 
 namespace mirax::test {
 
+// A read-only snapshot for one call: computeAnexoV(test::Snapshot(conn()), s) reads in a
+// transaction of its own that ends with the statement, as the annex's glue would give it.
+class Snapshot
+{
+public:
+    explicit Snapshot(db::Connection &connection)
+        : m_tx(connection.begin(db::TxOptions::snapshotReadOnly()))
+    {
+    }
+    operator db::Transaction &() { return m_tx; }
+
+private:
+    db::Transaction m_tx;
+};
+
 class TempDatabase
 {
 public:

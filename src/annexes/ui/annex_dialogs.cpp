@@ -99,7 +99,7 @@ void TfrmAnexo_I_Novo::Imprime()
 {
     AnnexOptions o;
     o.insert(QStringLiteral("account"), edConta->text().trimmed());
-    const AnnexOutput out = anexoI(m_conn, m_selection(), o, m_messenger);
+    const AnnexOutput out = buildAnnex(anexoIDeclaration(), m_conn, m_selection(), o, m_messenger);
     showAnnex(out, m_messenger, this);
 }
 
@@ -250,7 +250,7 @@ AnnexOptions TFAnexo_II_Novo::options() const
 
 void TFAnexo_II_Novo::Imprime()
 {
-    showOutput(anexoII(m_conn, m_selection(), options(), m_messenger));
+    showOutput(buildAnnex(anexoIIDeclaration(), m_conn, m_selection(), options(), m_messenger));
 }
 
 } // namespace mirax::annexes

@@ -250,7 +250,7 @@ void AnnexPage::lstMunicipaisClick(QTreeWidgetItem *item)
             msg.info(reportsCaption(), inDevelopmentText());
             break;
         }
-        // Anexo III warns by itself when an entity is chosen before 2007 (anexoIII()).
+        // Anexo III warns by itself when an entity is chosen before 2007 (its declaration).
         if (r.showsFundLink)
             GVin->setVisible(true);
         {

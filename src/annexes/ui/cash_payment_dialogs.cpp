@@ -85,7 +85,8 @@ void TFrmAnexo_VII_novo::BitBtn1Click()
 
 void TFrmAnexo_VII_novo::Imprime()
 {
-    const AnnexOutput out = anexoVII(m_conn, m_selection(), options(), m_messenger);
+    const AnnexOutput out
+        = buildAnnex(anexoVIIDeclaration(), m_conn, m_selection(), options(), m_messenger);
     showAnnex(out, m_messenger, this);
 }
 
@@ -154,7 +155,8 @@ void TFAnexo_IX::btnOkClick()
 
 void TFAnexo_IX::Imprime()
 {
-    const AnnexOutput out = anexoIXReport(m_conn, m_selection(), options());
+    const AnnexOutput out
+        = buildAnnex(anexoIXDeclaration(), m_conn, m_selection(), options(), m_messenger);
     showAnnex(out, m_messenger, this);
 }
 
