@@ -485,8 +485,7 @@ void extraExpenditure(Builder &b, report::DataSet &des, bool saldos, const Budge
 
 } // namespace
 
-AnexoXVIData computeAnexoXVI(
-    db::Connection &connection, const AnnexSelection &s, const AnexoXVIOptions &o)
+AnexoXVIData computeAnexoXVI(db::Transaction &tx, const AnnexSelection &s, const AnexoXVIOptions &o)
 {
     AnexoXVIData data;
     data.month = o.month ? o.month : s.month(); // the dialog's month box, or the selection's
@@ -497,7 +496,6 @@ AnexoXVIData computeAnexoXVI(
     if (m < 1 || m > 12)
         return data;
 
-    db::Transaction tx = connection.begin(db::TxOptions::snapshotReadOnly());
     Builder b(tx, s, m, anexoXVIExcludesRd(tx));
     // The entity narrows the account lists only; the movements go by account.
     const auto accounts = fundAccounts(b);
@@ -509,22 +507,15 @@ AnexoXVIData computeAnexoXVI(
     return data;
 }
 
-AnexoXVIFrame anexoXVIFrame(const AnnexSelection &s, const ClientRecord &client, int month)
+void anexoXVIFrame(AnnexFrame &f, AnexoXVIData &data, const ClientRecord &client,
+    const AnnexSelection &s, const AnexoXVIOptions &)
 {
-    AnexoXVIFrame f;
-    f.resolution = s.tituloAnexos;
-    f.municipality = client.clnt1;
-    f.entity = entityLine(s.entity.code(), s.entity.boxText());
-    f.reference = referenceLine(month, client.mexer.isEmpty() ? s.year : client.mexer);
-    f.dateLine
-        = anexoXVIDateLine(client.cid, month, client.mexer.isEmpty() ? s.year : client.mexer);
-    f.cargo1 = client.pre;
-    f.nome1 = client.pren;
-    f.cargo2 = client.con;
-    f.nome2 = client.conn;
-    f.cargo3 = client.tes;
-    f.nome3 = client.tesn;
-    return f;
+    const QString year = client.mexer.isEmpty() ? s.year : client.mexer;
+    f.fundLink.clear();
+    f.reference = referenceLine(data.month, year);
+    data.dateLine = anexoXVIDateLine(client.cid, data.month, year);
+    data.signatures
+        = {{client.pren, client.pre}, {client.conn, client.con}, {client.tesn, client.tes}};
 }
 
 namespace {
@@ -537,20 +528,8 @@ bool shown(const report::PrintContext &c, const QString &column)
 
 } // namespace
 
-report::Report layoutAnexoXVI(const AnexoXVIData &data, const AnexoXVIFrame &f)
+void layoutAnexoXVI(report::Report &r, const AnexoXVIData &data, const AnnexFrame &)
 {
-    AnnexFrame frame;
-    frame.resolution = f.resolution;
-    frame.municipality = f.municipality;
-    frame.annexNumber = QStringLiteral("ANEXO XVI");
-    frame.title = QStringLiteral("DEMONSTRATIVO FINANCEIRO MENSAL DOS RECURSOS DO FUNDEB");
-    frame.entity = f.entity;
-    frame.reference = f.reference;
-    AnnexHeaderOptions ho;
-    ho.fontFamily = QStringLiteral("Times New Roman");
-    report::Report r = annexReport(frame, QPageSize::Letter, QPageLayout::Portrait,
-        report::PreviewZoom::PageWidth, ho, QMarginsF(6.35, 2.54, 6.35, 5.08));
-    r.title = QStringLiteral("Anexo XVI - ") + frame.title;
     const double w = r.page.printableWidth();
     const double half = w / 2;
 
@@ -659,28 +638,20 @@ report::Report layoutAnexoXVI(const AnexoXVIData &data, const AnexoXVIFrame &f)
                   .ofBody(side)
                   .named(side ? QStringLiteral("PPTOTAL2") : QStringLiteral("PPTOTAL")));
     }
-    s.add(Element::label({0, 7, w, 4}, f.dateLine, f8, Qt::AlignCenter).named("nomedata"));
-    Band sig
-        = signatureBand({{f.nome1, f.cargo1}, {f.nome2, f.cargo2}, {f.nome3, f.cargo3}}, w, 14, f8);
+    s.add(Element::label({0, 7, w, 4}, data.dateLine, f8, Qt::AlignCenter).named("nomedata"));
+    Band sig = signatureBand(data.signatures, w, 14, f8);
     const double top = 12;
     for (Element e : sig.elements) {
         e.rect.translate(0, top);
         s.add(e);
     }
     s.height = top + sig.height;
-    return r;
 }
 
-AnnexOutput anexoXVI(
-    db::Connection &connection, const AnnexSelection &s, const AnnexOptions &o, Messenger &)
+namespace {
+
+std::vector<report::SheetBlock> anexoXVISheet(const AnexoXVIData &d)
 {
-    AnexoXVIOptions options;
-    options.month = dialogMonth(o);
-    options.saldos = o.contains(QStringLiteral("saldos"));
-    const AnexoXVIData data = computeAnexoXVI(connection, s, options);
-    const ClientRecord client = readClientRecord(connection).value_or(ClientRecord {});
-    AnnexOutput out;
-    out.report = layoutAnexoXVI(data, anexoXVIFrame(s, client, data.month));
     // The spreadsheet keeps every row, the "_" ones included, and the totals of both sides.
     auto totals = std::make_shared<report::DataSet>(QStringList {"LADO", "TOTNOMES", "TOTATEMES"});
     const auto total = [](const report::DataSet &l, const char *column) {
@@ -689,14 +660,34 @@ AnnexOutput anexoXVI(
             sum += l.money(i, QString::fromLatin1(column));
         return sum;
     };
-    totals->addRow(
-        {QStringLiteral("RECEITA"), total(*data.rec, "NOMES"), total(*data.rec, "ATEMES")});
-    totals->addRow(
-        {QStringLiteral("DESPESA"), total(*data.des, "NOMES"), total(*data.des, "ATEMES")});
-    out.sheet.push_back({QStringLiteral("RECEITA"), data.rec, {}});
-    out.sheet.push_back({QStringLiteral("DESPESA"), data.des, {}});
-    out.sheet.push_back({QStringLiteral("TOTAIS"), totals, {}});
-    return out;
+    totals->addRow({QStringLiteral("RECEITA"), total(*d.rec, "NOMES"), total(*d.rec, "ATEMES")});
+    totals->addRow({QStringLiteral("DESPESA"), total(*d.des, "NOMES"), total(*d.des, "ATEMES")});
+    return {{QStringLiteral("RECEITA"), d.rec, {}}, {QStringLiteral("DESPESA"), d.des, {}},
+        {QStringLiteral("TOTAIS"), totals, {}}};
+}
+
+} // namespace
+
+const AnnexDeclaration<AnexoXVIData, AnexoXVIOptions> &anexoXVIDeclaration()
+{
+    static const AnnexDeclaration<AnexoXVIData, AnexoXVIOptions> d {
+        .numeral = QStringLiteral("XVI"),
+        .title = QStringLiteral("DEMONSTRATIVO FINANCEIRO MENSAL DOS RECURSOS DO FUNDEB"),
+        .page = {QPageSize::Letter, QPageLayout::Portrait, report::PreviewZoom::PageWidth,
+            {.fontFamily = QStringLiteral("Times New Roman")}, QMarginsF(6.35, 2.54, 6.35, 5.08)},
+        .options =
+            [](db::Connection &, const AnnexSelection &, const AnnexOptions &o, Messenger &) {
+                AnexoXVIOptions options;
+                options.month = dialogMonth(o);
+                options.saldos = o.contains(QStringLiteral("saldos"));
+                return options;
+            },
+        .compute = computeAnexoXVI,
+        .frame = anexoXVIFrame,
+        .layout = layoutAnexoXVI,
+        .sheet = anexoXVISheet,
+    };
+    return d;
 }
 
 } // namespace mirax::annexes

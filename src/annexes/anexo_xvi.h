@@ -3,9 +3,10 @@
 // revenue (left) and expenditure (right) of one month and of the year up to it, with the
 // balances of the fund's bank accounts brought forward and carried on.
 
-#include "annexes/annex_catalogue.h"
+#include "annexes/annex_kit.h"
 
 #include <memory>
+#include <vector>
 
 namespace mirax::annexes {
 
@@ -22,23 +23,21 @@ struct AnexoXVIData
     std::shared_ptr<report::DataSet> rec;
     std::shared_ptr<report::DataSet> des;
     int month = 0; // the month printed, 1..12
+    QString dateLine; // anexoXVIDateLine() of the month printed
+    std::vector<Signature> signatures; // mayor, accountant, treasurer
 };
 
 // Every value from aggregate readings in one snapshot (month-by-month rows read once, grouped by
 // month); the lists start empty on every call.
 AnexoXVIData computeAnexoXVI(
-    db::Connection &connection, const AnnexSelection &selection, const AnexoXVIOptions &options);
+    db::Transaction &tx, const AnnexSelection &selection, const AnexoXVIOptions &options);
 
-struct AnexoXVIFrame
-{
-    QString resolution, municipality, entity, reference, dateLine;
-    QString nome1, cargo1, nome2, cargo2, nome3, cargo3;
-};
-AnexoXVIFrame anexoXVIFrame(const AnnexSelection &selection, const ClientRecord &client, int month);
-report::Report layoutAnexoXVI(const AnexoXVIData &data, const AnexoXVIFrame &frame);
-
-AnnexOutput anexoXVI(db::Connection &connection, const AnnexSelection &selection,
-    const AnnexOptions &options, Messenger &messenger);
+// The frame of Anexo XVI: no fund link, the month printed (the dialog's), the date line and
+// the three signatures (mayor, accountant, treasurer) noted in the data.
+void anexoXVIFrame(AnnexFrame &frame, AnexoXVIData &data, const ClientRecord &client,
+    const AnnexSelection &selection, const AnexoXVIOptions &options);
+void layoutAnexoXVI(report::Report &page, const AnexoXVIData &data, const AnnexFrame &frame);
+const AnnexDeclaration<AnexoXVIData, AnexoXVIOptions> &anexoXVIDeclaration();
 
 // "(Empresa: 01)" or "(Consolidado)".
 QString anexoXVICaption(const QString &codEmp);

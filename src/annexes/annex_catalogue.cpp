@@ -129,12 +129,10 @@ const std::vector<AnnexEntry> &builtAnnexes()
                 QStringLiteral("answer \"Sim\": list the commitments of every exercise too "
                                "(carried over, accounts 3211)"),
                 {}, {}, {}, 0, {}, anexoXIIIQuestion()}}),
-        {QStringLiteral("XVI"),
-            QStringLiteral("DEMONSTRATIVO FINANCEIRO MENSAL DOS RECURSOS DO FUNDEB"),
+        annexEntry(anexoXVIDeclaration(),
             {{QStringLiteral("saldos"), K::Flag, {},
                 QStringLiteral("\"Empenhos a Pagar\": Saldos instead of Inscrições"),
-                QStringLiteral("RadioButton2"), {}, {}, 0, {}, {}}},
-            anexoXVI, {}},
+                QStringLiteral("RadioButton2"), {}, {}, 0, {}, {}}}),
     };
     return entries;
 }

@@ -417,7 +417,7 @@ std::map<QString, std::vector<double>> expectSameStatement(
                 w.build();
                 AnexoXVIOptions o;
                 o.saldos = saldos;
-                const AnexoXVIData d = computeAnexoXVI(conn, s, o);
+                const AnexoXVIData d = computeAnexoXVI(test::Snapshot(conn), s, o);
                 expectSameRows(printed(*d.rec), w.rec);
                 expectSameRows(printed(*d.des), w.des);
                 if (!saldos && variant == 0 && m == 12)
@@ -682,7 +682,7 @@ TEST(AnexoXVIReadings, SameStatementOnTheDemoBooks)
         AnnexSelection s;
         s.monthNumber = m;
         s.year = QStringLiteral("2008");
-        const AnexoXVIData d = computeAnexoXVI(conn, s, {});
+        const AnexoXVIData d = computeAnexoXVI(test::Snapshot(conn), s, {});
         const auto cents = [](const report::DataSet &l, const char *column) {
             double sum = 0;
             for (int r = 0; r < l.rowCount(); ++r)

@@ -183,7 +183,7 @@ std::unique_ptr<TempDatabase> AnexoXVI::s_db;
 
 TEST_F(AnexoXVI, MarchInscricoesConsolidated)
 {
-    const AnexoXVIData d = computeAnexoXVI(conn(), selection(), {});
+    const AnexoXVIData d = computeAnexoXVI(test::Snapshot(conn()), selection(), {});
     // 1990.98 once, under "Descontos Obtidos"; 1922 under "Outras"; the OR line nowhere.
     // Unpaid: January 1000 - 1000, February 200, March 840 - 300 paid in March.
     EXPECT_EQ(rows(*d.rec, true),
@@ -228,7 +228,7 @@ TEST_F(AnexoXVI, MarchSaldos)
 {
     AnexoXVIOptions o;
     o.saldos = true;
-    const AnexoXVIData d = computeAnexoXVI(conn(), selection(), o);
+    const AnexoXVIData d = computeAnexoXVI(test::Snapshot(conn()), selection(), o);
     // Extra-budget commitments: end of March 608 - 308 = 300; end of February 300 - (183 - 283).
     EXPECT_EQ(
         rows(*d.rec).at(5), QStringLiteral("RECEITA EXTRA-ORÇAMENTÁRIA|Restos a Pagar: 400 / 300"));
@@ -240,7 +240,7 @@ TEST_F(AnexoXVI, MarchSaldos)
 
 TEST_F(AnexoXVI, JanuaryBothOptions)
 {
-    const AnexoXVIData d = computeAnexoXVI(conn(), selection(1), {});
+    const AnexoXVIData d = computeAnexoXVI(test::Snapshot(conn()), selection(1), {});
     EXPECT_EQ(rows(*d.rec),
         (QStringList {"RECEITA ORÇAMENTÁRIA (A)|Repasse Rec. á Conta FUNDEB: 1000 / 1000",
             "RECEITA EXTRA-ORÇAMENTÁRIA|Consignação: 5 / 5",
@@ -255,13 +255,13 @@ TEST_F(AnexoXVI, JanuaryBothOptions)
     AnexoXVIOptions o;
     o.saldos = true;
     // January: the month before has no balance.
-    EXPECT_EQ(rows(*computeAnexoXVI(conn(), selection(1), o).rec, true).at(5),
+    EXPECT_EQ(rows(*computeAnexoXVI(test::Snapshot(conn()), selection(1), o).rec, true).at(5),
         QStringLiteral("RECEITA EXTRA-ORÇAMENTÁRIA|Restos a Pagar: 0 / 400"));
 }
 
 TEST_F(AnexoXVI, OneEntityNarrowsLinesAndAccountsOnly)
 {
-    const AnexoXVIData d = computeAnexoXVI(conn(), entity1(selection()), {});
+    const AnexoXVIData d = computeAnexoXVI(test::Snapshot(conn()), entity1(selection()), {});
     EXPECT_EQ(rows(*d.rec),
         (QStringList {"RECEITA ORÇAMENTÁRIA (A)|Repasse Rec. á Conta FUNDEB: 2000 / 3000",
             "RECEITA ORÇAMENTÁRIA (A)|Rendimento Aplic. Finan. Recur: 50 / 50",
@@ -278,8 +278,8 @@ TEST_F(AnexoXVI, TwoPrintsAlikeAndThePrintedPage)
 {
     AnnexSelection s = selection();
     test::RecordingMessenger messenger;
-    const AnnexOutput a = anexoXVI(conn(), s, {}, messenger);
-    const AnnexOutput b = anexoXVI(conn(), s, {}, messenger);
+    const AnnexOutput a = buildAnnex(anexoXVIDeclaration(), conn(), s, {}, messenger);
+    const AnnexOutput b = buildAnnex(anexoXVIDeclaration(), conn(), s, {}, messenger);
     ASSERT_EQ(a.sheet.size(), 3u);
     EXPECT_EQ(report::spreadsheetCsv(a.sheet), report::spreadsheetCsv(b.sheet));
     // The spreadsheet keeps the "_" rows and carries the totals.
@@ -360,7 +360,7 @@ protected:
             run(tx, "UPDATE DESPES SET TPEM = ? WHERE PKEMP = 301", {text(tpem301)});
             tx.commit();
         }
-        const AnexoXVIData d = computeAnexoXVI(s_db->connection(), selection(), {});
+        const AnexoXVIData d = computeAnexoXVI(test::Snapshot(s_db->connection()), selection(), {});
         const auto v = [&](int r) {
             return report::formatFloat(
                 QStringLiteral("0.##"), d.des->value(r, QStringLiteral("ATEMES")).toDouble());
@@ -472,8 +472,8 @@ TEST_F(AnexoXVI, TheDialogsMonthBoxReachesTheAnnexAsItsNumber)
         EXPECT_TRUE(messenger.empty()) << messenger.transcript().toStdString();
 
         // The rows are those of the month chosen, not of the page's March.
-        const AnexoXVIData own = computeAnexoXVI(conn(), selection(c.month), {});
-        const AnexoXVIData march = computeAnexoXVI(conn(), selection(3), {});
+        const AnexoXVIData own = computeAnexoXVI(test::Snapshot(conn()), selection(c.month), {});
+        const AnexoXVIData march = computeAnexoXVI(test::Snapshot(conn()), selection(3), {});
         ASSERT_GE(shown[0].sheet.size(), 2u);
         EXPECT_EQ(rows(*shown[0].sheet[0].data, true), rows(*own.rec, true));
         EXPECT_EQ(rows(*shown[0].sheet[1].data, true), rows(*own.des, true));

@@ -108,7 +108,8 @@ void TFrmAnexo_XVI_Res1605::BtnImprimirClick()
     }
     // Every print computes from empty lists; a database error leaves the dialog open.
     try {
-        const AnnexOutput out = anexoXVI(m_conn, m_selection(), options(), m_messenger);
+        const AnnexOutput out
+            = buildAnnex(anexoXVIDeclaration(), m_conn, m_selection(), options(), m_messenger);
         showOutput(out);
     } catch (const db::DbError &e) {
         m_messenger.error(QStringLiteral("Erro"), e.message());
