@@ -572,3 +572,94 @@ TEST_F(DatabaseTest, ServerMessagesKeepTheirAccents)
             << e.message().toStdString();
     }
 }
+
+// The values of a statement written into its text, as the statement log and a replay in
+// isql-fb carry them.
+TEST(SqlLiterals, EachKindOfValueIsWrittenAsTheEngineReadsIt)
+{
+    struct Case
+    {
+        Param value;
+        const char *literal;
+    };
+    const Case cases[] = {
+        {Null {}, "NULL"},
+        {QStringLiteral("D'Ávila's"), "'D''Ávila''s'"},
+        {QString(), "''"},
+        {QStringLiteral("a?b -- c"), "'a?b -- c'"},
+        {qint64(-9007199254740993), "-9007199254740993"},
+        {42, "42"},
+        {12.5, "12.5"},
+        {0.1, "0.1"},
+        {-1e20, "-1e+20"},
+        {QDate(2008, 3, 5), "'05.03.2008'"},
+        {QDate(), "NULL"},
+        {QDateTime(QDate(2008, 12, 31), QTime(23, 59, 58, 7)), "'31.12.2008 23:59:58.007'"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(sqlLiteral(c.value), QString::fromUtf8(c.literal)) << c.literal;
+
+    // Only the "?" that are parameters take a value: not those in texts, names or comments.
+    EXPECT_EQ(
+        sqlWithLiterals(QStringLiteral("SELECT '?', \"A?\" FROM T -- ?\n"
+                                       "WHERE X = ? /* ? */ AND Y IN (?, ?) AND Z = 'it''s?'"),
+            {QStringLiteral("x"), 1, Null {}}),
+        QStringLiteral("SELECT '?', \"A?\" FROM T -- ?\n"
+                       "WHERE X = 'x' /* ? */ AND Y IN (1, NULL) AND Z = 'it''s?'"));
+    // More "?" than values: the rest stay, as a log shows a statement run unbound.
+    EXPECT_EQ(
+        sqlWithLiterals(QStringLiteral("X = ? AND Y = ?"), {2}), QStringLiteral("X = 2 AND Y = ?"));
+    // An unclosed quote is copied to the end.
+    EXPECT_EQ(sqlWithLiterals(QStringLiteral("X = ? AND 'open ?"), {2}),
+        QStringLiteral("X = 2 AND 'open ?"));
+}
+
+// A statement with its values written in gives the engine's rows of the bound one, in order:
+// quotes, accents of the code page, NULL, dates, timestamps and decimals.
+TEST_F(DatabaseTest, AStatementWithItsValuesWrittenInGivesTheBoundOnesRows)
+{
+    Transaction tx = conn().begin();
+    const QDateTime when(QDate(2008, 12, 31), QTime(23, 59, 58, 125));
+    Statement ins = tx.prepare(QStringLiteral(
+        "INSERT INTO PESSOA (ID, NOME, NASC, VALOR, TAXA, ALTERADO) VALUES (?, ?, ?, ?, ?, ?)"));
+    const std::vector<std::vector<Param>> people {
+        {1, QStringLiteral("João D'Ávila"), QDate(2008, 3, 5), 12.34, QStringLiteral("0.1234"),
+            when},
+        {2, QStringLiteral("Conceição € „x“"), QDate(2008, 12, 31), Null {}, 1.5, Null {}},
+        {3, Null {}, Null {}, -0.01, 0.0001, when.addSecs(-1)},
+        {4, QStringLiteral("it's"), QDate(2008, 1, 1), qint64(1000000000000), -2.5, when},
+    };
+    for (const auto &p : people)
+        ins.bindAll(p).execute();
+
+    struct Query
+    {
+        const char *sql;
+        std::vector<Param> values;
+    };
+    const Query queries[] = {
+        {"SELECT ID, NOME FROM PESSOA WHERE NOME = ? OR NOME LIKE ? ORDER BY ID",
+            {QStringLiteral("João D'Ávila"), QStringLiteral("Concei%")}},
+        {"SELECT ID FROM PESSOA WHERE NASC BETWEEN ? AND ? ORDER BY ID",
+            {QDate(2008, 3, 5), QDate(2008, 12, 31)}},
+        {"SELECT ID, VALOR FROM PESSOA WHERE VALOR > ? OR TAXA = ? ORDER BY ID", {-0.01, 0.0001}},
+        {"SELECT ID FROM PESSOA WHERE ALTERADO = ? ORDER BY ID", {when}},
+        {"SELECT ID FROM PESSOA WHERE COALESCE(NOME, ?) = ? ORDER BY ID",
+            {QStringLiteral("?"), QStringLiteral("?")}},
+        {"SELECT ID FROM PESSOA WHERE VALOR = ? OR ID = ? ORDER BY ID", {Null {}, qint64(4)}},
+    };
+    for (const Query &q : queries) {
+        const QString sql = QString::fromUtf8(q.sql);
+        const QString literal = sqlWithLiterals(sql, q.values);
+        SCOPED_TRACE(literal.toStdString());
+        EXPECT_FALSE(literal.contains(QLatin1String("= ?")));
+        const std::vector<Row> bound = tx.queryAll(sql, q.values);
+        const std::vector<Row> written = tx.queryAll(literal);
+        EXPECT_FALSE(bound.empty());
+        ASSERT_EQ(written.size(), bound.size());
+        for (size_t i = 0; i < bound.size(); ++i)
+            for (int col = 0; col < bound[i].columnCount(); ++col)
+                EXPECT_EQ(written[i].text(col), bound[i].text(col))
+                    << "row " << i << " col " << col;
+    }
+}

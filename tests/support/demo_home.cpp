@@ -23,11 +23,13 @@ QString DemoHome::folder(const QString &name) const
     return path;
 }
 
-DemoHome::Run DemoHome::cli(const QStringList &args) const
+DemoHome::Run DemoHome::cli(const QStringList &args, const QStringList &extra) const
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("MIRAX_HOME"), m_home);
+    for (const QString &e : extra)
+        env.insert(e.section(QLatin1Char('='), 0, 0), e.section(QLatin1Char('='), 1));
     p.setProcessEnvironment(env);
     p.start(QStringLiteral(MIRAX_CLI_PATH), args);
     EXPECT_TRUE(p.waitForFinished(600000)) << "mirax8-cli " << qPrintable(args.join(u' '));

@@ -26,8 +26,9 @@ public:
         QByteArray out; // standard output
         QByteArray err; // standard error
     };
-    // Runs mirax8-cli with args over the demo; fails the test when it does not end in time.
-    Run cli(const QStringList &args) const;
+    // Runs mirax8-cli with args over the demo, env's "NAME=VALUE" added to its environment;
+    // fails the test when it does not end in time.
+    Run cli(const QStringList &args, const QStringList &env = {}) const;
 
 private:
     QTemporaryDir m_dir;

@@ -11,7 +11,11 @@ std::vector<NamedStatement> readStatementFile(const QString &fileName)
     QFile f(QStringLiteral(MIRAX_SOURCE_DIR "/tests/db/data/") + fileName);
     if (!f.open(QIODevice::ReadOnly))
         throw std::runtime_error("cannot read " + fileName.toStdString());
-    const QString text = QString::fromUtf8(f.readAll());
+    return parseStatements(QString::fromUtf8(f.readAll()));
+}
+
+std::vector<NamedStatement> parseStatements(const QString &text)
+{
     std::vector<NamedStatement> out;
     NamedStatement current;
     auto flush = [&] {

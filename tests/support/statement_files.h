@@ -17,5 +17,8 @@ struct NamedStatement
 
 // Reads tests/db/data/<fileName>; throws std::runtime_error when it cannot be read.
 std::vector<NamedStatement> readStatementFile(const QString &fileName);
+// The statements of a text in that form (a statement log, MIRAX_LOG_SQL, is one); "-- "
+// lines that head no statement (a file's own comment) are no statement.
+std::vector<NamedStatement> parseStatements(const QString &text);
 
 } // namespace mirax::test

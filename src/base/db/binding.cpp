@@ -4,6 +4,9 @@
 
 #include "platform/code_page.h"
 
+#include <QLocale>
+
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -236,6 +239,10 @@ void StatementCore::bind(int i, const Param &value)
 {
     if (i < 0 || i >= int(inCols.size()))
         throw DbError(QStringLiteral("Parâmetro fora do intervalo: ") + QString::number(i + 1));
+    if (!logSql.isEmpty()) {
+        logValues.resize(inCols.size());
+        logValues[size_t(i)] = value;
+    }
     const Column &c = inCols[size_t(i)];
     unsigned char *buf = inBuf.data();
     short *nullFlag = reinterpret_cast<short *>(buf + c.nullOffset);
@@ -280,6 +287,77 @@ void StatementCore::bind(int i, const Param &value)
         slot.bad(QStringLiteral("tipo de parâmetro não suportado (%1)").arg(c.type));
     }
     *nullFlag = 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Values written into the text
+
+QString sqlLiteral(const Param &value)
+{
+    if (const auto *s = std::get_if<QString>(&value)) {
+        QString quoted = *s;
+        quoted.replace(QLatin1Char('\''), QLatin1String("''"));
+        return QLatin1Char('\'') + quoted + QLatin1Char('\'');
+    }
+    if (const auto *v = std::get_if<qint64>(&value))
+        return QString::number(*v);
+    if (const auto *v = std::get_if<int>(&value))
+        return QString::number(*v);
+    if (const auto *v = std::get_if<double>(&value)) {
+        // The shortest text that reads back as the same double; the engine takes 1e+20 too.
+        if (!std::isfinite(*v))
+            return QStringLiteral("NULL");
+        return QString::number(*v, 'g', QLocale::FloatingPointShortest);
+    }
+    if (const auto *v = std::get_if<QDate>(&value))
+        return v->isValid() ? v->toString(QStringLiteral("''dd.MM.yyyy''"))
+                            : QStringLiteral("NULL");
+    if (const auto *v = std::get_if<QDateTime>(&value))
+        return v->isValid() ? v->toString(QStringLiteral("''dd.MM.yyyy hh:mm:ss.zzz''"))
+                            : QStringLiteral("NULL");
+    return QStringLiteral("NULL");
+}
+
+QString sqlWithLiterals(const QString &sql, const std::vector<Param> &values)
+{
+    QString out;
+    out.reserve(sql.size() + 16 * qsizetype(values.size()));
+    size_t next = 0;
+    const qsizetype n = sql.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = sql[i];
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            // A quoted text or name, its doubled quotes included, copied as it stands.
+            qsizetype end = i + 1;
+            while (end < n) {
+                if (sql[end] == c) {
+                    if (end + 1 < n && sql[end + 1] == c) {
+                        end += 2;
+                        continue;
+                    }
+                    break;
+                }
+                ++end;
+            }
+            out += QStringView(sql).mid(i, std::min(end, n - 1) - i + 1);
+            i = end;
+        } else if (c == QLatin1Char('-') && i + 1 < n && sql[i + 1] == QLatin1Char('-')) {
+            const qsizetype end = sql.indexOf(QLatin1Char('\n'), i);
+            const qsizetype stop = end < 0 ? n : end;
+            out += QStringView(sql).mid(i, stop - i);
+            i = stop - 1;
+        } else if (c == QLatin1Char('/') && i + 1 < n && sql[i + 1] == QLatin1Char('*')) {
+            const qsizetype end = sql.indexOf(QLatin1String("*/"), i + 2);
+            const qsizetype stop = end < 0 ? n : end + 2;
+            out += QStringView(sql).mid(i, stop - i);
+            i = stop - 1;
+        } else if (c == QLatin1Char('?') && next < values.size()) {
+            out += sqlLiteral(values[next++]);
+        } else {
+            out += c;
+        }
+    }
+    return out;
 }
 
 } // namespace mirax::db

@@ -153,6 +153,61 @@ void traceStatement(const QString &sql, qint64 nanoseconds, qint64 runs, qint64 
         trace->add(sql, nanoseconds, runs, rows);
 }
 
+// What is sent, for whoever replays it beside the program: with MIRAX_LOG_SQL=FILE every
+// statement run (each time it runs) is appended to FILE in order, its values written in as
+// literals, each headed by "-- N" (its place in the process's sequence) and ended by ";".
+// Off, it costs one test of a flag.
+namespace {
+
+class SqlLog
+{
+public:
+    static SqlLog *instance()
+    {
+        static SqlLog log;
+        return log.m_path.isEmpty() ? nullptr : &log;
+    }
+    void add(const QString &sql, const std::vector<Param> &values)
+    {
+        const QByteArray text = sqlWithLiterals(sql, values).toUtf8();
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_file)
+            m_file = std::fopen(m_path.constData(), "a");
+        if (!m_file)
+            return;
+        std::fprintf(m_file, "-- %lld\n%s;\n", ++m_count, text.constData());
+        std::fflush(m_file);
+    }
+    ~SqlLog()
+    {
+        if (m_file)
+            std::fclose(m_file);
+    }
+
+private:
+    SqlLog()
+        : m_path(qgetenv("MIRAX_LOG_SQL"))
+    {
+    }
+    QByteArray m_path;
+    std::mutex m_mutex;
+    std::FILE *m_file = nullptr;
+    long long m_count = 0;
+};
+
+} // namespace
+
+bool statementLogOn()
+{
+    return SqlLog::instance() != nullptr;
+}
+
+void logStatement(const QString &sql, const std::vector<Param> &values)
+{
+    if (SqlLog *log = SqlLog::instance())
+        log->add(sql, values);
+}
+
 Connection::Impl::~Impl()
 {
     closeAll();
@@ -489,6 +544,8 @@ Cursor Statement::query()
     core->stmt = d->core;
     core->cells.resize(s.outCols.size());
     core->filled.assign(s.outCols.size(), false);
+    if (!s.logSql.isEmpty())
+        logStatement(s.logSql, s.logValues);
     QElapsedTimer clock;
     if (!s.traceSql.isEmpty()) {
         clock.start();
@@ -520,6 +577,8 @@ qint64 Statement::execute()
     ITransaction *tra = s.transaction();
     s.closeCursor();
     Status &st = s.conn->st;
+    if (!s.logSql.isEmpty())
+        logStatement(s.logSql, s.logValues);
     s.stmt->execute(&st, tra, s.inMeta, s.inBuf.empty() ? nullptr : s.inBuf.data(), s.outMeta,
         s.outBuf.empty() ? nullptr : s.outBuf.data());
     st.check();
@@ -576,6 +635,8 @@ Statement Transaction::prepare(const QString &sql)
         core->traceSql = sql;
         clock.start();
     }
+    if (statementLogOn())
+        core->logSql = sql;
     core->stmt = d->conn->att->prepare(&st, d->tra, unsigned(text.size()), text.constData(),
         SQL_DIALECT_V6, IStatement::PREPARE_PREFETCH_METADATA);
     st.check();

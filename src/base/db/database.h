@@ -120,6 +120,13 @@ struct Null
 };
 using Param = std::variant<Null, QString, qint64, int, double, QDate, QDateTime>;
 
+// A value written as the engine reads it in a statement's text: NULL, a number, a text between
+// quotes (its own quotes doubled), a date 'DD.MM.YYYY', a timestamp 'DD.MM.YYYY hh:mm:ss.zzz'.
+QString sqlLiteral(const Param &value);
+// The statement with each "?" (outside quotes and comments) replaced by its value's literal,
+// as a statement typed into isql-fb would hold it; a "?" without a value is left as it is.
+QString sqlWithLiterals(const QString &sql, const std::vector<Param> &values);
+
 class Statement;
 class Cursor;
 class Sql;

@@ -109,6 +109,11 @@ constexpr unsigned kCharsetOctets = 1;
 // Adds a statement's times to the trace (MIRAX_TRACE_SQL); nothing when it is off.
 void traceStatement(const QString &sql, qint64 nanoseconds, qint64 runs, qint64 rows);
 
+// True when every statement run is written to the log (MIRAX_LOG_SQL).
+bool statementLogOn();
+// Appends a statement, its values written in, to the log.
+void logStatement(const QString &sql, const std::vector<Param> &values);
+
 struct Connection::Impl
 {
     IAttachment *att = nullptr;
@@ -148,6 +153,8 @@ struct StatementCore
     std::weak_ptr<CursorCore> cursor;
     QString traceSql; // set only when statements are traced
     qint64 traceNanoseconds = 0, traceRuns = 0, traceRows = 0;
+    QString logSql; // set only when statements are logged, with the values bound so far
+    std::vector<Param> logValues;
 
     ~StatementCore()
     {
