@@ -238,8 +238,8 @@ const AnnexDeclaration<AnexoIData, AnexoIOptions> &anexoIDeclaration()
         .title = QStringLiteral("CONCILIAÇÃO BANCÁRIA"),
         .numbered = false,
         .page = {QPageSize::Letter, QPageLayout::Portrait, report::PreviewZoom::Percent100},
-        .options = [](db::Connection &, const AnnexSelection &, const AnnexOptions &o,
-                       Messenger &) { return AnexoIOptions {o.value(QStringLiteral("account"))}; },
+        .before = [](db::Connection &, const AnnexSelection &, const AnnexOptions &o,
+                      Messenger &) { return AnexoIOptions {o.value(QStringLiteral("account"))}; },
         .compute = computeAnexoI,
         .layout = layoutAnexoI,
         .sheet =

@@ -249,7 +249,7 @@ const AnnexDeclaration<AnexoIIData, AnexoIIOptions> &anexoIIDeclaration()
         .numeral = QStringLiteral("II"),
         .title = QStringLiteral("DEMONSTRATIVO DO FLUXO DE ALMOXARIFADO"),
         .page = {QPageSize::Letter, QPageLayout::Portrait, report::PreviewZoom::PageWidth},
-        .options =
+        .before =
             [](db::Connection &, const AnnexSelection &, const AnnexOptions &o, Messenger &) {
                 AnexoIIOptions options;
                 options.month = dialogMonth(o);

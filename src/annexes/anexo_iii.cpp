@@ -544,7 +544,7 @@ const AnnexDeclaration<AnexoIIIData> &anexoIIIDeclaration()
         .title = QStringLiteral("DEMONSTRATIVO ANALÍTICO"),
         .page = {QPageSize::Letter, QPageLayout::Portrait, report::PreviewZoom::PageWidth,
             {.pageNumberBesideTitle = true, .fundLinkOnEntityLine = true}},
-        .options =
+        .before =
             [](db::Connection &, const AnnexSelection &s, const AnnexOptions &, Messenger &m) {
                 if (anexoIIIConsolidatedOnly(s))
                     m.warning(QStringLiteral("Atenção"), consolidatedOnlyText());

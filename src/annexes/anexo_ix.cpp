@@ -215,8 +215,8 @@ const AnnexDeclaration<AnexoIXData, PaymentKind> &anexoIXDeclaration()
         .numeral = QStringLiteral("IX"),
         .title = QStringLiteral("RELAÇÃO DE PAGAMENTOS REALIZADOS"),
         .page = {QPageSize::Letter, QPageLayout::Landscape, report::PreviewZoom::PageWidth},
-        .options = [](db::Connection &, const AnnexSelection &, const AnnexOptions &o,
-                       Messenger &) { return paymentKind(o.value(QStringLiteral("kind"))); },
+        .before = [](db::Connection &, const AnnexSelection &, const AnnexOptions &o,
+                      Messenger &) { return paymentKind(o.value(QStringLiteral("kind"))); },
         .compute = computeAnexoIX,
         .frame =
             [](AnnexFrame &f, AnexoIXData &, const ClientRecord &, const AnnexSelection &,

@@ -163,8 +163,8 @@ const AnnexDeclaration<AnexoVIIData, bool> &anexoVIIDeclaration()
         .numeral = QStringLiteral("VII"),
         .title = QStringLiteral("DEMONSTRATIVO DA CONTA CAIXA"),
         .page = {QPageSize::Letter, QPageLayout::Portrait, report::PreviewZoom::Percent100},
-        .options = [](db::Connection &, const AnnexSelection &, const AnnexOptions &o,
-                       Messenger &) { return o.contains(QStringLiteral("cash-only")); },
+        .before = [](db::Connection &, const AnnexSelection &, const AnnexOptions &o,
+                      Messenger &) { return o.contains(QStringLiteral("cash-only")); },
         .compute = computeAnexoVII,
         .nothing = [](const AnexoVIIData &data) -> std::optional<NoReport> {
             if (!data.rows->isEmpty())

@@ -171,9 +171,8 @@ const AnnexDeclaration<AnexoVIIIData, bool> &anexoVIIIDeclaration()
         .title = QStringLiteral("RELAÇÃO DE EMPENHOS EMITIDOS"),
         .page = {QPageSize::Letter, QPageLayout::Landscape, report::PreviewZoom::PageWidth},
         // Asked at every print; the command line answers from --hide-cancellations.
-        .options
-        = [](db::Connection &, const AnnexSelection &, const AnnexOptions &,
-              Messenger &m) { return m.ask(QStringLiteral("Aviso"), anexoVIIIQuestion()); },
+        .before = [](db::Connection &, const AnnexSelection &, const AnnexOptions &,
+                      Messenger &m) { return m.ask(QStringLiteral("Aviso"), anexoVIIIQuestion()); },
         .compute = computeAnexoVIII,
         .layout = layoutAnexoVIII,
         .sheet =

@@ -130,16 +130,19 @@ QStringList anexoXAmountColumns()
 AnexoXData computeAnexoX(
     db::Connection &connection, const AnnexSelection &s, int lockTimeoutSeconds)
 {
+    normaliseEspecial(connection, lockTimeoutSeconds);
+    db::Transaction tx = connection.begin(db::TxOptions::snapshotReadOnly());
+    return readAnexoX(tx, s);
+}
+
+AnexoXData readAnexoX(db::Transaction &tx, const AnnexSelection &s, const NoOptions &)
+{
     // January from the 1st: a decree of 1 January belongs to January, as in the submission.
     const Period p = s.period();
     // The entity condition of the amounts, the revenue and the supplemented total.
     db::Sql e;
     if (!s.consolidated())
         e.bind(QStringLiteral(" AND DESDIS.EMPRESA = "), qint64(s.entity.number));
-
-    // The flags first, committed: the page then reads the books as this print leaves them, so
-    // its supplemented total agrees with its own decree lines and with every later print.
-    normaliseEspecial(connection, lockTimeoutSeconds);
 
     AnexoXData d;
     QStringList columns {"LEI", "DTLEI", "DECRETO", "DTLAN"};
@@ -149,9 +152,6 @@ AnexoXData computeAnexoX(
     d.lawLines = std::make_shared<report::DataSet>(QStringList {
         "LEI_ORCAMENTARIA", "RECEITA_PREVISTA", "SUPLEMENTACAO", "TOTAL_SUPLEMENTADO"});
 
-    // Everything the page shows, in one snapshot.
-    db::Transaction tx = connection.begin(db::TxOptions::snapshotReadOnly());
-    d.client = readClientRecord(tx).value_or(ClientRecord {});
     d.logo = readLogo(tx);
     const auto revenue = s.consolidated()
         ? tx.queryOne(QStringLiteral("SELECT SUM(RECDIS.TOTOR) TOTOR FROM RECDIS"))
@@ -230,7 +230,6 @@ AnexoXData computeAnexoX(
         }
         d.decrees->addRow(row);
     }
-    tx.commit();
 
     if (d.decrees->rowCount() > 0) {
         QVariantList t;
@@ -244,27 +243,10 @@ AnexoXData computeAnexoX(
     return d;
 }
 
-report::Report layoutAnexoX(const AnexoXData &data, const AnnexSelection &s)
+void layoutAnexoX(report::Report &r, const AnexoXData &data, const AnnexFrame &)
 {
-    report::Report r
-        = annexPage(QPageSize::A4, QPageLayout::Landscape, report::PreviewZoom::PageWidth);
-    r.title = QStringLiteral("Anexo X - DEMOSNTRATIVO DOS CRÉDITOS ADICIONAIS");
     const double w = r.page.printableWidth();
-
-    OwnHeader h;
-    h.logo = data.logo;
-    h.name = data.client.clnt1;
-    h.address = data.client.endere;
-    h.taxNumber = data.client.cgc;
-    h.year = data.client.mexer;
-    h.resolution = s.tituloAnexos;
-    h.annexNumber = QStringLiteral("ANEXO X");
-    h.title = QStringLiteral("DEMOSNTRATIVO DOS CRÉDITOS ADICIONAIS");
-    h.entity = entityLine(s.entity.code(), s.entity.boxText());
-    const Period p = s.period();
-    h.periodStart = p.first();
-    h.periodEnd = p.last();
-    Band header = ownAnnexHeader(h, w);
+    Band header = ownAnnexHeader(data.header, w);
 
     // The budget law's lines under the own header.
     const Font lawFont = Font::arial(8, true);
@@ -361,20 +343,40 @@ report::Report layoutAnexoX(const AnexoXData &data, const AnnexSelection &s)
     summary.add(Element::label({0, 7.5, w, 4.5}, data.supplemented.line(), t, left)
                     .named(QStringLiteral("ppSuplementado")));
     sec.summary = summary;
-    return r;
 }
 
-AnnexOutput anexoX(
-    db::Connection &connection, const AnnexSelection &s, const AnnexOptions &, Messenger &)
+const AnnexDeclaration<AnexoXData> &anexoXDeclaration()
 {
-    const AnexoXData data = computeAnexoX(connection, s);
-    AnnexOutput out;
-    out.report = layoutAnexoX(data, s);
-    out.sheet.push_back(
-        {QStringLiteral("DEMOSNTRATIVO DOS CRÉDITOS ADICIONAIS"), data.decrees, {}});
-    out.sheet.push_back({QStringLiteral("TOTAIS"), data.totals, {}});
-    out.sheet.push_back({QStringLiteral("LEI ORÇAMENTÁRIA"), data.lawLines, {}});
-    return out;
+    static const AnnexDeclaration<AnexoXData> d {
+        .numeral = QStringLiteral("X"),
+        .title = QStringLiteral("DEMOSNTRATIVO DOS CRÉDITOS ADICIONAIS"),
+        .ownHeader = true,
+        .page = {QPageSize::A4, QPageLayout::Landscape, report::PreviewZoom::PageWidth},
+        // The flags first, committed: the page then reads the books as this print leaves them,
+        // so its supplemented total agrees with its own decree lines and with every later print.
+        .before =
+            [](db::Connection &connection, const AnnexSelection &, const AnnexOptions &,
+                Messenger &) {
+                normaliseEspecial(connection, anexoXLockTimeoutSeconds);
+                return NoOptions {};
+            },
+        .compute = readAnexoX,
+        .frame =
+            [](AnnexFrame &f, AnexoXData &data, const ClientRecord &client, const AnnexSelection &s,
+                const NoOptions &) {
+                data.client = client;
+                data.header = ownHeader(f, client, data.logo, s.period());
+            },
+        .layout = layoutAnexoX,
+        .sheet =
+            [](const AnexoXData &data) {
+                return std::vector<report::SheetBlock> {
+                    {QStringLiteral("DEMOSNTRATIVO DOS CRÉDITOS ADICIONAIS"), data.decrees, {}},
+                    {QStringLiteral("TOTAIS"), data.totals, {}},
+                    {QStringLiteral("LEI ORÇAMENTÁRIA"), data.lawLines, {}}};
+            },
+    };
+    return d;
 }
 
 } // namespace mirax::annexes

@@ -10,7 +10,7 @@
 // nothing of it stays. The page is then read in one snapshot of the books as that update left
 // them, so the first print of a month and every later one show the same figures.
 
-#include "annexes/annex_catalogue.h"
+#include "annexes/annex_kit.h"
 
 #include <QDate>
 #include <QImage>
@@ -24,6 +24,8 @@ QStringList anexoXFlagStatements();
 // Runs them in one transaction waiting at most `lockTimeoutSeconds` for a lock, and commits;
 // on any error all four are rolled back and the database's error is thrown (db::DbError).
 void normaliseEspecial(db::Connection &connection, int lockTimeoutSeconds);
+// How long a print waits for a lock on the flags.
+constexpr int anexoXLockTimeoutSeconds = 10;
 
 // What the wait window and --help say about it.
 QString anexoXWaitNote();
@@ -54,8 +56,9 @@ struct AnexoXSupplemented
 
 struct AnexoXData
 {
-    ClientRecord client;
     QImage logo;
+    ClientRecord client; // the signatures' names and roles
+    OwnHeader header; // the page's own header
     AnexoXLaw law;
     AnexoXSupplemented supplemented;
     // By DTLAN, DECRETO: LEI, DTLEI, DECRETO, DTLAN, then ANULACAO, EXCESSO, CREDITO,
@@ -68,12 +71,13 @@ struct AnexoXData
 // The seven amount columns, in print order.
 QStringList anexoXAmountColumns();
 
-// Brings the flags in line (committed), then reads the header, the law, the supplemented total,
-// the decrees and their amounts in one snapshot.
-AnexoXData computeAnexoX(
-    db::Connection &connection, const AnnexSelection &selection, int lockTimeoutSeconds = 10);
-report::Report layoutAnexoX(const AnexoXData &data, const AnnexSelection &selection);
-AnnexOutput anexoX(db::Connection &connection, const AnnexSelection &selection,
-    const AnnexOptions &options, Messenger &messenger);
+// Reads the logo, the law, the supplemented total, the decrees and their amounts.
+AnexoXData readAnexoX(db::Transaction &tx, const AnnexSelection &selection, const NoOptions & = {});
+// Brings the flags in line (committed), then reads in a snapshot of its own (readAnexoX), as
+// a print does.
+AnexoXData computeAnexoX(db::Connection &connection, const AnnexSelection &selection,
+    int lockTimeoutSeconds = anexoXLockTimeoutSeconds);
+void layoutAnexoX(report::Report &page, const AnexoXData &data, const AnnexFrame &frame);
+const AnnexDeclaration<AnexoXData> &anexoXDeclaration();
 
 } // namespace mirax::annexes

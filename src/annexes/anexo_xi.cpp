@@ -37,7 +37,7 @@ db::Sql anexoXIFilter(const AnnexSelection &s, const QString &a)
     return f;
 }
 
-AnexoXIData computeAnexoXI(db::Connection &connection, const AnnexSelection &s)
+AnexoXIData computeAnexoXI(db::Transaction &tx, const AnnexSelection &s, const NoOptions &)
 {
     // January from the 1st: a contract or payment of 1 January belongs to January, as in the
     // submission.
@@ -72,8 +72,6 @@ AnexoXIData computeAnexoXI(db::Connection &connection, const AnnexSelection &s)
     d.payments = std::make_shared<report::DataSet>(
         QStringList {"CONTRATO", "NEMPG", "DTPAG", "VAPAG", "NOME", "VINGRUPO", "VINCODIGO"});
 
-    db::Transaction tx = connection.begin(db::TxOptions::snapshotReadOnly());
-    d.client = readClientRecord(tx).value_or(ClientRecord {});
     d.logo = readLogo(tx);
     db::Cursor a = tx.query(contracts);
     while (a.next())
@@ -86,29 +84,10 @@ AnexoXIData computeAnexoXI(db::Connection &connection, const AnnexSelection &s)
         d.payments->addRow({b.text("CONTRATO"), b.integer("NEMPG"), dateOrNull(b, "DTPAG"),
             Money::fromCents(b.cents("VAPAG")), b.text("NOME"), b.text("VINGRUPO"),
             b.text("VINCODIGO")});
-    tx.commit();
     return d;
 }
 
 namespace {
-
-OwnHeader ownHeader(const AnexoXIData &d, const AnnexSelection &s)
-{
-    OwnHeader h;
-    h.logo = d.logo;
-    h.name = d.client.clnt1;
-    h.address = d.client.endere;
-    h.taxNumber = d.client.cgc;
-    h.year = d.client.mexer;
-    h.resolution = s.tituloAnexos;
-    h.annexNumber = QStringLiteral("ANEXO XI");
-    h.title = QStringLiteral("RELAÇÃO DOS CONTRATOS E ATOS JURÍDICOS ANÁLOGOS");
-    h.entity = entityLine(s.entity.code(), s.entity.boxText());
-    const Period p = s.period();
-    h.periodStart = p.first();
-    h.periodEnd = p.last();
-    return h;
-}
 
 struct Column
 {
@@ -146,14 +125,11 @@ void addRules(Band &detail, const std::vector<Column> &columns, double w)
 
 } // namespace
 
-report::Report layoutAnexoXI(const AnexoXIData &data, const AnnexSelection &s)
+void layoutAnexoXI(report::Report &r, const AnexoXIData &data, const AnnexFrame &)
 {
-    report::Report r
-        = annexPage(QPageSize::A4, QPageLayout::Landscape, report::PreviewZoom::PageWidth);
-    r.title = QStringLiteral("Anexo XI - RELAÇÃO DOS CONTRATOS E ATOS JURÍDICOS ANÁLOGOS");
     r.noData = report::NoDataMode::BlankPage; // both parts empty: a blank page
     const double w = r.page.printableWidth();
-    const Band header = ownAnnexHeader(ownHeader(data, s), w);
+    const Band header = ownAnnexHeader(data.header, w);
 
     const Font title = Font::arial(8, true);
     const Font small = Font::arial(7, true);
@@ -228,18 +204,31 @@ report::Report layoutAnexoXI(const AnexoXIData &data, const AnnexSelection &s)
             w, 20, Font::arial(8));
         b.summary.add(Element::hline(0, 0, w));
     }
-    return r;
 }
 
-AnnexOutput anexoXI(
-    db::Connection &connection, const AnnexSelection &s, const AnnexOptions &, Messenger &)
+const AnnexDeclaration<AnexoXIData> &anexoXIDeclaration()
 {
-    const AnexoXIData data = computeAnexoXI(connection, s);
-    AnnexOutput out;
-    out.report = layoutAnexoXI(data, s);
-    out.sheet.push_back({QStringLiteral("PARTE A - Contratação"), data.contracts, {}});
-    out.sheet.push_back({QStringLiteral("PARTE B - Pagamentos realizados"), data.payments, {}});
-    return out;
+    static const AnnexDeclaration<AnexoXIData> d {
+        .numeral = QStringLiteral("XI"),
+        .title = QStringLiteral("RELAÇÃO DOS CONTRATOS E ATOS JURÍDICOS ANÁLOGOS"),
+        .ownHeader = true,
+        .page = {QPageSize::A4, QPageLayout::Landscape, report::PreviewZoom::PageWidth},
+        .compute = computeAnexoXI,
+        .frame =
+            [](AnnexFrame &f, AnexoXIData &data, const ClientRecord &client,
+                const AnnexSelection &s, const NoOptions &) {
+                data.client = client;
+                data.header = ownHeader(f, client, data.logo, s.period());
+            },
+        .layout = layoutAnexoXI,
+        .sheet =
+            [](const AnexoXIData &data) {
+                return std::vector<report::SheetBlock> {
+                    {QStringLiteral("PARTE A - Contratação"), data.contracts, {}},
+                    {QStringLiteral("PARTE B - Pagamentos realizados"), data.payments, {}}};
+            },
+    };
+    return d;
 }
 
 } // namespace mirax::annexes

@@ -4,7 +4,7 @@
 // commitments made under a contract. Both under the annex's own header (logo, municipality,
 // address, tax number), part B on a page of its own, the three signature pairs after it.
 
-#include "annexes/annex_catalogue.h"
+#include "annexes/annex_kit.h"
 #include "base/db/sql.h"
 
 #include <QImage>
@@ -25,13 +25,14 @@ struct AnexoXIData
     // Part B, by DTPAG, CONTRATO, NEMPG: CONTRATO, NEMPG, DTPAG, VAPAG (a cancelled payment is
     // negative), NOME, VINGRUPO, VINCODIGO (the payment's own fund link).
     std::shared_ptr<report::DataSet> payments;
-    ClientRecord client; // read in the same transaction as the rows
     QImage logo;
+    ClientRecord client; // the signatures' names and roles
+    OwnHeader header; // the page's own header
 };
 
-AnexoXIData computeAnexoXI(db::Connection &connection, const AnnexSelection &selection);
-report::Report layoutAnexoXI(const AnexoXIData &data, const AnnexSelection &selection);
-AnnexOutput anexoXI(db::Connection &connection, const AnnexSelection &selection,
-    const AnnexOptions &options, Messenger &messenger);
+AnexoXIData computeAnexoXI(
+    db::Transaction &tx, const AnnexSelection &selection, const NoOptions & = {});
+void layoutAnexoXI(report::Report &page, const AnexoXIData &data, const AnnexFrame &frame);
+const AnnexDeclaration<AnexoXIData> &anexoXIDeclaration();
 
 } // namespace mirax::annexes

@@ -189,7 +189,7 @@ const AnnexDeclaration<AnexoXIIIData, bool> &anexoXIIIDeclaration()
         .numeral = QStringLiteral("XIII"),
         .title = QStringLiteral("RELAÇÃO DE RESTOS A PAGAR"),
         .page = {QPageSize::A4, QPageLayout::Landscape, report::PreviewZoom::PageWidth},
-        .options
+        .before
         = [](db::Connection &, const AnnexSelection &, const AnnexOptions &,
               Messenger &m) { return m.ask(QStringLiteral(" Aviso"), anexoXIIIQuestion()); },
         .compute = computeAnexoXIII,

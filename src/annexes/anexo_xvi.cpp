@@ -675,7 +675,7 @@ const AnnexDeclaration<AnexoXVIData, AnexoXVIOptions> &anexoXVIDeclaration()
         .title = QStringLiteral("DEMONSTRATIVO FINANCEIRO MENSAL DOS RECURSOS DO FUNDEB"),
         .page = {QPageSize::Letter, QPageLayout::Portrait, report::PreviewZoom::PageWidth,
             {.fontFamily = QStringLiteral("Times New Roman")}, QMarginsF(6.35, 2.54, 6.35, 5.08)},
-        .options =
+        .before =
             [](db::Connection &, const AnnexSelection &, const AnnexOptions &o, Messenger &) {
                 AnexoXVIOptions options;
                 options.month = dialogMonth(o);

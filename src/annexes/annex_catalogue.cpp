@@ -80,6 +80,13 @@ AnnexEntry withBuild(AnnexEntry entry, AnnexBuild build)
     return entry;
 }
 
+AnnexEntry withNotes(AnnexEntry entry, const QString &waitNote, const QString &helpNote)
+{
+    entry.waitNote = waitNote;
+    entry.helpNote = helpNote;
+    return entry;
+}
+
 } // namespace
 
 const std::vector<AnnexEntry> &builtAnnexes()
@@ -120,10 +127,8 @@ const std::vector<AnnexEntry> &builtAnnexes()
                     {QStringLiteral("budget"), QStringLiteral("extra"), QStringLiteral("both")},
                     QStringLiteral("budget"), 0, {}, {}}}),
             anexoIX),
-        {QStringLiteral("X"), QStringLiteral("DEMOSNTRATIVO DOS CRÉDITOS ADICIONAIS"), {}, anexoX,
-            {}, anexoXWaitNote(), anexoXHelpNote()},
-        {QStringLiteral("XI"), QStringLiteral("RELAÇÃO DOS CONTRATOS E ATOS JURÍDICOS ANÁLOGOS"),
-            {}, anexoXI, {}},
+        withNotes(annexEntry(anexoXDeclaration()), anexoXWaitNote(), anexoXHelpNote()),
+        annexEntry(anexoXIDeclaration()),
         annexEntry(anexoXIIIDeclaration(),
             {{QStringLiteral("all-years"), K::Flag, {},
                 QStringLiteral("answer \"Sim\": list the commitments of every exercise too "

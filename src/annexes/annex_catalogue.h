@@ -5,10 +5,27 @@
 //
 // Writing an annex
 // ----------------
-// * Register it: add an AnnexEntry to builtAnnexes() (annex_catalogue.cpp). Its numeral
+// * Declare it once (annexes/annex_kit.h): an AnnexDeclaration<Data, Options> returned by
+//   anexoNDeclaration() in its file, with designated fields:
+//     .numeral ("V"), .title (printed in the header and the catalogue), .numbered (false: no
+//     "ANEXO N" line), .page (AnnexPageSetup: paper, orientation, preview zoom, header
+//     options, margins),
+//     .before: its own options (a struct, a flag, a kind) from AnnexOptions and the
+//       questions asked before anything is read (messenger.ask); it runs before the snapshot
+//       (Anexo X writes its flags there),
+//     .compute = computeAnexoN(db::Transaction &, selection, options): reads in the snapshot
+//       it is given, never opens a transaction of its own,
+//     .nothing: "no report" for these rows, .frame: its changes to the standard frame (it may
+//       note in the data what the layout needs), .layout = layoutAnexoN(report, data, frame):
+//       fills the page already set up, .sheet: the row lists of the spreadsheet in print order.
+//   buildAnnex(declaration, connection, selection, options, messenger) does the rest once:
+//   one read-only snapshot for the client record and the rows, standardFrame with the title
+//   and "ANEXO N", the page from .page with the title "Anexo N - " + title.
+// * Register it: add annexEntry(anexoNDeclaration(), {options...}, prepare) to
+//   builtAnnexes() (annex_catalogue.cpp). Its numeral
 //   matches the catalogue row, so the row's icon becomes 0, a click runs it (PrintNow rows at
-//   once; Dialog rows open the dialog AnnexPage::runRow names) and `mirax8-cli annex NAME`
-//   knows it. `build` computes, lays out and returns an AnnexOutput; the window shows it in
+//   once; Dialog rows open the dialog AnnexPage::runRow names, which calls buildAnnex) and
+//   `mirax8-cli annex NAME` knows it. `build` returns an AnnexOutput; the window shows it in
 //   the report layer's preview (report/ui/report_preview.h), the CLI writes PDF and CSV.
 // * Declare its options: AnnexEntry::options, one AnnexOption per dialog control. The CLI
 //   parses them (--name / --name VALUE), refuses another annex's option or a value outside
@@ -16,8 +33,9 @@
 //   `mirax8-cli annex NAME --help`. The dialog puts the same names in AnnexOptions. Checks
 //   that need the database (does the account exist?) go in AnnexEntry::prepare (the CLI's
 //   share of the dialog's lookups). A PrintNow row's build receives defaultOptions().
-// * "No report": return AnnexOutput::nothing(title, text, icon), e.g.
-//   nothing("Atenção", "Não existe movimentação no periodo especificado", MessageIcon::Warning).
+// * "No report": .nothing returns a NoReport {title, text, icon} for rows that print nothing,
+//   e.g. {"Atenção", "Não existe movimentação no periodo especificado"} (a build of its own
+//   returns AnnexOutput::nothing(title, text, icon)).
 //   The window shows the message with that icon and no preview; the CLI prints it on stderr,
 //   writes no file and exits 0. (A Report whose NoDataMode is NoReport and has no rows is
 //   handled the same way, with the "Atenção" warning.)
@@ -31,32 +49,29 @@
 //   row's rules and shade .stretched()); fitText() for one string. Amounts are never cut:
 //   fields and sums with a number mask shrink to fit on their own; mark a label or computed
 //   text that carries a formatted amount with .asAmount().
-// * Compute, then lay out: computeAnexoN(connection, selection, ...) reads the books into row
-//   lists (report::DataSet) in one read-only snapshot (db::TxOptions::snapshotReadOnly()), and
-//   layoutAnexoN(data, frame) turns them into a report::Report; anexoN (the AnnexEntry's
-//   build) reads the ClientRecord, fills the frame and joins the two.
+// * Compute, then lay out: the computation reads the books into row lists
+//   (report::DataSet); the layout turns them into pages. Tests call computeAnexoN with a
+//   snapshot of their own (tests/support/test_database.h: test::Snapshot(connection)).
 // * Statements: build each one as a db::Sql (base/db/sql.h), text and bound values together:
 //   `db::Sql q(text, {p.first(), p.last()}); q.add(filter); q.bind(" AND X.EMPRESA = ", n);
 //   q.like(" AND X.BALCO LIKE ", prefix + "%"); tx.query(q)`. Nothing typed by the user is
 //   ever part of the text. The shared conditions: fundLinkPrefixCondition and
 //   entityCondition (annexes/fund_link_condition.h); the lookups' word and check-list
 //   filters in annexes/search_filters.h.
-// * Page: annexReport(frame, paper, orientation, zoom, AnnexHeaderOptions, margins)
-//   (annexes/annex_frame.h) sets the page up and puts the standard header on it:
-//   pageNumberBesideTitle, fundLinkOnEntityLine (between entity and reference, or on a line
-//   of its own under them), fontFamily ("Times New Roman"). standardFrame()
-//   (annex_selection.h) fills the frame from the selection and the ClientRecord; the annex
-//   sets frame.annexNumber ("ANEXO V") and the report's title ("Anexo V - " + frame.title).
-// * Anexos X and XI: annexPage(paper, orientation, zoom) and ownAnnexHeader(OwnHeader, width)
-//   with the logo from mirax::readLogo(tx) and the texts from mirax::readClientRecord(tx)
-//   (base/client_record.h: CLNT1, MEXER, ENDERE, CID, CGC, SECN, AUTORIZN/C, CONN/CON,
-//   TESN/TES, PREN/PRE).
+// * Page: AnnexPageSetup's header options (annexes/annex_frame.h): pageNumberBesideTitle,
+//   fundLinkOnEntityLine (between entity and reference, or on a line of its own under them),
+//   fontFamily ("Times New Roman"). standardFrame() (annex_selection.h) fills the frame from
+//   the selection and the ClientRecord before the annex's .frame step.
+// * Anexos X and XI: .ownHeader = true, and the layout puts ownAnnexHeader(OwnHeader, width)
+//   on, from ownHeader(frame, client, logo, period) (annex_selection.h) with the logo from
+//   mirax::readLogo(tx); the client record (base/client_record.h: CLNT1, MEXER, ENDERE, CID,
+//   CGC, SECN, AUTORIZN/C, CONN/CON, TESN/TES, PREN/PRE) reaches the data through .frame.
 // * Column titles of a list: addColumnTitles(band, width, y, height, {{x0, "Nº do\nEmpenho"},
 //   ...}, font) (annexes/title_cells.h) draws the shaded box, each title centred in its
 //   column and a rule between columns; addTitleCell for title blocks of another shape.
 // * A dialog's caption that names the entity: entityCaption(title, entityCode) (annex_frame.h)
 //   ends it with "(Consolidado)" or "(Empresa: 05)".
-// * Spreadsheet: put every row list in AnnexOutput::sheet in print order, and the rows the
+// * Spreadsheet: .sheet gives every row list in print order, and the rows the
 //   PDF totals as row lists of their own (a "TOTAIS" block), so the CSV carries the totals.
 
 #include "annexes/annex_selection.h"

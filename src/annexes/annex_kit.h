@@ -30,11 +30,14 @@ struct AnnexDeclaration
     QString numeral; // "V": the catalogue row, `mirax8-cli annex v`, "ANEXO V", "Anexo V - "
     QString title; // printed in the header, the report's title and the catalogue
     bool numbered = true; // the header's "ANEXO V" line (Anexo I has none)
+    // The layout puts its own header on (ownHeader(), Anexos X and XI): the page comes without
+    // the standard one.
+    bool ownHeader = false;
     AnnexPageSetup page;
-    // Optional: the annex's own options from the dialog's or command line's, with the questions
-    // asked before anything is read (the connection for a read of its own that informs before
-    // the annex's snapshot is taken). Without it, Options{}.
-    Options (*options)(db::Connection &, const AnnexSelection &, const AnnexOptions &, Messenger &)
+    // Optional: what the annex does before its snapshot is taken: its own options from the
+    // dialog's or command line's, the questions asked before anything is read, a read of its
+    // own that informs first, the flags it writes (Anexo X). Without it, Options{}.
+    Options (*before)(db::Connection &, const AnnexSelection &, const AnnexOptions &, Messenger &)
         = nullptr;
     // The rows, read in the snapshot the glue opened.
     Data (*compute)(db::Transaction &, const AnnexSelection &, OptionsArg) = nullptr;
@@ -62,7 +65,7 @@ template<class Data, class Options>
 AnnexOutput buildAnnex(const AnnexDeclaration<Data, Options> &d, db::Connection &connection,
     const AnnexSelection &s, const AnnexOptions &o, Messenger &messenger)
 {
-    const Options options = d.options ? d.options(connection, s, o, messenger) : Options {};
+    const Options options = d.before ? d.before(connection, s, o, messenger) : Options {};
     db::Transaction tx = connection.begin(db::TxOptions::snapshotReadOnly());
     const ClientRecord client = readClientRecord(tx).value_or(ClientRecord {});
     Data data = d.compute(tx, s, options);
@@ -79,7 +82,7 @@ AnnexOutput buildAnnex(const AnnexDeclaration<Data, Options> &d, db::Connection 
     if (d.frame)
         d.frame(frame, data, client, s, options);
     AnnexOutput out;
-    out.report = annexReport(frame, d.page);
+    out.report = d.ownHeader ? annexPage(d.page) : annexReport(frame, d.page);
     out.report.title = annexReportTitle(d.numeral, d.title);
     d.layout(out.report, data, frame);
     out.sheet = d.sheet(data);

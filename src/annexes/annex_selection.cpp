@@ -30,6 +30,24 @@ AnnexFrame standardFrame(
     return f;
 }
 
+OwnHeader ownHeader(
+    const AnnexFrame &frame, const ClientRecord &client, const QImage &logo, const Period &period)
+{
+    OwnHeader h;
+    h.logo = logo;
+    h.name = client.clnt1;
+    h.address = client.endere;
+    h.taxNumber = client.cgc;
+    h.year = client.mexer;
+    h.resolution = frame.resolution;
+    h.annexNumber = frame.annexNumber;
+    h.title = frame.title;
+    h.entity = frame.entity;
+    h.periodStart = period.first();
+    h.periodEnd = period.last();
+    return h;
+}
+
 AnnexSelection annexSelection(int month, const QString &mexer, const Entity &entity,
     const QString &group, const QString &code)
 {

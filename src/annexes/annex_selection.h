@@ -52,6 +52,11 @@ QDate movementStart(const Period &period);
 AnnexFrame standardFrame(
     const AnnexSelection &selection, const ClientRecord &client, const QString &title, int month);
 
+// The own header of Anexos X and XI: the frame's texts (resolution, number, title, entity),
+// the client record's name, address, tax number and exercise, the logo and the period.
+OwnHeader ownHeader(
+    const AnnexFrame &frame, const ClientRecord &client, const QImage &logo, const Period &period);
+
 // The selection of `month` (1..12; 0 when none is chosen) of the exercise `mexer` for an
 // entity and a fund link (group, code), with the exercise's resolution caption.
 AnnexSelection annexSelection(int month, const QString &mexer, const Entity &entity = {},

@@ -212,7 +212,7 @@ TEST_F(AnexoX, EveryPrintOfAMonthWhoseFlagsNeedSettingReadsTheSame)
 {
     ASSERT_EQ(flags()[3], "4:''"); // decree 102's zero-budget 'OR' line is not yet ordinary
     const auto print = [&] {
-        const AnnexOutput out = anexoX(conn(), march(), {}, messenger);
+        const AnnexOutput out = buildAnnex(anexoXDeclaration(), conn(), march(), {}, messenger);
         return test::pdfText(report::render(out.report));
     };
     const QString first = print();
@@ -245,7 +245,7 @@ TEST_F(AnexoX, ADecreeOfTheFirstOfJanuaryPrintsInJanuary)
     }
     AnnexSelection january = march();
     january.monthNumber = 1;
-    const AnnexOutput out = anexoX(conn(), january, {}, messenger);
+    const AnnexOutput out = buildAnnex(anexoXDeclaration(), conn(), january, {}, messenger);
     const AnexoXData d = computeAnexoX(conn(), january);
     EXPECT_EQ(lines(d),
         QStringList {"512 18/12/2007 1 01/01/2008 | 0,00 1.234,00 66,00 0,00 0,00 0,00 0,00"});
@@ -377,7 +377,7 @@ TEST_F(AnexoX, NormalisationBringsTheFlagInLineWithTheCreditKind)
     }
     AnnexSelection may = march();
     may.monthNumber = 5;
-    const AnnexOutput out = anexoX(conn(), may, {}, messenger);
+    const AnnexOutput out = buildAnnex(anexoXDeclaration(), conn(), may, {}, messenger);
     EXPECT_FALSE(out.hasRows());
     EXPECT_EQ(flags().first(), "1:'N'");
     const report::RenderedReport pages = report::render(out.report);
@@ -406,7 +406,7 @@ TEST_F(AnexoX, ALockedAppropriationStopsThePrintAndNoFlagChanges)
 
 TEST_F(AnexoX, PdfCarriesOwnHeaderLawLinesTotalsAndA4)
 {
-    const AnnexOutput out = anexoX(conn(), march(), {}, messenger);
+    const AnnexOutput out = buildAnnex(anexoXDeclaration(), conn(), march(), {}, messenger);
     const report::RenderedReport pages = report::render(out.report);
     const QString text = test::pdfText(pages);
     EXPECT_TRUE(text.contains("ANEXO X")) << text.toStdString();

@@ -151,7 +151,7 @@ QStringList partB(const AnexoXIData &d)
 
 TEST_F(AnexoXI, ConsolidatedMarchListsContractsAndPaymentsInTheirOrders)
 {
-    const AnexoXIData d = computeAnexoXI(conn(), month(3));
+    const AnexoXIData d = computeAnexoXI(test::Snapshot(conn()), month(3));
     // 001/08 once for its two commitments; 002/08 once per creditor; 003/08 signed in
     // February and the extra-budget 004/08 absent; 005/08 kept without a creditor.
     EXPECT_EQ(partA(d),
@@ -172,28 +172,28 @@ TEST_F(AnexoXI, FiltersOnTheAppropriation)
     AnnexSelection s = month(3);
     s.group = QStringLiteral("  ");
     s.code = QStringLiteral("010");
-    AnexoXIData d = computeAnexoXI(conn(), s);
+    AnexoXIData d = computeAnexoXI(test::Snapshot(conn()), s);
     EXPECT_EQ(partA(d), (QStringList {"006/08 18/03 BETA S.A. 900,00"}));
     EXPECT_EQ(partB(d), (QStringList {"006/08 108 28/03 450,00 BETA S.A. 002/011"}));
 
     // A group: rows without a link drop out.
     s = month(3);
     s.group = QStringLiteral("001");
-    d = computeAnexoXI(conn(), s);
+    d = computeAnexoXI(test::Snapshot(conn()), s);
     EXPECT_EQ(d.contracts->rowCount(), 3);
     EXPECT_EQ(d.payments->rowCount(), 4);
 
     // An entity.
     s = month(3);
     s.entity = Entity {2, QStringLiteral("CÂMARA")};
-    d = computeAnexoXI(conn(), s);
+    d = computeAnexoXI(test::Snapshot(conn()), s);
     EXPECT_EQ(partA(d), (QStringList {"006/08 18/03 BETA S.A. 900,00"}));
     EXPECT_EQ(d.payments->rowCount(), 1);
 
     // Typed text is a value.
     s = month(3);
     s.group = QStringLiteral("%' OR '1'='1");
-    EXPECT_EQ(computeAnexoXI(conn(), s).contracts->rowCount(), 0);
+    EXPECT_EQ(computeAnexoXI(test::Snapshot(conn()), s).contracts->rowCount(), 0);
     const db::Sql f = anexoXIFilter(s, QStringLiteral("D"));
     EXPECT_FALSE(f.text().contains("'1'"));
     EXPECT_EQ(f.params().size(), 1u);
@@ -201,7 +201,7 @@ TEST_F(AnexoXI, FiltersOnTheAppropriation)
 
 TEST_F(AnexoXI, PartBStartsAPageAndTheSignaturesCloseIt)
 {
-    const AnnexOutput out = anexoXI(conn(), month(3), {}, messenger);
+    const AnnexOutput out = buildAnnex(anexoXIDeclaration(), conn(), month(3), {}, messenger);
     const report::RenderedReport pages = report::render(out.report);
     ASSERT_EQ(pages.pageCount(), 2);
     EXPECT_TRUE(pages.text(0).contains("PARTE A - Contratação"));
@@ -216,14 +216,14 @@ TEST_F(AnexoXI, PartBStartsAPageAndTheSignaturesCloseIt)
 TEST_F(AnexoXI, EmptyPartsGiveOneBlankPageOrPartAsHeaderPage)
 {
     // May: nothing at all.
-    AnnexOutput out = anexoXI(conn(), month(5), {}, messenger);
+    AnnexOutput out = buildAnnex(anexoXIDeclaration(), conn(), month(5), {}, messenger);
     report::RenderedReport pages = report::render(out.report);
     ASSERT_EQ(pages.pageCount(), 1);
     EXPECT_TRUE(pages.pages.at(0).items.empty());
     EXPECT_FALSE(out.hasRows());
 
     // April: a payment under a contract of March, no new contract.
-    out = anexoXI(conn(), month(4), {}, messenger);
+    out = buildAnnex(anexoXIDeclaration(), conn(), month(4), {}, messenger);
     pages = report::render(out.report);
     ASSERT_EQ(pages.pageCount(), 2);
     EXPECT_TRUE(pages.text(0).contains("PARTE A - Contratação"));
@@ -233,7 +233,7 @@ TEST_F(AnexoXI, EmptyPartsGiveOneBlankPageOrPartAsHeaderPage)
 
 TEST_F(AnexoXI, PdfCarriesOwnHeaderPeriodColumnsAndA4)
 {
-    const AnnexOutput out = anexoXI(conn(), month(3), {}, messenger);
+    const AnnexOutput out = buildAnnex(anexoXIDeclaration(), conn(), month(3), {}, messenger);
     const report::RenderedReport pages = report::render(out.report);
     const QString text = test::pdfText(pages);
     EXPECT_TRUE(text.contains("ANEXO XI")) << text.toStdString();
@@ -259,16 +259,16 @@ TEST_F(AnexoXI, PdfCarriesOwnHeaderPeriodColumnsAndA4)
 // 1 January show in January, in both parts and under the period line, and not in February.
 TEST_F(AnexoXI, AContractAndAPaymentOfTheFirstOfJanuaryShowInJanuary)
 {
-    const AnexoXIData january = computeAnexoXI(conn(), month(1));
+    const AnexoXIData january = computeAnexoXI(test::Snapshot(conn()), month(1));
     EXPECT_EQ(partA(january), QStringList {"007/08 01/01 BETA S.A. 3.000,00"});
     EXPECT_EQ(partB(january), QStringList {"007/08 110 01/01 3.000,00 BETA S.A. 001/001"});
     const report::RenderedReport pages
-        = report::render(anexoXI(conn(), month(1), {}, messenger).report);
+        = report::render(buildAnnex(anexoXIDeclaration(), conn(), month(1), {}, messenger).report);
     ASSERT_EQ(pages.pageCount(), 2);
     for (int i = 0; i < 2; ++i)
         EXPECT_TRUE(pages.text(i).contains("PERIODO: 01/01/2008  até  31/01/2008"));
 
-    const AnexoXIData february = computeAnexoXI(conn(), month(2));
+    const AnexoXIData february = computeAnexoXI(test::Snapshot(conn()), month(2));
     EXPECT_FALSE(partA(february).join(' ').contains("007/08"));
     EXPECT_FALSE(partB(february).join(' ').contains("007/08"));
 }

@@ -53,7 +53,7 @@ TEST(DemoCreditsContracts, MarchGivesTheAnnexesTheirCases)
 
     // Anexo XI: 901 once (two commitments of one creditor), 902 once per creditor; the
     // payments of all four commitments in part B.
-    const AnexoXIData xi = computeAnexoXI(db.connection(), s);
+    const AnexoXIData xi = computeAnexoXI(test::Snapshot(db.connection()), s);
     QStringList contracts;
     for (int r = 0; r < xi.contracts->rowCount(); ++r)
         contracts << xi.contracts->value(r, "CODIGO").toString() + QLatin1Char(' ')
