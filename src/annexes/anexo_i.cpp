@@ -31,9 +31,9 @@ QString anexoIDescription(int grupo)
     }
 }
 
-QString anexoICaption(const QString &codEmp)
+QString anexoICaption(const Entity &entity)
 {
-    return entityCaption(QStringLiteral(" Conciliação Bancária - "), codEmp);
+    return entityCaption(QStringLiteral(" Conciliação Bancária - "), entity);
 }
 
 bool bankAccountExists(db::Connection &connection, const QString &conta)

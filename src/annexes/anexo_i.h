@@ -46,7 +46,7 @@ const AnnexDeclaration<AnexoIData, AnexoIOptions> &anexoIDeclaration();
 // edContaExit: true when DESCON has the account.
 bool bankAccountExists(db::Connection &connection, const QString &conta);
 
-// Caption of the dialog's title bar for an entity code.
-QString anexoICaption(const QString &codEmp);
+// Caption of the dialog's title bar for an entity.
+QString anexoICaption(const Entity &entity);
 
 } // namespace mirax::annexes

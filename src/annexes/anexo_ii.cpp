@@ -13,9 +13,9 @@ using report::Band;
 using report::Element;
 using report::Font;
 
-QString anexoIICaption(const QString &codEmp)
+QString anexoIICaption(const Entity &entity)
 {
-    return entityCaption(QStringLiteral("Almoxarifado "), codEmp);
+    return entityCaption(QStringLiteral("Almoxarifado "), entity);
 }
 
 std::optional<QString> unitName(db::Connection &connection, const QString &code)

@@ -36,7 +36,7 @@ void anexoIIFrame(AnnexFrame &frame, AnexoIIData &data, const ClientRecord &clie
 const AnnexDeclaration<AnexoIIData, AnexoIIOptions> &anexoIIDeclaration();
 
 // "Almoxarifado (Empresa: 01)" or "Almoxarifado (Consolidado)".
-QString anexoIICaption(const QString &codEmp);
+QString anexoIICaption(const Entity &entity);
 // EditCodDestinoExit: the unit/sector's name, or nothing when the code does not exist.
 std::optional<QString> unitName(db::Connection &connection, const QString &code);
 

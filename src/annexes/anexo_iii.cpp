@@ -455,7 +455,7 @@ void anexoIIIFrame(AnnexFrame &f, AnexoIIIData &data, const ClientRecord &, cons
 {
     // Without an entity condition the statement is consolidated, and says so.
     if (!anexoIIIEntityCondition(s))
-        f.entity = entityLine(Entity {}.code(), Entity {}.boxText());
+        f.entity = entityLine(Entity {});
     f.fundLink = data.fundLink;
 }
 

@@ -52,9 +52,9 @@ QString anexoIXTypeLine(PaymentKind kind)
     }
 }
 
-QString anexoIXCaption(const QString &codEmp)
+QString anexoIXCaption(const Entity &entity)
 {
-    return entityCaption(QStringLiteral("Pagementos Realizados - "), codEmp);
+    return entityCaption(QStringLiteral("Pagementos Realizados - "), entity);
 }
 
 QString anexoIXUnsplitTitle()

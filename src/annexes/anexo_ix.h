@@ -44,7 +44,7 @@ const AnnexDeclaration<AnexoIXData, PaymentKind> &anexoIXDeclaration();
 AnnexOutput anexoIX(db::Connection &connection, const AnnexSelection &selection,
     const AnnexOptions &options, Messenger &messenger);
 
-// The dialog's caption for an entity code.
-QString anexoIXCaption(const QString &codEmp);
+// The dialog's caption for an entity.
+QString anexoIXCaption(const Entity &entity);
 
 } // namespace mirax::annexes

@@ -19,9 +19,9 @@ const QString kCashOnly = QStringLiteral(" and      (c.balco like '3111%' or c.b
 
 } // namespace
 
-QString anexoVIICaption(const QString &codEmp)
+QString anexoVIICaption(const Entity &entity)
 {
-    return entityCaption(QStringLiteral(" Impressão de Livro Caixa - "), codEmp);
+    return entityCaption(QStringLiteral(" Impressão de Livro Caixa - "), entity);
 }
 
 QString anexoVIINoMovementText()

@@ -30,8 +30,8 @@ void layoutAnexoVII(report::Report &page, const AnexoVIIData &data, const AnnexF
 // Options: "cash-only" given: cash accounts only. No movement: the warning and no report.
 const AnnexDeclaration<AnexoVIIData, bool> &anexoVIIDeclaration();
 
-// The dialog's title bar for an entity code.
-QString anexoVIICaption(const QString &codEmp);
+// The dialog's title bar for an entity.
+QString anexoVIICaption(const Entity &entity);
 // "Não existe movimentação no periodo especificado".
 QString anexoVIINoMovementText();
 

@@ -14,9 +14,9 @@ using report::Band;
 using report::Element;
 using report::Font;
 
-QString anexoXVICaption(const QString &codEmp)
+QString anexoXVICaption(const Entity &entity)
 {
-    return entityCaption({}, codEmp);
+    return entityCaption({}, entity);
 }
 
 QString anexoXVIDateLine(const QString &cid, int m, const QString &year)

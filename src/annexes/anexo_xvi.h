@@ -40,7 +40,7 @@ void layoutAnexoXVI(report::Report &page, const AnexoXVIData &data, const AnnexF
 const AnnexDeclaration<AnexoXVIData, AnexoXVIOptions> &anexoXVIDeclaration();
 
 // "(Empresa: 01)" or "(Consolidado)".
-QString anexoXVICaption(const QString &codEmp);
+QString anexoXVICaption(const Entity &entity);
 // CID + ", " + "31 de março de 2008": the last day of the month (1..12), in Portuguese
 // whatever the system's locale.
 QString anexoXVIDateLine(const QString &cid, int month, const QString &year);

@@ -69,7 +69,7 @@
 // * Column titles of a list: addColumnTitles(band, width, y, height, {{x0, "Nº do\nEmpenho"},
 //   ...}, font) (annexes/title_cells.h) draws the shaded box, each title centred in its
 //   column and a rule between columns; addTitleCell for title blocks of another shape.
-// * A dialog's caption that names the entity: entityCaption(title, entityCode) (annex_frame.h)
+// * A dialog's caption that names the entity: entityCaption(title, entity) (annex_frame.h)
 //   ends it with "(Consolidado)" or "(Empresa: 05)".
 // * Spreadsheet: .sheet gives every row list in print order, and the rows the
 //   PDF totals as row lists of their own (a "TOTAIS" block), so the CSV carries the totals.

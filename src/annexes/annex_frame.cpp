@@ -225,18 +225,18 @@ Band signatureBlock(const AnnexFrame &f, double w, double gap)
     return b;
 }
 
-QString entityCaption(const QString &title, const QString &code)
+QString entityCaption(const QString &title, const Entity &entity)
 {
-    if (code == QLatin1String("00"))
+    if (entity.consolidated())
         return title + QStringLiteral("(Consolidado)");
-    return title + QStringLiteral("(Empresa: %1)").arg(code);
+    return title + QStringLiteral("(Empresa: %1)").arg(entity.code());
 }
 
-QString entityLine(const QString &code, const QString &boxText)
+QString entityLine(const Entity &entity)
 {
-    if (code == QLatin1String("00"))
+    if (entity.consolidated())
         return QStringLiteral("Entidade: Consolidado");
-    return QStringLiteral("Entidade: ") + boxText.mid(4, 50).trimmed();
+    return QStringLiteral("Entidade: ") + entity.boxText().mid(4, 50).trimmed();
 }
 
 QString referenceLine(int month, const QString &year)

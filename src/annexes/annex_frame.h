@@ -3,6 +3,7 @@
 // the municipality's name, the annex number, the title, the fund-link line, the entity line
 // and the reference line) and the signature block, plus the texts of those lines.
 
+#include "base/entities.h"
 #include "report/report.h"
 
 #include <QDate>
@@ -119,11 +120,12 @@ report::Band signatureBand(const std::vector<Signature> &signatures, double widt
 report::Band signatureBlock(const AnnexFrame &frame, double width, double gap = 12);
 
 // An annex window's caption: `title` followed by "(Consolidado)" for the consolidated books
-// ("00") or "(Empresa: 05)" for an entity.
-QString entityCaption(const QString &title, const QString &entityCode);
-// "Entidade: " + the entity's name from the entity box's text ("01 - PREFEITURA ..."), or
-// "Entidade: Consolidado" for "00".
-QString entityLine(const QString &entityCode, const QString &entityBoxText);
+// or "(Empresa: 05)" for an entity.
+QString entityCaption(const QString &title, const Entity &entity);
+// "Entidade: " + the entity's name as its box shows it: 50 characters of "01 - PREFEITURA ..."
+// from the blank after the dash (so at most 49 of the name), blanks trimmed; or "Entidade:
+// Consolidado".
+QString entityLine(const Entity &entity);
 // "Referência : MARÇO DE 2008" from the month (1..12) and the year; no name for any other
 // number.
 QString referenceLine(int month, const QString &year);

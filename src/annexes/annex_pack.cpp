@@ -210,7 +210,7 @@ QString packConfirmationText(
 {
     QString text = QStringLiteral("Salvar em PDF todos os anexos de %1 (%2)")
                        .arg(monthName(s.month()).toUpper(), s.year);
-    text += QStringLiteral("\n%1").arg(entityLine(s.entity.code(), s.entity.boxText()));
+    text += QStringLiteral("\n%1").arg(entityLine(s.entity));
     const QString link = fundLinkLine(s.trimmedGroup(), s.trimmedCode());
     if (!link.isEmpty())
         text += QStringLiteral("\n") + link;

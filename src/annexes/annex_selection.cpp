@@ -21,7 +21,7 @@ AnnexFrame standardFrame(
     f.municipality = client.clnt1;
     f.title = title;
     f.fundLink = fundLinkLine(s.group, s.code);
-    f.entity = entityLine(s.entity.code(), s.entity.boxText());
+    f.entity = entityLine(s.entity);
     f.reference = referenceLine(month, client.mexer);
     f.manager = client.autorizn.toUpper();
     f.managerRole = client.autorizc.toUpper();

@@ -192,9 +192,8 @@ TEST_F(AnexoI, AccountLookupOnLeavingTheEdit)
 {
     EXPECT_TRUE(bankAccountExists(conn(), QStringLiteral("1001-1")));
     EXPECT_FALSE(bankAccountExists(conn(), QStringLiteral("9999")));
-    EXPECT_EQ(anexoICaption(QStringLiteral("00")),
-        QStringLiteral(" Conciliação Bancária - (Consolidado)"));
-    EXPECT_EQ(anexoICaption(QStringLiteral("02")),
+    EXPECT_EQ(anexoICaption(Entity {}), QStringLiteral(" Conciliação Bancária - (Consolidado)"));
+    EXPECT_EQ(anexoICaption(Entity {2, QStringLiteral("CÂMARA")}),
         QStringLiteral(" Conciliação Bancária - (Empresa: 02)"));
 }
 

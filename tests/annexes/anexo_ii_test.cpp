@@ -211,8 +211,9 @@ TEST_F(AnexoII, UnitCodeOnLeavingTheEdit)
     EXPECT_EQ(unitName(conn(), QStringLiteral("000000011")).value_or(QString()),
         QStringLiteral("SECRETARIA DE ADMINISTRAÇÃO"));
     EXPECT_FALSE(unitName(conn(), QStringLiteral("000000099")).has_value());
-    EXPECT_EQ(anexoIICaption(QStringLiteral("00")), QStringLiteral("Almoxarifado (Consolidado)"));
-    EXPECT_EQ(anexoIICaption(QStringLiteral("03")), QStringLiteral("Almoxarifado (Empresa: 03)"));
+    EXPECT_EQ(anexoIICaption(Entity {}), QStringLiteral("Almoxarifado (Consolidado)"));
+    EXPECT_EQ(anexoIICaption(Entity {3, QStringLiteral("FUNDO")}),
+        QStringLiteral("Almoxarifado (Empresa: 03)"));
 }
 
 } // namespace

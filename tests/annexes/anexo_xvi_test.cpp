@@ -318,8 +318,9 @@ TEST(AnexoXVIText, DateLineCaptionAndCatalogue)
         QStringLiteral("Teresina, 31 de dezembro de 2008"));
     EXPECT_EQ(anexoXVIDateLine(QStringLiteral("Teresina"), 13, QStringLiteral("2008")),
         QStringLiteral("Teresina, "));
-    EXPECT_EQ(anexoXVICaption(QStringLiteral("00")), QStringLiteral("(Consolidado)"));
-    EXPECT_EQ(anexoXVICaption(QStringLiteral("03")), QStringLiteral("(Empresa: 03)"));
+    EXPECT_EQ(anexoXVICaption(Entity {}), QStringLiteral("(Consolidado)"));
+    EXPECT_EQ(
+        anexoXVICaption(Entity {3, QStringLiteral("FUNDO")}), QStringLiteral("(Empresa: 03)"));
     EXPECT_EQ(catalogueIcon(15), 0);
     ASSERT_NE(findAnnex(QStringLiteral("xvi")), nullptr);
     EXPECT_TRUE(findAnnex(QStringLiteral("XVI"))->defaultOptions().isEmpty());

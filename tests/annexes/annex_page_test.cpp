@@ -102,7 +102,7 @@ TEST_F(AnnexPageTest, PeriodAndEntityHandlers)
     AnnexSelection s = page->selection();
     EXPECT_EQ(s.entity.boxText(), QStringLiteral("02 - CÂMARA MUNICIPAL DE VILA NOVA"));
     EXPECT_EQ(s.entity.boxText(), w->annexPage()->cboEnt->currentText());
-    EXPECT_EQ(mirax::annexes::entityLine(s.entity.code(), s.entity.boxText()),
+    EXPECT_EQ(mirax::annexes::entityLine(s.entity),
         QStringLiteral("Entidade: CÂMARA MUNICIPAL DE VILA NOVA"));
     EXPECT_EQ(s.month(), 12);
     EXPECT_EQ(s.monthText(), QStringLiteral("12 - Dezembro"));
@@ -110,8 +110,7 @@ TEST_F(AnnexPageTest, PeriodAndEntityHandlers)
         QStringLiteral("Referência : DEZEMBRO DE 2008"));
     w->annexPage()->cboEnt->setCurrentIndex(0);
     EXPECT_TRUE(w->annexPage()->entity().consolidated());
-    EXPECT_EQ(mirax::annexes::entityLine(
-                  w->annexPage()->entity().code(), w->annexPage()->cboEnt->currentText()),
+    EXPECT_EQ(mirax::annexes::entityLine(w->annexPage()->entity()),
         QStringLiteral("Entidade: Consolidado"));
 }
 

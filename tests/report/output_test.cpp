@@ -22,6 +22,7 @@
 
 using namespace mirax::report;
 using namespace mirax::annexes;
+using mirax::Entity;
 
 namespace {
 
@@ -60,7 +61,7 @@ Report annexSample(int rowCount)
     f.annexNumber = QStringLiteral("ANEXO V");
     f.title = QStringLiteral("DEMONSTRATIVO DA EXECUÇÃO DA RECEITA ORÇAMENTÁRIA");
     f.fundLink = fundLinkLine(QStringLiteral("001"), QStringLiteral("002"));
-    f.entity = entityLine(QStringLiteral("00"), QStringLiteral("00 - CONSOLIDADO"));
+    f.entity = entityLine(Entity {});
     f.reference = referenceLine(3, QStringLiteral("2008"));
     f.manager = QStringLiteral("JOSÉ DA SILVA");
     f.managerRole = QStringLiteral("PREFEITO");
@@ -252,10 +253,16 @@ TEST(Spreadsheet, BomSemicolonsDecimalCommaAndBlocks)
 
 TEST(AnnexFrame, LineTexts)
 {
-    EXPECT_EQ(entityLine(QStringLiteral("00"), QStringLiteral("00 - CONSOLIDADO")),
-        QStringLiteral("Entidade: Consolidado"));
-    EXPECT_EQ(entityLine(QStringLiteral("02"), QStringLiteral("02 - FUNDO MUNICIPAL DE SAÚDE  ")),
+    EXPECT_EQ(entityLine(Entity {}), QStringLiteral("Entidade: Consolidado"));
+    EXPECT_EQ(entityLine(Entity {2, QStringLiteral("FUNDO MUNICIPAL DE SAÚDE  ")}),
         QStringLiteral("Entidade: FUNDO MUNICIPAL DE SAÚDE"));
+    // The line takes 50 characters from the box's text past "07 -": the blank and 49 of the name.
+    EXPECT_EQ(entityLine(Entity {7, QString(60, QLatin1Char('N'))}),
+        QStringLiteral("Entidade: ") + QString(49, QLatin1Char('N')));
+    EXPECT_EQ(entityCaption(QStringLiteral("Almoxarifado "), Entity {}),
+        QStringLiteral("Almoxarifado (Consolidado)"));
+    EXPECT_EQ(entityCaption(QStringLiteral("Almoxarifado "), Entity {12, QStringLiteral("X")}),
+        QStringLiteral("Almoxarifado (Empresa: 12)"));
     EXPECT_EQ(
         referenceLine(3, QStringLiteral("2008")), QStringLiteral("Referência : MARÇO DE 2008"));
     EXPECT_EQ(

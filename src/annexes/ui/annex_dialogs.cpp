@@ -46,7 +46,7 @@ TfrmAnexo_I_Novo::TfrmAnexo_I_Novo(db::Connection &connection, Messenger &messen
     setObjectName(QStringLiteral("frmAnexo_I_Novo"));
     setWindowTitle(QStringLiteral("Anexo I"));
     auto *layout = new QVBoxLayout(this);
-    Panel10 = titleBar(this, QStringLiteral("Panel10"), anexoICaption(m_selection().entity.code()));
+    Panel10 = titleBar(this, QStringLiteral("Panel10"), anexoICaption(m_selection().entity));
     layout->addWidget(Panel10);
     auto *row = new QHBoxLayout;
     row->addWidget(new QLabel(QStringLiteral("Conta"), this));
@@ -114,7 +114,7 @@ TFAnexo_II_Novo::TFAnexo_II_Novo(db::Connection &connection, Messenger &messenge
 {
     setObjectName(QStringLiteral("FAnexo_II_Novo"));
     const AnnexSelection s = m_selection();
-    setWindowTitle(anexoIICaption(s.entity.code()));
+    setWindowTitle(anexoIICaption(s.entity));
     auto *layout = new QVBoxLayout(this);
     Panel7 = titleBar(
         this, QStringLiteral("Panel7"), QStringLiteral("Demonstivo do Fluxo do Almoxarifado"));

@@ -30,7 +30,7 @@ TFrmAnexo_VII_novo::TFrmAnexo_VII_novo(db::Connection &connection, Messenger &me
     , m_selection(std::move(selection))
 {
     setObjectName(QStringLiteral("FrmAnexo_VII_novo"));
-    setWindowTitle(anexoVIICaption(m_selection().entity.code()));
+    setWindowTitle(anexoVIICaption(m_selection().entity));
     // No border icons: the dialog is left through its buttons.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     auto *layout = new QVBoxLayout(this);
@@ -100,7 +100,7 @@ TFAnexo_IX::TFAnexo_IX(db::Connection &connection, Messenger &messenger,
     , m_selection(std::move(selection))
 {
     setObjectName(QStringLiteral("FAnexo_IX"));
-    setWindowTitle(anexoIXCaption(m_selection().entity.code()));
+    setWindowTitle(anexoIXCaption(m_selection().entity));
     auto *layout = new QVBoxLayout(this);
     chkOrcamentaria = new QCheckBox(QStringLiteral("ORÇAMENTÁRIA"), this);
     chkOrcamentaria->setObjectName(QStringLiteral("chkOrcamentaria"));

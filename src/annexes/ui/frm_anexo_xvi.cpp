@@ -84,7 +84,7 @@ void TFrmAnexo_XVI_Res1605::showEvent(QShowEvent *event)
 void TFrmAnexo_XVI_Res1605::FormShow()
 {
     const AnnexSelection s = m_selection();
-    setWindowTitle(anexoXVICaption(s.entity.code()));
+    setWindowTitle(anexoXVICaption(s.entity));
     keepCaptionWhole(this);
     chooseMonth(mes, s.month());
 }

@@ -246,7 +246,7 @@ TFrmpesqconta::TFrmpesqconta(
 {
     setObjectName(QStringLiteral("Frmpesqconta"));
     setWindowTitle(
-        entityCaption(QStringLiteral("Pesquisa de contas    Conta Bancária - "), entity.code()));
+        entityCaption(QStringLiteral("Pesquisa de contas    Conta Bancária - "), entity));
     resize(900, 560);
     auto *layout = new QVBoxLayout(this);
     auto *note = new QLabel(QStringLiteral("PREENCHA O CAMPO DESEJADO E PRESSIONE <ENTER> PARA "
