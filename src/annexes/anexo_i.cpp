@@ -79,7 +79,7 @@ AnexoIData computeAnexoI(db::Transaction &tx, const AnnexSelection &s, const Ane
     db::Sql sql(QStringLiteral("SELECT BC.BANCO, BC.NOME, CC.* FROM CONCILIACAO(?) CC "
                                "INNER JOIN DESCON DC ON DC.CONTA = CC.CONTA "
                                "INNER JOIN BANCOS BC ON DC.BANCO = BC.BANCO "),
-        {s.period().last()});
+        {s.period.last()});
     // A blank group still matches "%": every account whose group is not null.
     sql.like(
         QStringLiteral(" where DC.VINGRUPO like "), g + QLatin1Char('%'), 1, QStringLiteral(" "));

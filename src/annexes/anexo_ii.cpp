@@ -82,7 +82,7 @@ AnexoIIData computeAnexoII(db::Transaction &tx, const AnnexSelection &s, const A
     // The dialog's own month box, or the annex page's.
     const int m = o.month ? o.month : s.month();
     // From the first of the month, also in January, to its last day.
-    const Period p = periodOf(m, s.period().year);
+    const Period p = periodOf(m, s.period.year);
     data.first = p.first();
     data.last = p.last();
     data.rows = std::make_shared<report::DataSet>(QStringList {"GRUPO", "CADPRO", "DISC1", "UNID1",

@@ -93,7 +93,7 @@ Sums sumsUnder(const DiaryCopy &copy, const QString &prefix, int empresa)
 
 bool anexoIIIConsolidatedOnly(const AnnexSelection &s)
 {
-    return !s.consolidated() && s.period().year < 2007;
+    return !s.consolidated() && s.period.year < 2007;
 }
 
 bool anexoIIIEntityCondition(const AnnexSelection &s)
@@ -245,7 +245,7 @@ std::vector<AnexoIIIDiarySum> AnexoIIIDatabaseReader::diary()
 {
     if (m_diary)
         return *m_diary;
-    const Period p = m_s.period();
+    const Period p = m_s.period;
     const db::Sql vin = fundLinkCondition(m_s);
     const db::Sql e = entityCondition(m_s);
     // The diary up to the month's end, summed per account and entity: once for the entries
@@ -364,7 +364,7 @@ std::vector<AnexoIIIAccount> AnexoIIIDatabaseReader::accounts()
 
 AnexoIIIData computeAnexoIII(AnexoIIIReader &reader, const AnnexSelection &s)
 {
-    const Period p = s.period();
+    const Period p = s.period;
     AnexoIIIData data;
     data.fundLink = reader.fundLinkText();
 

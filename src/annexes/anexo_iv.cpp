@@ -137,8 +137,8 @@ class Reader
 public:
     Reader(db::Transaction &tx, const AnnexSelection &s)
         : m_tx(tx)
-        , m_movementFrom(movementStart(s.period()))
-        , m_monthEndDate(s.period().last())
+        , m_movementFrom(movementStart(s.period))
+        , m_monthEndDate(s.period.last())
         , m_m(s.month())
         , m_consolidated(s.consolidated())
         , m_empresa(s.entity.number)

@@ -79,7 +79,7 @@ bool anexoIXHasUnsplitPayments(db::Connection &connection, const AnnexSelection 
                       "WHERE NOT EXISTS(SELECT 1 FROM RATEIO_PAGAMENTO RP WHERE "
                       "RP.PKEMP=DS.PKEMP AND RP.NUMSUB=DS.NUMSUB)  AND DS.DTPAG>=? AND "
                       "DS.DTPAG<= ?"),
-            {s.period().first(), s.period().last()})
+            {s.period.first(), s.period.last()})
         .has_value();
 }
 
@@ -110,7 +110,7 @@ AnexoIXData computeAnexoIX(db::Transaction &tx, const AnnexSelection &s, Payment
                            "(DD.FICHA IS NOT NULL) AND (RP.DTLAN BETWEEN ? AND ?)")
                 .arg(values)
                 .arg(line),
-            {s.period().first(), s.period().last()});
+            {s.period.first(), s.period.last()});
         return part.add(filter).add(condition);
     };
     db::Sql sql = select(QStringLiteral("RP.VALOR AS \"VAPAG\", CAST('0' AS DOUBLE PRECISION) AS "

@@ -35,7 +35,7 @@ db::Sql anexoVItemFilter(const AnnexSelection &s)
 
 AnexoVData computeAnexoV(db::Transaction &tx, const AnnexSelection &s, const NoOptions &)
 {
-    const Period p = s.period();
+    const Period p = s.period;
     const db::Sql f = anexoVItemFilter(s);
     const db::Sql from(QStringLiteral(" FROM RECEITA_NIVEL(?, ?) INNER JOIN RECDIS ON "
                                       "RECDIS.FICHA = RECEITA_NIVEL.FICHA "),

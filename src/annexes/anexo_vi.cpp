@@ -154,7 +154,7 @@ db::Sql anexoVIFilter(const AnnexSelection &s)
 
 AnexoVIDates anexoVIDates(const AnnexSelection &s)
 {
-    const Period p = s.period();
+    const Period p = s.period;
     return {QDate(p.year, 1, 1), p.first(), p.last()};
 }
 

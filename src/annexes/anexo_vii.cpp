@@ -37,7 +37,7 @@ QStringList anexoVIIColumns()
 
 AnexoVIIData computeAnexoVII(db::Transaction &tx, const AnnexSelection &s, bool cashOnly)
 {
-    const Period p = s.period();
+    const Period p = s.period;
     db::Sql filter;
     if (cashOnly)
         filter.add(kCashOnly);

@@ -37,7 +37,7 @@ AnexoVIIIData computeAnexoVIII(db::Transaction &tx, const AnnexSelection &s, boo
 {
     // The month from its first to its last day within the exercise: a commitment carried over
     // with last year's date is not this month's.
-    const Period p = s.period();
+    const Period p = s.period;
 
     db::Sql filter = fundLinkPrefixCondition(QStringLiteral("DESPES"), s);
     if (hideCancellations)

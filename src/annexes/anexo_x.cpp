@@ -138,7 +138,7 @@ AnexoXData computeAnexoX(
 AnexoXData readAnexoX(db::Transaction &tx, const AnnexSelection &s, const NoOptions &)
 {
     // January from the 1st: a decree of 1 January belongs to January, as in the submission.
-    const Period p = s.period();
+    const Period p = s.period;
     // The entity condition of the amounts, the revenue and the supplemented total.
     db::Sql e;
     if (!s.consolidated())
@@ -365,7 +365,7 @@ const AnnexDeclaration<AnexoXData> &anexoXDeclaration()
             [](AnnexFrame &f, AnexoXData &data, const ClientRecord &client, const AnnexSelection &s,
                 const NoOptions &) {
                 data.client = client;
-                data.header = ownHeader(f, client, data.logo, s.period());
+                data.header = ownHeader(f, client, data.logo, s.period);
             },
         .layout = layoutAnexoX,
         .sheet =

@@ -41,7 +41,7 @@ AnexoXIData computeAnexoXI(db::Transaction &tx, const AnnexSelection &s, const N
 {
     // January from the 1st: a contract or payment of 1 January belongs to January, as in the
     // submission.
-    const Period p = s.period();
+    const Period p = s.period;
     const db::Sql filter = anexoXIFilter(s, QStringLiteral("D"));
 
     // A commitment without a creditor keeps its contract and payment, with a blank name.
@@ -218,7 +218,7 @@ const AnnexDeclaration<AnexoXIData> &anexoXIDeclaration()
             [](AnnexFrame &f, AnexoXIData &data, const ClientRecord &client,
                 const AnnexSelection &s, const NoOptions &) {
                 data.client = client;
-                data.header = ownHeader(f, client, data.logo, s.period());
+                data.header = ownHeader(f, client, data.logo, s.period);
             },
         .layout = layoutAnexoXI,
         .sheet =

@@ -33,7 +33,7 @@ AnexoXIIIData computeAnexoXIII(db::Transaction &tx, const AnnexSelection &s, boo
                                "    LEFT JOIN DESFOR D ON D.CODIF = E.CODIF "
                                "WHERE ")
             + w,
-        {s.period().last()});
+        {s.period.last()});
     const QString group = s.trimmedGroup() + QLatin1Char('%');
     sql.like(QStringLiteral(" and F.VINGRUPO like "), group, 1, QStringLiteral(" "));
     if (!s.trimmedCode().isEmpty()) {

@@ -510,7 +510,7 @@ AnexoXVIData computeAnexoXVI(db::Transaction &tx, const AnnexSelection &s, const
 void anexoXVIFrame(AnnexFrame &f, AnexoXVIData &data, const ClientRecord &client,
     const AnnexSelection &s, const AnexoXVIOptions &)
 {
-    const QString year = client.mexer.isEmpty() ? s.year : client.mexer;
+    const QString year = client.mexer.isEmpty() ? s.year() : client.mexer;
     f.fundLink.clear();
     f.reference = referenceLine(data.month, year);
     data.dateLine = anexoXVIDateLine(client.cid, data.month, year);

@@ -209,7 +209,7 @@ QString packConfirmationText(
     const AnnexSelection &s, const QString &folder, const std::vector<AnnexEntry> &entries)
 {
     QString text = QStringLiteral("Salvar em PDF todos os anexos de %1 (%2)")
-                       .arg(monthName(s.month()).toUpper(), s.year);
+                       .arg(monthName(s.month()).toUpper(), s.year());
     text += QStringLiteral("\n%1").arg(entityLine(s.entity));
     const QString link = fundLinkLine(s.trimmedGroup(), s.trimmedCode());
     if (!link.isEmpty())

@@ -2,11 +2,6 @@
 
 namespace mirax::annexes {
 
-Period AnnexSelection::period() const
-{
-    return periodFor(month(), year);
-}
-
 QDate movementStart(const Period &period)
 {
     const QDate first = period.first();
@@ -52,8 +47,7 @@ AnnexSelection annexSelection(int month, const QString &mexer, const Entity &ent
     const QString &group, const QString &code)
 {
     AnnexSelection s;
-    s.monthNumber = month;
-    s.year = mexer;
+    s.period = periodFor(month, mexer);
     s.entity = entity;
     s.group = group;
     s.code = code;

@@ -17,26 +17,26 @@
 
 namespace mirax::annexes {
 
-// The month boxes' items: app/period.h.
+// The month boxes' items: base/period.h.
 using mirax::monthBoxItem;
 
 struct AnnexSelection
 {
-    int monthNumber = 0; // CBMES: the month chosen, 1..12; 0 when none is
-    QString year; // the exercise (CADCLI.MEXER)
+    // CBMES's month (0 when none is chosen) in the exercise (CADCLI.MEXER) as a number, 0 when
+    // the exercise is not a year: an annex prints the month it names.
+    Period period;
     Entity entity; // cboEnt's item
     QString group; // VGRUPO
     QString code; // VCODIGO
     QString tituloAnexos; // TituloAnexos
 
     // The month chosen; 0 when there is none.
-    int month() const { return monthNumber >= 1 && monthNumber <= 12 ? monthNumber : 0; }
+    int month() const { return period.month; }
+    // The exercise as the annexes print it: "2008"; empty when it is not a year.
+    QString year() const { return period.year != 0 ? QString::number(period.year) : QString(); }
     // The month as its box shows it, "03 - Março"; empty when there is none.
     QString monthText() const { return monthBoxItem(month()); }
     bool consolidated() const { return entity.consolidated(); }
-    // The period of the month box's month in the exercise, worked out now: an annex prints the
-    // month it names. Its year is the exercise as a number, 0 when the exercise is not a year.
-    Period period() const;
     QString trimmedGroup() const { return group.trimmed(); }
     QString trimmedCode() const { return code.trimmed(); }
 };

@@ -128,9 +128,8 @@ TEST_F(AmountColumns, EveryAmountOfEveryAnnexIsWholeAndInsideItsColumn)
 {
     static const QRegularExpression amount(QStringLiteral("^-?[0-9]{1,3}(\\.[0-9]{3})*,[0-9]{2}$"));
     annexes::AnnexSelection s;
-    s.monthNumber = 12;
-    s.year = QStringLiteral("2008");
-    s.tituloAnexos = annexes::tituloAnexos(s.year);
+    s.period = periodOf(12, 2008);
+    s.tituloAnexos = annexes::tituloAnexos(s.year());
     db::Connection c = open();
     int longest = 0;
     for (const annexes::AnnexEntry &entry : annexes::builtAnnexes()) {

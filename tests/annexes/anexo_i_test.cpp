@@ -87,7 +87,7 @@ TEST_F(AnexoI, FundLinkAccountAndEntityConditions)
 TEST_F(AnexoI, ReconcilesAtTheEndOfTheMonthTheMonthBoxNames)
 {
     AnnexSelection s = march();
-    s.monthNumber = 2;
+    s.period.month = 2;
     const AnexoIData d = computeAnexoI(test::Snapshot(conn()), s, {});
     EXPECT_EQ(lines(d, "1001-1"), (QStringList {"1:0,00:0", "6:0,00:0"}));
     EXPECT_EQ(d.rows->value(0, QStringLiteral("SALDO")).toDouble(), 10000.0);

@@ -54,7 +54,7 @@ TEST_F(AnexoII, RunningStockAcrossCostCentresAndItemsOfOneDescription)
 TEST_F(AnexoII, JanuaryStartsOnTheFirst)
 {
     AnnexSelection s = march();
-    s.monthNumber = 1;
+    s.period.month = 1;
     const AnexoIIData d = computeAnexoII(test::Snapshot(conn()), s, {});
     EXPECT_EQ(d.first, QDate(2008, 1, 1));
     EXPECT_EQ(flow(d), (QStringList {"1/ADM - SEDE: 0 + 10 - 0 = 10 | 10 | 100"}));
@@ -84,7 +84,7 @@ TEST_F(AnexoII, UnitAndEntityFilterOptions)
 TEST_F(AnexoII, TheDialogsMonthDecidesDataAndHeader)
 {
     AnnexSelection s = march();
-    s.monthNumber = 4; // the main window's month box
+    s.period.month = 4; // the main window's month box
     AnexoIIOptions o;
     o.month = 3; // the dialog's own
     o.unitCode = QStringLiteral("000000012");
@@ -134,7 +134,7 @@ TEST_F(AnexoII, SheetLeavesMissingCostsBlank)
 TEST_F(AnexoII, NoMovementGivesTheNoDataPage)
 {
     AnnexSelection s = march();
-    s.monthNumber = 7;
+    s.period.month = 7;
     const AnnexOutput out = buildAnnex(anexoIIDeclaration(), conn(), s, {}, messenger);
     EXPECT_FALSE(out.hasRows());
     const report::RenderedReport pages = report::render(out.report);

@@ -84,7 +84,7 @@ using DiaryRow = std::tuple<QString, int, bool, qint64, qint64>;
 // The summed diary as one reading grouped on "before the period".
 std::vector<DiaryRow> diaryAsBefore(db::Transaction &tx, const AnnexSelection &s)
 {
-    const Period p = s.period();
+    const Period p = s.period;
     const Conditions vin = conditions(s), e = entity(s);
     const QString sql
         = QStringLiteral("SELECT BALCO, EMPRESA, ANTES, SUM(DEBIT) AS DEBIT, SUM(CREDI) AS CREDI "
@@ -103,7 +103,7 @@ std::vector<DiaryRow> diaryAsBefore(db::Transaction &tx, const AnnexSelection &s
 // 491101 debits minus credits, 122101 credits, 112101 debits, each read on its own.
 std::tuple<qint64, qint64, qint64> singleSums(db::Transaction &tx, const AnnexSelection &s)
 {
-    const Period p = s.period();
+    const Period p = s.period;
     const Conditions vin = conditions(s), e = entity(s);
     const QString tail = vin.sql + QLatin1Char(' ') + e.sql;
     const auto r491 = tx.queryOne(

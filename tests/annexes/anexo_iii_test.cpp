@@ -212,9 +212,8 @@ protected:
     static AnnexSelection month(int m, int empresa = 0, const char *year = "2008")
     {
         AnnexSelection s;
-        s.monthNumber = m;
-        s.year = QString::fromLatin1(year);
-        s.tituloAnexos = tituloAnexos(s.year);
+        s.period = periodFor(m, QString::fromLatin1(year));
+        s.tituloAnexos = tituloAnexos(QString::fromLatin1(year));
         if (empresa) {
             s.entity = Entity {empresa, empresa == 1 ? "PREFEITURA" : "CÂMARA"};
         }
@@ -368,7 +367,7 @@ TEST_F(AnexoIII, SummedDiaryEqualsTheDiaryCopySummedByHand)
         if (s.entity.number == 2)
             s.group = QStringLiteral("001");
         db::Transaction tx = conn().begin(db::TxOptions::snapshotReadOnly());
-        const Period p = s.period();
+        const Period p = s.period;
         QString sql = QStringLiteral(
             "SELECT    SEQUENCIA, BALCO, TITCO, DATAE, HISTO, DEBIT, CREDI, SALDO, IE, DISCRI, "
             "IMP,    SEQ, TIPO, VINGRUPO, VINCODIGO, AUTOMA, COALESCE(EMPRESA,0) AS \"EMPRESA\", "
@@ -551,9 +550,8 @@ TEST(AnexoIIIDemo, ConsolidatedMarchRunsOverSeveralPagesWithItsTransfers)
     params.password = QStringLiteral("tavu");
     db::Connection conn = db::Connection::open(params);
     AnnexSelection s;
-    s.monthNumber = 3;
-    s.year = QStringLiteral("2008");
-    s.tituloAnexos = tituloAnexos(s.year);
+    s.period = periodOf(3, 2008);
+    s.tituloAnexos = tituloAnexos(s.year());
 
     const AnexoIIIData d = computeAnexoIII(test::Snapshot(conn), s);
     // March shows the patrimonial and economic transfers.

@@ -159,7 +159,7 @@ const std::pair<const char *, const char *> kBalances[] = {{"25", "311%' or X.BA
 // revenue side, up to its end on the expenditure side.
 qint64 balanceAsWritten(db::Connection &conn, const char *filtro, bool upToEnd, int m, int variant)
 {
-    const Period period = selection(m, variant).period();
+    const Period period = selection(m, variant).period;
     const QDate start = movementStart(period), end = period.last();
     const QString g = variant == 2 ? QStringLiteral("001") : QString();
     const QString vx
@@ -227,7 +227,7 @@ QString date(const QDate &d)
 std::pair<qint64, qint64> functionAsWritten(
     db::Connection &conn, const QString &filtro, int m, int variant)
 {
-    const Period period = selection(m, variant).period();
+    const Period period = selection(m, variant).period;
     const Written w(variant);
     return {sumOf(conn,
                 "SELECT CAST(SUM(VADEM) AS NUMERIC(14,2)) AS VALOR FROM DESPES INNER JOIN DESDIS X "
@@ -246,7 +246,7 @@ std::pair<qint64, qint64> functionAsWritten(
 std::pair<qint64, qint64> revenueAsWritten(
     db::Connection &conn, const QString &filtro, int m, int variant)
 {
-    const Period period = selection(m, variant).period();
+    const Period period = selection(m, variant).period;
     const Written w(variant);
     const QString head = QStringLiteral("SELECT CAST(SUM(RECEIT.VAREC) AS NUMERIC(14,2)) AS VALOR "
                                         "FROM RECEIT INNER JOIN RECDIS X ON X.FICHA=RECEIT.FICHA "
@@ -263,7 +263,7 @@ std::pair<qint64, qint64> revenueAsWritten(
 // The month and year values of the carried-over commitments paid ("2310"), one statement each.
 std::pair<qint64, qint64> carriedOverAsWritten(db::Connection &conn, int m, int variant)
 {
-    const Period period = selection(m, variant).period();
+    const Period period = selection(m, variant).period;
     const Written w(variant);
     const QString tail = QStringLiteral("   AND DESDIS.EXTRA='S' AND BALCO LIKE '3211%' ");
     return {sumOf(conn,

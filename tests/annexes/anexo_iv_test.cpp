@@ -72,9 +72,8 @@ protected:
     static AnnexSelection month(int m)
     {
         AnnexSelection s;
-        s.monthNumber = m;
-        s.year = QStringLiteral("2008");
-        s.tituloAnexos = tituloAnexos(s.year);
+        s.period = periodOf(m, 2008);
+        s.tituloAnexos = tituloAnexos(s.year());
         return s;
     }
     static AnnexSelection entityOne(AnnexSelection s)
@@ -547,8 +546,7 @@ TEST(AnexoIVFailure, AMissingViewIsADatabaseErrorAndNoStatement)
     test::TempDatabase db;
     db.loadSqlFile("01_tables.sql");
     AnnexSelection s;
-    s.monthNumber = 3;
-    s.year = QStringLiteral("2008");
+    s.period = periodOf(3, 2008);
     test::RecordingMessenger messenger;
     EXPECT_THROW(
         findAnnex(QStringLiteral("IV"))->build(db.connection(), s, {}, messenger), db::DbError);

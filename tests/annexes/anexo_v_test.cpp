@@ -207,7 +207,7 @@ TEST_F(AnexoV, FundLinkAndEntityChoicesSelectTheItems)
 TEST_F(AnexoV, JanuaryStartsOnTheSecondForTheMonthOnly)
 {
     AnnexSelection s = march();
-    s.monthNumber = 1;
+    s.period.month = 1;
     const AnexoVData d = computeAnexoV(test::Snapshot(conn()), s);
     // 501 collected 100,00 on 1 January and 50,00 on the 15th: the month shows 50,00, up to
     // the month 150,00.

@@ -123,9 +123,8 @@ QList<int> fichas(const AnexoVIData &d)
 AnnexSelection month(int m)
 {
     AnnexSelection s;
-    s.monthNumber = m;
-    s.year = QStringLiteral("2008");
-    s.tituloAnexos = tituloAnexos(s.year);
+    s.period = periodOf(m, 2008);
+    s.tituloAnexos = tituloAnexos(s.year());
     return s;
 }
 

@@ -41,7 +41,7 @@ qint64 balanceAsRead(db::Connection &conn, const AnnexSelection &s, bool cashOnl
         filter.add(QStringLiteral(" and      (c.balco like '3111%' or c.banco='000')"));
     filter.add(fundLinkPrefixCondition(QStringLiteral("c"), s));
     filter.add(entityCondition(QStringLiteral("c.empresa"), s));
-    const Period p = s.period();
+    const Period p = s.period;
     P params {upToEnd ? p.last() : movementStart(p)};
     params.insert(params.end(), filter.params().begin(), filter.params().end());
     db::Transaction tx = conn.begin(db::TxOptions::snapshotReadOnly());
@@ -78,7 +78,7 @@ int expectSameBalances(db::Connection &conn, const std::vector<int> &months)
                     filter.add(QStringLiteral(" and      (c.balco like '3111%' or c.banco='000')"));
                 filter.add(fundLinkPrefixCondition(QStringLiteral("c"), s));
                 filter.add(entityCondition(QStringLiteral("c.empresa"), s));
-                P params {movementStart(s.period()), s.period().last()};
+                P params {movementStart(s.period), s.period.last()};
                 params.insert(params.end(), filter.params().begin(), filter.params().end());
                 db::Transaction tx = conn.begin(db::TxOptions::snapshotReadOnly());
                 db::Cursor c = tx.query(

@@ -166,13 +166,13 @@ TEST_F(AnexoVII, DialogChoosesCashOnlyAndStaysOpenAfterPrinting)
     EXPECT_EQ(dialog.options().value(QStringLiteral("cash-only")), QStringLiteral("1"));
 
     dialog.show();
-    s.monthNumber = 6; // no movement in June: the warning, the dialog stays
+    s.period.month = 6; // no movement in June: the warning, the dialog stays
     dialog.BitBtn1->click();
     ASSERT_EQ(messenger.messages.size(), 1u);
     EXPECT_EQ(messenger.last().text, anexoVIINoMovementText());
     EXPECT_EQ(messenger.last().icon, MessageIcon::Warning);
     EXPECT_TRUE(dialog.isVisible());
-    s.monthNumber = 3; // headless: laid out, no window, no message
+    s.period.month = 3; // headless: laid out, no window, no message
     dialog.BitBtn1->click();
     EXPECT_EQ(messenger.messages.size(), 1u) << messenger.transcript().toStdString();
     EXPECT_TRUE(dialog.isVisible());

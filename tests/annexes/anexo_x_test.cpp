@@ -95,9 +95,8 @@ protected:
     static AnnexSelection march(int entity = 0)
     {
         AnnexSelection s;
-        s.monthNumber = 3;
-        s.year = QStringLiteral("2008");
-        s.tituloAnexos = tituloAnexos(s.year);
+        s.period = periodOf(3, 2008);
+        s.tituloAnexos = tituloAnexos(s.year());
         if (entity) {
             s.entity = Entity {entity, QStringLiteral("ENTIDADE %1").arg(entity)};
         }
@@ -244,7 +243,7 @@ TEST_F(AnexoX, ADecreeOfTheFirstOfJanuaryPrintsInJanuary)
         tx.commit();
     }
     AnnexSelection january = march();
-    january.monthNumber = 1;
+    january.period.month = 1;
     const AnnexOutput out = buildAnnex(anexoXDeclaration(), conn(), january, {}, messenger);
     const AnexoXData d = computeAnexoX(conn(), january);
     EXPECT_EQ(lines(d),
@@ -255,7 +254,7 @@ TEST_F(AnexoX, ADecreeOfTheFirstOfJanuaryPrintsInJanuary)
     EXPECT_TRUE(text.contains("TOTAL SUPLEMENTADO SOBRE A LEI ORÇAMENTÁRIA: 1.300,00"));
 
     AnnexSelection february = march();
-    february.monthNumber = 2;
+    february.period.month = 2;
     const AnexoXData f = computeAnexoX(conn(), february);
     for (int r = 0; r < f.decrees->rowCount(); ++r)
         EXPECT_NE(f.decrees->value(r, "DECRETO").toInt(), 1);
@@ -376,7 +375,7 @@ TEST_F(AnexoX, NormalisationBringsTheFlagInLineWithTheCreditKind)
         tx.commit();
     }
     AnnexSelection may = march();
-    may.monthNumber = 5;
+    may.period.month = 5;
     const AnnexOutput out = buildAnnex(anexoXDeclaration(), conn(), may, {}, messenger);
     EXPECT_FALSE(out.hasRows());
     EXPECT_EQ(flags().first(), "1:'N'");

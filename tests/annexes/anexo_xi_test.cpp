@@ -103,9 +103,8 @@ protected:
     static AnnexSelection month(int m)
     {
         AnnexSelection s;
-        s.monthNumber = m;
-        s.year = QStringLiteral("2008");
-        s.tituloAnexos = tituloAnexos(s.year);
+        s.period = periodOf(m, 2008);
+        s.tituloAnexos = tituloAnexos(s.year());
         return s;
     }
 

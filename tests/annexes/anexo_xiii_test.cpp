@@ -92,9 +92,8 @@ protected:
     static AnnexSelection march()
     {
         AnnexSelection s;
-        s.monthNumber = 3;
-        s.year = QStringLiteral("2008");
-        s.tituloAnexos = tituloAnexos(s.year);
+        s.period = periodOf(3, 2008);
+        s.tituloAnexos = tituloAnexos(s.year());
         return s;
     }
 

@@ -680,8 +680,7 @@ TEST(AnexoXVIReadings, SameStatementOnTheDemoBooks)
         const qint64 outsideMonth = outside && !outside->isNull(0) ? outside->integer(0) : 0;
         outsideYear += outsideMonth;
         AnnexSelection s;
-        s.monthNumber = m;
-        s.year = QStringLiteral("2008");
+        s.period = periodOf(m, 2008);
         const AnexoXVIData d = computeAnexoXVI(test::Snapshot(conn), s, {});
         const auto cents = [](const report::DataSet &l, const char *column) {
             double sum = 0;

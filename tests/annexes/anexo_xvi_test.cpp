@@ -77,9 +77,8 @@ double total(const report::DataSet &l, const char *column)
 AnnexSelection selection(int month = 3)
 {
     AnnexSelection s;
-    s.monthNumber = month;
-    s.year = QStringLiteral("2008");
-    s.tituloAnexos = tituloAnexos(s.year);
+    s.period = periodOf(month, 2008);
+    s.tituloAnexos = tituloAnexos(s.year());
     return s;
 }
 

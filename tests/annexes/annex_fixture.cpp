@@ -163,9 +163,8 @@ annexes::AnnexSelection monthSelection(
     int month, const char *entity, const char *group, const char *code, const char *year)
 {
     annexes::AnnexSelection s;
-    s.monthNumber = month;
-    s.year = QString::fromLatin1(year);
-    s.tituloAnexos = annexes::tituloAnexos(s.year);
+    s.period = periodFor(month, QString::fromLatin1(year));
+    s.tituloAnexos = annexes::tituloAnexos(QString::fromLatin1(year));
     if (*entity)
         s.entity = Entity {QString::fromLatin1(entity).toInt()};
     s.group = QString::fromLatin1(group);

@@ -33,9 +33,8 @@ protected:
     static annexes::AnnexSelection march()
     {
         annexes::AnnexSelection s;
-        s.monthNumber = 3;
-        s.year = QStringLiteral("2008");
-        s.tituloAnexos = annexes::tituloAnexos(s.year);
+        s.period = periodOf(3, 2008);
+        s.tituloAnexos = annexes::tituloAnexos(s.year());
         return s;
     }
     static annexes::AnnexSelection entity(annexes::AnnexSelection s, int code)

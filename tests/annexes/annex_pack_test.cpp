@@ -198,8 +198,7 @@ TEST_F(AnnexPack, EntityNamesAndCancelBetweenAnnexes)
 TEST(AnnexPackText, ConfirmationNamesTheWriteOfAnexoX)
 {
     AnnexSelection s;
-    s.monthNumber = 3;
-    s.year = QStringLiteral("2008");
+    s.period = periodOf(3, 2008);
     s.group = QStringLiteral("002");
     s.code = QStringLiteral("003");
     const QString plain = packConfirmationText(s, QStringLiteral("/tmp/pack"), builtAnnexes());

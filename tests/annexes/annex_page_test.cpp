@@ -85,14 +85,14 @@ TEST_F(AnnexPageTest, CatalogueRowsAndIcons)
 TEST_F(AnnexPageTest, PeriodAndEntityHandlers)
 {
     w->annexPage()->CBMES->setCurrentIndex(0);
-    EXPECT_EQ(page->selection().period().first(), QDate(2008, 1, 1));
-    EXPECT_EQ(mirax::annexes::movementStart(page->selection().period()), QDate(2008, 1, 2));
-    EXPECT_EQ(page->selection().period().sDtIni(), QStringLiteral("'01.01.2008'"));
+    EXPECT_EQ(page->selection().period.first(), QDate(2008, 1, 1));
+    EXPECT_EQ(mirax::annexes::movementStart(page->selection().period), QDate(2008, 1, 2));
+    EXPECT_EQ(page->selection().period.sDtIni(), QStringLiteral("'01.01.2008'"));
     w->annexPage()->CBMES->setCurrentIndex(1);
-    EXPECT_EQ(page->selection().period().last(), QDate(2008, 2, 29));
-    EXPECT_EQ(page->selection().period().sDtFim(), QStringLiteral("'29.02.2008'"));
+    EXPECT_EQ(page->selection().period.last(), QDate(2008, 2, 29));
+    EXPECT_EQ(page->selection().period.sDtFim(), QStringLiteral("'29.02.2008'"));
     w->annexPage()->CBMES->setCurrentIndex(11);
-    EXPECT_EQ(page->selection().period().last(), QDate(2008, 12, 31));
+    EXPECT_EQ(page->selection().period.last(), QDate(2008, 12, 31));
 
     ASSERT_GE(w->annexPage()->cboEnt->count(), 3);
     EXPECT_EQ(w->annexPage()->cboEnt->itemText(0), QStringLiteral("00 - CONSOLIDADO"));
@@ -106,7 +106,7 @@ TEST_F(AnnexPageTest, PeriodAndEntityHandlers)
         QStringLiteral("Entidade: CÂMARA MUNICIPAL DE VILA NOVA"));
     EXPECT_EQ(s.month(), 12);
     EXPECT_EQ(s.monthText(), QStringLiteral("12 - Dezembro"));
-    EXPECT_EQ(mirax::annexes::referenceLine(s.month(), s.year),
+    EXPECT_EQ(mirax::annexes::referenceLine(s.month(), s.year()),
         QStringLiteral("Referência : DEZEMBRO DE 2008"));
     w->annexPage()->cboEnt->setCurrentIndex(0);
     EXPECT_TRUE(w->annexPage()->entity().consolidated());

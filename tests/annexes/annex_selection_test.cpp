@@ -18,13 +18,19 @@ TEST(MovementStart, JanuaryFromTheSecondEveryOtherMonthFromTheFirst)
 
 TEST(AnnexSelectionPeriod, TheMonthChosenInTheExercise)
 {
-    AnnexSelection s;
-    s.year = QStringLiteral(" 2008 ");
-    s.monthNumber = 2;
-    EXPECT_EQ(s.period().first(), QDate(2008, 2, 1));
-    EXPECT_EQ(s.period().last(), QDate(2008, 2, 29));
-    s.monthNumber = 13;
+    AnnexSelection s = annexSelection(2, QStringLiteral(" 2008 "));
+    EXPECT_EQ(s.period.first(), QDate(2008, 2, 1));
+    EXPECT_EQ(s.period.last(), QDate(2008, 2, 29));
+    EXPECT_EQ(s.month(), 2);
+    EXPECT_EQ(s.year(), QStringLiteral("2008"));
+    s = annexSelection(13, QStringLiteral("2008"));
     EXPECT_EQ(s.month(), 0);
-    EXPECT_FALSE(s.period().hasDates());
-    EXPECT_EQ(s.period().year, 2008);
+    EXPECT_FALSE(s.period.hasDates());
+    EXPECT_EQ(s.period.year, 2008);
+    EXPECT_EQ(s.year(), QStringLiteral("2008"));
+    // An exercise that is not a year leaves the month without dates and prints no year.
+    s = annexSelection(3, QStringLiteral("20O8"));
+    EXPECT_EQ(s.month(), 3);
+    EXPECT_FALSE(s.period.hasDates());
+    EXPECT_EQ(s.year(), QString());
 }

@@ -47,9 +47,8 @@ TEST(DemoCreditsContracts, MarchGivesTheAnnexesTheirCases)
     EXPECT_FALSE(readLogo(db.connection()).isNull());
 
     AnnexSelection s;
-    s.monthNumber = 3;
-    s.year = QStringLiteral("2008");
-    s.tituloAnexos = tituloAnexos(s.year);
+    s.period = periodOf(3, 2008);
+    s.tituloAnexos = tituloAnexos(s.year());
 
     // Anexo XI: 901 once (two commitments of one creditor), 902 once per creditor; the
     // payments of all four commitments in part B.

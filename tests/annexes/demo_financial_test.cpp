@@ -40,8 +40,7 @@ protected:
     static annexes::AnnexSelection selection(int month, int entity = 0)
     {
         annexes::AnnexSelection s;
-        s.monthNumber = month;
-        s.year = QStringLiteral("2008");
+        s.period = periodOf(month, 2008);
         if (entity > 0) {
             s.entity = Entity {entity, QStringLiteral("ENTIDADE")};
         }

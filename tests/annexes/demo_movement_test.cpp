@@ -38,9 +38,8 @@ protected:
     static AnnexSelection march()
     {
         AnnexSelection s;
-        s.monthNumber = 3;
-        s.year = QStringLiteral("2008");
-        s.tituloAnexos = tituloAnexos(s.year);
+        s.period = periodOf(3, 2008);
+        s.tituloAnexos = tituloAnexos(s.year());
         return s;
     }
     // The N of "Página 1 de N" in the PDF's text; 0 when it is not there.

@@ -31,8 +31,7 @@ TEST(DemoStores, AnexoIIOfMarchRunsOverSeveralPages)
     db::addDemoStores(db.connection(), 2008);
 
     annexes::AnnexSelection s;
-    s.monthNumber = 3;
-    s.year = QStringLiteral("2008");
+    s.period = periodOf(3, 2008);
     const annexes::AnexoIIData d = annexes::computeAnexoII(test::Snapshot(db.connection()), s, {});
     // Issues take only what a cost centre holds: some weeks find an item already gone.
     ASSERT_GT(d.rows->rowCount(), 50);

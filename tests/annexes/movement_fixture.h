@@ -16,7 +16,7 @@ protected:
     static annexes::AnnexSelection month(int m)
     {
         annexes::AnnexSelection s = march();
-        s.monthNumber = m;
+        s.period.month = m;
         return s;
     }
     static annexes::AnnexSelection link(const QString &group, const QString &code)

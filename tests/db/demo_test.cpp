@@ -333,8 +333,7 @@ TEST_F(DemoInstallation, StoresNeverIssueWhatTheCostCentreDoesNotHold)
     for (int m = 1; m <= 12; ++m) {
         for (const QString &unit : units) {
             annexes::AnnexSelection s;
-            s.monthNumber = m;
-            s.year = QStringLiteral("2008");
+            s.period = periodOf(m, 2008);
             annexes::AnexoIIOptions o;
             o.unitCode = unit;
             const annexes::AnexoIIData d = annexes::computeAnexoII(test::Snapshot(c), s, o);
