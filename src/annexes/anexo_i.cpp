@@ -97,10 +97,10 @@ AnexoIData computeAnexoI(db::Transaction &tx, const AnnexSelection &s, const Ane
     db::Cursor cur = tx.query(sql);
     while (cur.next()) {
         const QDate data = cur.date("DATA");
-        rows->addRow({cur.text("BANCO"), cur.text("NOME"), cur.text("CONTA"),
-            int(cur.integer("GRUPO")), data == db::zeroDate() ? QVariant() : QVariant(data),
-            cur.text("CHEQUE"), Money::fromCents(cur.cents("CREDIT")),
-            Money::fromCents(cur.cents("DEBIT")), Money::fromCents(cur.cents("SALDO"))});
+        rows->addRow(
+            {cur.text("BANCO"), cur.text("NOME"), cur.text("CONTA"), int(cur.integer("GRUPO")),
+                data == db::zeroDate() ? QVariant() : QVariant(data), cur.text("CHEQUE"),
+                cur.exact<Money>("CREDIT"), cur.exact<Money>("DEBIT"), cur.exact<Money>("SALDO")});
     }
     applyAnexoIRules(*rows);
     return {rows, anexoITotals(*rows)};

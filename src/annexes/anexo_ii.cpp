@@ -39,7 +39,7 @@ using UnitCost = Decimal<9>;
 
 Quantity quantity(const db::Cursor &c, int column)
 {
-    return Quantity::fromScaled(c.scaled(column, Quantity::places));
+    return c.exact<Quantity>(column);
 }
 
 // The unit or entity condition and its values.
@@ -136,7 +136,7 @@ AnexoIIData computeAnexoII(db::Transaction &tx, const AnnexSelection &s, const A
         const Quantity saldo = entradas + stock - saidas;
         QVariant medio, total;
         if (entradas > Quantity()) {
-            const Money vato1 = Money::fromCents(c.cents("VATO1"));
+            const Money vato1 = c.exact<Money>("VATO1");
             medio = UnitCost::quotient(vato1.decimal(), entradas);
             total = vato1;
         }

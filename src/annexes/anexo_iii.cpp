@@ -44,14 +44,13 @@ db::Sql entityCondition(const AnnexSelection &s)
 
 struct Sums
 {
-    qint64 antDeb = 0, antCre = 0, movDeb = 0, movCre = 0;
+    Money antDeb {}, antCre {}, movDeb {}, movCre {};
 };
 
 // The working copy of the diary: sums per account and entity (transfer entries under 0).
 using DiaryCopy = std::map<QString, std::map<int, Sums>>;
 
-void add(
-    DiaryCopy &copy, const QString &balco, int empresa, bool before, qint64 debit, qint64 credit)
+void add(DiaryCopy &copy, const QString &balco, int empresa, bool before, Money debit, Money credit)
 {
     Sums &s = copy[balco][empresa];
     (before ? s.antDeb : s.movDeb) += debit;
@@ -265,12 +264,12 @@ std::vector<AnexoIIIDiarySum> AnexoIIIDatabaseReader::diary()
         {movementStart(p), p.last()});
     sql.add(filter);
 
-    std::map<std::tuple<QString, int, bool>, std::pair<qint64, qint64>> sums;
+    std::map<std::tuple<QString, int, bool>, std::pair<Money, Money>> sums;
     db::Cursor c = m_tx.query(sql);
     while (c.next()) {
         auto &s = sums[{c.text(0), int(c.integer(1)), c.integer(2) == 1}];
-        s.first += c.cents(3);
-        s.second += c.cents(4);
+        s.first += c.exact<Money>(3);
+        s.second += c.exact<Money>(4);
     }
     std::vector<AnexoIIIDiarySum> out;
     for (const auto &[key, s] : sums)
@@ -302,7 +301,7 @@ AnexoIIITransferInputs AnexoIIIDatabaseReader::transferInputs()
     // 491101, 122101 and 112101 up to the month's end under the same conditions as the summed
     // diary: their sums are its rows of those accounts, every entity and both sides together
     // (exact cents, so the same as summing the entries again).
-    qint64 d491 = 0, c491 = 0, c122 = 0, d112 = 0;
+    Money d491, c491, c122, d112;
     for (const AnexoIIIDiarySum &d : diary()) {
         if (d.balco == QLatin1String("491101")) {
             d491 += d.debit;
@@ -313,9 +312,9 @@ AnexoIIITransferInputs AnexoIIIDatabaseReader::transferInputs()
             d112 += d.debit;
         }
     }
-    in.r491 = d491 - c491;
-    in.c122 = c122;
-    in.d112 = d112;
+    in.r491 = (d491 - c491).cents();
+    in.c122 = c122.cents();
+    in.d112 = d112.cents();
     return in;
 }
 
@@ -378,7 +377,8 @@ AnexoIIIData computeAnexoIII(AnexoIIIReader &reader, const AnnexSelection &s)
     const QDate yearStart(p.year, 1, 1);
     for (const AnexoIIITransfer &t : data.transfers) {
         const QDate date = t.ie == 35 ? p.last() : yearStart;
-        add(copy, t.balco, 0, !(date >= movementStart(p)), t.debit, t.credit);
+        add(copy, t.balco, 0, !(date >= movementStart(p)), Money::fromCents(t.debit),
+            Money::fromCents(t.credit));
     }
 
     for (const AnexoIIIAccount &a : reader.accounts()) {
@@ -395,8 +395,8 @@ AnexoIIIData computeAnexoIII(AnexoIIIReader &reader, const AnnexSelection &s)
         }
         row.devMov = s.movDeb;
         row.creMov = s.movCre;
-        const bool allZero = row.devAnt == 0 && row.creAnt == 0 && row.devMov == 0
-            && row.creMov == 0 && row.devSal == 0 && row.creSal == 0;
+        const bool allZero = row.devAnt.isZero() && row.creAnt.isZero() && row.devMov.isZero()
+            && row.creMov.isZero() && row.devSal.isZero() && row.creSal.isZero();
         if (allZero && row.account.balco.size() >= 2)
             continue;
         data.rows.push_back(row);
@@ -431,9 +431,8 @@ std::shared_ptr<report::DataSet> AnexoIIIData::rowSet() const
         "TIP", "EMPRESA", "DEVANT", "CREANT", "DEVMOV", "CREMOV", "DEVSAL", "CRESAL", "GRUPO"});
     for (const AnexoIIIRow &r : rows)
         set->addRow({r.account.ordem, r.account.balco, r.account.nome, r.account.dc, r.account.tip,
-            r.account.empresa, Money::fromCents(r.devAnt), Money::fromCents(r.creAnt),
-            Money::fromCents(r.devMov), Money::fromCents(r.creMov), Money::fromCents(r.devSal),
-            Money::fromCents(r.creSal), QStringLiteral("  ")});
+            r.account.empresa, r.devAnt, r.creAnt, r.devMov, r.creMov, r.devSal, r.creSal,
+            QStringLiteral("  ")});
     return set;
 }
 
@@ -442,9 +441,7 @@ std::shared_ptr<report::DataSet> AnexoIIIData::totalSet() const
     auto set = std::make_shared<report::DataSet>(
         QStringList {"ORDEM", "DEVANT", "CREANT", "DEVMOV", "CREMOV", "DEVSAL", "CRESAL"});
     for (const AnexoIIITotal &t : totals)
-        set->addRow({t.ordem, Money::fromCents(t.devAnt), Money::fromCents(t.creAnt),
-            Money::fromCents(t.devMov), Money::fromCents(t.creMov), Money::fromCents(t.devSal),
-            Money::fromCents(t.creSal)});
+        set->addRow({t.ordem, t.devAnt, t.creAnt, t.devMov, t.creMov, t.devSal, t.creSal});
     return set;
 }
 

@@ -51,8 +51,8 @@ struct AnexoIIIDiarySum
     QString balco;
     int empresa = 0;
     bool before = false; // dated before the period's first day
-    qint64 debit = 0;
-    qint64 credit = 0;
+    Money debit {};
+    Money credit {};
 };
 
 // An account line as the chart gives it, before its amounts are worked out.
@@ -96,18 +96,18 @@ private:
     std::optional<std::vector<AnexoIIIDiarySum>> m_diary;
 };
 
-// One printed line: the code cut to its significant prefix and the six amounts in cents.
+// One printed line: the code cut to its significant prefix and the six amounts.
 struct AnexoIIIRow
 {
     AnexoIIIAccount account; // account.balco holds the prefix
-    qint64 devAnt = 0, creAnt = 0, devMov = 0, creMov = 0, devSal = 0, creSal = 0;
+    Money devAnt {}, creAnt {}, devMov {}, creMov {}, devSal {}, creSal {};
 };
 
 // The total of one accounting system over its two-character lines.
 struct AnexoIIITotal
 {
     QString ordem;
-    qint64 devAnt = 0, creAnt = 0, devMov = 0, creMov = 0, devSal = 0, creSal = 0;
+    Money devAnt {}, creAnt {}, devMov {}, creMov {}, devSal {}, creSal {};
 };
 
 struct AnexoIIIData

@@ -117,9 +117,9 @@ QStringList anexoIVColumns()
         QStringLiteral("Valor3")};
 }
 
-QString anexoIVTotal(qint64 cents)
+QString anexoIVTotal(Money amount)
 {
-    return report::formatMoney(QStringLiteral("#,0.00;-#0,0.00"), Money::fromCents(cents));
+    return report::formatMoney(QStringLiteral("#,0.00;-#0,0.00"), amount);
 }
 
 namespace {
@@ -718,7 +718,7 @@ bool keeps(const AnexoIVLine &l, const Amounts &a)
 // Builds one side: the kept rows, the extra-budget heading overwritten with the sum of its
 // block, and the side's totals over the heading rows.
 std::shared_ptr<report::DataSet> side(Reader &st, Side which, const std::vector<AnexoIVLine> &lines,
-    const QString &extraHeading, qint64 &totalMonth, qint64 &totalYear)
+    const QString &extraHeading, Money &totalMonth, Money &totalYear)
 {
     struct Kept
     {
@@ -742,12 +742,12 @@ std::shared_ptr<report::DataSet> side(Reader &st, Side which, const std::vector<
             k.amounts = extra;
             break;
         }
-    totalMonth = totalYear = 0;
+    totalMonth = totalYear = Money();
     auto rows = std::make_shared<report::DataSet>(anexoIVColumns());
     for (const Kept &k : kept) {
         if (k.line->heading) {
-            totalMonth += k.amounts.month;
-            totalYear += k.amounts.year;
+            totalMonth += Money::fromCents(k.amounts.month);
+            totalYear += Money::fromCents(k.amounts.year);
         }
         rows->addRow({k.line->heading ? QStringLiteral("S") : QStringLiteral("N"),
             k.line->extra ? QStringLiteral("S") : QStringLiteral("N"), k.line->codigo,
@@ -769,10 +769,8 @@ AnexoIVData computeAnexoIV(db::Transaction &tx, const AnnexSelection &selection,
         d.expenditureMonth, d.expenditureYear);
     d.totals = std::make_shared<report::DataSet>(
         QStringList {QStringLiteral("LADO"), QStringLiteral("Valor2"), QStringLiteral("Valor3")});
-    d.totals->addRow({QStringLiteral("RECEITA"), Money::fromCents(d.revenueMonth),
-        Money::fromCents(d.revenueYear)});
-    d.totals->addRow({QStringLiteral("DESPESA"), Money::fromCents(d.expenditureMonth),
-        Money::fromCents(d.expenditureYear)});
+    d.totals->addRow({QStringLiteral("RECEITA"), d.revenueMonth, d.revenueYear});
+    d.totals->addRow({QStringLiteral("DESPESA"), d.expenditureMonth, d.expenditureYear});
     return d;
 }
 
@@ -838,7 +836,7 @@ void layoutAnexoIV(report::Report &r, const AnexoIVData &data, const AnnexFrame 
     Band &sum = sec.summary;
     sum.add(Element::box({0, 0, w, 5}, report::moneyGreen(), 0.2));
     sum.add(Element::vline(half, 0, 5));
-    const qint64 totals[2][2]
+    const Money totals[2][2]
         = {{data.revenueMonth, data.revenueYear}, {data.expenditureMonth, data.expenditureYear}};
     const QString names[2][2] = {{QStringLiteral("pprecmes"), QStringLiteral("ppLabel14")},
         {QStringLiteral("ppdesmes"), QStringLiteral("ppLabel15")}};

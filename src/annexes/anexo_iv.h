@@ -33,11 +33,11 @@ struct AnexoIVData
     // (always NULL), Valor2 (month), Valor3 (year to the month's end); values in reais.
     std::shared_ptr<report::DataSet> receita;
     std::shared_ptr<report::DataSet> despesa;
-    // Totals in cents: the sums over the rows whose TITULO is "S".
-    qint64 revenueMonth = 0;
-    qint64 revenueYear = 0;
-    qint64 expenditureMonth = 0;
-    qint64 expenditureYear = 0;
+    // Totals: the sums over the rows whose TITULO is "S".
+    Money revenueMonth {};
+    Money revenueYear {};
+    Money expenditureMonth {};
+    Money expenditureYear {};
     // The totals as a row list (LADO "RECEITA"/"DESPESA", Valor2, Valor3) for the spreadsheet.
     std::shared_ptr<report::DataSet> totals;
 };
@@ -52,6 +52,6 @@ void layoutAnexoIV(report::Report &page, const AnexoIVData &data, const AnnexFra
 const AnnexDeclaration<AnexoIVData> &anexoIVDeclaration();
 
 // The totals' display format: "#,0.00;-#0,0.00" (-5 prints "-05,00").
-QString anexoIVTotal(qint64 cents);
+QString anexoIVTotal(Money amount);
 
 } // namespace mirax::annexes

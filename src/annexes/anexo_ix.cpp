@@ -132,8 +132,8 @@ AnexoIXData computeAnexoIX(db::Transaction &tx, const AnnexSelection &s, Payment
               cCheque = column("NROCHEQUE"), cProc = column("PROC"), cNome = column("NOME");
     while (cur.next()) {
         const QDate datae = cur.date(cDatae);
-        const Money vapag = Money::fromCents(cur.cents(cVapag));
-        const Money desco = Money::fromCents(cur.cents(cDesco));
+        const Money vapag = cur.exact<Money>(cVapag);
+        const Money desco = cur.exact<Money>(cDesco);
         data.rows->addRow({cur.value(cNempg),
             datae == db::zeroDate() ? QVariant() : QVariant(datae), vapag, desco, cur.date(cDtpag),
             cur.value(cConta), cur.value(cCheque), cur.value(cProc), cur.value(cNome)});

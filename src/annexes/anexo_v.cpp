@@ -71,7 +71,7 @@ AnexoVData computeAnexoV(db::Transaction &tx, const AnnexSelection &s, const NoO
     if (t.next() && !t.isNull(QStringLiteral("PREVISTO"))) {
         QVariantList row {QStringLiteral("Totais")};
         for (const QString &a : kAmounts)
-            row << Money::fromCents(t.cents(a));
+            row << t.exact<Money>(a);
         data.totals->addRow(row);
     }
     t.close();
@@ -79,7 +79,7 @@ AnexoVData computeAnexoV(db::Transaction &tx, const AnnexSelection &s, const NoO
     while (c.next()) {
         QVariantList row {c.text(0), c.text(1)};
         for (const QString &a : kAmounts)
-            row << Money::fromCents(c.cents(a));
+            row << c.exact<Money>(a);
         data.rows->addRow(row);
     }
     return data;

@@ -242,7 +242,7 @@ AnexoVIData computeAnexoVI(db::Transaction &tx, const AnnexSelection &s, const N
             if (col == QLatin1String("FICHA"))
                 row << ficha;
             else if (col == QLatin1String("DOTAC"))
-                row << Money::fromCents(c.cents(col));
+                row << c.exact<Money>(col);
             else
                 row << c.text(col);
         }

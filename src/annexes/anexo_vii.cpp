@@ -68,7 +68,7 @@ AnexoVIIData computeAnexoVII(db::Transaction &tx, const AnnexSelection &s, bool 
 
     AnexoVIIData data;
     data.rows = std::make_shared<report::DataSet>(anexoVIIColumns());
-    data.saldoAnterior = Money::fromCents(tx.queryOne(balance)->cents(0));
+    data.saldoAnterior = tx.queryOne(balance)->exact<Money>(0);
 
     // The running balance, from the balance before the period; a missing side of a movement
     // counts as 0.
@@ -78,7 +78,7 @@ AnexoVIIData computeAnexoVII(db::Transaction &tx, const AnnexSelection &s, bool 
     // Columns by position, as the statement lists them: DtLan, NTRANSF, Ordem, Bco, Conta,
     // Cheqn, Historico, Debito, Credito.
     while (cur.next()) {
-        saldo = saldo - Money::fromCents(cur.cents(8)) + Money::fromCents(cur.cents(7));
+        saldo = saldo - cur.exact<Money>(8) + cur.exact<Money>(7);
         data.rows->addRow({++reg, cur.date(0), cur.value(2), cur.value(3), cur.text(4),
             cur.value(5), cur.value(6), cur.value(7), cur.value(8), cur.value(1), saldo});
     }

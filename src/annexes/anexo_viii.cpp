@@ -67,7 +67,7 @@ AnexoVIIIData computeAnexoVIII(db::Transaction &tx, const AnnexSelection &s, boo
         const int cPkemp = cursorColumn(cur, QStringLiteral("PKEMP"));
         const int cVapag = cursorColumn(cur, QStringLiteral("VAPAG"));
         while (cur.next())
-            vapag.insert(cur.integer(cPkemp), Money::fromCents(cur.cents(cVapag)));
+            vapag.insert(cur.integer(cPkemp), cur.exact<Money>(cVapag));
     }
     Money sumVadem, sumVapag, sumApagar;
     db::Cursor cur = tx.query(commitments);
@@ -80,7 +80,7 @@ AnexoVIIIData computeAnexoVIII(db::Transaction &tx, const AnnexSelection &s, boo
         const auto found = vapag.constFind(pkemp);
         const QVariant paidNow = found != vapag.constEnd() ? QVariant(*found) : QVariant();
         const Money paidValue = found != vapag.constEnd() ? *found : Money();
-        const Money vadem = Money::fromCents(cur.cents(cVadem));
+        const Money vadem = cur.exact<Money>(cVadem);
         const Money apagar = anexoVIIIToPay(vadem, paidValue);
         const QDate datae = cur.date(cDatae);
         data.rows->addRow({pkemp, cur.value(cNempg),

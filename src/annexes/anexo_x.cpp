@@ -158,7 +158,7 @@ AnexoXData readAnexoX(db::Transaction &tx, const AnnexSelection &s, const NoOpti
         : tx.queryOne(
             QStringLiteral("SELECT SUM(RECDIS.TOTOR) TOTOR FROM RECDIS WHERE RECDIS.EMPRESA = ?"),
             {qint64(s.entity.number)});
-    d.law.revenue = Money::fromCents(revenue ? revenue->cents(0) : 0);
+    d.law.revenue = revenue ? revenue->exact<Money>(0) : Money();
     db::Cursor param = tx.query(
         QStringLiteral("SELECT PARAMORC.LEI, PARAMORC.DTLEI, PARAMORC.PERCE FROM PARAMORC"));
     if (param.next()) {
@@ -184,14 +184,14 @@ AnexoXData readAnexoX(db::Transaction &tx, const AnnexSelection &s, const NoOpti
                            "CADDECRETO.LEI = ?)"),
             {p.first(), p.last(), p.first(), p.last(), *d.law.lei});
         const auto row = tx.queryOne(supplemented.add(e));
-        d.supplemented.amount = Money::fromCents(row ? row->cents(0) : 0);
+        d.supplemented.amount = row ? row->exact<Money>(0) : Money();
     }
     const auto dotac = s.consolidated()
         ? tx.queryOne(QStringLiteral("SELECT SUM(DESDIS.DOTAC) FROM DESDIS"))
         : tx.queryOne(
             QStringLiteral("SELECT SUM(DESDIS.DOTAC) FROM DESDIS WHERE DESDIS.EMPRESA = ?"),
             {qint64(s.entity.number)});
-    d.supplemented.dotac = Money::fromCents(dotac ? dotac->cents(0) : 0);
+    d.supplemented.dotac = dotac ? dotac->exact<Money>(0) : Money();
     d.supplemented.percent = d.supplemented.amount.percentOf<Rate::places>(d.supplemented.dotac);
 
     std::vector<QHash<qint64, Money>> amounts;
@@ -208,7 +208,7 @@ AnexoXData readAnexoX(db::Transaction &tx, const AnnexSelection &s, const NoOpti
         // A change without a decree is looked up by no printed decree.
         while (cur.next())
             if (!cur.isNull(0))
-                byDecree.insert(cur.integer(0), Money::fromCents(cur.cents(1)));
+                byDecree.insert(cur.integer(0), cur.exact<Money>(1));
         amounts.push_back(byDecree);
     }
     db::Cursor cur

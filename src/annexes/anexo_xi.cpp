@@ -76,14 +76,13 @@ AnexoXIData computeAnexoXI(db::Transaction &tx, const AnnexSelection &s, const N
     db::Cursor a = tx.query(contracts);
     while (a.next())
         d.contracts->addRow({a.text("CODIGO"), a.text("NPROLI"), dateOrNull(a, "DTASSI"),
-            a.text("OBJETO"), Money::fromCents(a.cents("VALCON")),
+            a.text("OBJETO"), a.exact<Money>("VALCON"),
             a.isNull("CODIF") ? QVariant() : QVariant(a.integer("CODIF")), dateOrNull(a, "VIGENF"),
             a.text("NOME")});
     db::Cursor b = tx.query(payments);
     while (b.next())
         d.payments->addRow({b.text("CONTRATO"), b.integer("NEMPG"), dateOrNull(b, "DTPAG"),
-            Money::fromCents(b.cents("VAPAG")), b.text("NOME"), b.text("VINGRUPO"),
-            b.text("VINCODIGO")});
+            b.exact<Money>("VAPAG"), b.text("NOME"), b.text("VINGRUPO"), b.text("VINCODIGO")});
     return d;
 }
 

@@ -73,8 +73,7 @@ AnexoXIIIData computeAnexoXIII(db::Transaction &tx, const AnnexSelection &s, boo
             closeCode();
         openGroup = g;
         openCode = c;
-        const Money v = Money::fromCents(cur.cents(cVadem)),
-                    a = Money::fromCents(cur.cents(cApagar));
+        const Money v = cur.exact<Money>(cVadem), a = cur.exact<Money>(cApagar);
         vadem += v;
         apagar += a;
         d.rows->addRow({g, c, cur.integer(cNempg), cur.date(cDatae), cur.text(cCodlo),

@@ -80,37 +80,37 @@ public:
         return term;
     }
 
-    // The cents of each month 1..12 of each of the `n` sums of a reading of (month, exact sum,
+    // The amount of each month 1..12 of each of the `n` sums of a reading of (month, exact sum,
     // ...) rows; a month without a row, or with a NULL sum, is 0.
-    std::vector<std::array<qint64, 13>> monthly(const db::Sql &sql, size_t n)
+    std::vector<std::array<Money, 13>> monthly(const db::Sql &sql, size_t n)
     {
-        std::vector<std::array<qint64, 13>> w(n, std::array<qint64, 13> {});
+        std::vector<std::array<Money, 13>> w(n, std::array<Money, 13> {});
         db::Cursor c = m_tx.query(sql);
         while (c.next()) {
             const qint64 i = c.integer(0);
             if (c.isNull(0) || i < 1 || i > 12)
                 continue;
             for (size_t k = 0; k < n; ++k)
-                w[k][size_t(i)] += c.cents(int(k) + 1);
+                w[k][size_t(i)] += c.exact<Money>(int(k) + 1);
         }
         return w;
     }
-    std::array<qint64, 13> monthly(const db::Sql &sql) { return monthly(sql, 1).front(); }
+    std::array<Money, 13> monthly(const db::Sql &sql) { return monthly(sql, 1).front(); }
 
     // One exact sum; NULL (nothing matched) is 0.
     Money amount(const db::Sql &sql)
     {
         const auto row = m_tx.queryOne(sql);
-        return Money::fromCents(row ? row->cents(0) : 0);
+        return row ? row->exact<Money>(0) : Money();
     }
 
     // The month value (month M) and the year-to-date value (months 1..M) of a monthly reading.
-    std::pair<Money, Money> monthAndYear(const std::array<qint64, 13> &w) const
+    std::pair<Money, Money> monthAndYear(const std::array<Money, 13> &w) const
     {
-        qint64 year = 0;
+        Money year;
         for (int i = 1; i <= m_m; ++i)
             year += w[size_t(i)];
-        return {Money::fromCents(w[size_t(m_m)]), Money::fromCents(year)};
+        return {w[size_t(m_m)], year};
     }
 
     db::Transaction &m_tx;
@@ -141,7 +141,7 @@ void addDes(report::DataSet &l, const QString &g, const QString &s1, const QStri
 // commitments of the same month, and the positive ones of commitments of another month.
 struct BudgetPayments
 {
-    std::array<qint64, 13> sameMonth {}, otherMonths {};
+    std::array<Money, 13> sameMonth {}, otherMonths {};
 };
 
 // Both read at once, grouped by the month of payment, which stands where each month of a
@@ -252,7 +252,7 @@ void revenue(Builder &b, report::DataSet &rec, bool saldos, const BudgetPayments
         const auto &d = paid.sameMonth;
         Money vm, vy;
         for (int i = 1; i <= m; ++i) {
-            const Money w = Money::fromCents(c[size_t(i)] - d[size_t(i)]);
+            const Money w = c[size_t(i)] - d[size_t(i)];
             vy += w;
             if (i == m)
                 vm = w;
@@ -300,7 +300,7 @@ std::vector<Account> fundAccounts(Builder &b)
         const auto balance = [&](int credits) {
             if (!row)
                 return Money();
-            return Money::fromCents(row->cents(credits) - row->cents(credits + 1));
+            return row->exact<Money>(credits) - row->exact<Money>(credits + 1);
         };
         out.push_back({conta, recur, balance(0), balance(2), balance(4)});
     }
@@ -469,7 +469,7 @@ void extraExpenditure(Builder &b, report::DataSet &des, bool saldos, const Budge
         const auto &w = paid.otherMonths;
         Money vm, vy;
         for (int i = 1; i <= m; ++i) {
-            const Money v = Money::fromCents(w[size_t(i)]);
+            const Money v = w[size_t(i)];
             vy += v;
             if (i == m)
                 vm = v;

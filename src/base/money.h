@@ -50,25 +50,73 @@ constexpr qint64 divideRounded(__int128 num, __int128 den)
 // chart, a test); the report layer never does. Done once, on the first value put in a QVariant.
 void registerConversions();
 
+// The arithmetic, the comparisons and the QVariant of an exact value, written once for Money
+// and every Decimal: T keeps a whole number of its smallest unit (a cent, a ten-thousandth).
+// Sums, differences and whole multiples stay exact; values of two types never mix.
+template<class T>
+class Scaled
+{
+public:
+    static constexpr T fromScaled(qint64 scaled)
+    {
+        T t;
+        static_cast<Scaled &>(t).m_scaled = scaled;
+        return t;
+    }
+
+    constexpr qint64 scaled() const { return m_scaled; }
+    constexpr bool isZero() const { return m_scaled == 0; }
+
+    constexpr T operator-() const { return fromScaled(-m_scaled); }
+    constexpr T &operator+=(T o)
+    {
+        m_scaled += o.m_scaled;
+        return static_cast<T &>(*this);
+    }
+    constexpr T &operator-=(T o)
+    {
+        m_scaled -= o.m_scaled;
+        return static_cast<T &>(*this);
+    }
+    friend constexpr T operator+(T a, T b) { return a += b; }
+    friend constexpr T operator-(T a, T b) { return a -= b; }
+    friend constexpr T operator*(T a, qint64 n) { return fromScaled(a.m_scaled * n); }
+    friend constexpr T operator*(qint64 n, T a) { return a * n; }
+    friend constexpr bool operator==(T a, T b) { return a.m_scaled == b.m_scaled; }
+    friend constexpr auto operator<=>(T a, T b) { return a.m_scaled <=> b.m_scaled; }
+
+    // Into a report's row list as the value itself.
+    operator QVariant() const
+    {
+        registerConversions();
+        return QVariant::fromValue(static_cast<const T &>(*this));
+    }
+
+protected:
+    constexpr Scaled() = default;
+
+private:
+    qint64 m_scaled = 0;
+};
+
 } // namespace decimal_detail
 
 // An exact decimal with Places digits after the point.
 template<int Places>
-class Decimal
+class Decimal : public decimal_detail::Scaled<Decimal<Places>>
 {
     static_assert(Places >= 0 && Places <= 9, "a decimal keeps at most nine places");
+    using Base = decimal_detail::Scaled<Decimal<Places>>;
 
 public:
     static constexpr int places = Places;
     static constexpr qint64 unit = decimal_detail::pow10(Places); // the scaled value of 1
 
+    using Base::fromScaled;
+    using Base::isZero;
+    using Base::scaled;
+
     constexpr Decimal() = default;
-    static constexpr Decimal fromScaled(qint64 scaled)
-    {
-        Decimal d;
-        d.m_scaled = scaled;
-        return d;
-    }
     // raw * 10^-rawPlaces (the way the database hands over a NUMERIC cell), rounded half away
     // from zero when it has more places than this type keeps.
     static constexpr Decimal fromExact(qint64 raw, int rawPlaces)
@@ -112,37 +160,6 @@ public:
             den *= decimal_detail::pow10(-shift);
         return fromScaled(decimal_detail::divideRounded(num, den));
     }
-
-    constexpr qint64 scaled() const { return m_scaled; }
-    constexpr bool isZero() const { return m_scaled == 0; }
-
-    constexpr Decimal operator-() const { return fromScaled(-m_scaled); }
-    constexpr Decimal &operator+=(Decimal o)
-    {
-        m_scaled += o.m_scaled;
-        return *this;
-    }
-    constexpr Decimal &operator-=(Decimal o)
-    {
-        m_scaled -= o.m_scaled;
-        return *this;
-    }
-    friend constexpr Decimal operator+(Decimal a, Decimal b) { return a += b; }
-    friend constexpr Decimal operator-(Decimal a, Decimal b) { return a -= b; }
-    friend constexpr Decimal operator*(Decimal a, qint64 n) { return fromScaled(a.m_scaled * n); }
-    friend constexpr Decimal operator*(qint64 n, Decimal a) { return a * n; }
-    friend constexpr bool operator==(Decimal, Decimal) = default;
-    friend constexpr auto operator<=>(Decimal, Decimal) = default;
-
-    // Into a report's row list as the value itself.
-    operator QVariant() const
-    {
-        decimal_detail::registerConversions();
-        return QVariant::fromValue(*this);
-    }
-
-private:
-    qint64 m_scaled = 0;
 };
 
 // A stock quantity (four places) and a percentage with three.
@@ -150,16 +167,13 @@ using Quantity = Decimal<4>;
 using Rate = Decimal<3>;
 
 // An amount of money in whole cents.
-class Money
+class Money : public decimal_detail::Scaled<Money>
 {
 public:
+    static constexpr int places = 2; // its scaled value is the cents
+
     constexpr Money() = default;
-    static constexpr Money fromCents(qint64 cents)
-    {
-        Money m;
-        m.m_cents = cents;
-        return m;
-    }
+    static constexpr Money fromCents(qint64 cents) { return fromScaled(cents); }
     // raw * 10^-rawPlaces, rounded half away from zero to the cent.
     static constexpr Money fromExact(qint64 raw, int rawPlaces)
     {
@@ -177,7 +191,7 @@ public:
     constexpr Money percent(Decimal<Places> rate) const
     {
         return fromCents(decimal_detail::divideRounded(
-            __int128(m_cents) * rate.scaled(), 100 * decimal_detail::pow10(Places)));
+            __int128(cents()) * rate.scaled(), 100 * decimal_detail::pow10(Places)));
     }
 
     // This amount as a percentage of a whole, with Places places, rounded half away from zero;
@@ -188,40 +202,11 @@ public:
         if (whole.isZero())
             return {};
         return Decimal<Places>::fromScaled(decimal_detail::divideRounded(
-            __int128(m_cents) * 100 * decimal_detail::pow10(Places), whole.m_cents));
+            __int128(cents()) * 100 * decimal_detail::pow10(Places), whole.cents()));
     }
 
-    constexpr qint64 cents() const { return m_cents; }
-    constexpr bool isZero() const { return m_cents == 0; }
-    constexpr Decimal<2> decimal() const { return Decimal<2>::fromScaled(m_cents); }
-
-    constexpr Money operator-() const { return fromCents(-m_cents); }
-    constexpr Money &operator+=(Money o)
-    {
-        m_cents += o.m_cents;
-        return *this;
-    }
-    constexpr Money &operator-=(Money o)
-    {
-        m_cents -= o.m_cents;
-        return *this;
-    }
-    friend constexpr Money operator+(Money a, Money b) { return a += b; }
-    friend constexpr Money operator-(Money a, Money b) { return a -= b; }
-    friend constexpr Money operator*(Money a, qint64 n) { return fromCents(a.m_cents * n); }
-    friend constexpr Money operator*(qint64 n, Money a) { return a * n; }
-    friend constexpr bool operator==(Money, Money) = default;
-    friend constexpr auto operator<=>(Money, Money) = default;
-
-    // Into a report's row list as the amount itself.
-    operator QVariant() const
-    {
-        decimal_detail::registerConversions();
-        return QVariant::fromValue(*this);
-    }
-
-private:
-    qint64 m_cents = 0;
+    constexpr qint64 cents() const { return scaled(); }
+    constexpr Decimal<2> decimal() const { return Decimal<2>::fromScaled(cents()); }
 };
 
 // An exact value held in a QVariant (Money or any Decimal): its scaled value and places. False

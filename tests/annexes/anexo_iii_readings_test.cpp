@@ -170,7 +170,7 @@ int expectSameReadings(db::Connection &conn, const std::vector<int> &months)
             AnexoIIIDatabaseReader reader(tx, s);
             std::vector<DiaryRow> read;
             for (const AnexoIIIDiarySum &d : reader.diary())
-                read.emplace_back(d.balco, d.empresa, d.before, d.debit, d.credit);
+                read.emplace_back(d.balco, d.empresa, d.before, d.debit.cents(), d.credit.cents());
             const std::vector<DiaryRow> expected = diaryAsBefore(tx, s);
             EXPECT_EQ(read, expected) << "month " << m << " variant " << variant;
             withRows += !expected.empty();

@@ -228,12 +228,12 @@ protected:
             out << QStringLiteral("%1/%2: %3 %4 %5 %6 %7 %8")
                        .arg(r.account.balco)
                        .arg(r.account.empresa)
-                       .arg(r.devAnt)
-                       .arg(r.creAnt)
-                       .arg(r.devMov)
-                       .arg(r.creMov)
-                       .arg(r.devSal)
-                       .arg(r.creSal);
+                       .arg(r.devAnt.cents())
+                       .arg(r.creAnt.cents())
+                       .arg(r.devMov.cents())
+                       .arg(r.creMov.cents())
+                       .arg(r.devSal.cents())
+                       .arg(r.creSal.cents());
         return out;
     }
     static QStringList totals(const AnexoIIIData &d)
@@ -242,12 +242,12 @@ protected:
         for (const AnexoIIITotal &t : d.totals)
             out << QStringLiteral("%1: %2 %3 %4 %5 %6 %7")
                        .arg(t.ordem)
-                       .arg(t.devAnt)
-                       .arg(t.creAnt)
-                       .arg(t.devMov)
-                       .arg(t.creMov)
-                       .arg(t.devSal)
-                       .arg(t.creSal);
+                       .arg(t.devAnt.cents())
+                       .arg(t.creAnt.cents())
+                       .arg(t.devMov.cents())
+                       .arg(t.creMov.cents())
+                       .arg(t.devSal.cents())
+                       .arg(t.creSal.cents());
         return out;
     }
 
@@ -393,7 +393,7 @@ TEST_F(AnexoIII, SummedDiaryEqualsTheDiaryCopySummedByHand)
         AnexoIIIDatabaseReader reader(tx, s);
         std::map<std::tuple<QString, int, bool>, std::pair<qint64, qint64>> read;
         for (const AnexoIIIDiarySum &d : reader.diary())
-            read[{d.balco, d.empresa, d.before}] = {d.debit, d.credit};
+            read[{d.balco, d.empresa, d.before}] = {d.debit.cents(), d.credit.cents()};
         EXPECT_FALSE(read.empty());
         EXPECT_EQ(read, byHand) << s.month() << " " << s.entity.number;
     }
@@ -567,7 +567,8 @@ TEST(AnexoIIIDemo, ConsolidatedMarchRunsOverSeveralPagesWithItsTransfers)
     // Every system has its two-character lines to total, and each balances: the demo's
     // entries balance within their system, and so do the statement's transfers.
     for (const AnexoIIITotal &t : d.totals) {
-        EXPECT_TRUE(t.devAnt || t.creAnt || t.devMov || t.creMov || t.devSal || t.creSal)
+        EXPECT_TRUE(!t.devAnt.isZero() || !t.creAnt.isZero() || !t.devMov.isZero()
+            || !t.creMov.isZero() || !t.devSal.isZero() || !t.creSal.isZero())
             << t.ordem.toStdString();
         EXPECT_EQ(t.devAnt, t.creAnt) << t.ordem.toStdString();
         EXPECT_EQ(t.devMov, t.creMov) << t.ordem.toStdString();

@@ -44,8 +44,8 @@ void expectRows(const report::DataSet &d, const QStringList &expected)
 std::string totals(const AnexoIVData &d)
 {
     return QStringLiteral("%1 | %2 || %3 | %4")
-        .arg(money(d.revenueMonth), money(d.revenueYear), money(d.expenditureMonth),
-            money(d.expenditureYear))
+        .arg(money(d.revenueMonth.cents()), money(d.revenueYear.cents()),
+            money(d.expenditureMonth.cents()), money(d.expenditureYear.cents()))
         .toStdString();
 }
 
@@ -389,10 +389,10 @@ TEST_F(AnexoIV, FundLinkGroupAndCode)
 
 TEST_F(AnexoIV, TotalsFormatWithLeadingZeroAndMinus)
 {
-    EXPECT_EQ(anexoIVTotal(-500), QStringLiteral("-05,00"));
-    EXPECT_EQ(anexoIVTotal(0), QStringLiteral("0,00"));
-    EXPECT_EQ(anexoIVTotal(123456), QStringLiteral("1.234,56"));
-    EXPECT_EQ(anexoIVTotal(-150000), QStringLiteral("-1.500,00"));
+    EXPECT_EQ(anexoIVTotal(Money::fromCents(-500)), QStringLiteral("-05,00"));
+    EXPECT_EQ(anexoIVTotal(Money::fromCents(0)), QStringLiteral("0,00"));
+    EXPECT_EQ(anexoIVTotal(Money::fromCents(123456)), QStringLiteral("1.234,56"));
+    EXPECT_EQ(anexoIVTotal(Money::fromCents(-150000)), QStringLiteral("-1.500,00"));
 }
 
 TEST_F(AnexoIV, PageCarriesHeaderBothSidesTotalsAndSignatures)

@@ -91,7 +91,7 @@ TEST_F(DemoFinancial, RevenueEqualsExpenditureInEveryColumn)
             = annexes::computeAnexoIV(test::Snapshot(*s_conn), selection(month, entity));
         EXPECT_EQ(d.revenueMonth, d.expenditureMonth) << month << "/" << entity;
         EXPECT_EQ(d.revenueYear, d.expenditureYear) << month << "/" << entity;
-        EXPECT_GT(d.revenueMonth, 0) << month << "/" << entity;
+        EXPECT_GT(d.revenueMonth, Money()) << month << "/" << entity;
     }
 }
 

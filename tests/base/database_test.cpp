@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "base/db/database.h"
+#include "base/money.h"
 #include "support/test_database.h"
 
 #include <QElapsedTimer>
@@ -151,6 +152,7 @@ TEST_F(DatabaseTest, NullsReadAsTheirDefaultsAndAreToldApart)
     EXPECT_FALSE(n.optAmount(1).has_value());
     EXPECT_EQ(n.amount(1), 0.0);
     EXPECT_EQ(n.cents(1), 0);
+    EXPECT_EQ(n.exact<mirax::Money>(1), mirax::Money());
     EXPECT_EQ(n.text(2), QString());
     EXPECT_EQ(n.text(3), QString());
     EXPECT_FALSE(n.value(0).isValid());
@@ -190,12 +192,14 @@ TEST_F(DatabaseTest, NumericValuesAreExact)
     for (size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(rows[i].cents(1), cases[i].cents);
+        EXPECT_EQ(rows[i].exact<mirax::Money>(1), mirax::Money::fromCents(cases[i].cents));
         EXPECT_EQ(rows[i].text(1), cases[i].text);
         EXPECT_DOUBLE_EQ(rows[i].amount(1), double(cases[i].cents) / 100.0);
     }
     // Sums stay exact in the database too.
     auto sum = tx.queryOne(QStringLiteral("SELECT SUM(VALOR) AS S FROM PESSOA WHERE ID IN (0, 1)"));
     EXPECT_EQ(sum->cents(QStringLiteral("s")), 123486);
+    EXPECT_EQ(sum->exact<mirax::Money>("S"), mirax::Money::fromCents(123486));
 }
 
 TEST_F(DatabaseTest, CentsOfOtherScalesAreRoundedHalfAwayFromZero)
@@ -461,6 +465,9 @@ TEST_F(DatabaseTest, OnePreparedStatementIsReboundManyTimes)
         EXPECT_EQ(c.isNull(1), i % 7 == 0);
         if (i % 7 != 0) {
             EXPECT_EQ(c.cents(1), i);
+            EXPECT_EQ(c.exact<mirax::Money>(QStringLiteral("VALOR")), mirax::Money::fromCents(i));
+        } else {
+            EXPECT_EQ(c.exact<mirax::Money>(1), mirax::Money());
         }
         EXPECT_FALSE(c.next());
     }

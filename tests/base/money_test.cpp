@@ -31,6 +31,38 @@ TEST(Money, SumsDifferencesAndOrderAreExact)
     EXPECT_NE(a, b);
 }
 
+// Money and every decimal share one set of operators: the same sums, differences, multiples,
+// order and equality, and no value of one type mixes with another's.
+template<class T>
+class ExactArithmetic : public ::testing::Test
+{
+};
+using ExactTypes = ::testing::Types<Money, Quantity, Rate, Decimal<0>>;
+TYPED_TEST_SUITE(ExactArithmetic, ExactTypes);
+
+TYPED_TEST(ExactArithmetic, SumsDifferencesMultiplesAndOrder)
+{
+    using T = TypeParam;
+    const T a = T::fromScaled(7), b = T::fromScaled(-12);
+    EXPECT_EQ((a + b).scaled(), -5);
+    EXPECT_EQ((a - b).scaled(), 19);
+    EXPECT_EQ((-b).scaled(), 12);
+    EXPECT_EQ((a * 4).scaled(), 28);
+    EXPECT_EQ((-3 * b).scaled(), 36);
+    T t;
+    EXPECT_TRUE(t.isZero());
+    t += a;
+    t -= b;
+    EXPECT_EQ(t, T::fromScaled(19));
+    EXPECT_NE(t, a);
+    EXPECT_LT(b, a);
+    EXPECT_GE(a, a);
+    EXPECT_TRUE((a <=> b) == std::strong_ordering::greater);
+    // Near the limits nothing is lost on the way.
+    EXPECT_EQ((T::fromScaled(kMax) + T::fromScaled(kMin)).scaled(), -1);
+    static_assert(!std::is_convertible_v<Decimal<2>, Money> && !std::is_convertible_v<Money, Rate>);
+}
+
 TEST(Money, FromNumericCellsRoundHalfAwayFromZero)
 {
     // raw * 10^-places, the way the database hands over a NUMERIC cell.

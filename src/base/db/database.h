@@ -147,6 +147,13 @@ public:
     qint64 cents(int i) const; // exact value times 100 (numeric scale <= 2); NULL as 0
     // Exact value times 10^places (0..9), rounded half away from zero; NULL as 0.
     qint64 scaled(int i, int places) const;
+    // The same as a type of exact values with places of its own (Money, a Decimal: T::places,
+    // T::fromScaled): row.exact<Money>(3) is the cell as an amount, in cents.
+    template<class T>
+    T exact(int i) const
+    {
+        return T::fromScaled(scaled(i, T::places));
+    }
     std::optional<double> optAmount(int i) const;
     QDate date(int i) const; // NULL as zeroDate()
     QDateTime timestamp(int i) const; // NULL as zeroDate() at midnight
@@ -157,6 +164,11 @@ public:
     qint64 integer(const QString &name) const { return integer(need(name)); }
     double amount(const QString &name) const { return amount(need(name)); }
     qint64 cents(const QString &name) const { return cents(need(name)); }
+    template<class T>
+    T exact(const QString &name) const
+    {
+        return exact<T>(need(name));
+    }
     std::optional<double> optAmount(const QString &name) const { return optAmount(need(name)); }
     QDate date(const QString &name) const { return date(need(name)); }
     QDateTime timestamp(const QString &name) const { return timestamp(need(name)); }
@@ -169,6 +181,11 @@ public:
     qint64 integer(const char *name) const { return integer(need(QLatin1StringView(name))); }
     double amount(const char *name) const { return amount(need(QLatin1StringView(name))); }
     qint64 cents(const char *name) const { return cents(need(QLatin1StringView(name))); }
+    template<class T>
+    T exact(const char *name) const
+    {
+        return exact<T>(need(QLatin1StringView(name)));
+    }
     std::optional<double> optAmount(const char *name) const
     {
         return optAmount(need(QLatin1StringView(name)));
@@ -205,6 +222,11 @@ public:
     double amount(int i) const;
     qint64 cents(int i) const;
     qint64 scaled(int i, int places) const; // as Row::scaled
+    template<class T>
+    T exact(int i) const // as Row::exact
+    {
+        return T::fromScaled(scaled(i, T::places));
+    }
     std::optional<double> optAmount(int i) const;
     QDate date(int i) const;
     QDateTime timestamp(int i) const;
@@ -216,6 +238,11 @@ public:
     double amount(const QString &name) const;
     qint64 cents(const QString &name) const;
     qint64 scaled(const QString &name, int places) const;
+    template<class T>
+    T exact(const QString &name) const
+    {
+        return T::fromScaled(scaled(name, T::places));
+    }
     QDate date(const QString &name) const;
     QDateTime timestamp(const QString &name) const;
     std::optional<double> optAmount(const QString &name) const;
