@@ -852,12 +852,7 @@ void layoutAnexoIV(report::Report &r, const AnexoIVData &data, const AnnexFrame 
                 .named(names[s][1])
                 .asAmount());
     }
-    Band signatures = signatureBlock(frame, w, 14);
-    for (Element e : signatures.elements) {
-        e.rect.translate(0, 5);
-        sum.add(e);
-    }
-    sum.height = 5 + signatures.height;
+    addSignatureBlock(sum, frame, w, 14, 5);
 }
 
 const AnnexDeclaration<AnexoIVData> &anexoIVDeclaration()

@@ -200,12 +200,7 @@ void layoutAnexoIX(report::Report &r, const AnexoIXData &data, const AnnexFrame 
         report::formatValue(data.totals->value(0, QStringLiteral("DESCO")), report::moneyFormat()),
         bold, right)
                     .asAmount());
-    const Band signatures = signatureBlock(frame, w, 16);
-    for (Element e : signatures.elements) {
-        e.rect.translate(0, summary.height);
-        summary.add(e);
-    }
-    summary.height += signatures.height;
+    addSignatureBlock(summary, frame, w, 16, summary.height);
     sec.summary = summary;
 }
 

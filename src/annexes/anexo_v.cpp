@@ -171,12 +171,7 @@ void layoutAnexoV(report::Report &r, const AnexoVData &data, const AnnexFrame &f
                   .asAmount());
     for (double x : amountX)
         s.add(Element::vline(x, 0, 5));
-    const Band signatures = signatureBlock(frame, w, 20);
-    for (Element e : signatures.elements) {
-        e.rect.translate(0, 6);
-        s.add(e);
-    }
-    s.height = 6 + signatures.height;
+    addSignatureBlock(s, frame, w, 20, 6);
 }
 
 const AnnexDeclaration<AnexoVData> &anexoVDeclaration()

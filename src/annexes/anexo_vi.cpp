@@ -391,12 +391,7 @@ void layoutAnexoVI(report::Report &r, const AnexoVIData &data, const AnnexFrame 
     dt.add(Element::vline(w, 0, rh));
 
     sec.summary = totalBand(QStringLiteral("TOTAL GERAL"));
-    const Band signatures = signatureBlock(frame, w, 20);
-    for (Element e : signatures.elements) {
-        e.rect.translate(0, 6);
-        sec.summary.add(e);
-    }
-    sec.summary.height = 6 + signatures.height;
+    addSignatureBlock(sec.summary, frame, w, 20, 6);
 }
 
 const AnnexDeclaration<AnexoVIData> &anexoVIDeclaration()

@@ -148,12 +148,7 @@ void layoutAnexoVII(report::Report &r, const AnexoVIIData &data, const AnnexFram
     summary.add(Element::label({xSaldo, 1, w - xSaldo - 1, 6},
         report::formatMoney(report::moneyFormat(), data.saldoAtual), bold, right)
                     .asAmount());
-    const Band signatures = signatureBlock(frame, w, 20);
-    for (Element e : signatures.elements) {
-        e.rect.translate(0, summary.height);
-        summary.add(e);
-    }
-    summary.height += signatures.height;
+    addSignatureBlock(summary, frame, w, 20, summary.height);
     sec.summary = summary;
 }
 

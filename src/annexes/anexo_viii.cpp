@@ -155,12 +155,7 @@ void layoutAnexoVIII(report::Report &r, const AnexoVIIIData &data, const AnnexFr
     total(xVadem, xVapag, QStringLiteral("VADEM"));
     total(xVapag, xApagar, QStringLiteral("VAPAG"));
     total(xApagar, xNome, QStringLiteral("APAGAR"));
-    const Band signatures = signatureBlock(frame, w, 16);
-    for (Element e : signatures.elements) {
-        e.rect.translate(0, summary.height);
-        summary.add(e);
-    }
-    summary.height += signatures.height;
+    addSignatureBlock(summary, frame, w, 16, summary.height);
     sec.summary = summary;
 }
 

@@ -225,6 +225,16 @@ Band signatureBlock(const AnnexFrame &f, double w, double gap)
     return b;
 }
 
+void addSignatureBlock(Band &band, const AnnexFrame &frame, double width, double gap, double top)
+{
+    const Band signatures = signatureBlock(frame, width, gap);
+    for (Element e : signatures.elements) {
+        e.rect.translate(0, top);
+        band.add(e);
+    }
+    band.height = top + signatures.height;
+}
+
 QString entityCaption(const QString &title, const Entity &entity)
 {
     if (entity.consolidated())

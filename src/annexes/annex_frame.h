@@ -118,6 +118,10 @@ report::Band signatureBand(const std::vector<Signature> &signatures, double widt
     const report::Font &font = report::Font::arial(8, true));
 // The two-signature block of the annexes (manager, accountant).
 report::Band signatureBlock(const AnnexFrame &frame, double width, double gap = 12);
+// The two-signature block put into `band` from `top` down (the band ends under it): the
+// annexes close their summary with it.
+void addSignatureBlock(
+    report::Band &band, const AnnexFrame &frame, double width, double gap, double top);
 
 // An annex window's caption: `title` followed by "(Consolidado)" for the consolidated books
 // or "(Empresa: 05)" for an entity.
