@@ -1,10 +1,15 @@
 #include "annexes/anexo_i.h"
 
 #include "annexes/annex_frame.h"
+#include "annexes/annex_style.h"
 #include "annexes/search_filters.h"
 #include "report/formats.h"
 
 namespace mirax::annexes {
+
+using style::centred;
+using style::left;
+using style::right;
 
 using report::Band;
 using report::Element;
@@ -166,7 +171,7 @@ void layoutAnexoI(report::Report &r, const AnexoIData &data, const AnnexFrame &f
             return QStringLiteral("Nº DA CONTA / BANCO: ") + c.text(QStringLiteral("CONTA"))
                 + QStringLiteral(" / ") + c.text(QStringLiteral("NOME"));
         },
-        bold, Qt::AlignLeft | Qt::AlignVCenter));
+        bold, left));
     account.header.add(Element::box({0, 6.5, w, 5.5}, QColor(), 0.2));
     account.header.add(Element::computed(
         {1.5, 6.5, w - 3, 5.5},
@@ -174,7 +179,7 @@ void layoutAnexoI(report::Report &r, const AnexoIData &data, const AnnexFrame &f
             return QStringLiteral("SALDO INICIAL: ")
                 + report::formatValue(c.firstValue(QStringLiteral("SALDO")), report::moneyFormat());
         },
-        bold, Qt::AlignLeft | Qt::AlignVCenter));
+        bold, left));
     account.footer = Band(8);
     account.footer.add(Element::box({0, 1.5, w, 5.5}, report::moneyGreen(), 0.2));
     account.footer.add(Element::computed(
@@ -183,7 +188,7 @@ void layoutAnexoI(report::Report &r, const AnexoIData &data, const AnnexFrame &f
             return QStringLiteral("SALDO FINAL: ")
                 + report::formatValue(c.lastValue(QStringLiteral("SALDO")), report::moneyFormat());
         },
-        bold, Qt::AlignLeft | Qt::AlignVCenter));
+        bold, left));
     body.groups.push_back(account);
 
     // The items of one kind kept together; kinds 1 and 6 only feed the balances.
@@ -194,36 +199,35 @@ void layoutAnexoI(report::Report &r, const AnexoIData &data, const AnnexFrame &f
     };
     kind.header = Band(6);
     kind.header.add(Element::box({0, 0.5, w, 5.5}, report::moneyGreen(), 0.2));
-    kind.header.add(Element::label({0, 0.5, xDoc, 5.5}, QStringLiteral("DESCRIÇÃO"), bold,
-        Qt::AlignHCenter | Qt::AlignVCenter));
-    kind.header.add(Element::label({xDoc, 0.5, xData - xDoc, 5.5}, QStringLiteral("DOCUMENTO"),
-        bold, Qt::AlignHCenter | Qt::AlignVCenter));
-    kind.header.add(Element::label({xData, 0.5, xValor - xData, 5.5}, QStringLiteral("DATA"), bold,
-        Qt::AlignHCenter | Qt::AlignVCenter));
-    kind.header.add(Element::label({xValor, 0.5, w - xValor, 5.5}, QStringLiteral("Valor"), bold,
-        Qt::AlignHCenter | Qt::AlignVCenter));
+    kind.header.add(
+        Element::label({0, 0.5, xDoc, 5.5}, QStringLiteral("DESCRIÇÃO"), bold, centred));
+    kind.header.add(
+        Element::label({xDoc, 0.5, xData - xDoc, 5.5}, QStringLiteral("DOCUMENTO"), bold, centred));
+    kind.header.add(
+        Element::label({xData, 0.5, xValor - xData, 5.5}, QStringLiteral("DATA"), bold, centred));
+    kind.header.add(
+        Element::label({xValor, 0.5, w - xValor, 5.5}, QStringLiteral("Valor"), bold, centred));
     for (double x : {xDoc, xData, xValor})
         kind.header.add(Element::vline(x, 0.5, 5.5));
     // The total of the column the group shows (its credits, or its debits).
     kind.footer = Band(6.5);
     kind.footer.add(Element::box({0, 0, w, 5.5}, QColor(), 0.2));
-    kind.footer.add(Element::label({1.5, 0, xValor - 3, 5.5}, QStringLiteral("TOTAL"), bold,
-        Qt::AlignLeft | Qt::AlignVCenter));
+    kind.footer.add(Element::label({1.5, 0, xValor - 3, 5.5}, QStringLiteral("TOTAL"), bold, left));
     kind.footer.add(Element::vline(xValor, 0, 5.5));
     kind.footer.add(Element::sum({xValor, 0, w - xValor - 1.5, 5.5}, QStringLiteral("VALOR"), bold,
-        report::moneyFormat(), Qt::AlignRight | Qt::AlignVCenter));
+        report::moneyFormat(), right));
     body.groups.push_back(kind);
 
     body.detail = Band(5);
     body.detail.add(Element::vline(0, 0, 5).stretched());
-    body.detail.add(Element::field({1.5, 0, xDoc - 3, 5}, QStringLiteral("DESCRICAO"), plain,
-        Qt::AlignLeft | Qt::AlignVCenter));
-    body.detail.add(Element::field({xDoc, 0, xData - xDoc, 5}, QStringLiteral("CHEQUE"), plain,
-        Qt::AlignHCenter | Qt::AlignVCenter));
+    body.detail.add(
+        Element::field({1.5, 0, xDoc - 3, 5}, QStringLiteral("DESCRICAO"), plain, left));
+    body.detail.add(
+        Element::field({xDoc, 0, xData - xDoc, 5}, QStringLiteral("CHEQUE"), plain, centred));
     body.detail.add(Element::field({xData, 0, xValor - xData, 5}, QStringLiteral("DATA"), plain,
-        Qt::AlignHCenter | Qt::AlignVCenter, QStringLiteral("dd/mm/yyyy")));
+        centred, QStringLiteral("dd/mm/yyyy")));
     body.detail.add(Element::field({xValor, 0, w - xValor - 1.5, 5}, QStringLiteral("VALOR"), plain,
-        Qt::AlignRight | Qt::AlignVCenter, report::moneyFormat())
+        right, report::moneyFormat())
                         .blankZero());
     for (double x : {xDoc, xData, xValor, w})
         body.detail.add(Element::vline(x, 0, 5).stretched());

@@ -1,6 +1,7 @@
 #include "annexes/anexo_ii.h"
 
 #include "annexes/annex_frame.h"
+#include "annexes/annex_style.h"
 #include "annexes/cursor_columns.h"
 #include "annexes/search_filters.h"
 #include "report/fit_text.h"
@@ -8,6 +9,10 @@
 #include <QHash>
 
 namespace mirax::annexes {
+
+using style::centred;
+using style::left;
+using style::right;
 
 using report::Band;
 using report::Element;
@@ -177,7 +182,6 @@ void layoutAnexoII(report::Report &r, const AnexoIIData &data, const AnnexFrame 
     sec.header = Band(9);
     Band &h = sec.header;
     h.add(Element::box({0, 0.5, w, 8}, report::moneyGreen(), 0.2));
-    const auto centred = Qt::AlignHCenter | Qt::AlignVCenter;
     h.add(
         Element::label({0, 0.5, xUn, 8}, QStringLiteral("Descrição do Material"), title, centred));
     h.add(Element::label({xUn, 0.5, xAnt - xUn, 8}, QStringLiteral("Unidade"), title, centred));
@@ -206,8 +210,6 @@ void layoutAnexoII(report::Report &r, const AnexoIIData &data, const AnnexFrame 
     d.add(Element::box({0, 0, w, 3.8}, report::shadeGrey(), 0)
               .stretched()
               .visibleWhen([](const report::PrintContext &c) { return c.line % 2 == 0; }));
-    const auto left = Qt::AlignLeft | Qt::AlignVCenter;
-    const auto right = Qt::AlignRight | Qt::AlignVCenter;
     const QString qty = QStringLiteral("#,0.####;-#,0.####");
     const QString cost = QStringLiteral("#,0.00#;-#,0.00#");
     // The material and the destination tell the rows apart: they wrap, and the row grows.

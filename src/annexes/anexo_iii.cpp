@@ -1,10 +1,15 @@
 #include "annexes/anexo_iii.h"
 
 #include "annexes/annex_frame.h"
+#include "annexes/annex_style.h"
 #include "annexes/search_filters.h"
 #include "report/fit_text.h"
 
 namespace mirax::annexes {
+
+using style::centred;
+using style::left;
+using style::right;
 
 using report::Band;
 using report::Element;
@@ -467,9 +472,6 @@ void layoutAnexoIII(report::Report &r, const AnexoIIIData &data, const AnnexFram
     const Font head = Font::arial(8);
     const Font cell = Font::arial(8);
     const Font bold = Font::arial(8, true);
-    const auto centred = Qt::AlignHCenter | Qt::AlignVCenter;
-    const auto left = Qt::AlignLeft | Qt::AlignVCenter;
-    const auto right = Qt::AlignRight | Qt::AlignVCenter;
     const QStringList columns {"DEVANT", "CREANT", "DEVMOV", "CREMOV", "DEVSAL", "CRESAL"};
 
     report::Section &sec = r.section();

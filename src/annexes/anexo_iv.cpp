@@ -1,6 +1,7 @@
 #include "annexes/anexo_iv.h"
 
 #include "annexes/annex_frame.h"
+#include "annexes/annex_style.h"
 #include "annexes/search_filters.h"
 #include "report/fit_text.h"
 #include "report/formats.h"
@@ -11,6 +12,10 @@
 #include <utility>
 
 namespace mirax::annexes {
+
+using style::centred;
+using style::left;
+using style::right;
 
 using report::Band;
 using report::Element;
@@ -787,9 +792,6 @@ void layoutAnexoIV(report::Report &r, const AnexoIVData &data, const AnnexFrame 
     const Font plain8 = Font::arial(8);
     const Font cell = Font::arial(7);
     const Font total = Font::arial(7, true);
-    const auto centred = Qt::AlignHCenter | Qt::AlignVCenter;
-    const auto left = Qt::AlignLeft | Qt::AlignVCenter;
-    const auto right = Qt::AlignRight | Qt::AlignVCenter;
 
     report::Section &sec = r.section();
     sec.header = Band(10);

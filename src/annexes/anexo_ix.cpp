@@ -2,12 +2,17 @@
 #include "annexes/title_cells.h"
 
 #include "annexes/annex_frame.h"
+#include "annexes/annex_style.h"
 #include "annexes/cursor_columns.h"
 #include "annexes/fund_link_condition.h"
 #include "report/fit_text.h"
 #include "report/formats.h"
 
 namespace mirax::annexes {
+
+using style::centred;
+using style::left;
+using style::right;
 
 using report::Band;
 using report::Element;
@@ -156,9 +161,6 @@ void layoutAnexoIX(report::Report &r, const AnexoIXData &data, const AnnexFrame 
     const Font title = Font::arial(8, true);
     const Font plain = Font::arial(7);
     const Font bold = Font::arial(7, true);
-    const auto centred = Qt::AlignHCenter | Qt::AlignVCenter;
-    const auto right = Qt::AlignRight | Qt::AlignVCenter;
-    const auto left = Qt::AlignLeft | Qt::AlignVCenter;
 
     report::Section &sec = r.section();
     sec.header = Band(10);

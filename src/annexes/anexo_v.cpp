@@ -1,11 +1,16 @@
 #include "annexes/anexo_v.h"
 
 #include "annexes/annex_frame.h"
+#include "annexes/annex_style.h"
 #include "annexes/search_filters.h"
 #include "report/fit_text.h"
 #include "report/formats.h"
 
 namespace mirax::annexes {
+
+using style::centred;
+using style::left;
+using style::right;
 
 using report::Band;
 using report::Element;
@@ -97,8 +102,6 @@ void layoutAnexoV(report::Report &r, const AnexoVData &data, const AnnexFrame &f
     const Font title = Font::arial(8);
     const Font cell = Font::arial(8);
     const Font bold = Font::arial(8, true);
-    const auto centred = Qt::AlignHCenter | Qt::AlignVCenter;
-    const auto right = Qt::AlignRight | Qt::AlignVCenter;
 
     report::Section &sec = r.section();
     sec.header = Band(12.5);
@@ -140,11 +143,10 @@ void layoutAnexoV(report::Report &r, const AnexoVData &data, const AnnexFrame &f
     body.data = data.rows;
     body.detail = Band(4);
     Band &d = body.detail;
-    d.add(Element::field(
-        {1, 0, xNome - 2, 4}, QStringLiteral("NIVEL"), cell, Qt::AlignLeft | Qt::AlignVCenter));
+    d.add(Element::field({1, 0, xNome - 2, 4}, QStringLiteral("NIVEL"), cell, left));
     // Revenue names tell the rows apart: they wrap, and the row grows.
     d.add(report::fittedField({xNome + 1, 0, xPrev - xNome - 2, 4}, QStringLiteral("NOME"), cell,
-        Qt::AlignLeft | Qt::AlignVCenter, report::Overflow::Wrap));
+        left, report::Overflow::Wrap));
     for (int i = 0; i < kAmounts.size(); ++i)
         d.add(Element::field(
             {amountX[size_t(i)], 0, a - 1, 4}, kAmounts[i], cell, right, report::moneyFormat()));
@@ -164,8 +166,7 @@ void layoutAnexoV(report::Report &r, const AnexoVData &data, const AnnexFrame &f
     };
     Band &s = sec.summary;
     s.add(Element::box({0, 0, w, 5}, report::moneyGreen(), 0.2));
-    s.add(Element::label(
-        {1, 0, xPrev - 2, 5}, QStringLiteral("Totais"), bold, Qt::AlignLeft | Qt::AlignVCenter));
+    s.add(Element::label({1, 0, xPrev - 2, 5}, QStringLiteral("Totais"), bold, left));
     for (int i = 0; i < kAmounts.size(); ++i)
         s.add(Element::computed({amountX[size_t(i)], 0, a - 1, 5}, total(kAmounts[i]), bold, right)
                   .asAmount());

@@ -1,6 +1,7 @@
 #include "annexes/anexo_vi.h"
 
 #include "annexes/annex_frame.h"
+#include "annexes/annex_style.h"
 #include "report/fit_text.h"
 #include "report/formats.h"
 
@@ -9,6 +10,10 @@
 #include <map>
 
 namespace mirax::annexes {
+
+using style::centred;
+using style::left;
+using style::right;
 
 using report::Band;
 using report::Element;
@@ -299,9 +304,6 @@ void layoutAnexoVI(report::Report &r, const AnexoVIData &data, const AnnexFrame 
     const Font bold = Font::arial(8, true);
     const Font cell = Font::arial(7);
     const Font cellBold = Font::arial(7, true);
-    const auto centred = Qt::AlignHCenter | Qt::AlignVCenter;
-    const auto right = Qt::AlignRight | Qt::AlignVCenter;
-    const auto left = Qt::AlignLeft | Qt::AlignVCenter;
 
     report::Section &sec = r.section();
     report::Body &body = sec.body();

@@ -2,11 +2,16 @@
 #include "annexes/title_cells.h"
 
 #include "annexes/annex_frame.h"
+#include "annexes/annex_style.h"
 #include "annexes/fund_link_condition.h"
 #include "report/fit_text.h"
 #include "report/formats.h"
 
 namespace mirax::annexes {
+
+using style::centred;
+using style::left;
+using style::right;
 
 using report::Band;
 using report::Element;
@@ -99,8 +104,6 @@ void layoutAnexoVII(report::Report &r, const AnexoVIIData &data, const AnnexFram
     const Font title = Font::arial(8, true);
     const Font plain = Font::arial(8);
     const Font bold = Font::arial(8, true);
-    const auto centred = Qt::AlignHCenter | Qt::AlignVCenter;
-    const auto right = Qt::AlignRight | Qt::AlignVCenter;
 
     report::Section &sec = r.section();
     // Column titles and the balance before the period, on every page.
@@ -111,8 +114,8 @@ void layoutAnexoVII(report::Report &r, const AnexoVIIData &data, const AnnexFram
             {xDeb, QStringLiteral("Débito")}, {xCred, QStringLiteral("Crédito")},
             {xSaldo, QStringLiteral("Saldo\nFinal")}},
         title);
-    sec.header.add(Element::label({xHist, 10, 60, 5}, QStringLiteral("Saldo Anterior"), bold,
-        Qt::AlignLeft | Qt::AlignVCenter));
+    sec.header.add(
+        Element::label({xHist, 10, 60, 5}, QStringLiteral("Saldo Anterior"), bold, left));
     sec.header.add(Element::label({xSaldo, 10, w - xSaldo - 1, 5},
         report::formatMoney(report::moneyFormat(), data.saldoAnterior), bold, right)
                        .asAmount());
@@ -143,8 +146,7 @@ void layoutAnexoVII(report::Report &r, const AnexoVIIData &data, const AnnexFram
     // The balance at the end of the period, then the manager's and the treasurer's signatures.
     Band summary(7);
     summary.add(Element::box({0, 1, w, 6}, report::moneyGreen(), 0.2));
-    summary.add(Element::label({xHist, 1, 60, 6}, QStringLiteral("Saldo Seguinte"), bold,
-        Qt::AlignLeft | Qt::AlignVCenter));
+    summary.add(Element::label({xHist, 1, 60, 6}, QStringLiteral("Saldo Seguinte"), bold, left));
     summary.add(Element::label({xSaldo, 1, w - xSaldo - 1, 6},
         report::formatMoney(report::moneyFormat(), data.saldoAtual), bold, right)
                     .asAmount());

@@ -2,6 +2,7 @@
 #include "annexes/title_cells.h"
 
 #include "annexes/annex_frame.h"
+#include "annexes/annex_style.h"
 #include "annexes/cursor_columns.h"
 #include "annexes/fund_link_condition.h"
 #include "report/fit_text.h"
@@ -10,6 +11,10 @@
 #include <QHash>
 
 namespace mirax::annexes {
+
+using style::centred;
+using style::left;
+using style::right;
 
 using report::Band;
 using report::Element;
@@ -108,9 +113,6 @@ void layoutAnexoVIII(report::Report &r, const AnexoVIIIData &data, const AnnexFr
     const Font title = Font::arial(8, true);
     const Font plain = Font::arial(7);
     const Font bold = Font::arial(7, true);
-    const auto centred = Qt::AlignHCenter | Qt::AlignVCenter;
-    const auto right = Qt::AlignRight | Qt::AlignVCenter;
-    const auto left = Qt::AlignLeft | Qt::AlignVCenter;
 
     report::Section &sec = r.section();
     sec.header = Band(10);

@@ -1,12 +1,17 @@
 #include "annexes/anexo_x.h"
 
 #include "annexes/annex_frame.h"
+#include "annexes/annex_style.h"
 #include "annexes/title_cells.h"
 #include "base/db/sql.h"
 #include "platform/interrupts.h"
 #include "report/formats.h"
 
 namespace mirax::annexes {
+
+using style::centred;
+using style::left;
+using style::right;
 
 using report::Band;
 using report::Element;
@@ -250,8 +255,6 @@ void layoutAnexoX(report::Report &r, const AnexoXData &data, const AnnexFrame &)
 
     // The budget law's lines under the own header.
     const Font lawFont = Font::arial(8, true);
-    const Qt::Alignment left = Qt::AlignLeft | Qt::AlignVCenter;
-    const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
     double y = header.height + 1;
     header.add(Element::label({0, y, w, 4},
         QStringLiteral("LEI ORÇAMENTÁRIA Nº %1 DE %2").arg(data.law.leiText(), data.law.dateText()),
@@ -308,12 +311,11 @@ void layoutAnexoX(report::Report &r, const AnexoXData &data, const AnnexFrame &)
     body.detail = Band(4.5);
     Band &d = body.detail;
     const Font plain = Font::arial(8);
-    const Qt::Alignment centre = Qt::AlignHCenter | Qt::AlignVCenter;
-    d.add(Element::field({0, 0, xLeiD, 4.5}, QStringLiteral("LEI"), plain, centre));
-    d.add(Element::field({xLeiD, 0, xDec - xLeiD, 4.5}, QStringLiteral("DTLEI"), plain, centre,
+    d.add(Element::field({0, 0, xLeiD, 4.5}, QStringLiteral("LEI"), plain, centred));
+    d.add(Element::field({xLeiD, 0, xDec - xLeiD, 4.5}, QStringLiteral("DTLEI"), plain, centred,
         QStringLiteral("dd/mm/yyyy")));
-    d.add(Element::field({xDec, 0, xDecD - xDec, 4.5}, QStringLiteral("DECRETO"), plain, centre));
-    d.add(Element::field({xDecD, 0, xAmt - xDecD, 4.5}, QStringLiteral("DTLAN"), plain, centre,
+    d.add(Element::field({xDec, 0, xDecD - xDec, 4.5}, QStringLiteral("DECRETO"), plain, centred));
+    d.add(Element::field({xDecD, 0, xAmt - xDecD, 4.5}, QStringLiteral("DTLAN"), plain, centred,
         QStringLiteral("dd/mm/yyyy")));
     const QStringList amountColumns = anexoXAmountColumns();
     for (int k = 0; k < 7; ++k)

@@ -1,10 +1,15 @@
 #include "annexes/anexo_xi.h"
 
 #include "annexes/annex_frame.h"
+#include "annexes/annex_style.h"
 #include "annexes/title_cells.h"
 #include "report/fit_text.h"
 
 namespace mirax::annexes {
+
+using style::centred;
+using style::left;
+using style::right;
 
 using report::Band;
 using report::Element;
@@ -99,8 +104,7 @@ Band partHeader(const QString &part, const std::vector<Column> &columns, double 
     const Font &titleFont, const Font &smallTitleFont = {}, int smallColumn = -1)
 {
     Band b(17);
-    b.add(Element::label(
-        {0, 0.5, w, 4.5}, part, Font::arial(9, true), Qt::AlignLeft | Qt::AlignVCenter));
+    b.add(Element::label({0, 0.5, w, 4.5}, part, Font::arial(9, true), left));
     b.add(Element::box({0, 5.5, w, 11}, report::moneyGreen(), 0.2));
     for (size_t i = 0; i < columns.size(); ++i) {
         const Column &c = columns[i];
@@ -134,9 +138,6 @@ void layoutAnexoXI(report::Report &r, const AnexoXIData &data, const AnnexFrame 
     const Font small = Font::arial(7, true);
     const Font plain = Font::arial(8);
     const Font seven = Font::arial(7);
-    const Qt::Alignment centre = Qt::AlignHCenter | Qt::AlignVCenter;
-    const Qt::Alignment left = Qt::AlignLeft | Qt::AlignVCenter;
-    const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
 
     // Part A: the contracts.
     {
@@ -153,18 +154,19 @@ void layoutAnexoXI(report::Report &r, const AnexoXIData &data, const AnnexFrame 
         body.data = data.contracts;
         body.detail = Band(4.5);
         Band &d = body.detail;
-        d.add(report::fittedField({1, 0, x1 - 2, 4.5}, QStringLiteral("CODIGO"), plain, centre));
+        d.add(report::fittedField({1, 0, x1 - 2, 4.5}, QStringLiteral("CODIGO"), plain, centred));
         d.add(report::fittedField(
-            {x1 + 1, 0, x2 - x1 - 2, 4.5}, QStringLiteral("NPROLI"), plain, centre));
+            {x1 + 1, 0, x2 - x1 - 2, 4.5}, QStringLiteral("NPROLI"), plain, centred));
         d.add(
-            Element::field({x2, 0, x3 - x2, 4.5}, QStringLiteral("DTASSI"), plain, centre, kDate));
+            Element::field({x2, 0, x3 - x2, 4.5}, QStringLiteral("DTASSI"), plain, centred, kDate));
         d.add(report::fittedField({x3 + 1, 0, x4 - x3 - 2, 4.5}, QStringLiteral("OBJETO"), seven,
             left, report::Overflow::Wrap));
         d.add(Element::field({x4, 0, x5 - x4 - 1.5, 4.5}, QStringLiteral("VALCON"), plain, right,
             report::moneyFormat()));
         d.add(report::fittedField(
             {x5 + 1, 0, x6 - x5 - 2, 4.5}, QStringLiteral("NOME"), seven, left));
-        d.add(Element::field({x6, 0, w - x6, 4.5}, QStringLiteral("VIGENF"), plain, centre, kDate));
+        d.add(
+            Element::field({x6, 0, w - x6, 4.5}, QStringLiteral("VIGENF"), plain, centred, kDate));
         addRules(d, cols, w);
         a.summary = Band(1);
         a.summary.add(Element::hline(0, 0, w));
@@ -184,17 +186,18 @@ void layoutAnexoXI(report::Report &r, const AnexoXIData &data, const AnnexFrame 
         body.data = data.payments;
         body.detail = Band(4.5);
         Band &d = body.detail;
-        d.add(report::fittedField({1, 0, x1 - 2, 4.5}, QStringLiteral("CONTRATO"), plain, centre));
+        d.add(report::fittedField({1, 0, x1 - 2, 4.5}, QStringLiteral("CONTRATO"), plain, centred));
         d.add(Element::field({x1, 0, x2 - x1 - 1.5, 4.5}, QStringLiteral("NEMPG"), plain, right));
-        d.add(Element::field({x2, 0, x3 - x2, 4.5}, QStringLiteral("DTPAG"), plain, centre, kDate));
+        d.add(
+            Element::field({x2, 0, x3 - x2, 4.5}, QStringLiteral("DTPAG"), plain, centred, kDate));
         d.add(Element::field({x3, 0, x4 - x3 - 1.5, 4.5}, QStringLiteral("VAPAG"), plain, right,
             report::moneyFormat()));
         d.add(report::fittedField(
             {x4 + 1, 0, x5 - x4 - 2, 4.5}, QStringLiteral("NOME"), seven, left));
         const double half = (w - x5) / 2;
-        d.add(Element::field({x5, 0, half, 4.5}, QStringLiteral("VINGRUPO"), plain, centre));
+        d.add(Element::field({x5, 0, half, 4.5}, QStringLiteral("VINGRUPO"), plain, centred));
         d.add(
-            Element::field({x5 + half, 0, half, 4.5}, QStringLiteral("VINCODIGO"), plain, centre));
+            Element::field({x5 + half, 0, half, 4.5}, QStringLiteral("VINCODIGO"), plain, centred));
         addRules(d, cols, w);
         // The three signature pairs, as stored.
         b.summary = signatureBand(

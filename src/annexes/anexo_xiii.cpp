@@ -1,11 +1,16 @@
 #include "annexes/anexo_xiii.h"
 
 #include "annexes/annex_frame.h"
+#include "annexes/annex_style.h"
 #include "annexes/cursor_columns.h"
 #include "annexes/search_filters.h"
 #include "annexes/title_cells.h"
 
 namespace mirax::annexes {
+
+using style::centred;
+using style::left;
+using style::right;
 
 using report::Band;
 using report::Element;
@@ -99,9 +104,6 @@ void layoutAnexoXIII(report::Report &r, const AnexoXIIIData &data, const AnnexFr
     const Font head = Font::arial(8, true);
     const Font plain = Font::arial(8);
     const Font bold = Font::arial(8, true);
-    const Qt::Alignment centre = Qt::AlignHCenter | Qt::AlignVCenter;
-    const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
-    const Qt::Alignment left = Qt::AlignLeft | Qt::AlignVCenter;
 
     report::Section &sec = r.section();
     sec.header = Band(10);
@@ -143,21 +145,21 @@ void layoutAnexoXIII(report::Report &r, const AnexoXIIIData &data, const AnnexFr
             return c.text(QStringLiteral("VINGRUPO")) + QLatin1Char(' ')
                 + c.text(QStringLiteral("VINCODIGO"));
         },
-        plain, centre));
+        plain, centred));
     body.detail.add(
         Element::field({xEmp, 0, xData - xEmp - 1.5, 4.5}, QStringLiteral("NEMPG"), plain, right));
     body.detail.add(Element::field({xData, 0, xNome - xData, 4.5}, QStringLiteral("DATAE"), plain,
-        centre, QStringLiteral("dd/mm/yyyy")));
+        centred, QStringLiteral("dd/mm/yyyy")));
     body.detail.add(Element::field(
         {xNome + 1, 0, xUnid - xNome - 2, 4.5}, QStringLiteral("NOME"), plain, left));
     body.detail.add(
-        Element::field({xUnid, 0, xFunc - xUnid, 4.5}, QStringLiteral("CODLO"), plain, centre));
+        Element::field({xUnid, 0, xFunc - xUnid, 4.5}, QStringLiteral("CODLO"), plain, centred));
     body.detail.add(
-        Element::field({xFunc, 0, xProj - xFunc, 4.5}, QStringLiteral("FUNCAO"), plain, centre));
+        Element::field({xFunc, 0, xProj - xFunc, 4.5}, QStringLiteral("FUNCAO"), plain, centred));
     body.detail.add(
-        Element::field({xProj, 0, xElem - xProj, 4.5}, QStringLiteral("PROJATIV"), plain, centre));
+        Element::field({xProj, 0, xElem - xProj, 4.5}, QStringLiteral("PROJATIV"), plain, centred));
     body.detail.add(
-        Element::field({xElem, 0, xVadem - xElem, 4.5}, QStringLiteral("CATEC"), plain, centre));
+        Element::field({xElem, 0, xVadem - xElem, 4.5}, QStringLiteral("CATEC"), plain, centred));
     body.detail.add(Element::field({xVadem, 0, xApagar - xVadem - 1, 4.5}, QStringLiteral("VADEM"),
         plain, right, report::moneyFormat())
                         .blankZero());

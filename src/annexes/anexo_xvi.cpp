@@ -1,6 +1,7 @@
 #include "annexes/anexo_xvi.h"
 
 #include "annexes/annex_frame.h"
+#include "annexes/annex_style.h"
 #include "base/db/sql.h"
 #include "base/period.h"
 
@@ -9,6 +10,10 @@
 #include <array>
 
 namespace mirax::annexes {
+
+using style::centred;
+using style::left;
+using style::right;
 
 using report::Band;
 using report::Element;
@@ -535,8 +540,6 @@ void layoutAnexoXVI(report::Report &r, const AnexoXVIData &data, const AnnexFram
 
     const Font f8 = Font::times(8);
     const Font f7 = Font::times(7);
-    const auto left = Qt::AlignLeft | Qt::AlignVCenter;
-    const auto right = Qt::AlignRight | Qt::AlignVCenter;
     const QString money = report::moneyFormat();
     // Row values end 2 mm and 25 mm before the half's right edge; heading sums 9 mm further left.
     const double vw = 21;

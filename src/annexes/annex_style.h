@@ -1,0 +1,13 @@
+#pragma once
+// The annexes' own style: every text sits in the middle of its box's height, at its left, at
+// its right or in its centre.
+
+#include <Qt>
+
+namespace mirax::annexes::style {
+
+inline constexpr Qt::Alignment left = Qt::AlignLeft | Qt::AlignVCenter;
+inline constexpr Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
+inline constexpr Qt::Alignment centred = Qt::AlignHCenter | Qt::AlignVCenter;
+
+} // namespace mirax::annexes::style
