@@ -13,10 +13,6 @@
 
 namespace mirax::annexes {
 
-using style::centred;
-using style::left;
-using style::right;
-
 using report::Band;
 using report::Element;
 using report::Font;

@@ -69,8 +69,8 @@
 // * Column titles of a list: addColumnTitles(band, width, y, height, {{x0, "Nº do\nEmpenho"},
 //   ...}, font) (annexes/title_cells.h) draws the shaded box, each title centred in its
 //   column and a rule between columns; addTitleCell for title blocks of another shape.
-// * Texts: the alignments of annexes/annex_style.h (style::left, style::right,
-//   style::centred: each in the middle of its box's height); fonts by report::Font::arial.
+// * Texts: the alignments of annexes/annex_style.h (left, right,
+//   centred: each in the middle of its box's height); fonts by report::Font::arial.
 // * Summary: close it with addSignatureBlock(band, frame, width, gap, top) (annex_frame.h),
 //   the manager's and the accountant's signatures under the totals.
 // * A dialog's caption that names the entity: entityCaption(title, entity) (annex_frame.h)
