@@ -3,6 +3,7 @@
 #include "annexes/annex_frame.h"
 #include "annexes/annex_style.h"
 #include "annexes/search_filters.h"
+#include "annexes/title_cells.h"
 #include "report/formats.h"
 
 namespace mirax::annexes {
@@ -194,17 +195,10 @@ void layoutAnexoI(report::Report &r, const AnexoIData &data, const AnnexFrame &f
         return !feedsBalancesOnly(int(c.number(QStringLiteral("GRUPO"))));
     };
     kind.header = Band(6);
-    kind.header.add(Element::box({0, 0.5, w, 5.5}, report::moneyGreen(), 0.2));
-    kind.header.add(
-        Element::label({0, 0.5, xDoc, 5.5}, QStringLiteral("DESCRIÇÃO"), bold, centred));
-    kind.header.add(
-        Element::label({xDoc, 0.5, xData - xDoc, 5.5}, QStringLiteral("DOCUMENTO"), bold, centred));
-    kind.header.add(
-        Element::label({xData, 0.5, xValor - xData, 5.5}, QStringLiteral("DATA"), bold, centred));
-    kind.header.add(
-        Element::label({xValor, 0.5, w - xValor, 5.5}, QStringLiteral("Valor"), bold, centred));
-    for (double x : {xDoc, xData, xValor})
-        kind.header.add(Element::vline(x, 0.5, 5.5));
+    addColumnTitles(kind.header, w, 0.5, 5.5,
+        {{0, QStringLiteral("DESCRIÇÃO")}, {xDoc, QStringLiteral("DOCUMENTO")},
+            {xData, QStringLiteral("DATA")}, {xValor, QStringLiteral("Valor")}},
+        bold);
     // The total of the column the group shows (its credits, or its debits).
     kind.footer = Band(6.5);
     kind.footer.add(Element::box({0, 0, w, 5.5}, QColor(), 0.2));

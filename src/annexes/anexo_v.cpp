@@ -3,6 +3,7 @@
 #include "annexes/annex_frame.h"
 #include "annexes/annex_style.h"
 #include "annexes/search_filters.h"
+#include "annexes/title_cells.h"
 #include "report/fit_text.h"
 #include "report/formats.h"
 
@@ -109,14 +110,10 @@ void layoutAnexoV(report::Report &r, const AnexoVData &data, const AnnexFrame &f
     h.add(Element::label({0, mid, xNome, bottom - mid}, QStringLiteral("Código"), title, centred));
     h.add(Element::label(
         {xNome, mid, xPrev - xNome, bottom - mid}, QStringLiteral("Título"), title, centred));
-    const auto stacked = [&](double x, double width, double y, const QStringList &lines) {
-        for (const QString &l : lines) {
-            h.add(Element::label({x, y, width, 3.4}, l, title, centred));
-            y += 3.4;
-        }
+    const auto stacked = [&](double x, double width, double y, const QString &lines) {
+        addTitleLines(h, x, x + width, y, lines, title, 3.4);
     };
-    stacked(xPrev, a, top + 1,
-        {QStringLiteral("Receita"), QStringLiteral("Prevista e"), QStringLiteral("Atualizada")});
+    stacked(xPrev, a, top + 1, QStringLiteral("Receita\nPrevista e\nAtualizada"));
     h.add(Element::label(
         {xMes, top, 2 * a, mid - top}, QStringLiteral("Arrecadação"), title, centred));
     h.add(Element::label({xMes, mid, a, bottom - mid}, QStringLiteral("No Mês"), title, centred));
@@ -124,8 +121,8 @@ void layoutAnexoV(report::Report &r, const AnexoVData &data, const AnnexFrame &f
         {xAtual, mid, a, bottom - mid}, QStringLiteral("Até o Mês"), title, centred));
     h.add(Element::label(
         {xMais, top, 2 * a, mid - top}, QStringLiteral("Diferença"), title, centred));
-    stacked(xMais, a, mid + 0.4, {QStringLiteral("Para "), QStringLiteral("Mais ( + )")});
-    stacked(xMenos, a, mid + 0.4, {QStringLiteral("Para"), QStringLiteral("Menos ( - )")});
+    stacked(xMais, a, mid + 0.4, QStringLiteral("Para \nMais ( + )"));
+    stacked(xMenos, a, mid + 0.4, QStringLiteral("Para\nMenos ( - )"));
     h.add(Element::hline(0, mid, xPrev));
     h.add(Element::hline(xMes, mid, w - xMes));
     h.add(Element::vline(xNome, mid, bottom - mid));

@@ -2,6 +2,7 @@
 
 #include "annexes/annex_frame.h"
 #include "annexes/annex_style.h"
+#include "annexes/title_cells.h"
 #include "report/fit_text.h"
 #include "report/formats.h"
 
@@ -317,24 +318,18 @@ void layoutAnexoVI(report::Report &r, const AnexoVIData &data, const AnnexFrame 
     h.add(Element::label({w - 80, 4.5, 80, 4}, data.unitReference, bold, right));
     const double top = 9.5, bottom = 23.5, mid = 14;
     h.add(Element::box({0, top, w, bottom - top}, report::moneyGreen(), 0.2));
-    const auto stacked = [&](double x, double width, double y, const QStringList &lines) {
-        for (const QString &l : lines) {
-            h.add(Element::label({x, y, width, 3.2}, l, title, centred));
-            y += 3.2;
-        }
+    const auto stacked = [&](double x, double width, double y, const QString &lines) {
+        addTitleLines(h, x, x + width, y, lines, title, 3.2);
     };
     const double y1 = top + 2.3, y2 = top + 4;
-    stacked(0, xFun, y2, {QStringLiteral("FR")});
-    stacked(xFun, xSub - xFun, y2, {QStringLiteral("Função")});
-    stacked(xSub, xPro - xSub, y1 + 1.6, {QStringLiteral("Sub-"), QStringLiteral("Função")});
-    stacked(xPro, xPa - xPro, y2, {QStringLiteral("Programa")});
-    stacked(xPa, xEle - xPa, y1 + 1.6, {QStringLiteral("Projeto/"), QStringLiteral("Atividade")});
-    stacked(
-        xEle, xAmt - xEle, y1 + 1.6, {QStringLiteral("Elemento"), QStringLiteral("de Despesa")});
-    stacked(amountX[0], a, y1,
-        {QStringLiteral("Total de"), QStringLiteral("Créditos"), QStringLiteral("Disponíveis")});
-    stacked(amountX[1], a, y1,
-        {QStringLiteral("Suplemen"), QStringLiteral("-tação ou"), QStringLiteral("Anulação")});
+    stacked(0, xFun, y2, QStringLiteral("FR"));
+    stacked(xFun, xSub - xFun, y2, QStringLiteral("Função"));
+    stacked(xSub, xPro - xSub, y1 + 1.6, QStringLiteral("Sub-\nFunção"));
+    stacked(xPro, xPa - xPro, y2, QStringLiteral("Programa"));
+    stacked(xPa, xEle - xPa, y1 + 1.6, QStringLiteral("Projeto/\nAtividade"));
+    stacked(xEle, xAmt - xEle, y1 + 1.6, QStringLiteral("Elemento\nde Despesa"));
+    stacked(amountX[0], a, y1, QStringLiteral("Total de\nCréditos\nDisponíveis"));
+    stacked(amountX[1], a, y1, QStringLiteral("Suplemen\n-tação ou\nAnulação"));
     const auto pair = [&](int i, const QString &caption) {
         h.add(Element::label({amountX[size_t(i)], top, 2 * a, mid - top}, caption, title, centred));
         h.add(Element::hline(amountX[size_t(i)], mid, 2 * a));
@@ -346,12 +341,9 @@ void layoutAnexoVI(report::Report &r, const AnexoVIData &data, const AnnexFrame 
     };
     pair(2, QStringLiteral("Despesa Empenhada"));
     pair(4, QStringLiteral("Despesa Anulada"));
-    stacked(amountX[6], a, y1,
-        {QStringLiteral("Saldo dos"), QStringLiteral("Créditos"), QStringLiteral("Disponíveis")});
+    stacked(amountX[6], a, y1, QStringLiteral("Saldo dos\nCréditos\nDisponíveis"));
     pair(7, QStringLiteral("Despesa Realizada"));
-    stacked(amountX[9], last, y1,
-        {QStringLiteral("Saldo do"), QStringLiteral("Empenho ou"),
-            QStringLiteral("Restos à Pagar")});
+    stacked(amountX[9], last, y1, QStringLiteral("Saldo do\nEmpenho ou\nRestos à Pagar"));
     for (double x : {xFun, xSub, xPro, xPa, xEle, amountX[0], amountX[1], amountX[2], amountX[4],
              amountX[6], amountX[7], amountX[9]})
         h.add(Element::vline(x, top, bottom - top));

@@ -1,5 +1,7 @@
 #include "annexes/title_cells.h"
 
+#include "annexes/annex_style.h"
+
 #include <QStringList>
 
 namespace mirax::annexes {
@@ -7,14 +9,18 @@ namespace mirax::annexes {
 void addTitleCell(report::Band &band, double x0, double x1, double y, double height,
     const QString &text, const report::Font &font, double lineHeight)
 {
-    const QStringList lines = text.split(QLatin1Char('\n'));
+    const double lines = double(text.count(QLatin1Char('\n')) + 1);
     if (lineHeight <= 0)
-        lineHeight = height / double(lines.size());
-    double top = y + (height - lineHeight * double(lines.size())) / 2;
-    for (const QString &line : lines) {
-        band.add(report::Element::label(
-            {x0, top, x1 - x0, lineHeight}, line, font, Qt::AlignHCenter | Qt::AlignVCenter));
-        top += lineHeight;
+        lineHeight = height / lines;
+    addTitleLines(band, x0, x1, y + (height - lineHeight * lines) / 2, text, font, lineHeight);
+}
+
+void addTitleLines(report::Band &band, double x0, double x1, double y, const QString &text,
+    const report::Font &font, double lineHeight)
+{
+    for (const QString &line : text.split(QLatin1Char('\n'))) {
+        band.add(report::Element::label({x0, y, x1 - x0, lineHeight}, line, font, centred));
+        y += lineHeight;
     }
 }
 

@@ -14,6 +14,11 @@ namespace mirax::annexes {
 void addTitleCell(report::Band &band, double x0, double x1, double y, double height,
     const QString &text, const report::Font &font, double lineHeight = 3.2);
 
+// Adds the lines of `text` to `band` from y downward, each `lineHeight` mm tall and centred
+// between x0 and x1: a title whose first line is placed by hand.
+void addTitleLines(report::Band &band, double x0, double x1, double y, const QString &text,
+    const report::Font &font, double lineHeight);
+
 // One column of a column-title band: where it starts and its title ("Nº do\nEmpenho").
 struct ColumnTitle
 {
