@@ -9,6 +9,8 @@
 #include <QImage>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <map>
 
 namespace mirax::report {
@@ -34,6 +36,9 @@ public:
         Font font;
         std::unique_ptr<QFontMetricsF> metrics;
         QHash<QString, double> widths; // px: texts measured before (captions, repeated values)
+        // The advance of each Latin-1 character measured alone, in 1/64 px (the text engine's
+        // own unit); -1 where a text holding it is left to the text engine.
+        std::array<qint64, 256> advance {};
     };
 
     Entry &entry(const Font &font)
@@ -45,15 +50,44 @@ public:
         auto e = std::make_unique<Entry>();
         e->font = font;
         e->metrics = std::make_unique<QFontMetricsF>(qfont(font), &m_device);
+        e->advance.fill(-1);
+        for (int c = 0x20; c < 0x100; ++c) {
+            // Controls and the soft hyphen (which the shaper may hide) stay the engine's.
+            if ((c >= 0x7f && c < 0xa0) || c == 0xad)
+                continue;
+            const double fixed = e->metrics->horizontalAdvance(QString(QChar(c))) * 64;
+            if (fixed >= 0 && fixed == std::floor(fixed) && fixed < 1e9)
+                e->advance[size_t(c)] = qint64(fixed);
+        }
         m_cache.push_back(std::move(e));
         return *m_cache.back();
     }
 
     const QFontMetricsF &metrics(const Font &font) { return *entry(font).metrics; }
 
-    double width(const Font &font, const QString &text)
+    // `remember`: the engine's width of a text it measures is kept for the next time.
+    double width(const Font &font, const QString &text, bool remember = true)
     {
         Entry &e = entry(font);
+        // Kerning is off and the report faces hold one glyph for each of these characters, so
+        // the text engine's width of such a text is the sum of its characters' own advances
+        // (its unit is 1/64 px, so the sum is exact). The faces are metric-compatible with
+        // the Windows ones: their ligatures (fi, fl) are as wide as the letters they join.
+        qint64 sum = 0;
+        bool simple = true;
+        for (const QChar ch : text) {
+            const char16_t c = ch.unicode();
+            const qint64 a = c < 0x100 ? e.advance[c] : -1;
+            if (a < 0) {
+                simple = false;
+                break;
+            }
+            sum += a;
+        }
+        if (simple)
+            return double(sum) / 64.;
+        if (!remember)
+            return e.metrics->horizontalAdvance(text);
         const auto it = e.widths.constFind(text);
         if (it != e.widths.constEnd())
             return *it;
@@ -864,9 +898,8 @@ private:
 QStringList wrapText(const Font &font, const QString &text, double widthMm)
 {
     Measure &ms = Measure::instance();
-    const QFontMetricsF &fm = ms.metrics(font);
     const double width = ms.fromMm(widthMm);
-    auto fits = [&](const QString &s) { return fm.horizontalAdvance(s) <= width + 0.5; };
+    auto fits = [&](const QString &s) { return ms.width(font, s, false) <= width + 0.5; };
     QString all = text;
     all.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     all.replace(QLatin1Char('\r'), QLatin1Char('\n'));

@@ -7,6 +7,8 @@
 #include "report/layout.h"
 
 #include <QBuffer>
+#include <QFontMetricsF>
+#include <QImage>
 #include <QSet>
 
 #include <cmath>
@@ -375,6 +377,43 @@ TEST(Layout, WrapBreaksAtBlanksAndInsideOverlongWords)
     EXPECT_EQ(wrapText(f, QStringLiteral("abcdefghijklmnopqrstu"), w),
         (QStringList {"abcdefghij", "klmnopqrst", "u"}));
     EXPECT_EQ(wrapText(f, QStringLiteral("a\n\nb"), w), (QStringList {"a", "", "b"}));
+}
+
+// The layout adds up the characters' own advances where it can instead of asking the text
+// engine for every text: the widths must be the engine's to the last bit, or a text that just
+// fits would be cut or wrapped elsewhere.
+TEST(Layout, TextWidthsAreTheTextEnginesOwn)
+{
+    QImage device(4, 4, QImage::Format_ARGB32);
+    device.setDotsPerMeterX(qRound(1200 / 0.0254));
+    device.setDotsPerMeterY(qRound(1200 / 0.0254));
+    QString latin1;
+    for (char16_t c = 0x20; c < 0x100; ++c) {
+        if (c < 0x7f || c >= 0xa0)
+            latin1 += QChar(c);
+    }
+    const QStringList texts {QStringLiteral("Eficiência fiscal, afluência e officina"),
+        QStringLiteral("R$ 1.234.567,89 (-)"), QStringLiteral("  SÃO JOÃO DO PIAUÍ  "),
+        QStringLiteral("Conta\tcom\u00adhífen"), QStringLiteral("ﬁm — “aspas” € ½"),
+        QStringLiteral("\u0301acento solto"), QString()};
+    for (const Font &font : {Font::arial(8), Font::arial(5.5, true), Font::arial(7, false, true),
+             Font::arial(10, true, true), Font::times(9), Font::courier(8, true)}) {
+        const QFontMetricsF engine(qfont(font), &device);
+        const auto expected
+            = [&](const QString &t) { return engine.horizontalAdvance(t) * 25.4 / 1200; };
+        for (const QString &t : texts)
+            EXPECT_EQ(textWidth(font, t), expected(t)) << qPrintable(t);
+        // Every pair of characters (a pair is the smallest text that can be shaped together),
+        // then all of them in one text.
+        for (const QChar a : latin1) {
+            for (const QChar b : latin1) {
+                const QString t = QString(a) + b;
+                ASSERT_EQ(textWidth(font, t), expected(t))
+                    << qPrintable(font.family) << font.size << " [" << qPrintable(t) << "]";
+            }
+        }
+        EXPECT_EQ(textWidth(font, latin1), expected(latin1));
+    }
 }
 
 TEST(Layout, NoDataVariants)
