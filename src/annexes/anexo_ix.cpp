@@ -220,11 +220,8 @@ const AnnexDeclaration<AnexoIXData, PaymentKind> &anexoIXDeclaration()
         .layout = layoutAnexoIX,
         .sheet =
             [](const AnexoIXData &data) {
-                std::vector<report::SheetBlock> blocks {
-                    {QStringLiteral("RELAÇÃO DE PAGAMENTOS REALIZADOS"), data.rows, {}}};
-                if (!data.rows->isEmpty())
-                    blocks.push_back({QStringLiteral("TOTAIS"), data.totals, {}});
-                return blocks;
+                return listWithTotals(
+                    QStringLiteral("RELAÇÃO DE PAGAMENTOS REALIZADOS"), data.rows, data.totals);
             },
     };
     return d;

@@ -170,11 +170,8 @@ const AnnexDeclaration<AnexoVIIIData, bool> &anexoVIIIDeclaration()
         .layout = layoutAnexoVIII,
         .sheet =
             [](const AnexoVIIIData &data) {
-                std::vector<report::SheetBlock> blocks {
-                    {QStringLiteral("RELAÇÃO DE EMPENHOS EMITIDOS"), data.rows, {}}};
-                if (!data.rows->isEmpty())
-                    blocks.push_back({QStringLiteral("TOTAIS"), data.totals, {}});
-                return blocks;
+                return listWithTotals(
+                    QStringLiteral("RELAÇÃO DE EMPENHOS EMITIDOS"), data.rows, data.totals);
             },
     };
     return d;

@@ -53,6 +53,17 @@ struct AnnexDeclaration
     std::vector<report::SheetBlock> (*sheet)(const Data &) = nullptr;
 };
 
+// The spreadsheet of a list and its totals: the rows under `title`, then the totals under
+// "TOTAIS" when there is a row (a month without rows has no totals worth a block).
+inline std::vector<report::SheetBlock> listWithTotals(
+    const QString &title, const report::DataPtr &rows, const report::DataPtr &totals)
+{
+    std::vector<report::SheetBlock> blocks {{title, rows, {}}};
+    if (!rows->isEmpty())
+        blocks.push_back({QStringLiteral("TOTAIS"), totals, {}});
+    return blocks;
+}
+
 // "Anexo V - " + the title: the report's title, the preview's caption.
 inline QString annexReportTitle(const QString &numeral, const QString &title)
 {
