@@ -1,5 +1,6 @@
 #include "report/pdf_document.h"
 
+#include "report/bounded_cache.h"
 #include "report/qt_pdf_imitations.h"
 #include "report/text_line.h"
 
@@ -171,6 +172,14 @@ struct DeviceFont
     qreal height = 0;
     std::array<quint32, 256> glyph {}; // 0: not shown here
     std::array<qint64, 256> advance {}; // 1/64 units
+    // What its texts write, made once: "BT /Fn size Tf ...", the move past each character
+    // ("dx 0 ") and each character's glyph ("Td <id> Tj", empty until the character is first
+    // written, when its glyph gets its character id).
+    bool faceAsked = false;
+    Face *face = nullptr; // null: the face is not ours to write
+    QByteArray runStart;
+    std::array<QByteArray, 256> step;
+    std::array<QByteArray, 256> shown;
 };
 
 // The face shows the weight and slant the report font asks for by itself.
@@ -212,6 +221,9 @@ private:
 
     bool page(const RenderedPage &page, QByteArray &out);
     bool text(const Primitive &p, const QRectF &r, QByteArray &out);
+    int deviceFont(const Font &font);
+    bool simpleText(DeviceFont &font, const QString &text, qint64 *advance) const;
+    bool writeSimple(DeviceFont &font, const QString &text, qint64 x0, qint64 y0, QByteArray &out);
     bool image(const Primitive &p, QByteArray &out);
     Face *face(const QRawFont &raw);
     const LineGlyphs *lineGlyphs(int font, const QString &text);
@@ -229,25 +241,115 @@ private:
     std::vector<std::unique_ptr<Face>> m_faces;
     std::map<int, int> m_fontObject; // face number -> its Type0 font object
     std::map<qint64, int> m_images; // QImage::cacheKey -> its image object
-    QHash<std::pair<int, QString>, std::shared_ptr<LineGlyphs>> m_lineGlyphs;
+    BoundedCache<std::pair<int, QString>, LineGlyphs> m_lineGlyphs {8192};
     QByteArray m_out;
     std::vector<qint64> m_offsets;
     int m_lastObject = 0;
 };
 
+int Writer::deviceFont(const Font &font)
+{
+    for (size_t i = 0; i < m_fonts.size(); ++i)
+        if (m_fonts[i].font == font)
+            return int(i);
+    DeviceFont f;
+    f.font = font;
+    f.qfont = QFont(qfont(font), m_metrics.get());
+    m_fonts.push_back(std::move(f));
+    return int(m_fonts.size()) - 1;
+}
+
+// A text of characters the font's own face shows with one glyph each (see DeviceFont), and
+// its advance (1/64 units).
+bool Writer::simpleText(DeviceFont &font, const QString &text, qint64 *advance) const
+{
+    if (!font.raw.isValid() || text.back() == u' ')
+        return false;
+    qint64 x = 0;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c >= 0x100 || font.glyph[c] == 0)
+            return false;
+        // Liberation's f-ligatures are left to the text engine.
+        if (c == u'f' && i + 1 < n) {
+            const char16_t next = text.at(i + 1).unicode();
+            if (next == u'f' || next == u'i' || next == u'l')
+                return false;
+        }
+        x += font.advance[c];
+    }
+    *advance = x;
+    return true;
+}
+
+// The glyph run of a simple text whose line starts at (x0, y0) (1/64 units), as the shaped
+// path writes it: the first glyph moved to the line's baseline, then each one past the
+// previous one's advance.
+bool Writer::writeSimple(
+    DeviceFont &font, const QString &text, qint64 x0, qint64 y0, QByteArray &out)
+{
+    if (!font.faceAsked) {
+        font.faceAsked = true;
+        Face *f = face(font.raw);
+        if (f && drawsAsAsked(*f, font.font)) {
+            font.face = f;
+            font.runStart = "BT\n/F" + QByteArray::number(f->number) + ' ';
+            appendNumber(font.runStart, font.raw.pixelSize());
+            font.runStart += "Tf 1 0 0 -1 0 0 Tm\n";
+        }
+    }
+    if (!font.face)
+        return false;
+    out += font.runStart;
+    appendNumber(out, double(x0) / 64.);
+    appendNumber(out, -double(y0 + font.ascent) / 64.);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (i > 0)
+            out += font.step[text.at(i - 1).unicode()];
+        QByteArray &shown = font.shown[c];
+        if (shown.isEmpty()) {
+            RunGlyphs run;
+            addGlyph(*font.face, run, font.glyph[c], text);
+            shown = run.rest;
+        }
+        out += shown;
+    }
+    out += "ET\n";
+    return true;
+}
+
 bool Writer::text(const Primitive &p, const QRectF &r, QByteArray &out)
 {
-    int number = -1;
-    for (size_t i = 0; i < m_fonts.size() && number < 0; ++i)
-        if (m_fonts[i].font == p.font)
-            number = int(i);
-    if (number < 0) {
-        number = int(m_fonts.size());
-        DeviceFont f;
-        f.font = p.font;
-        f.qfont = QFont(qfont(p.font), m_metrics.get());
-        m_fonts.push_back(f);
+    const int number = deviceFont(p.font);
+    DeviceFont &font = m_fonts[size_t(number)];
+    if (!font.simple)
+        makeSimple(font, number);
+    qint64 advance = 0;
+    if (simpleText(font, p.text, &advance)) {
+        const qreal width = double(advance) / 64.;
+        const LinePlacement place = placeLine(width, font.height, qFloor(width + 0.5), r, p.align);
+        if (place.clipped) {
+            out += "q\n";
+            appendNumber(out, place.clip.x());
+            appendNumber(out, place.clip.y());
+            appendNumber(out, place.clip.width());
+            appendNumber(out, place.clip.height());
+            out += "re W n\n";
+        }
+        if (place.clipped || p.color != m_textColor)
+            appendColor(out, p.color, "rg");
+        if (!place.clipped)
+            m_textColor = p.color;
+        if (!writeSimple(font, p.text, qtpdf::toGrid(place.origin.x()),
+                qtpdf::toGrid(place.origin.y()), out))
+            return false;
+        if (place.clipped)
+            out += "Q\n";
+        return true;
     }
+
     const LineGlyphs *glyphs = lineGlyphs(number, p.text);
     if (!glyphs)
         return false;
@@ -333,6 +435,8 @@ void Writer::makeSimple(DeviceFont &font, int number)
             continue;
         font.glyph[size_t(c)] = g;
         font.advance[size_t(c)] = qtpdf::toGrid(advance.x());
+        appendNumber(font.step[size_t(c)], double(font.advance[size_t(c)]) / 64.);
+        font.step[size_t(c)] += "0 ";
     }
 }
 
@@ -371,56 +475,14 @@ void Writer::addGlyph(Face &face, RunGlyphs &run, quint32 glyph, const QString &
         face.mapCharacter(glyph, text);
 }
 
+// The glyph runs of a text the text engine shapes (see simpleText for the others).
 const LineGlyphs *Writer::lineGlyphs(int number, const QString &text)
 {
     const std::pair<int, QString> key(number, text);
-    const auto it = m_lineGlyphs.constFind(key);
-    if (it != m_lineGlyphs.constEnd())
-        return it->get();
-    if (m_lineGlyphs.size() >= 8192)
-        m_lineGlyphs.clear();
+    if (const LineGlyphs *known = m_lineGlyphs.find(key))
+        return known;
     DeviceFont &font = m_fonts[size_t(number)];
-    if (!font.simple)
-        makeSimple(font, number);
     auto made = std::make_shared<LineGlyphs>();
-
-    bool simple = !font.raw.isValid() ? false : text.back() != u' ';
-    for (qsizetype i = 0; simple && i < text.size(); ++i) {
-        const char16_t c = text.at(i).unicode();
-        simple = c < 0x100 && font.glyph[c] != 0;
-        // Liberation's f-ligatures are left to the text engine.
-        if (simple && c == u'f' && i + 1 < text.size()) {
-            const char16_t next = text.at(i + 1).unicode();
-            simple = next != u'f' && next != u'i' && next != u'l';
-        }
-    }
-    if (simple) {
-        Face *f = face(font.raw);
-        if (!f || !drawsAsAsked(*f, font.font))
-            return nullptr;
-        RunGlyphs r;
-        r.start = "BT\n/F" + QByteArray::number(f->number) + ' ';
-        appendNumber(r.start, font.raw.pixelSize());
-        r.start += "Tf 1 0 0 -1 0 0 Tm\n";
-        r.x = 0;
-        r.y = font.ascent;
-        qint64 x = 0;
-        for (qsizetype i = 0; i < text.size(); ++i) {
-            const char16_t c = text.at(i).unicode();
-            if (i > 0) {
-                appendNumber(r.rest, double(font.advance[text.at(i - 1).unicode()]) / 64.);
-                r.rest += "0 ";
-            }
-            addGlyph(*f, r, font.glyph[c], text);
-            x += font.advance[c];
-        }
-        r.rest += "ET\n";
-        made->runs.push_back(std::move(r));
-        made->advance = double(x) / 64.;
-        made->height = font.height;
-        made->roundedWidth = qFloor(made->advance + 0.5);
-        return m_lineGlyphs.insert(key, std::move(made))->get();
-    }
 
     const ShapedLine &line = m_shapes.shape(font.qfont, number, Resolution, m_direction, text);
     made->advance = line.advance;
@@ -457,7 +519,7 @@ const LineGlyphs *Writer::lineGlyphs(int number, const QString &text)
         r.rest += "ET\n";
         made->runs.push_back(std::move(r));
     }
-    return m_lineGlyphs.insert(key, std::move(made))->get();
+    return &m_lineGlyphs.insert(key, std::move(made));
 }
 
 bool Writer::page(const RenderedPage &page, QByteArray &out)

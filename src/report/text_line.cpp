@@ -9,11 +9,8 @@ const ShapedLine &ShapeCache::shape(
     const QFont &deviceFont, int font, int dpi, Qt::LayoutDirection direction, const QString &text)
 {
     Key key {font, dpi, direction, text};
-    const auto it = m_lines.constFind(key);
-    if (it != m_lines.constEnd())
-        return **it;
-    if (m_lines.size() >= 4096)
-        m_lines.clear();
+    if (const ShapedLine *known = m_lines.find(key))
+        return *known;
     auto line = std::make_shared<ShapedLine>();
     line->layout.setText(text);
     line->layout.setFont(deviceFont);
@@ -30,7 +27,7 @@ const ShapedLine &ShapeCache::shape(
     line->advance = l.horizontalAdvance();
     line->layout.endLayout();
     line->roundedWidth = qFloor(line->advance + 0.5);
-    return **m_lines.insert(key, std::move(line));
+    return m_lines.insert(key, std::move(line));
 }
 
 bool plainText(const QString &text, const QFont &font, Qt::LayoutDirection direction)

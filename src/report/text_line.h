@@ -3,6 +3,8 @@
 // Qt::TextDontClip | Qt::TextSingleLine, text) puts it. Shared by the painter (preview,
 // printer) and the PDF writer, so both place every glyph at the very same point.
 
+#include "report/bounded_cache.h"
+
 #include <QFont>
 #include <QHash>
 #include <QRectF>
@@ -22,7 +24,7 @@ struct ShapedLine
 };
 
 // Texts come back on every page (captions, headers, repeated values): they are shaped once
-// per font and resolution. Bounded: the cache starts over when it is full.
+// per font and resolution. Bounded: when full, the lines used longest ago go.
 class ShapeCache
 {
 public:
@@ -43,7 +45,7 @@ private:
     {
         return qHashMulti(seed, k.font, k.dpi, int(k.direction), k.text);
     }
-    QHash<Key, std::shared_ptr<ShapedLine>> m_lines;
+    BoundedCache<Key, ShapedLine> m_lines {4096};
 };
 
 // Only plain one-line text takes the shaped path; anything QPainter::drawText would rewrite
