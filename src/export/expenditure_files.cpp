@@ -8,10 +8,8 @@ namespace mirax::sagres {
 
 namespace {
 
-// The document of a payment: the commitment's own, or its sub-commitment's. Both lookups take
-// the lowest key, so a commitment with several sub-commitment documents always gives the same.
-const char *const kFirstDocument
-    = "(SELECT FIRST 1 G.DOCUM FROM DESPES G WHERE G.PKEMP = A.PKEMP ORDER BY G.PKEMP)";
+// The document of a payment split over a sub-commitment: its commitment's first
+// sub-commitment's, so a commitment with several sub-commitment documents always gives the same.
 const char *const kFirstSubDocument
     = "(SELECT FIRST 1 H.DOC FROM DESSUB H WHERE H.PKEMP = A.PKEMP ORDER BY H.NUMSUB)";
 
@@ -130,70 +128,19 @@ void writeLiquidacao(FileContext &ctx)
 
 void writePagamentos(FileContext &ctx)
 {
-    const RunValues &run = ctx.run();
-    const QString firstDocument = QLatin1String(kFirstDocument);
-    const QString firstSubDocument = QLatin1String(kFirstSubDocument);
-    // Bank accounts with their own account, then cash accounts with twelve zeros.
-    db::Sql q(QStringLiteral("SELECT  A.ID, A.ORDPG, A.ITEM, A.PKEMP, A.NEMPG, A.NUMSUB, A.DESCO, "
-                             "A.ANULA, A.CONTA,  A.CHEQN, A.VALOR, A.DTLAN, A.EMPRESA, "
-                             "SUBSTRING(C.CODLO FROM 2 FOR 5) AS CODLO, E.BALCO, E.EMPRESA,  CASE "
-                             "WHEN    A.NUMSUB = 0 THEN      ")
-            + firstDocument + QStringLiteral("    ELSE      ") + firstSubDocument
-            + QStringLiteral(
-                "  END AS NRNOTA, G.VINCODIGO_TCE  FROM RATEIO_PAGAMENTO A         INNER JOIN "
-                "DESPES B ON B.PKEMP = A.PKEMP         INNER JOIN DESFOR D ON D.CODIF = B.CODIF  "
-                "       INNER JOIN DESDIS C ON C.FICHA = B.FICHA         INNER JOIN DESCON E ON "
-                "E.CONTA = A.CONTA         INNER JOIN VINCODIGO G ON B.VINGRUPO = G.VINGRUPO AND "
-                "B.VINCODIGO = G.VINCODIGO  WHERE (A.DTLAN >= ? AND A.DTLAN <= ?)"),
-        {run.start, run.end});
-    q.add(run.entityTerm(QStringLiteral("AND C.EMPRESA = ")));
-    q.add(QStringLiteral(" AND C.EXTRA = 'N' "
-                         " AND B.VADEM > 0 "
-                         " AND NOT E.BALCO LIKE '3111%' "));
-    q.add(QStringLiteral(" UNION ALL "
-                         " SELECT "
-                         " A.ID, A.ORDPG, A.ITEM, A.PKEMP, A.NEMPG, A.NUMSUB, A.DESCO, A.ANULA, "
-                         "CAST('000000000000' AS VARCHAR(12)) AS CONTA, "
-                         " A.CHEQN, A.VALOR, A.DTLAN, A.EMPRESA, SUBSTRING(C.CODLO FROM 2 FOR 5), "
-                         "E.BALCO, E.EMPRESA, "
-                         " CASE WHEN "
-                         "   A.NUMSUB = 0 THEN "
-                         "     ")
-            + firstDocument
-            + QStringLiteral(" "
-                             "   ELSE "
-                             "     ")
-            + firstSubDocument
-            + QStringLiteral(" "
-                             " END AS NRNOTA, G.VINCODIGO_TCE "
-                             " FROM RATEIO_PAGAMENTO A "
-                             "        INNER JOIN DESPES B ON B.PKEMP = A.PKEMP "
-                             "        INNER JOIN DESFOR D ON D.CODIF = B.CODIF "
-                             "        INNER JOIN DESDIS C ON C.FICHA = B.FICHA "
-                             "        INNER JOIN DESCON E ON E.CONTA = A.CONTA "
-                             "        INNER JOIN VINCODIGO G ON B.VINGRUPO = G.VINGRUPO AND "
-                             "B.VINCODIGO = G.VINCODIGO "
-                             " WHERE (A.DTLAN >= ? AND A.DTLAN <= ?)"),
-        {run.start, run.end});
-    q.add(run.entityTerm(QStringLiteral("AND C.EMPRESA = ")));
-    // By commitment number, then by split, so equal numbers always come in the same order.
-    q.add(QStringLiteral(" AND C.EXTRA = 'N' "
-                         " AND B.VADEM > 0  "
-                         " AND E.BALCO LIKE  '3111%' "
-                         " ORDER BY 5, 1"));
+    const db::Sql q = paymentsQuery(ctx.run());
 
     ctx.eachRow(q, [&](const db::Row &row) {
-        const bool cash = row.text("BALCO").left(4) == u"3111";
         const QString fund = row.text("VINCODIGO_TCE");
         Record rec;
         rec.filler()
-            .field(4, run.exercise)
+            .field(4, ctx.run().exercise)
             .field(5, codeField(row.text("CODLO"), 5))
             .field(7, codeField(row.text("NEMPG"), 7))
             .field(7, codeField(row.text("ID"), 7))
             .field(8, FormataData(row.date("DTLAN")))
             .field(16, signedAmountField(row.amount("VALOR")))
-            .field(12, cash ? QStringLiteral("000000000000") : codeField(row.text("CONTA"), 12))
+            .field(12, codeField(row.text("CONTA"), 12))
             .field(6, codeField(row.text("CHEQN"), 6))
             .field(11, QStringLiteral("00000000000"))
             .field(3, QStringLiteral("000"))
@@ -237,6 +184,36 @@ void writeRetencao(FileContext &ctx)
 }
 
 } // namespace
+
+db::Sql paymentsQuery(const RunValues &run)
+{
+    // One pass over the month's payments of budget commitments: a cash account's (ledger
+    // account 3111...) goes out with twelve zeros instead of its account, an account without a
+    // ledger account not at all. The payments are reached through the date, each found once;
+    // the bank and cash accounts (DESCON) and the appropriations (DESDIS) are small tables the
+    // engine reads once into a hash table ("|| ''" and "+ 0" keep it from walking every
+    // account's payments of the month, or looking each up by its key, instead). A split paid
+    // without a sub-commitment takes its commitment's own document (B is that commitment);
+    // with one, the document of the commitment's first sub-commitment. Splits with the same
+    // number and ID come by payment order and item, cash before bank for an account under both.
+    db::Sql q(QStringLiteral(
+                  "SELECT SUBSTRING(C.CODLO FROM 2 FOR 5) AS CODLO, A.NEMPG, A.ID, A.DTLAN, "
+                  "A.VALOR, CASE WHEN E.BALCO LIKE '3111%' THEN CAST('000000000000' AS "
+                  "VARCHAR(12)) ELSE A.CONTA END AS CONTA, A.CHEQN, G.VINCODIGO_TCE, CASE WHEN "
+                  "A.NUMSUB = 0 THEN B.DOCUM ELSE ")
+            + QLatin1String(kFirstSubDocument)
+            + QStringLiteral(
+                " END AS NRNOTA FROM RATEIO_PAGAMENTO A INNER JOIN DESPES B ON B.PKEMP = A.PKEMP "
+                "INNER JOIN DESFOR D ON D.CODIF = B.CODIF INNER JOIN DESDIS C ON C.FICHA + 0 = "
+                "B.FICHA + 0 INNER JOIN DESCON E ON E.CONTA || '' = A.CONTA || '' INNER JOIN "
+                "VINCODIGO G ON B.VINGRUPO = G.VINGRUPO AND B.VINCODIGO = G.VINCODIGO WHERE "
+                "(A.DTLAN >= ? AND A.DTLAN <= ?)"),
+        {run.start, run.end});
+    q.add(run.entityTerm(QStringLiteral(" AND C.EMPRESA = ")));
+    q.add(QStringLiteral(" AND C.EXTRA = 'N' AND B.VADEM > 0 AND E.BALCO IS NOT NULL "
+                         "ORDER BY A.NEMPG, A.ID, A.ORDPG, A.ITEM, E.BALCO"));
+    return q;
+}
 
 void addExpenditureFiles(FileTable &table)
 {

@@ -196,6 +196,13 @@ db::Sql ledgerAmountsQuery(const RunValues &run);
 // of the month, in UNION with those of the biddings homologated in the month.
 db::Sql suppliersQuery(const RunValues &run);
 
+// File 17: the month's payments of budget commitments (appropriations with EXTRA 'N') whose
+// commitment has a positive amount, a creditor and a fund link, from accounts with a ledger
+// account, CONTA twelve zeros for a cash account (3111); by (NEMPG, ID), then by payment order
+// and item. The columns the record needs: CODLO, NEMPG, ID, DTLAN, VALOR, CONTA, CHEQN,
+// VINCODIGO_TCE, NRNOTA.
+db::Sql paymentsQuery(const RunValues &run);
+
 // File 26: the month's payments of carried-over commitments (extra-budget appropriations under
 // 3211) from accounts with a ledger account, CONTA twelve zeros for a cash account (3111), by
 // (NEMPG, ID), then by payment order and item.

@@ -172,6 +172,57 @@ db::Sql carryoverPaymentsAsSent(const sagres::RunValues &run)
     return q;
 }
 
+// File 17's payments as they were sent: the bank accounts' payments, then the cash accounts'
+// in a second pass over the month, each reaching the payments through the accounts, and each
+// payment's document looked up apart.
+db::Sql paymentsAsSent(const sagres::RunValues &run)
+{
+    const QString document = QStringLiteral(
+        " CASE WHEN "
+        "   A.NUMSUB = 0 THEN "
+        "     (SELECT FIRST 1 G.DOCUM FROM DESPES G WHERE G.PKEMP = A.PKEMP ORDER BY G.PKEMP) "
+        "   ELSE "
+        "     (SELECT FIRST 1 H.DOC FROM DESSUB H WHERE H.PKEMP = A.PKEMP ORDER BY H.NUMSUB) "
+        " END AS NRNOTA, G.VINCODIGO_TCE ");
+    const QString from
+        = QStringLiteral(" FROM RATEIO_PAGAMENTO A "
+                         "        INNER JOIN DESPES B ON B.PKEMP = A.PKEMP "
+                         "        INNER JOIN DESFOR D ON D.CODIF = B.CODIF "
+                         "        INNER JOIN DESDIS C ON C.FICHA = B.FICHA "
+                         "        INNER JOIN DESCON E ON E.CONTA = A.CONTA "
+                         "        INNER JOIN VINCODIGO G ON B.VINGRUPO = G.VINGRUPO AND "
+                         "B.VINCODIGO = G.VINCODIGO "
+                         " WHERE (A.DTLAN >= ? AND A.DTLAN <= ?)");
+    db::Sql q(QStringLiteral("SELECT  A.ID, A.ORDPG, A.ITEM, A.PKEMP, A.NEMPG, A.NUMSUB, A.DESCO, "
+                             "A.ANULA, A.CONTA,  A.CHEQN, A.VALOR, A.DTLAN, A.EMPRESA, "
+                             "SUBSTRING(C.CODLO FROM 2 FOR 5) AS CODLO, E.BALCO, E.EMPRESA, ")
+            + document + from,
+        {run.start, run.end});
+    q.add(run.entityTerm(QStringLiteral("AND C.EMPRESA = ")));
+    q.add(QStringLiteral(" AND C.EXTRA = 'N'  AND B.VADEM > 0  AND NOT E.BALCO LIKE '3111%' "));
+    q.add(QStringLiteral(" UNION ALL  SELECT  A.ID, A.ORDPG, A.ITEM, A.PKEMP, A.NEMPG, A.NUMSUB, "
+                         "A.DESCO, A.ANULA, CAST('000000000000' AS VARCHAR(12)) AS CONTA,  "
+                         "A.CHEQN, A.VALOR, A.DTLAN, A.EMPRESA, SUBSTRING(C.CODLO FROM 2 FOR 5), "
+                         "E.BALCO, E.EMPRESA, ")
+            + document + from,
+        {run.start, run.end});
+    q.add(run.entityTerm(QStringLiteral("AND C.EMPRESA = ")));
+    q.add(QStringLiteral(" AND C.EXTRA = 'N'  AND B.VADEM > 0   AND E.BALCO LIKE  '3111%' "
+                         " ORDER BY 5, 1"));
+    return q;
+}
+
+// The columns of paymentsAsSent that file 17's record reads, in the order paymentsQuery gives
+// them (CODLO, NEMPG, ID, DTLAN, VALOR, CONTA, CHEQN, VINCODIGO_TCE, NRNOTA); the others (the
+// payment order, its item and entity, the discount, the account's own entity) go nowhere.
+Rows paymentColumns(Rows rows)
+{
+    for (QStringList &row : rows)
+        row = QStringList {
+            row[13], row[4], row[0], row[11], row[10], row[8], row[9], row[17], row[16]};
+    return rows;
+}
+
 // Rows cut into runs of equal `key` columns, each run's rows sorted: what a statement whose
 // ORDER BY is `key` fixes, whatever order its plan gives rows with the same key.
 std::vector<std::pair<QStringList, Rows>> runsByKey(Rows rows, const std::vector<int> &key)
@@ -344,6 +395,11 @@ size_t compareAll(db::Connection &conn)
         EXPECT_EQ(runsByKey(carryoverPayments, {1, 2}),
             runsByKey(readAll(tx, carryoverPaymentsAsSent(run)), {1, 2}));
         seen += carryoverPayments.size();
+        // File 17 as sent orders by (NEMPG, ID) only, as file 26 did.
+        const Rows payments = readAll(tx, sagres::paymentsQuery(run));
+        EXPECT_EQ(runsByKey(payments, {1, 2}),
+            runsByKey(paymentColumns(readAll(tx, paymentsAsSent(run))), {1, 2}));
+        seen += payments.size();
         for (bool cash : {false, true}) {
             SCOPED_TRACE(cash ? "cash accounts" : "bank accounts");
             const Rows ours = readAll(tx, sagres::balancesQuery(run, cash));
@@ -469,6 +525,26 @@ protected:
         exec("INSERT INTO RATEIO_PAGAMENTO (ID, ORDPG, ITEM, PKEMP, NEMPG, NUMSUB, CONTA, CHEQN, "
              "VALOR, DTLAN) VALUES (?, ?, 1, ?, ?, ?, ?, ?, ?, ?)",
             {id, m_ordpg, pkemp, nempg, numsub, QString::fromLatin1(conta),
+                QStringLiteral("%1").arg(m_ordpg, 6, 10, QLatin1Char('0')), valor, dtlan});
+    }
+
+    // A budget commitment: its appropriation, creditor, fund link, amount and document.
+    void budgetCommitment(int pkemp, int nempg, int ficha, int codif, const char *vingrupo,
+        const db::Param &vadem, const db::Param &docum)
+    {
+        exec("INSERT INTO DESPES (PKEMP, NEMPG, FICHA, CODIF, VINGRUPO, VINCODIGO, DATAE, VADEM, "
+             "DOCUM) VALUES (?, ?, ?, ?, ?, '001', '2008-01-10', ?, ?)",
+            {pkemp, nempg, ficha, codif, QString::fromLatin1(vingrupo), vadem, docum});
+    }
+
+    // A split of a payment order over budget commitment `pkemp`, every column free to be NULL.
+    void budgetPayment(const db::Param &id, int pkemp, const db::Param &nempg,
+        const db::Param &numsub, const db::Param &conta, const db::Param &valor, QDate dtlan)
+    {
+        ++m_ordpg;
+        exec("INSERT INTO RATEIO_PAGAMENTO (ID, ORDPG, ITEM, PKEMP, NEMPG, NUMSUB, CONTA, CHEQN, "
+             "VALOR, DTLAN) VALUES (?, ?, 1, ?, ?, ?, ?, ?, ?, ?)",
+            {id, m_ordpg, pkemp, nempg, numsub, conta,
                 QStringLiteral("%1").arg(m_ordpg, 6, 10, QLatin1Char('0')), valor, dtlan});
     }
 
@@ -725,6 +801,105 @@ TEST_F(EquivalentStatements, CarriedOverPaymentsMatchOnBooksBuiltToBreakThem)
             {"7", "11", "30.00", "0000200", "<NULL>"}, {"8", "<NULL>", "8.00", "0000100", "SUB-1"},
             {"8", "<NULL>", "9.00", "000000000000", "NF-3"},
             {"8", "<NULL>", "<NULL>", "0000100", "SUB-1"}}));
+    tx.rollback();
+}
+
+TEST_F(EquivalentStatements, PaymentsMatchOnBooksBuiltToBreakThem)
+{
+    MIRAX_SKIP_WITHOUT_DATABASE();
+    dropPrimaryKey("DESCON");
+    const Null none;
+
+    // Accounts: a bank and a cash account, one under a bank and a cash ledger account, one
+    // without ledger account, one whose ledger account is "311" (a bank's), a row twice in the
+    // other entity.
+    account("0000100", "312101", 1);
+    account("0000001", "311101", 1);
+    account("0000200", "312101", 1);
+    account("0000200", "311101", 1);
+    exec("INSERT INTO DESCON (CONTA, EMPRESA) VALUES ('0000300', 1)");
+    account("0000500", "311", 1);
+    account("0000400", "311201", 2);
+    account("0000400", "311201", 2);
+    // Fund links: with a SAGRES code, without one (NULL), with an empty one.
+    exec("INSERT INTO VINCODIGO (VINGRUPO, VINCODIGO, VINCODIGO_TCE) VALUES ('01', '001', '0101')");
+    exec("INSERT INTO VINCODIGO (VINGRUPO, VINCODIGO, VINCODIGO_TCE) VALUES ('02', '001', NULL)");
+    exec("INSERT INTO VINCODIGO (VINGRUPO, VINCODIGO, VINCODIGO_TCE) VALUES ('03', '001', '')");
+    supplier(1, QString("123.456.789-01"), QString("ANA"));
+    supplier(2, none, none);
+    // Appropriations: a budget one in each entity, a carried-over one, one without entity and
+    // one without the budget flag.
+    exec("INSERT INTO DESDIS (FICHA, EMPRESA, EXTRA, CODLO) VALUES (50, 1, 'N', '0020100')");
+    exec("INSERT INTO DESDIS (FICHA, EMPRESA, EXTRA, CODLO) VALUES (51, 2, 'N', '0030200')");
+    exec("INSERT INTO DESDIS (FICHA, EMPRESA, EXTRA, CODLO) VALUES (52, 1, 'S', '0020100')");
+    exec("INSERT INTO DESDIS (FICHA, EMPRESA, EXTRA, CODLO) VALUES (53, NULL, 'N', '0020100')");
+    exec("INSERT INTO DESDIS (FICHA, EMPRESA, EXTRA, CODLO) VALUES (54, 1, NULL, NULL)");
+    // Commitments: number 7 three times (two entities, two of entity 1), a negative one, a
+    // NULL amount, one carried over, one without entity, one without budget flag, one whose
+    // creditor and one whose fund link are missing, a NULL document.
+    budgetCommitment(1, 7, 50, 1, "01", 100.0, QString("NF 1"));
+    budgetCommitment(2, 7, 51, 2, "02", 50.0, none);
+    budgetCommitment(3, 7, 50, 2, "03", 20.0, QString("S/N"));
+    budgetCommitment(4, 8, 50, 1, "01", -5.0, QString("NF 4"));
+    budgetCommitment(5, 9, 50, 1, "01", none, QString("NF 5"));
+    budgetCommitment(6, 10, 52, 1, "01", 10.0, QString("NF 6"));
+    budgetCommitment(7, 11, 53, 1, "01", 10.0, QString("NF 7"));
+    budgetCommitment(8, 12, 54, 1, "01", 10.0, QString("NF 8"));
+    budgetCommitment(9, 13, 50, 3, "01", 10.0, QString("NF 9"));
+    budgetCommitment(10, 14, 50, 1, "09", 10.0, QString("NF 10"));
+    budgetCommitment(11, 6, 50, 1, "02", 10.0, QString("NF 11"));
+    // Sub-commitment documents: the lowest NUMSUB wins; one without document.
+    exec("INSERT INTO DESSUB (PKEMP, NUMSUB, DOC) VALUES (1, 2, 'SUB-2')");
+    exec("INSERT INTO DESSUB (PKEMP, NUMSUB, DOC) VALUES (1, 1, 'SUB-1')");
+    exec("INSERT INTO DESSUB (PKEMP, NUMSUB, DOC) VALUES (3, 1, NULL)");
+
+    // Payments: the first and last day of the month and the days around it, ties of (NEMPG,
+    // ID) between a bank and a cash account and within each, an account under both ledger
+    // accounts, one without ledger account, one missing, a NULL and a blank-padded account,
+    // NULL and negative amounts, NULL ID, number and instalment, instalments 0, 1 and 2.
+    const QDate first(2008, 3, 1), last(2008, 3, 31);
+    const QString bank("0000100"), cash("0000001"), both("0000200");
+    budgetPayment(20, 1, 7, 0, bank, 100.0, first);
+    budgetPayment(20, 1, 7, 1, cash, 50.0, last);
+    budgetPayment(20, 1, 7, 2, bank, -25.0, QDate(2008, 3, 15));
+    budgetPayment(21, 2, 7, 0, QString("0000400"), 30.0, QDate(2008, 3, 15));
+    budgetPayment(21, 3, 7, 0, both, 30.0, QDate(2008, 3, 16));
+    budgetPayment(22, 3, 7, 1, cash, -0.01, first);
+    budgetPayment(22, 3, 7, none, bank, none, last);
+    budgetPayment(none, 1, 7, 0, QString("0000500"), 8.0, QDate(2008, 3, 10));
+    budgetPayment(none, 1, 7, 0, cash, 9.0, QDate(2008, 3, 11));
+    budgetPayment(23, 1, none, 0, bank, 3.0, last);
+    budgetPayment(24, 11, 6, 0, QString("0000100 "), 4.0, first);
+    budgetPayment(25, 11, 6, 0, QString("0000300"), 5.0, first);
+    budgetPayment(26, 11, 6, 0, QString("0000999"), 6.0, first);
+    budgetPayment(27, 11, 6, 0, none, 7.0, first);
+    for (int pkemp : {4, 5, 6, 7, 8, 9, 10})
+        budgetPayment(30 + pkemp, pkemp, 8, 0, bank, 1.0, QDate(2008, 3, 20));
+    budgetPayment(40, 1, 7, 0, bank, 11.0, QDate(2008, 2, 29));
+    budgetPayment(41, 1, 7, 0, cash, 12.0, QDate(2008, 4, 1));
+    budgetPayment(42, 2, 7, 0, QString("0000400"), 13.0, QDate(2008, 12, 31));
+    budgetPayment(43, 1, 7, 0, bank, 14.0, QDate(2008, 1, 1));
+
+    EXPECT_GT(compareAll(m_db.connection()), 0u);
+
+    // The cases are there, in their order: March of entity 1; a NULL number and NULL IDs
+    // first; splits of the same number and ID by payment order; the account under both ledger
+    // accounts once each way, cash first; the account with a blank after it found; the
+    // documents of the commitment or of its first sub-commitment; the fund codes as they are.
+    db::Transaction tx = m_db.connection().begin(db::TxOptions::snapshotReadOnly());
+    EXPECT_EQ(readAll(tx, sagres::paymentsQuery(runValues(3, 1))),
+        (Rows {{"02010", "<NULL>", "23", "31/03/2008", "3.00", "0000100", "000010", "0101", "NF 1"},
+            {"02010", "6", "24", "01/03/2008", "4.00", "0000100 ", "000011", "<NULL>", "NF 11"},
+            {"02010", "7", "<NULL>", "10/03/2008", "8.00", "0000500", "000008", "0101", "NF 1"},
+            {"02010", "7", "<NULL>", "11/03/2008", "9.00", "000000000000", "000009", "0101",
+                "NF 1"},
+            {"02010", "7", "20", "01/03/2008", "100.00", "0000100", "000001", "0101", "NF 1"},
+            {"02010", "7", "20", "31/03/2008", "50.00", "000000000000", "000002", "0101", "SUB-1"},
+            {"02010", "7", "20", "15/03/2008", "-25.00", "0000100", "000003", "0101", "SUB-1"},
+            {"02010", "7", "21", "16/03/2008", "30.00", "000000000000", "000005", "", "S/N"},
+            {"02010", "7", "21", "16/03/2008", "30.00", "0000200", "000005", "", "S/N"},
+            {"02010", "7", "22", "01/03/2008", "-0.01", "000000000000", "000006", "", "<NULL>"},
+            {"02010", "7", "22", "31/03/2008", "<NULL>", "0000100", "000007", "", "<NULL>"}}));
     tx.rollback();
 }
 
