@@ -342,6 +342,69 @@ QString format(const QString &format, const Decimal &raw)
     return applySection(*c.section, c.value, c.minus);
 }
 
+// The amount mask, read once: whole cents as "1.234,56", "-0,50", "0,00" (the reading above
+// gives the same: grouping, at least one integer digit, two decimals, a minus section, no
+// minus for what rounds to zero), without going through digits in strings.
+bool isMoneyMask(const QString &fmt)
+{
+    static const QString money = moneyFormat();
+    return fmt.size() == money.size() && fmt == money;
+}
+
+QString moneyText(qint64 cents)
+{
+    char16_t buf[40];
+    char16_t *end = buf + 40;
+    char16_t *p = end;
+    const bool negative = cents < 0;
+    quint64 v = negative ? quint64(0) - quint64(cents) : quint64(cents);
+    *--p = char16_t(u'0' + v % 10);
+    v /= 10;
+    *--p = char16_t(u'0' + v % 10);
+    v /= 10;
+    *--p = u',';
+    int digits = 0;
+    do {
+        if (digits > 0 && digits % 3 == 0)
+            *--p = u'.';
+        *--p = char16_t(u'0' + v % 10);
+        v /= 10;
+        ++digits;
+    } while (v);
+    if (negative)
+        *--p = u'-';
+    return QString(reinterpret_cast<const QChar *>(p), end - p);
+}
+
+// scaled / 10^places in whole cents, rounded half away from zero; false when that is beyond
+// what the shortcut takes (the general reading prints it).
+bool exactCents(qint64 scaled, int places, qint64 *cents)
+{
+    constexpr qint64 Limit = 1000000000000000; // 10^15
+    if (places < 0 || places > 18 || scaled <= -Limit * 1000 || scaled >= Limit * 1000)
+        return false;
+    qint64 c = scaled;
+    if (places <= 2) {
+        if (c <= -Limit || c >= Limit)
+            return false;
+        for (int i = places; i < 2; ++i)
+            c *= 10;
+    } else {
+        qint64 divisor = 1;
+        for (int i = 2; i < places; ++i)
+            divisor *= 10;
+        const qint64 whole = c / divisor;
+        const qint64 rest = c % divisor;
+        c = whole;
+        if (2 * (rest < 0 ? -rest : rest) >= divisor)
+            c += c < 0 || rest < 0 ? -1 : 1;
+    }
+    if (c <= -Limit || c >= Limit)
+        return false;
+    *cents = c;
+    return true;
+}
+
 const char *const DayNames[] = {"segunda-feira", "terça-feira", "quarta-feira", "quinta-feira",
     "sexta-feira", "sábado", "domingo"};
 
@@ -350,17 +413,43 @@ bool isZeroDate(const QDate &date)
     return !date.isValid() || date == QDate(1899, 12, 30);
 }
 
+// "dd/mm/yyyy": spelt out, the same text the mask gives below.
+QString slashDate(const QDate &date)
+{
+    int year = 0, month = 0, day = 0;
+    date.getDate(&year, &month, &day);
+    if (year < 0 || year > 9999) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%02d/%02d/%04d", day, month, year);
+        return QString::fromLatin1(buf);
+    }
+    const char16_t text[10] = {char16_t(u'0' + day / 10), char16_t(u'0' + day % 10), u'/',
+        char16_t(u'0' + month / 10), char16_t(u'0' + month % 10), u'/',
+        char16_t(u'0' + year / 1000), char16_t(u'0' + year / 100 % 10),
+        char16_t(u'0' + year / 10 % 10), char16_t(u'0' + year % 10)};
+    return QString(reinterpret_cast<const QChar *>(text), 10);
+}
+
 } // namespace
 
 QString formatFloat(const QString &fmt, double value)
 {
     if (!std::isfinite(value))
         return QString();
+    if (isMoneyMask(fmt)) {
+        // Whole cents, as in fromDouble.
+        const double scaled = std::nearbyint(value * 100);
+        if (std::fabs(scaled) < 1e15 && scaled / 100 == value)
+            return moneyText(qint64(scaled));
+    }
     return format(fmt, fromDouble(value));
 }
 
 QString formatExact(const QString &fmt, qint64 scaled, int places)
 {
+    qint64 cents = 0;
+    if (isMoneyMask(fmt) && exactCents(scaled, places, &cents))
+        return moneyText(cents);
     return format(fmt, fromScaled(scaled, places));
 }
 
@@ -379,6 +468,9 @@ bool roundsToZero(const QString &fmt, double value)
 
 bool roundsToZeroExact(const QString &fmt, qint64 scaled, int places)
 {
+    qint64 cents = 0;
+    if (isMoneyMask(fmt) && exactCents(scaled, places, &cents))
+        return cents == 0;
     const Decimal d = fromScaled(scaled, places);
     if (fmt.isEmpty())
         return d.isZero();
@@ -423,12 +515,8 @@ QString formatDateTime(const QString &fmt, const QDateTime &stamp)
     const QDate date = stamp.date();
     if (isZeroDate(date))
         return QString();
-    if (fmt == QLatin1String("dd/mm/yyyy")) {
-        // The mask of nearly every date printed: spelt out, it is the same text as below.
-        char buf[32];
-        std::snprintf(buf, sizeof buf, "%02d/%02d/%04d", date.day(), date.month(), date.year());
-        return QString::fromLatin1(buf);
-    }
+    if (fmt == QLatin1String("dd/mm/yyyy"))
+        return slashDate(date);
     const QTime time = stamp.time();
     QString out;
     bool lastWasHour = false;
@@ -494,6 +582,9 @@ QString formatDateTime(const QString &fmt, const QDateTime &stamp)
 
 QString formatDate(const QString &fmt, const QDate &date)
 {
+    // The mask of nearly every date printed, without making a time stamp of the date.
+    if (fmt == QLatin1String("dd/mm/yyyy"))
+        return isZeroDate(date) ? QString() : slashDate(date);
     return formatDateTime(fmt, QDateTime(date, QTime(0, 0)));
 }
 

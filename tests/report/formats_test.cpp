@@ -4,6 +4,7 @@
 
 #include <QLocale>
 
+#include <cmath>
 #include <cstdio>
 #include <limits>
 #include <vector>
@@ -181,6 +182,42 @@ TEST(NumberMasks, ManyMasksInTurnEachKeepItsOwnSections)
     }
 }
 
+// The amount mask has a shortcut of its own; the same mask with an empty third section (which
+// changes nothing) is read the general way: both give the same text for every kind of value.
+TEST(NumberMasks, TheAmountMaskGivesWhatItsGeneralReadingGives)
+{
+    const QString money = moneyFormat();
+    const QString general = money + QLatin1Char(';');
+    std::vector<std::pair<qint64, int>> exact
+        = {{0, 2}, {1, 2}, {-1, 2}, {99, 2}, {-100, 2}, {100000, 2}, {-99999999999999, 2},
+            {999999999999999, 2}, {1000000000000000, 2}, {std::numeric_limits<qint64>::max(), 2},
+            {std::numeric_limits<qint64>::min(), 2}, {5, 3}, {-5, 3}, {4, 3}, {-4, 3}, {15, 3},
+            {-25, 3}, {1234567, 4}, {-99995, 4}, {499999, 6}, {-500000, 6}, {7, 0}, {-7, 1},
+            {123456789012345, 0}, {9999999999999999, 1}, {std::numeric_limits<qint64>::max(), 18},
+            {std::numeric_limits<qint64>::min(), 18}, {-999999999999999999, 17}, {3, 19}};
+    quint64 x = 2463534242ULL; // xorshift: the same many values every run
+    for (int i = 0; i < 20000; ++i) {
+        x ^= x << 13;
+        x ^= x >> 7;
+        x ^= x << 17;
+        const qint64 v = qint64(x >> (i % 60));
+        exact.emplace_back(i % 2 ? -v : v, i % 7);
+    }
+    for (const auto &[scaled, places] : exact) {
+        ASSERT_EQ(formatExact(money, scaled, places), formatExact(general, scaled, places))
+            << scaled << " / 10^" << places;
+        ASSERT_EQ(
+            roundsToZeroExact(money, scaled, places), roundsToZeroExact(general, scaled, places))
+            << scaled << " / 10^" << places;
+        const double d = double(scaled) / std::pow(10.0, places);
+        ASSERT_EQ(formatFloat(money, d), formatFloat(general, d)) << d;
+    }
+    for (const double d :
+        {0.0, -0.0, 0.005, -0.005, 2.675, 1e15, -1e15 + 0.01, 9999999999999.99, 1e300, -1e-300,
+            std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()})
+        EXPECT_EQ(formatFloat(money, d), formatFloat(general, d)) << d;
+}
+
 TEST(BlankWhenZero, DecidedOnTheRoundedValue)
 {
     const QString money = QStringLiteral("#,0.00;-#,0.00");
@@ -206,6 +243,10 @@ TEST(Dates, Masks)
     EXPECT_EQ(formatDateTime(QStringLiteral("dd/mm/yyyy hh:nn"), QDateTime(d, QTime(14, 5))),
         QStringLiteral("31/03/2008 14:05"));
     EXPECT_EQ(formatValue(QDate(2008, 12, 1), QString()), QStringLiteral("01/12/2008"));
+    EXPECT_EQ(
+        formatDate(QStringLiteral("dd/mm/yyyy"), QDate(5, 1, 2)), QStringLiteral("02/01/0005"));
+    EXPECT_EQ(formatDate(QStringLiteral("dd/mm/yyyy"), QDate(12345, 6, 7)),
+        QStringLiteral("07/06/12345"));
     EXPECT_EQ(formatValue(QDateTime(QDate(2008, 12, 1), QTime(10, 0)), QString()),
         QStringLiteral("01/12/2008"));
 }
