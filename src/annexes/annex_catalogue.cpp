@@ -80,10 +80,12 @@ AnnexEntry withBuild(AnnexEntry entry, AnnexBuild build)
     return entry;
 }
 
-AnnexEntry withNotes(AnnexEntry entry, const QString &waitNote, const QString &helpNote)
+// An annex that writes to the database, and its notes saying so.
+AnnexEntry writing(AnnexEntry entry, const QString &waitNote, const QString &helpNote)
 {
     entry.waitNote = waitNote;
     entry.helpNote = helpNote;
+    entry.writesDatabase = true;
     return entry;
 }
 
@@ -127,7 +129,7 @@ const std::vector<AnnexEntry> &builtAnnexes()
                     {QStringLiteral("budget"), QStringLiteral("extra"), QStringLiteral("both")},
                     QStringLiteral("budget"), 0, {}, {}}}),
             anexoIX),
-        withNotes(annexEntry(anexoXDeclaration()), anexoXWaitNote(), anexoXHelpNote()),
+        writing(annexEntry(anexoXDeclaration()), anexoXWaitNote(), anexoXHelpNote()),
         annexEntry(anexoXIDeclaration()),
         annexEntry(anexoXIIIDeclaration(),
             {{QStringLiteral("all-years"), K::Flag, {},

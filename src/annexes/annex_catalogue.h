@@ -157,6 +157,9 @@ struct AnnexEntry
     // `mirax8-cli annex NAME --help` (helpNote). Empty: it only reads.
     QString waitNote {};
     QString helpNote {};
+    // It writes to the database: in the monthly pack it runs first, alone, and the others
+    // start once its write is committed.
+    bool writesDatabase = false;
 
     const AnnexOption *option(const QString &name) const;
     // The declared defaults: what an annex printed at once (no dialog) receives.

@@ -1,10 +1,19 @@
 #pragma once
-// The monthly annex pack: every annex this program prints, in catalogue order, written for one
-// month into one folder (ANEXO_<N>_<MM>.pdf, and .csv when asked), each with its own options
-// or the defaults it declares; the catalogue rows printed elsewhere or not available are
-// listed with their message. A failure of one annex is told on its line and the others are
-// still written; only a folder that cannot be written stops the pack at once. The command
-// line (`mirax8-cli annex all`) and the annex page's "Salvar Todos em PDF..." share it.
+// The monthly annex pack: every annex this program prints, written for one month into one
+// folder (ANEXO_<N>_<MM>.pdf, and .csv when asked), each with its own options or the defaults
+// it declares; the catalogue rows printed elsewhere or not available are listed with their
+// message. A failure of one annex is told on its line and the others are still written; only
+// a folder that cannot be written stops the pack at once. The command line (`mirax8-cli annex
+// all`) and the annex page's "Salvar Todos em PDF..." share it.
+//
+// The annexes run side by side, as many at once as the machine has cores, each on a worker
+// thread with a connection, a snapshot and report objects of its own. An annex that writes to
+// the database (Anexo X) runs first and alone, and the others start after it has committed.
+// The questions are answered before anything starts (each annex's options, otherwise "Não"),
+// and what the annexes tell (information, warnings) reaches the run's messenger on the
+// caller's thread, annex by annex in catalogue order, with the lines; the caller's thread
+// keeps its events running meanwhile when it is the program's main thread (the window keeps
+// painting).
 
 #include "annexes/annex_catalogue.h"
 
@@ -43,7 +52,9 @@ struct PackResult
 {
     std::vector<PackLine> lines;
     QString folderError; // not empty: the folder cannot be written; nothing was done
-    bool cancelled = false; // stopped between two annexes
+    // Stopped: no annex started after the stop, the running ones were let finish; the lines
+    // hold every annex that ended, and the message rows before the first annex left out.
+    bool cancelled = false;
     bool anyFailed() const;
 };
 
@@ -55,11 +66,21 @@ struct PackRun
     // The options of each annex by numeral, as given; an annex missing here gets its declared
     // defaults.
     QHash<QString, AnnexOptions> options;
-    // Called before each annex runs (done so far, how many run in all, "ANEXO X"); false
-    // stops the pack there.
+    // Called on the caller's thread before each annex starts (how many have ended, how many
+    // run in all, "ANEXO X"); false: no further annex starts, and the pack is cancelled.
     std::function<bool(int done, int total, const QString &anexo)> beforeAnnex;
-    // Called as each catalogue row is done.
+    // Called on the caller's thread as each annex ends (how many have ended, how many in all).
+    std::function<void(int done, int total)> afterAnnex;
+    // Called on the caller's thread for each catalogue row, in catalogue order, as soon as it
+    // and the rows before it are done.
     std::function<void(const PackLine &)> onLine;
+    // Opens another connection to the caller's database (the same parameters: database,
+    // user, password, role) for a worker. Not set: the annexes run one by one on the
+    // caller's connection (on a worker thread all the same).
+    std::function<db::Connection()> openConnection;
+    // How many annexes run at once: 0 takes MIRAX_PACK_WORKERS when it is set to a number,
+    // otherwise the number of cores; 1 runs them one by one. At least 1.
+    int workers = 0;
     // Where the annexes' messages go (information and warnings); null: nowhere. Questions are
     // never shown: the annex's option for it answers, otherwise "Não".
     Messenger *messages = nullptr;
@@ -67,6 +88,9 @@ struct PackRun
 
 PackResult writeAnnexPack(db::Connection &connection, const PackRun &run,
     const std::vector<AnnexEntry> &entries = builtAnnexes());
+
+// How many annexes a pack of `annexes` runs at once with `workers` asked for (PackRun::workers).
+int packWorkers(int workers, int annexes);
 
 // ANEXO_<N>_<MM>.<ext>; with an entity chosen ANEXO_<N>_<MM>_ENT<NN>.<ext>.
 QString packFileName(

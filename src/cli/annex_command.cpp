@@ -93,6 +93,9 @@ int runAnnexPack(const QStringList &args)
         run.folder = a.output;
         run.csv = a.csv;
         run.messages = &messenger;
+        // Each worker of the pack reads through an attachment of its own.
+        const db::ConnectParams params = opened.main->params;
+        run.openConnection = [params] { return db::Connection::open(params); };
         run.onLine
             = [](const annexes::PackLine &line) { printOut(line.text() + QLatin1Char('\n')); };
         const annexes::PackResult result = annexes::writeAnnexPack(conn, run);

@@ -20,17 +20,16 @@ QString mapFontFamily(const QString &family)
 
 bool ensureReportFonts()
 {
-    static bool done = false;
-    static bool ok = false;
-    if (done)
-        return ok;
-    done = true;
-    // The faces are built into the program, so a page is laid out the same on every machine,
-    // whatever fonts the system has (Windows has none of these; its Arial is not the same).
-    const QDir dir(QStringLiteral(":/mirax8/fonts"));
-    for (const QString &file : dir.entryList({QStringLiteral("*.ttf")}, QDir::Files))
-        QFontDatabase::addApplicationFont(dir.filePath(file));
-    ok = QFontDatabase::families().contains(QStringLiteral("Liberation Sans"));
+    // Once for the process, whichever thread lays out first (the others wait for it).
+    static const bool ok = [] {
+        // The faces are built into the program, so a page is laid out the same on every
+        // machine, whatever fonts the system has (Windows has none of these; its Arial is not
+        // the same).
+        const QDir dir(QStringLiteral(":/mirax8/fonts"));
+        for (const QString &file : dir.entryList({QStringLiteral("*.ttf")}, QDir::Files))
+            QFontDatabase::addApplicationFont(dir.filePath(file));
+        return QFontDatabase::families().contains(QStringLiteral("Liberation Sans"));
+    }();
     return ok;
 }
 

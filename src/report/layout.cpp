@@ -7,6 +7,7 @@
 #include <QFontMetricsF>
 #include <QHash>
 #include <QImage>
+#include <QThread>
 
 #include <algorithm>
 #include <array>
@@ -25,11 +26,22 @@ constexpr double MeasureDpi = 1200;
 class Measure
 {
 public:
+    // The measurer of the calling thread: the LayoutThread's, the main thread's own, or one
+    // made for a thread that holds none and kept to the end of the process (never freed: its
+    // fonts must outlive the thread's font cache, which goes first).
     static Measure &instance()
     {
-        static Measure m;
-        return m;
+        if (t_current)
+            return *t_current;
+        const QCoreApplication *app = QCoreApplication::instance();
+        if (!app || QThread::currentThread() == app->thread()) {
+            static Measure m;
+            return m;
+        }
+        t_current = new Measure;
+        return *t_current;
     }
+    static thread_local Measure *t_current;
 
     struct Entry
     {
@@ -101,7 +113,6 @@ public:
     double toMm(double px) const { return px * 25.4 / MeasureDpi; }
     double fromMm(double mm) const { return mm * MeasureDpi / 25.4; }
 
-private:
     Measure()
         : m_device(4, 4, QImage::Format_ARGB32)
     {
@@ -110,9 +121,12 @@ private:
         m_device.setDotsPerMeterY(dpm);
     }
 
+private:
     QImage m_device;
     std::vector<std::unique_ptr<Entry>> m_cache;
 };
+
+thread_local Measure *Measure::t_current = nullptr;
 
 // ---- one band, laid out at its own origin
 
@@ -974,6 +988,18 @@ RenderedReport render(const Report &report)
 {
     const RenderedReport first = Engine(report, 1, 0).run();
     return Engine(report, 2, first.pageCount()).run();
+}
+
+LayoutThread::LayoutThread()
+    : m_previous(Measure::t_current)
+{
+    Measure::t_current = new Measure;
+}
+
+LayoutThread::~LayoutThread()
+{
+    delete Measure::t_current;
+    Measure::t_current = static_cast<Measure *>(m_previous);
 }
 
 } // namespace mirax::report

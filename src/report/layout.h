@@ -50,4 +50,20 @@ QStringList wrapText(const Font &font, const QString &text, double widthMm);
 double lineHeight(const Font &font); // mm
 double textWidth(const Font &font, const QString &text); // mm
 
+// Texts are measured with fonts each thread keeps for itself (Qt's font engines belong to the
+// thread that made them). The program's main thread keeps them to the end; any other thread
+// that lays out reports holds a LayoutThread for as long as it does, so its fonts are let go
+// before the thread's own font cache is (a worker of the annex pack).
+class LayoutThread
+{
+public:
+    LayoutThread();
+    ~LayoutThread();
+    LayoutThread(const LayoutThread &) = delete;
+    LayoutThread &operator=(const LayoutThread &) = delete;
+
+private:
+    void *m_previous; // the thread's measurer before this one
+};
+
 } // namespace mirax::report

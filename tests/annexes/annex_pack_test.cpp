@@ -19,6 +19,13 @@
 #include <QProcessEnvironment>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QThread>
+
+#include <chrono>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <set>
 
 using namespace mirax::app;
 
@@ -96,6 +103,12 @@ protected:
         r.folder = folder;
         return r;
     }
+    // Side by side: up to `workers` annexes at once, each on a connection of its own.
+    static void sideBySide(PackRun &r, int workers = 8)
+    {
+        r.workers = workers;
+        r.openConnection = [] { return s_db->openAnother(); };
+    }
     QTemporaryDir m_out;
 };
 
@@ -107,58 +120,83 @@ QStringList lineTexts(const PackResult &r)
     return out;
 }
 
+// The files of a folder by name with their bytes, the creation time of each PDF blanked: the
+// one thing two writings of the same pages differ in.
+std::map<QString, QByteArray> folderBytes(const QString &path)
+{
+    std::map<QString, QByteArray> out;
+    for (const QFileInfo &f : QDir(path).entryInfoList(QDir::Files | QDir::Hidden)) {
+        QFile file(f.filePath());
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << f.filePath().toStdString();
+        QByteArray bytes = file.readAll();
+        const QByteArray stamp = "/CreationDate (D:";
+        const qsizetype at = bytes.indexOf(stamp);
+        if (at >= 0)
+            bytes.replace(at + stamp.size(), 14, QByteArray(14, '0'));
+        out[f.fileName()] = bytes;
+    }
+    return out;
+}
+
 TEST_F(AnnexPack, EveryCatalogueRowInOrderAndTheOthersWrittenWhenOneFails)
 {
     const std::vector<AnnexEntry> entries = withStandIns();
-    PackRun r = run(m_out.path());
-    r.csv = true;
-    // VIII's option as given on the command line answers its question.
-    r.options.insert(QStringLiteral("VIII"), {{QStringLiteral("hide-cancellations"), "S"}});
-    QStringList told;
-    r.onLine = [&](const PackLine &l) { told << l.anexo; };
-    const PackResult res = writeAnnexPack(conn(), r, entries);
-    ASSERT_TRUE(res.folderError.isEmpty());
-    ASSERT_EQ(res.lines.size(), 18u);
-    EXPECT_EQ(told.size(), 18);
-    EXPECT_TRUE(res.anyFailed());
-    const QStringList t = lineTexts(res);
-    EXPECT_TRUE(
-        t[0].startsWith(QStringLiteral("ANEXO I: 3 página(s) - ANEXO_I_03.pdf, ANEXO_I_03.csv")))
-        << t[0].toStdString();
-    EXPECT_TRUE(t[1].startsWith(QStringLiteral("ANEXO II: "))) << t[1].toStdString();
-    EXPECT_EQ(t[2], QStringLiteral("ANEXO III: não disponível: EM DESENVOLVIMENTO"));
-    EXPECT_EQ(t[3], QStringLiteral("ANEXO IV: sem dados - ANEXO_IV_03.pdf, ANEXO_IV_03.csv"));
-    EXPECT_EQ(t[6],
-        QStringLiteral(
-            "ANEXO VII: sem relatório: Não existe movimentação no periodo especificado"));
-    EXPECT_EQ(t[7],
-        QStringLiteral("ANEXO VIII: 1 página(s) - ANEXO_VIII_03.pdf, ANEXO_VIII_03.csv "
-                       "[pergunta \"Ocultar anulações?: Sim\"]"));
-    EXPECT_TRUE(t[9].startsWith(QStringLiteral("ANEXO X: falhou: "))) << t[9].toStdString();
-    EXPECT_TRUE(t[11].startsWith(
-        QStringLiteral("ANEXO XII: não disponível: Emitir Relatório pelo Módulo ::CONTAS:: Menu")));
-    EXPECT_TRUE(t[15].startsWith(
-        QStringLiteral("ANEXO XVI: 2 página(s) - ANEXO_XVI_03.pdf, ANEXO_XVI_03.csv")))
-        << t[15].toStdString();
-    EXPECT_TRUE(t[16].startsWith(QStringLiteral("ANEXO XVII: não disponível: EM DESENVOLVIMENTO "
-                                                "(DEMONSTRATIVO DE RECOLHIMENTO")));
-    const QDir dir(m_out.path());
-    for (const char *name : {"ANEXO_I_03.pdf", "ANEXO_II_03.pdf", "ANEXO_IV_03.pdf",
-             "ANEXO_VIII_03.pdf", "ANEXO_XVI_03.pdf", "ANEXO_XVI_03.csv"})
-        EXPECT_TRUE(dir.exists(QString::fromLatin1(name))) << name;
-    for (const char *name : {"ANEXO_VII_03.pdf", "ANEXO_X_03.pdf", "ANEXO_III_03.pdf"})
-        EXPECT_FALSE(dir.exists(QString::fromLatin1(name))) << name;
-    EXPECT_EQ(mirax::test::expectSoundPdfs(m_out.path()), 5);
-    // Nothing of the folder probe is left behind.
-    EXPECT_EQ(
-        dir.entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral(".mirax")), QStringList {});
+    for (const bool parallel : {false, true}) {
+        SCOPED_TRACE(parallel ? "side by side" : "one by one");
+        QTemporaryDir folder;
+        PackRun r = run(folder.path());
+        if (parallel)
+            sideBySide(r);
+        r.csv = true;
+        // VIII's option as given on the command line answers its question.
+        r.options.insert(QStringLiteral("VIII"), {{QStringLiteral("hide-cancellations"), "S"}});
+        QStringList told;
+        r.onLine = [&](const PackLine &l) { told << l.anexo; };
+        const PackResult res = writeAnnexPack(conn(), r, entries);
+        ASSERT_TRUE(res.folderError.isEmpty());
+        ASSERT_EQ(res.lines.size(), 18u);
+        EXPECT_EQ(told.size(), 18);
+        EXPECT_TRUE(res.anyFailed());
+        const QStringList t = lineTexts(res);
+        EXPECT_TRUE(t[0].startsWith(
+            QStringLiteral("ANEXO I: 3 página(s) - ANEXO_I_03.pdf, ANEXO_I_03.csv")))
+            << t[0].toStdString();
+        EXPECT_TRUE(t[1].startsWith(QStringLiteral("ANEXO II: "))) << t[1].toStdString();
+        EXPECT_EQ(t[2], QStringLiteral("ANEXO III: não disponível: EM DESENVOLVIMENTO"));
+        EXPECT_EQ(t[3], QStringLiteral("ANEXO IV: sem dados - ANEXO_IV_03.pdf, ANEXO_IV_03.csv"));
+        EXPECT_EQ(t[6],
+            QStringLiteral(
+                "ANEXO VII: sem relatório: Não existe movimentação no periodo especificado"));
+        EXPECT_EQ(t[7],
+            QStringLiteral("ANEXO VIII: 1 página(s) - ANEXO_VIII_03.pdf, ANEXO_VIII_03.csv "
+                           "[pergunta \"Ocultar anulações?: Sim\"]"));
+        EXPECT_TRUE(t[9].startsWith(QStringLiteral("ANEXO X: falhou: "))) << t[9].toStdString();
+        EXPECT_TRUE(t[11].startsWith(QStringLiteral(
+            "ANEXO XII: não disponível: Emitir Relatório pelo Módulo ::CONTAS:: Menu")));
+        EXPECT_TRUE(t[15].startsWith(
+            QStringLiteral("ANEXO XVI: 2 página(s) - ANEXO_XVI_03.pdf, ANEXO_XVI_03.csv")))
+            << t[15].toStdString();
+        EXPECT_TRUE(
+            t[16].startsWith(QStringLiteral("ANEXO XVII: não disponível: EM DESENVOLVIMENTO "
+                                            "(DEMONSTRATIVO DE RECOLHIMENTO")));
+        const QDir dir(folder.path());
+        for (const char *name : {"ANEXO_I_03.pdf", "ANEXO_II_03.pdf", "ANEXO_IV_03.pdf",
+                 "ANEXO_VIII_03.pdf", "ANEXO_XVI_03.pdf", "ANEXO_XVI_03.csv"})
+            EXPECT_TRUE(dir.exists(QString::fromLatin1(name))) << name;
+        for (const char *name : {"ANEXO_VII_03.pdf", "ANEXO_X_03.pdf", "ANEXO_III_03.pdf"})
+            EXPECT_FALSE(dir.exists(QString::fromLatin1(name))) << name;
+        EXPECT_EQ(mirax::test::expectSoundPdfs(folder.path()), 5);
+        // Nothing of the folder probe is left behind.
+        EXPECT_EQ(dir.entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral(".mirax")),
+            QStringList {});
 
-    // Without an option for it the question is answered "Não".
-    r.options.clear();
-    r.onLine = {};
-    const PackResult defaults = writeAnnexPack(conn(), r, entries);
-    EXPECT_TRUE(
-        lineTexts(defaults)[7].endsWith(QStringLiteral("[pergunta \"Ocultar anulações?: Não\"]")));
+        // Without an option for it the question is answered "Não".
+        r.options.clear();
+        r.onLine = {};
+        const PackResult defaults = writeAnnexPack(conn(), r, entries);
+        EXPECT_TRUE(lineTexts(defaults)[7].endsWith(
+            QStringLiteral("[pergunta \"Ocultar anulações?: Não\"]")));
+    }
 }
 
 TEST_F(AnnexPack, FolderThatCannotBeWrittenStopsAtOnce)
@@ -188,8 +226,11 @@ TEST_F(AnnexPack, EntityNamesAndCancelBetweenAnnexes)
     const PackResult res = writeAnnexPack(conn(), r);
     EXPECT_TRUE(res.cancelled);
     EXPECT_EQ(seen, (std::vector<int> {0, 1}));
-    EXPECT_TRUE(QDir(m_out.path()).exists(QStringLiteral("ANEXO_I_03_ENT01.pdf")));
-    EXPECT_FALSE(QDir(m_out.path()).exists(QStringLiteral("ANEXO_II_03_ENT01.pdf")));
+    // Anexo X writes to the database: it comes first.
+    EXPECT_TRUE(QDir(m_out.path()).exists(QStringLiteral("ANEXO_X_03_ENT01.pdf")));
+    EXPECT_FALSE(QDir(m_out.path()).exists(QStringLiteral("ANEXO_I_03_ENT01.pdf")));
+    ASSERT_EQ(res.lines.size(), 1u);
+    EXPECT_EQ(res.lines[0].anexo, QStringLiteral("ANEXO X"));
     EXPECT_EQ(mirax::test::expectSoundPdfs(m_out.path()), 1);
     EXPECT_EQ(packFileName(QStringLiteral("XVI"), 3, Entity {}, QStringLiteral("pdf")),
         QStringLiteral("ANEXO_XVI_03.pdf"));
@@ -211,6 +252,232 @@ TEST(AnnexPackText, ConfirmationNamesTheWriteOfAnexoX)
             .contains(QStringLiteral("o Anexo X grava no banco de dados o campo ESPECIAL")));
 }
 
+TEST_F(AnnexPack, SideBySideWritesTheSameFilesAndLinesAsOneByOne)
+{
+    QTemporaryDir one, side;
+    PackRun r = run(one.path());
+    r.csv = true;
+    r.workers = 1;
+    const QStringList oneByOne = lineTexts(writeAnnexPack(conn(), r));
+    r.folder = side.path();
+    sideBySide(r);
+    const QStringList sideBySideLines = lineTexts(writeAnnexPack(conn(), r));
+    EXPECT_EQ(sideBySideLines, oneByOne);
+    ASSERT_EQ(oneByOne.size(), 18);
+    const auto a = folderBytes(one.path());
+    const auto b = folderBytes(side.path());
+    EXPECT_EQ(a.size(), 2 * builtAnnexes().size());
+    ASSERT_EQ(a.size(), b.size());
+    for (const auto &[name, bytes] : a) {
+        ASSERT_TRUE(b.count(name)) << name.toStdString();
+        EXPECT_TRUE(b.at(name) == bytes) << name.toStdString();
+    }
+}
+
+// A journal the stand-in annexes of the next tests keep: when each starts and ends, on which
+// thread and connection, and how many ran at once.
+struct Journal
+{
+    std::mutex mutex;
+    std::condition_variable changed;
+    QStringList events;
+    int running = 0;
+    int most = 0;
+    std::set<const db::Connection *> connections;
+    std::set<QThread *> threads;
+
+    // Waits until `event` was journalled; a guard against a pack that never runs it.
+    bool waitFor(const QString &event)
+    {
+        std::unique_lock lock(mutex);
+        return changed.wait_for(
+            lock, std::chrono::minutes(2), [&] { return events.contains(event); });
+    }
+};
+
+// An annex that journals its run and tells "<numeral> pronto"; `meanwhile` runs between its
+// start and its end, outside the journal's lock.
+AnnexEntry journalled(Journal &j, const QString &numeral, std::function<void()> meanwhile = {})
+{
+    AnnexEntry e;
+    e.numeral = numeral;
+    e.build = [&j, numeral, meanwhile](
+                  db::Connection &c, const AnnexSelection &, const AnnexOptions &, Messenger &m) {
+        {
+            std::lock_guard lock(j.mutex);
+            j.events << QStringLiteral("start ") + numeral;
+            j.most = std::max(j.most, ++j.running);
+            j.connections.insert(&c);
+            j.threads.insert(QThread::currentThread());
+        }
+        j.changed.notify_all();
+        if (meanwhile)
+            meanwhile();
+        m.info(QStringLiteral("Anexo"), numeral + QStringLiteral(" pronto"));
+        {
+            std::lock_guard lock(j.mutex);
+            j.events << QStringLiteral("end ") + numeral;
+            --j.running;
+        }
+        j.changed.notify_all();
+        return AnnexOutput::nothing(QStringLiteral("Atenção"), numeral + QStringLiteral(" vazio"));
+    };
+    return e;
+}
+
+// Where the messages arrive: their texts, and whether each came on the caller's thread.
+class ThreadMessenger : public Messenger
+{
+public:
+    void show(const QString &, const QString &text, MessageIcon) override
+    {
+        texts << text;
+        onCaller = onCaller && QThread::currentThread() == qApp->thread();
+    }
+    bool ask(const QString &, const QString &) override
+    {
+        asked = true;
+        return true;
+    }
+    QStringList texts;
+    bool onCaller = true;
+    bool asked = false;
+};
+
+TEST_F(AnnexPack, AnAnnexThatWritesRunsFirstAloneAndTheOthersSideBySide)
+{
+    Journal j;
+    std::vector<AnnexEntry> entries;
+    // I and II meet while both run; I ends only after II has, yet its line and message come
+    // first.
+    entries.push_back(journalled(j, QStringLiteral("I"), [&j] {
+        EXPECT_TRUE(j.waitFor(QStringLiteral("start II")));
+        EXPECT_TRUE(j.waitFor(QStringLiteral("end II")));
+    }));
+    entries.push_back(journalled(
+        j, QStringLiteral("II"), [&j] { EXPECT_TRUE(j.waitFor(QStringLiteral("start I"))); }));
+    AnnexEntry writer = journalled(j, QStringLiteral("X"));
+    writer.writesDatabase = true;
+    entries.push_back(writer);
+    entries.push_back(journalled(j, QStringLiteral("XI")));
+    entries.push_back(journalled(j, QStringLiteral("XIII")));
+
+    PackRun r = run(m_out.path());
+    sideBySide(r, 2);
+    ThreadMessenger told;
+    r.messages = &told;
+    QStringList listed;
+    r.onLine = [&](const PackLine &l) { listed << l.anexo; };
+    std::vector<int> ended;
+    r.afterAnnex = [&](int done, int total) {
+        EXPECT_EQ(total, 5);
+        ended.push_back(done);
+    };
+    const PackResult res = writeAnnexPack(conn(), r, entries);
+
+    ASSERT_GE(j.events.size(), 2);
+    EXPECT_EQ(
+        j.events.mid(0, 2), (QStringList {QStringLiteral("start X"), QStringLiteral("end X")}))
+        << j.events.join(QLatin1String(", ")).toStdString();
+    EXPECT_EQ(j.events.size(), 10);
+    EXPECT_EQ(j.most, 2);
+    EXPECT_GE(j.connections.size(), 2u);
+    EXPECT_FALSE(j.connections.count(&conn()));
+    EXPECT_FALSE(j.threads.count(qApp->thread()));
+    EXPECT_EQ(ended, (std::vector<int> {1, 2, 3, 4, 5}));
+
+    // Listing and messages in catalogue order, on the caller's thread.
+    QStringList catalogue;
+    for (const CatalogueRow &row : catalogueRows())
+        catalogue << row.anexo;
+    EXPECT_EQ(listed, catalogue);
+    EXPECT_EQ(told.texts,
+        (QStringList {"I pronto", "I vazio", "II pronto", "II vazio", "X pronto", "X vazio",
+            "XI pronto", "XI vazio", "XIII pronto", "XIII vazio"}));
+    EXPECT_TRUE(told.onCaller);
+    EXPECT_FALSE(told.asked);
+    EXPECT_EQ(lineTexts(res)[0], QStringLiteral("ANEXO I: sem relatório: I vazio"));
+}
+
+TEST_F(AnnexPack, ACancelSideBySideStartsNothingMoreAndLetsTheRunningOnesFinish)
+{
+    Journal j;
+    std::vector<AnnexEntry> entries {journalled(j, QStringLiteral("I")),
+        journalled(j, QStringLiteral("II")), journalled(j, QStringLiteral("XI"))};
+    entries.front().build = [build = entries.front().build](db::Connection &c,
+                                const AnnexSelection &s, const AnnexOptions &o, Messenger &m) {
+        AnnexOutput out = build(c, s, o, m);
+        auto rows = std::make_shared<report::DataSet>(QStringList {"A"});
+        rows->addRow({QStringLiteral("um")});
+        out = AnnexOutput {};
+        out.report.section().body().data = rows;
+        out.report.section().body().detail = report::Band(4);
+        out.report.section().body().detail.add(
+            report::Element::field({0, 0, 50, 4}, QStringLiteral("A")));
+        out.sheet.push_back({QStringLiteral("A"), rows, {}});
+        return out;
+    };
+    PackRun r = run(m_out.path());
+    sideBySide(r, 2);
+    std::vector<int> asked;
+    // I starts; the stop comes before II.
+    r.beforeAnnex = [&](int done, int, const QString &) {
+        asked.push_back(done);
+        return asked.size() < 2;
+    };
+    const PackResult res = writeAnnexPack(conn(), r, entries);
+    EXPECT_TRUE(res.cancelled);
+    EXPECT_EQ(j.events, (QStringList {QStringLiteral("start I"), QStringLiteral("end I")}));
+    EXPECT_EQ(
+        lineTexts(res), (QStringList {QStringLiteral("ANEXO I: 1 página(s) - ANEXO_I_03.pdf")}));
+    EXPECT_EQ(mirax::test::expectSoundPdfs(m_out.path()), 1);
+    // Nothing is left under a name of its own but the one PDF.
+    EXPECT_EQ(QDir(m_out.path()).entryList(QDir::Files | QDir::Hidden),
+        QStringList {QStringLiteral("ANEXO_I_03.pdf")});
+}
+
+TEST_F(AnnexPack, AFailingAnnexFailsAloneSideBySide)
+{
+    // II throws while it builds, XVI's file cannot be written (a folder has its name), X
+    // fails on the database: the others are written, the listing in catalogue order.
+    std::vector<AnnexEntry> entries = withStandIns();
+    for (AnnexEntry &e : entries)
+        if (e.numeral == QLatin1String("II"))
+            e.build = [](db::Connection &, const AnnexSelection &, const AnnexOptions &,
+                          Messenger &) -> AnnexOutput { throw std::runtime_error("quebrou"); };
+    ASSERT_TRUE(QDir(m_out.path()).mkdir(QStringLiteral("ANEXO_XVI_03.pdf")));
+    PackRun r = run(m_out.path());
+    sideBySide(r, 3);
+    const PackResult res = writeAnnexPack(conn(), r, entries);
+    const QStringList t = lineTexts(res);
+    ASSERT_EQ(t.size(), 18);
+    for (size_t i = 0; i < 18; ++i)
+        EXPECT_TRUE(t[int(i)].startsWith(catalogueRows()[i].anexo + QStringLiteral(": ")))
+            << t[int(i)].toStdString();
+    EXPECT_TRUE(t[0].startsWith(QStringLiteral("ANEXO I: 3 página(s)"))) << t[0].toStdString();
+    EXPECT_EQ(t[1], QStringLiteral("ANEXO II: falhou: quebrou"));
+    EXPECT_TRUE(t[7].startsWith(QStringLiteral("ANEXO VIII: 1 página(s)")));
+    EXPECT_TRUE(t[9].startsWith(QStringLiteral("ANEXO X: falhou: "))) << t[9].toStdString();
+    EXPECT_TRUE(t[15].startsWith(QStringLiteral("ANEXO XVI: falhou: Não foi possível gravar")))
+        << t[15].toStdString();
+    EXPECT_EQ(mirax::test::expectSoundPdfs(m_out.path()), 3); // I, IV and VIII
+}
+
+TEST(AnnexPackWorkers, HowManyRunAtOnce)
+{
+    qunsetenv("MIRAX_PACK_WORKERS");
+    EXPECT_EQ(packWorkers(0, 13), std::min(13, std::max(1, QThread::idealThreadCount())));
+    EXPECT_EQ(packWorkers(1, 13), 1);
+    EXPECT_EQ(packWorkers(4, 2), 2);
+    EXPECT_EQ(packWorkers(4, 0), 1);
+    qputenv("MIRAX_PACK_WORKERS", "3");
+    EXPECT_EQ(packWorkers(0, 13), 3);
+    EXPECT_EQ(packWorkers(2, 13), 2); // the run's own number holds
+    qputenv("MIRAX_PACK_WORKERS", "tres");
+    EXPECT_EQ(packWorkers(0, 13), std::min(13, std::max(1, QThread::idealThreadCount())));
+    qunsetenv("MIRAX_PACK_WORKERS");
+}
+
 // The annex page's "Salvar Todos em PDF...": confirmation, progress, cancel between annexes.
 class AnnexPackWindow : public AnnexDatabase
 {
@@ -221,9 +488,12 @@ protected:
         TFrmPrincipal::Options o;
         o.messenger = &messages;
         o.user = QStringLiteral("MARIA");
-        o.connector = [](Messenger &) {
+        // With the database's parameters the pack's workers open connections of their own;
+        // without them the pack runs on the window's, one annex at a time.
+        o.connector = [this](Messenger &) {
             return std::optional<TFrmPrincipal::Session>(
-                TFrmPrincipal::Session {s_db->openAnother(), QStringLiteral("2008"), {}});
+                TFrmPrincipal::Session {s_db->openAnother(), QStringLiteral("2008"),
+                    m_sideBySide ? s_db->params() : db::ConnectParams {}});
         };
         w = std::make_unique<TFrmPrincipal>(o);
         ASSERT_TRUE(w->FormShow());
@@ -238,7 +508,39 @@ protected:
     std::unique_ptr<TFrmPrincipal> w;
     AnnexPage *page = nullptr;
     QTemporaryDir m_out;
+    bool m_sideBySide = false;
 };
+
+class AnnexPackWindowSideBySide : public AnnexPackWindow
+{
+protected:
+    void SetUp() override
+    {
+        m_sideBySide = true;
+        AnnexPackWindow::SetUp();
+    }
+};
+
+TEST_F(AnnexPackWindowSideBySide, WritesThePackWhileTheProgressCounts)
+{
+    messages.queueAnswer(true);
+    std::vector<int> seen;
+    bool modal = true;
+    page->packProgressHook = [&](QProgressDialog *p, int done) {
+        seen.push_back(done);
+        modal = modal && p->windowModality() == Qt::WindowModal;
+    };
+    page->btnSalvarTodos->click();
+    for (const AnnexEntry &e : builtAnnexes())
+        EXPECT_TRUE(QDir(m_out.path()).exists(packFileName(e.numeral, 3, Entity {}, "pdf")))
+            << e.numeral.toStdString();
+    EXPECT_EQ(seen.size(), builtAnnexes().size());
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+    EXPECT_TRUE(modal);
+    EXPECT_TRUE(messages.last().text.contains(QStringLiteral("ANEXO XVI: ")))
+        << messages.transcript().toStdString();
+    EXPECT_EQ(messages.last().icon, MessageIcon::Information);
+}
 
 TEST_F(AnnexPackWindow, CancelBetweenAnnexes)
 {
@@ -252,8 +554,8 @@ TEST_F(AnnexPackWindow, CancelBetweenAnnexes)
     page->btnSalvarTodos->click();
     EXPECT_EQ(seen, (std::vector<int> {0, 1}));
     const QDir dir(m_out.path());
-    EXPECT_TRUE(dir.exists(QStringLiteral("ANEXO_I_03.pdf")));
-    EXPECT_FALSE(dir.exists(QStringLiteral("ANEXO_II_03.pdf")));
+    EXPECT_TRUE(dir.exists(QStringLiteral("ANEXO_X_03.pdf"))); // it writes: it comes first
+    EXPECT_FALSE(dir.exists(QStringLiteral("ANEXO_I_03.pdf")));
     EXPECT_FALSE(dir.exists(QStringLiteral("ANEXO_XVI_03.pdf")));
     EXPECT_EQ(mirax::test::expectSoundPdfs(m_out.path()), 1);
     ASSERT_GE(messages.messages.size(), 2u) << messages.transcript().toStdString();
@@ -324,11 +626,13 @@ protected:
         int code = -1;
         QString out, err;
     };
-    static Run cli(const QStringList &args)
+    static Run cli(const QStringList &args, const QString &workers = {})
     {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("MIRAX_HOME"), s_home->filePath(QStringLiteral("demo")));
+        if (!workers.isEmpty())
+            env.insert(QStringLiteral("MIRAX_PACK_WORKERS"), workers);
         p.setProcessEnvironment(env);
         p.start(QStringLiteral(MIRAX_CLI_PATH), QStringList {QStringLiteral("annex")} + args);
         if (!p.waitForFinished(600000))
@@ -371,6 +675,25 @@ TEST_F(DemoPack, MarchPackFilesAndLines)
     EXPECT_TRUE(QFile::exists(out.filePath(QStringLiteral("ANEXO_XVI_03_ENT01.pdf"))));
     EXPECT_TRUE(QFile::exists(out.filePath(QStringLiteral("ANEXO_XVI_03.pdf"))));
     EXPECT_GE(mirax::test::expectSoundPdfs(out.path()), 13 + 1); // the month's and entity 1's
+}
+
+TEST_F(DemoPack, SideBySideGivesTheFilesAndListingOfOneByOne)
+{
+    QTemporaryDir one, side;
+    const Run a = cli({"all", "--month", "03", "--output", one.path(), "--csv"}, "1");
+    const Run b = cli({"all", "--month", "03", "--output", side.path(), "--csv"}, "4");
+    ASSERT_EQ(a.code, 0) << a.err.toStdString();
+    ASSERT_EQ(b.code, 0) << b.err.toStdString();
+    EXPECT_EQ(b.out, a.out);
+    EXPECT_EQ(b.err, a.err);
+    const auto x = folderBytes(one.path());
+    const auto y = folderBytes(side.path());
+    EXPECT_EQ(x.size(), 2 * builtAnnexes().size());
+    ASSERT_EQ(x.size(), y.size());
+    for (const auto &[name, bytes] : x) {
+        ASSERT_TRUE(y.count(name)) << name.toStdString();
+        EXPECT_TRUE(y.at(name) == bytes) << name.toStdString();
+    }
 }
 
 TEST_F(DemoPack, RefusedOptionAndUnwritableFolder)

@@ -26,6 +26,7 @@
 #include <QPainter>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QSignalBlocker>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -312,11 +313,18 @@ void AnnexPage::SalvarTodosClick()
     const QString folder = chooseFolder ? chooseFolder() : QString();
     if (folder.isEmpty())
         return;
+    if (m_packing)
+        return;
     PackRun run;
     run.selection = selection();
     run.folder = folder;
     if (!msg.ask(reportsCaption(), packConfirmationText(run.selection, folder)))
         return;
+    // The annexes run side by side on workers, each with a connection of its own.
+    if (m_context.connectParams && !m_context.connectParams->database.isEmpty()) {
+        const db::ConnectParams params = *m_context.connectParams;
+        run.openConnection = [params] { return db::Connection::open(params); };
+    }
 
     QProgressDialog progress(
         QStringLiteral("Gerando os anexos..."), QStringLiteral("Cancelar"), 0, 1, window());
@@ -327,22 +335,39 @@ void AnnexPage::SalvarTodosClick()
     progress.setAutoClose(false);
     progress.setAutoReset(false);
     // The annexes run without questions (each takes its defaults) and without messages; what
-    // became of each is listed at the end. Cancel takes effect between two annexes.
-    run.beforeAnnex = [this, &progress](int done, int total, const QString &anexo) {
+    // became of each is listed at the end. The window keeps painting while they run; Cancel
+    // starts no further annex and lets the running ones finish.
+    bool stopping = false;
+    QObject::disconnect(&progress, &QProgressDialog::canceled, &progress, &QProgressDialog::cancel);
+    connect(&progress, &QProgressDialog::canceled, &progress, [&progress, &stopping] {
+        stopping = true;
+        progress.setLabelText(QStringLiteral("Cancelando: aguardando os anexos em andamento..."));
+    });
+    run.beforeAnnex = [this, &progress, &stopping](int done, int total, const QString &anexo) {
         progress.setMaximum(total);
         progress.setValue(done);
-        progress.setLabelText(QStringLiteral("Gerando o %1...").arg(anexo));
+        if (!stopping)
+            progress.setLabelText(QStringLiteral("Gerando o %1...").arg(anexo));
         if (packProgressHook)
             packProgressHook(&progress, done);
-        QApplication::processEvents();
-        return !progress.wasCanceled();
+        return !progress.wasCanceled() && !stopping;
+    };
+    run.afterAnnex = [&progress](int done, int total) {
+        progress.setMaximum(total);
+        progress.setValue(done);
     };
     PackResult result;
-    try {
-        result = writeAnnexPack(connection(), run);
-    } catch (const db::DbError &e) {
-        msg.error(QStringLiteral("Erro"), e.message());
-        return;
+    {
+        const QScopedValueRollback<bool> packing(m_packing, true);
+        try {
+            result = writeAnnexPack(connection(), run);
+        } catch (const db::DbError &e) {
+            msg.error(QStringLiteral("Erro"), e.message());
+            return;
+        } catch (const std::exception &e) {
+            msg.error(QStringLiteral("Erro"), exceptionText(e));
+            return;
+        }
     }
     progress.close();
     if (!result.folderError.isEmpty()) {

@@ -36,6 +36,9 @@ public:
         Messenger *messenger = nullptr;
         // The window's connection, opened before the first click.
         db::Connection *connection = nullptr;
+        // What it was opened with, for the further connections of the pack's workers (none,
+        // or no database named: the pack runs its annexes one by one on the window's).
+        const db::ConnectParams *connectParams = nullptr;
     };
 
     explicit AnnexPage(Context context, QWidget *parent = nullptr);
@@ -86,6 +89,7 @@ private:
     Context m_context;
     QString m_mexer;
     Entity m_entity;
+    bool m_packing = false; // the pack runs (the page's events keep running meanwhile)
 };
 
 // Shows an annex's outcome: its "no report" message with the annex's icon, or the report

@@ -183,6 +183,7 @@ TFrmPrincipal::TFrmPrincipal(Options options, QWidget *parent)
     mirax::annexes::AnnexPage::Context annexes;
     annexes.messenger = m_messenger;
     annexes.connection = &m_conexao;
+    annexes.connectParams = &m_connectParams;
     m_ANEXOS2005 = new mirax::annexes::AnnexPage(std::move(annexes));
     sagres::SagresPage::Context sagres;
     sagres.messenger = m_messenger;
