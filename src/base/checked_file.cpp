@@ -1,6 +1,7 @@
 #include "base/checked_file.h"
 
 #include "platform/files.h"
+#include "platform/interrupts.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,9 +24,14 @@ FileWriteResult writeFileChecked(const QString &path, const QByteArray &bytes)
         result.reason = platform::systemReason(platform::accessDeniedError());
         return result;
     }
-    // The side file: hidden, beside the file, a name of its own.
-    platform::FileLock side = platform::FileLock::createUnique(
-        info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".XXXXXX"));
+    // The side file: hidden, beside the file, a name of its own; an interrupt that ends the
+    // process meanwhile (a command stopped by Ctrl-C) takes it away.
+    platform::FileLock side;
+    platform::interrupts::createRemovedOnInterrupt([&] {
+        side = platform::FileLock::createUnique(info.absolutePath() + QStringLiteral("/.")
+            + info.fileName() + QStringLiteral(".XXXXXX"));
+        return side.held() ? side.path() : QString();
+    });
     if (!side.held()) {
         result.reason = side.reason();
         return result;
@@ -35,6 +41,7 @@ FileWriteResult writeFileChecked(const QString &path, const QByteArray &bytes)
         result.reason = reason.isEmpty() ? QStringLiteral("erro de gravação") : reason;
         side.release();
         QFile::remove(sidePath);
+        platform::interrupts::keepOnInterrupt(sidePath);
         return result;
     };
     // Every write reaches the system at once, and its error comes back with the system's own
@@ -47,6 +54,7 @@ FileWriteResult writeFileChecked(const QString &path, const QByteArray &bytes)
         return fail(platform::systemReason(platform::lastError()));
     if (!platform::replaceFile(sidePath, path))
         return fail(platform::systemReason(platform::lastError()));
+    platform::interrupts::keepOnInterrupt(sidePath);
     side.release();
     platform::syncFolder(info.absolutePath());
     return result;

@@ -9,6 +9,7 @@
 #include "annexes/ui/annex_page.h"
 #include "app/ui/frm_principal.h"
 #include "support/pdf_structure.h"
+#include "support/signal_thread.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -19,6 +20,7 @@
 #include <QProcessEnvironment>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QThread>
 
 #include <chrono>
@@ -695,6 +697,40 @@ TEST_F(DemoPack, SideBySideGivesTheFilesAndListingOfOneByOne)
         EXPECT_TRUE(y.at(name) == bytes) << name.toStdString();
     }
 }
+
+#ifdef Q_OS_LINUX
+// Ctrl-C at any moment of a pack: the command ends as cancelled (or done, when the signal
+// came too late), and what is in the folder is whole: every PDF sound, no side file left.
+TEST_F(DemoPack, AnInterruptLeavesOnlyWholeFiles)
+{
+    for (int delay : {0, 30, 100, 250, 500, 800}) {
+        SCOPED_TRACE(testing::Message() << "SIGINT after " << delay << " ms");
+        QTemporaryDir out, locks;
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("MIRAX_HOME"), s_home->filePath(QStringLiteral("demo")));
+        // Lock tables of its own: a process ended inside the engine cannot stall the next.
+        env.insert(QStringLiteral("FIREBIRD_LOCK"), locks.path());
+        env.insert(QStringLiteral("MIRAX_PACK_WORKERS"), QStringLiteral("4"));
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(MIRAX_CLI_PATH),
+            {"annex", "all", "--month", "03", "--output", out.path(), "--csv"});
+        ASSERT_TRUE(p.waitForStarted(10000));
+        ASSERT_TRUE(mirax::test::waitForSignalThread(p.processId()));
+        QThread::msleep(delay);
+        ::kill(pid_t(p.processId()), SIGINT);
+        ASSERT_TRUE(p.waitForFinished(300000));
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        EXPECT_TRUE(p.exitCode() == 4 || p.exitCode() == 0)
+            << p.exitCode() << p.readAllStandardError().toStdString();
+        const QStringList hidden = QDir(out.path())
+                                       .entryList(QDir::Hidden | QDir::Files)
+                                       .filter(QRegularExpression(QStringLiteral("^\\.")));
+        EXPECT_TRUE(hidden.isEmpty()) << hidden.join(QLatin1String(", ")).toStdString();
+        mirax::test::expectSoundPdfs(out.path());
+    }
+}
+#endif
 
 TEST_F(DemoPack, RefusedOptionAndUnwritableFolder)
 {

@@ -6,6 +6,7 @@
 
 #include "platform/files.h"
 #include "support/file_size_limit.h"
+#include "support/signal_thread.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -124,26 +125,7 @@ QTemporaryDir *SagresCommand::s_home = nullptr;
 // Signals are POSIX; the console's Ctrl-C on Windows reaches the same stop request (see the
 // platform layer's tests).
 
-// Waits until the process blocks SIGTERM (taken by its signal thread): from then on the
-// program is in control. (A signal sent while the kernel is still loading the program has the
-// system's default effect.)
-bool waitForSignalThread(qint64 pid)
-{
-    for (int i = 0; i < 2000; ++i) {
-        QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-        if (!status.open(QIODevice::ReadOnly))
-            return false;
-        for (const QByteArray &line : status.readAll().split('\n')) {
-            if (line.startsWith("SigBlk:")) {
-                const quint64 mask = line.mid(7).trimmed().toULongLong(nullptr, 16);
-                if (mask & (quint64(1) << (SIGTERM - 1)))
-                    return true;
-            }
-        }
-        QThread::usleep(200);
-    }
-    return false;
-}
+using mirax::test::waitForSignalThread;
 
 TEST_F(SagresCommand, SignalAtAnyMomentCancelsWithoutPublishing)
 {
