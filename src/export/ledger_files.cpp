@@ -237,19 +237,20 @@ db::Sql ledgerAmountsQuery(const RunValues &run)
         {run.start, run.end});
 }
 
-// The suppliers with a commitment up to the end of the month: the commitments' supplier codes
-// are grouped first (the appropriation matched by hashing, not looked up per commitment) and
-// only then joined to DESFOR, so the rows of DESFOR are taken once each instead of once per
-// commitment. The UNION with the bidders of the month removes duplicates and orders the rows
+// The suppliers with a commitment up to the end of the month: each row of DESFOR is taken once
+// and asked whether one of its commitments (found through the supplier's code) qualifies, so
+// the search stops at the first one instead of reading and grouping every commitment of the
+// year ("+ 0" keeps the engine from also walking the dates of the whole year for each
+// supplier). The UNION with the bidders of the month removes duplicates and orders the rows
 // as before.
 db::Sql suppliersQuery(const RunValues &run)
 {
-    db::Sql q(QStringLiteral("SELECT A.INSMF, A.NOME, A.CODIF FROM (SELECT E.CODIF + 0 AS CODIF "
-                             "FROM DESPES E INNER JOIN DESDIS D ON D.FICHA + 0 = E.FICHA + 0 "
-                             "WHERE E.DATAE <= ? "),
+    db::Sql q(QStringLiteral("SELECT A.INSMF, A.NOME, A.CODIF FROM DESFOR A WHERE EXISTS (SELECT "
+                             "1 FROM DESPES E INNER JOIN DESDIS D ON D.FICHA = E.FICHA WHERE "
+                             "E.CODIF = A.CODIF AND E.DATAE + 0 <= ?"),
         {run.end});
     q.add(run.entityTerm(QStringLiteral(" AND D.EMPRESA = ")));
-    q.add(QStringLiteral(" GROUP BY 1) X INNER JOIN DESFOR A ON A.CODIF = X.CODIF"
+    q.add(QStringLiteral(")"
                          " UNION "
                          "SELECT DISTINCT A.INSMF, A.NOME, A.CODIF"
                          "        FROM DESFOR A"
