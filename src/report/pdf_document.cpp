@@ -18,8 +18,15 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <future>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace mirax::report {
@@ -78,6 +85,71 @@ QByteArray deflate(const QByteArray &data)
     // PDF wants the stream alone.
     return qCompress(data, 3).mid(4);
 }
+
+// Compresses the page streams on a thread of its own while the next pages are drawn; without
+// a thread (none could be started) it compresses each one as it comes.
+class Deflater
+{
+public:
+    Deflater()
+    {
+        try {
+            m_thread = std::thread([this] { run(); });
+        } catch (const std::system_error &) {
+        }
+    }
+    ~Deflater()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_stop = true;
+        }
+        m_wake.notify_one();
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    Deflater(const Deflater &) = delete;
+    Deflater &operator=(const Deflater &) = delete;
+
+    std::future<QByteArray> add(QByteArray data)
+    {
+        std::packaged_task<QByteArray()> task([data = std::move(data)] { return deflate(data); });
+        std::future<QByteArray> done = task.get_future();
+        if (!m_thread.joinable()) {
+            task();
+            return done;
+        }
+        {
+            const std::lock_guard lock(m_mutex);
+            m_tasks.push_back(std::move(task));
+        }
+        m_wake.notify_one();
+        return done;
+    }
+
+private:
+    void run()
+    {
+        for (;;) {
+            std::packaged_task<QByteArray()> task;
+            {
+                std::unique_lock lock(m_mutex);
+                m_wake.wait(lock, [this] { return m_stop || !m_tasks.empty(); });
+                if (m_tasks.empty())
+                    return; // stopped, and everything given is done
+                task = std::move(m_tasks.front());
+                m_tasks.pop_front();
+            }
+            task();
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::deque<std::packaged_task<QByteArray()>> m_tasks;
+    bool m_stop = false;
+    std::thread m_thread;
+};
 
 quint16 be16(const QByteArray &t, int at)
 {
@@ -219,6 +291,13 @@ private:
                 + " /Filter /FlateDecode >>\nstream\n" + data + "\nendstream");
     }
 
+    // The objects of the pages whose streams are compressed, in page order: with `all`, every
+    // page given (waiting for their streams), else those ready and as many as keep at most
+    // PagesAhead waiting. Nothing else is written while pages wait, so the objects stay in
+    // the order they were numbered.
+    void writePages(bool all);
+    static constexpr size_t PagesAhead = 8;
+
     bool page(const RenderedPage &page, QByteArray &out);
     bool text(const Primitive &p, const QRectF &r, QByteArray &out);
     int deviceFont(const Font &font);
@@ -245,7 +324,29 @@ private:
     QByteArray m_out;
     std::vector<qint64> m_offsets;
     int m_lastObject = 0;
+    struct PendingPage
+    {
+        int object;
+        QByteArray dictionary;
+        int contents;
+        std::future<QByteArray> data;
+    };
+    std::deque<PendingPage> m_pending;
+    Deflater m_deflater;
 };
+
+void Writer::writePages(bool all)
+{
+    while (!m_pending.empty()) {
+        PendingPage &p = m_pending.front();
+        if (!all && m_pending.size() <= PagesAhead
+            && p.data.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+            return;
+        object(p.object, p.dictionary);
+        stream(p.contents, QByteArray(), p.data.get());
+        m_pending.pop_front();
+    }
+}
 
 int Writer::deviceFont(const Font &font)
 {
@@ -398,6 +499,7 @@ bool Writer::image(const Primitive &p, QByteArray &out)
         const std::optional<qtpdf::ImageObject> made = qtpdf::imageObject(p.image, r);
         if (!made)
             return false;
+        writePages(true);
         const int id = reserve();
         object(id,
             "<<\n" + made->dictionary + "/Length " + QByteArray::number(made->data.size())
@@ -725,14 +827,16 @@ std::optional<QByteArray> Writer::build()
         if (i < m_report.pageCount() && !page(m_report.pages[size_t(i)], content))
             return std::nullopt;
         const int pageObject = reserve(), contents = reserve();
-        object(pageObject,
+        m_pending.push_back({pageObject,
             "<< /Type /Page /Parent " + QByteArray::number(pages) + " 0 R /MediaBox [0 0 "
                 + QByteArray::number(points.width()) + ' ' + QByteArray::number(points.height())
                 + "] /Resources " + QByteArray::number(resources) + " 0 R /Contents "
-                + QByteArray::number(contents) + " 0 R >>");
-        stream(contents, QByteArray(), deflate(content));
+                + QByteArray::number(contents) + " 0 R >>",
+            contents, m_deflater.add(std::move(content))});
+        writePages(false);
         kids += QByteArray::number(pageObject) + " 0 R ";
     }
+    writePages(true);
 
     QByteArray fonts;
     for (const auto &f : m_faces) {

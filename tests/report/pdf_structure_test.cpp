@@ -223,3 +223,59 @@ TEST(PdfStructure, EveryRowOfTheTableIsFollowed)
             << object << ": " << qPrintable(pdfStructureProblem(pdf));
     }
 }
+
+// The pages' streams are compressed aside while the next pages are drawn; the pages still go
+// to the file in their order and numbered in it, also around a picture first drawn many pages
+// in, whose object comes between the pages before it and its own.
+TEST(PdfStructure, PagesCompressedAsideStayInTheirOrderAroundALatePicture)
+{
+    MIRAX_SKIP_WITHOUT_PDF_TOOLS();
+    ensureReportFonts();
+    RenderedReport doc = twoPages();
+    doc.pages.resize(1);
+    for (int i = 1; i < 30; ++i) {
+        RenderedPage page = doc.pages.front();
+        page.items.front().text = QStringLiteral("RECEITA ORÇAMENTÁRIA %1").arg(i + 1);
+        doc.pages.push_back(page);
+    }
+    QImage logo(8, 8, QImage::Format_RGB32);
+    logo.fill(QColor(0, 100, 0));
+    Primitive image;
+    image.kind = Primitive::Kind::Image;
+    image.rect = QRectF(10, 30, 8, 8);
+    image.image = logo;
+    doc.pages[20].items.push_back(image);
+    doc.pages[25].items.push_back(image);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("late.pdf"));
+    QString error;
+    ASSERT_TRUE(writePdf(doc, path, &error)) << error.toStdString();
+    const QByteArray pdf = readFile(path);
+    ASSERT_TRUE(pdf.contains("mirax8")) << "written by Qt's engine, not ours";
+    EXPECT_EQ(pdfStructureProblem(pdf), QString());
+
+    // The pages' objects and the picture's are in the file in the order of their numbers: from
+    // the first page's object (the one before its contents) to the last page's contents.
+    qint64 firstContents = -1, lastContents = 0;
+    for (qsizetype at = pdf.indexOf("/Contents "); at >= 0;
+         at = pdf.indexOf("/Contents ", at + 1)) {
+        const qint64 contents = pdf.mid(at + 10, 8).split(' ')[0].toLongLong();
+        firstContents = firstContents < 0 ? contents : std::min(firstContents, contents);
+        lastContents = std::max(lastContents, contents);
+    }
+    ASSERT_GT(lastContents - firstContents, 58);
+    qint64 previous = 0;
+    for (qsizetype at = pdf.indexOf(" 0 obj\n"); at >= 0; at = pdf.indexOf(" 0 obj\n", at + 1)) {
+        const qsizetype start = pdf.lastIndexOf('\n', at) + 1;
+        const qint64 number = pdf.mid(start, at - start).toLongLong();
+        if (number < firstContents - 1 || number > lastContents)
+            continue;
+        EXPECT_GT(number, previous) << "object " << number << " after " << previous;
+        previous = number;
+    }
+    const QList<QByteArray> pages = mirax::test::pdfLayoutText(path).split('\f');
+    ASSERT_GE(pages.size(), 30);
+    for (int i = 0; i < 30; ++i)
+        EXPECT_EQ(pages[i].trimmed(), "RECEITA ORÇAMENTÁRIA " + QByteArray::number(i + 1));
+}
