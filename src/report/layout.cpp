@@ -49,7 +49,8 @@ public:
         std::unique_ptr<QFontMetricsF> metrics;
         QHash<QString, double> widths; // px: texts measured before (captions, repeated values)
         // The advance of each Latin-1 character measured alone, in 1/64 px (the text engine's
-        // own unit); -1 where a text holding it is left to the text engine.
+        // own unit), measured the first time it is needed (NotMeasured until then); -1 where
+        // a text holding it is left to the text engine.
         std::array<qint64, 256> advance {};
     };
 
@@ -65,11 +66,8 @@ public:
         e->advance.fill(-1);
         for (int c = 0x20; c < 0x100; ++c) {
             // Controls and the soft hyphen (which the shaper may hide) stay the engine's.
-            if ((c >= 0x7f && c < 0xa0) || c == 0xad)
-                continue;
-            const double fixed = e->metrics->horizontalAdvance(QString(QChar(c))) * 64;
-            if (fixed >= 0 && fixed == std::floor(fixed) && fixed < 1e9)
-                e->advance[size_t(c)] = qint64(fixed);
+            if (!((c >= 0x7f && c < 0xa0) || c == 0xad))
+                e->advance[size_t(c)] = NotMeasured;
         }
         m_cache.push_back(std::move(e));
         return *m_cache.back();
@@ -89,7 +87,12 @@ public:
         bool simple = true;
         for (const QChar ch : text) {
             const char16_t c = ch.unicode();
-            const qint64 a = c < 0x100 ? e.advance[c] : -1;
+            qint64 a = c < 0x100 ? e.advance[c] : -1;
+            if (a == NotMeasured) {
+                const double fixed = e.metrics->horizontalAdvance(QString(ch)) * 64;
+                a = fixed >= 0 && fixed == std::floor(fixed) && fixed < 1e9 ? qint64(fixed) : -1;
+                e.advance[c] = a;
+            }
             if (a < 0) {
                 simple = false;
                 break;
@@ -109,6 +112,8 @@ public:
         e.widths.insert(text, w);
         return w;
     }
+
+    static constexpr qint64 NotMeasured = -2;
 
     double toMm(double px) const { return px * 25.4 / MeasureDpi; }
     double fromMm(double mm) const { return mm * MeasureDpi / 25.4; }
