@@ -4,6 +4,7 @@
 #include "annexes/annex_frame.h"
 #include "base/messages.h"
 #include "platform/interrupts.h"
+#include "platform/process.h"
 
 #include "report/fonts.h"
 #include "report/layout.h"
@@ -336,6 +337,8 @@ private:
             }
             if (connection)
                 runJob(*job, *connection, m_run, m_dir);
+            // The annex's pages and rows are gone: their memory goes back before the next.
+            platform::releaseFreeMemory();
             {
                 std::lock_guard lock(m_mutex);
                 m_ended.push_back(job);

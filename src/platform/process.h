@@ -14,6 +14,11 @@ bool startDetached(const QString &program, const QStringList &arguments);
 // The file name of a program: "name.exe" on Windows, "name" elsewhere.
 QString programFileName(const QString &name);
 
+// Gives the memory the program has freed back to the system, as far as the C library can
+// (the free pages of every heap arena): a run that holds one large piece of work after
+// another on several threads keeps its resident size down. Nothing where the library cannot.
+void releaseFreeMemory();
+
 // Ends this process at once, as a kill from outside would: no handler, no clean-up (tests
 // stop a run at named points with it).
 [[noreturn]] void killThisProcess();

@@ -3,6 +3,10 @@
 
 #include <QProcess>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <csignal>
 #include <cstdlib>
 #include <unistd.h>
@@ -28,6 +32,13 @@ void killThisProcess()
 {
     ::kill(::getpid(), SIGKILL);
     std::abort(); // not reached
+}
+
+void releaseFreeMemory()
+{
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
 }
 
 } // namespace mirax::platform

@@ -5,6 +5,7 @@
 #include <QProcess>
 
 #include <cstdlib>
+#include <malloc.h>
 
 namespace mirax::platform {
 
@@ -27,6 +28,11 @@ void killThisProcess()
 {
     TerminateProcess(GetCurrentProcess(), 9);
     std::abort(); // not reached
+}
+
+void releaseFreeMemory()
+{
+    _heapmin();
 }
 
 } // namespace mirax::platform
