@@ -8,6 +8,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <memory>
+
 namespace mirax {
 
 struct FileWriteResult
@@ -24,5 +26,33 @@ struct FileWriteResult
 // Replaces (or creates) path with exactly these bytes. An existing file keeps its
 // permissions; a read-only file is not replaced.
 FileWriteResult writeFileChecked(const QString &path, const QByteArray &bytes);
+
+// The same for a file written piece by piece (a long report's pages as they are laid out):
+// the pieces go to the side file as they come, commit() gives it the final name. A writer that
+// failed, was discarded or is destroyed before commit() leaves the earlier file as it was and
+// no side file behind. After the first failure every call returns false and result() says why.
+class CheckedFileWriter
+{
+public:
+    explicit CheckedFileWriter(const QString &path);
+    ~CheckedFileWriter();
+    CheckedFileWriter(const CheckedFileWriter &) = delete;
+    CheckedFileWriter &operator=(const CheckedFileWriter &) = delete;
+
+    // Creates the side file; false when the file cannot be written there.
+    bool open();
+    bool append(const QByteArray &bytes);
+    // Bytes appended so far.
+    qint64 size() const;
+    // The data on the disk under the final name; true when it is there.
+    bool commit();
+    // Drops what was written (the earlier file stays).
+    void discard();
+    const FileWriteResult &result() const;
+
+private:
+    struct State;
+    std::unique_ptr<State> m;
+};
 
 } // namespace mirax

@@ -12,7 +12,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <map>
+#include <span>
 
 namespace mirax::report {
 
@@ -452,6 +454,10 @@ struct SectionPages
     double topOther = 0;
     double bottom = 0;
     std::vector<VirtualPage> pages;
+    // Called with k when no flow will come back to the pages before k: they are finished.
+    // Set once the last flow that may still reach an earlier page has started (the bodies
+    // of a section run side by side, each from the section's first page).
+    std::function<void(int)> finished;
 
     double top(int k) const { return k == 0 ? topFirst : topOther; }
     VirtualPage &page(int k)
@@ -459,6 +465,11 @@ struct SectionPages
         if (pages.size() <= size_t(k))
             pages.resize(size_t(k) + 1);
         return pages[size_t(k)];
+    }
+    void reached(int k) const
+    {
+        if (finished)
+            finished(k);
     }
 };
 
@@ -493,6 +504,7 @@ public:
     {
         m_page = page;
         m_pages.page(page);
+        m_pages.reached(page);
         m_y = y;
         m_fresh = y <= m_pages.top(page) + Eps;
     }
@@ -575,6 +587,7 @@ private:
     {
         ++m_page;
         m_pages.page(m_page);
+        m_pages.reached(m_page);
         m_y = m_pages.top(m_page);
         m_lastText.clear();
         // The groups still open continue here: their headers are printed again.
@@ -598,7 +611,8 @@ private:
         VirtualPage &vp = m_pages.page(m_page);
         const double shift = m_y - from;
         const bool last = to >= l.height - Eps;
-        for (Placed &p : l.items) {
+        // The first pass keeps no primitives: where the bands fall is all it finds.
+        for (Placed &p : m_pass == 1 ? std::span<Placed>() : std::span<Placed>(l.items)) {
             const QRectF r = p.prim.rect;
             Primitive prim = consume ? std::move(p.prim) : p.prim;
             if (p.stretch) {
@@ -743,51 +757,81 @@ private:
 
 // ---- the whole report
 
+// The sink stopped the layout.
+struct Stopped
+{
+};
+
 class Engine
 {
 public:
-    Engine(const Report &report, int pass, int pageCount)
+    // Pass 1 counts the pages (`sink` null); pass 2 hands them to the sink.
+    Engine(const Report &report, int pass, int pageCount, PageSink *sink = nullptr)
         : m_report(report)
         , m_pass(pass)
         , m_pageCount(pageCount)
         , m_paper(report.page.paperSize())
+        , m_sink(sink)
     {
     }
 
-    RenderedReport run()
+    // The outline a sink gets before the pages.
+    RenderedReport outline() const
     {
         RenderedReport out;
         out.title = m_report.title;
         out.page = m_report.page;
-        if (!m_report.hasData()) {
-            switch (m_report.noData) {
-            case NoDataMode::NoReport:
-                out.noReport = true;
-                out.message = m_report.noDataText;
-                return out;
-            case NoDataMode::BlankPage:
-                out.pages.emplace_back();
-                return out;
-            case NoDataMode::MessagePage: {
-                RenderedPage page;
-                Primitive p;
-                p.text = m_report.noDataText;
-                p.font = Font::arial(12, true);
-                p.align = Qt::AlignCenter;
-                p.rect = QRectF(0, 0, m_paper.width(), m_paper.height() / 3);
-                page.items.push_back(p);
-                out.pages.push_back(page);
-                return out;
-            }
-            }
+        if (!m_report.hasData() && m_report.noData == NoDataMode::NoReport) {
+            out.noReport = true;
+            out.message = m_report.noDataText;
         }
-        for (const Section &s : m_report.sections)
-            runSection(s);
-        out.pages = std::move(m_pages);
         return out;
     }
 
+    // False when the sink stopped it.
+    bool run()
+    {
+        try {
+            if (!m_report.hasData()) {
+                switch (m_report.noData) {
+                case NoDataMode::NoReport:
+                    return true;
+                case NoDataMode::BlankPage: {
+                    RenderedPage page;
+                    handOn(page);
+                    return true;
+                }
+                case NoDataMode::MessagePage: {
+                    RenderedPage page;
+                    Primitive p;
+                    p.text = m_report.noDataText;
+                    p.font = Font::arial(12, true);
+                    p.align = Qt::AlignCenter;
+                    p.rect = QRectF(0, 0, m_paper.width(), m_paper.height() / 3);
+                    page.items.push_back(p);
+                    handOn(page);
+                    return true;
+                }
+                }
+            }
+            for (const Section &s : m_report.sections)
+                runSection(s);
+        } catch (const Stopped &) {
+            return false;
+        }
+        return true;
+    }
+
+    int pages() const { return m_emitted; }
+
 private:
+    void handOn(RenderedPage &page)
+    {
+        ++m_emitted;
+        if (m_sink && !m_sink->page(page))
+            throw Stopped();
+    }
+
     PrintContext pageContext(const Section &s, const BodyRefs &refs, int globalPage) const
     {
         PrintContext c;
@@ -811,21 +855,74 @@ private:
     void placeFixed(RenderedPage &page, const Band &band, const PrintContext &ctx,
         const BodyRefs &refs, double y) const
     {
-        if (m_pass == 1)
-            return; // the first pass only counts the pages
         const BandLayout l = layoutBand(band, ctx, refs);
         if (!l.visible)
             return;
         for (const Placed &p : l.items) {
             Primitive prim = p.prim;
-            if (p.stretch) {
-                if (prim.kind == Primitive::Kind::Line)
-                    prim.rect.setBottom(l.height);
-                else
-                    prim.rect.setBottom(l.height);
-            }
+            if (p.stretch)
+                prim.rect.setBottom(l.height);
             prim.rect.translate(m_report.page.margins.left(), y);
             page.items.push_back(std::move(prim));
+        }
+    }
+
+    // What finishing the pages of a section needs.
+    struct SectionFrame
+    {
+        const Section *section;
+        const Band *pageHeader;
+        const BodyRefs *refs;
+        const SectionPages *pages;
+        double headerH;
+        double titleH;
+        int firstGlobal; // pages of the report before the section's
+        int done = 0; // the section's pages handed on so far
+    };
+
+    // Puts the fixed bands and the rules on the section's page k, around what the flows
+    // placed there, and hands the page on; the page's primitives are dropped.
+    void finishPage(SectionFrame &f, VirtualPage &vp, int k)
+    {
+        if (m_pass == 1) {
+            handOn(m_blank);
+            return;
+        }
+        const Section &s = *f.section;
+        const QMarginsF &m = m_report.page.margins;
+        RenderedPage page;
+        const int global = f.firstGlobal + k + 1;
+        const PrintContext ctx = pageContext(s, *f.refs, global);
+        double y = m.top();
+        placeFixed(page, *f.pageHeader, ctx, *f.refs, y);
+        y += f.headerH;
+        if (k == 0) {
+            placeFixed(page, s.title, ctx, *f.refs, y);
+            y += f.titleH;
+        }
+        placeFixed(page, s.header, ctx, *f.refs, y);
+        for (Primitive &p : vp.items)
+            page.items.push_back(std::move(p));
+        std::vector<Primitive>().swap(vp.items);
+        const double top = f.pages->top(k);
+        if (vp.bodyBottom > top + Eps) {
+            for (double x : s.rules) {
+                Primitive r;
+                r.kind = Primitive::Kind::Line;
+                r.penWidth = s.ruleWidth;
+                r.rect = QRectF(QPointF(m.left() + x, top), QPointF(m.left() + x, vp.bodyBottom));
+                page.items.push_back(r);
+            }
+        }
+        placeFixed(page, m_report.pageFooter, ctx, *f.refs, f.pages->bottom);
+        handOn(page);
+    }
+
+    void finishPages(SectionFrame &f, SectionPages &pages, int before)
+    {
+        while (f.done < before && size_t(f.done) < pages.pages.size()) {
+            const int k = f.done++;
+            finishPage(f, pages.pages[size_t(k)], k);
         }
     }
 
@@ -838,7 +935,7 @@ private:
             refs.ranges.emplace_back(n > 0 ? 0 : -1, n - 1);
         }
         const Band &pageHeader = s.ownPageHeader ? s.pageHeader : m_report.pageHeader;
-        const int firstGlobal = int(m_pages.size());
+        const int firstGlobal = m_emitted;
         const PrintContext pc = pageContext(s, refs, firstGlobal + 1);
         const QMarginsF &m = m_report.page.margins;
         const double headerH = bandHeight(pageHeader, pc, refs);
@@ -851,9 +948,17 @@ private:
         pages.topFirst = pages.topOther + titleH;
         pages.bottom = m_paper.height() - m.bottom() - footerH;
 
+        SectionFrame frame {&s, &pageHeader, &refs, &pages, headerH, titleH, firstGlobal};
+        const auto stream = [&] {
+            pages.finished = [this, &frame, &pages](int k) { finishPages(frame, pages, k); };
+        };
+
         int endPage = 0;
         double endY = pages.topFirst;
-        for (const Body &b : s.bodies) {
+        for (size_t i = 0; i < s.bodies.size(); ++i) {
+            const Body &b = s.bodies[i];
+            if (i + 1 == s.bodies.size())
+                stream();
             Flow flow(pages, refs, m.left() + b.x, firstGlobal, m_pass, m_pageCount, true);
             flow.runBody(b);
             if (flow.page() > endPage || (flow.page() == endPage && flow.y() > endY)) {
@@ -862,6 +967,7 @@ private:
             }
         }
         {
+            stream();
             Flow flow(pages, refs, m.left(), firstGlobal, m_pass, m_pageCount, false);
             flow.moveTo(endPage, endY);
             PrintContext c = flow.context(refs.data.empty() ? nullptr : refs.data.front());
@@ -873,43 +979,17 @@ private:
             }
             flow.place(s.summary, c);
         }
-
-        for (size_t k = 0; k < pages.pages.size(); ++k) {
-            VirtualPage &vp = pages.pages[k];
-            RenderedPage page;
-            const int global = int(m_pages.size()) + 1;
-            const PrintContext ctx = pageContext(s, refs, global);
-            double y = m.top();
-            placeFixed(page, pageHeader, ctx, refs, y);
-            y += headerH;
-            if (k == 0) {
-                placeFixed(page, s.title, ctx, refs, y);
-                y += titleH;
-            }
-            placeFixed(page, s.header, ctx, refs, y);
-            for (Primitive &p : vp.items)
-                page.items.push_back(std::move(p));
-            const double top = pages.top(int(k));
-            if (vp.bodyBottom > top + Eps) {
-                for (double x : s.rules) {
-                    Primitive r;
-                    r.kind = Primitive::Kind::Line;
-                    r.penWidth = s.ruleWidth;
-                    r.rect
-                        = QRectF(QPointF(m.left() + x, top), QPointF(m.left() + x, vp.bodyBottom));
-                    page.items.push_back(r);
-                }
-            }
-            placeFixed(page, m_report.pageFooter, ctx, refs, pages.bottom);
-            m_pages.push_back(std::move(page));
-        }
+        pages.finished = nullptr;
+        finishPages(frame, pages, int(pages.pages.size()));
     }
 
     const Report &m_report;
     int m_pass;
     int m_pageCount;
     QSizeF m_paper;
-    std::vector<RenderedPage> m_pages;
+    PageSink *m_sink;
+    int m_emitted = 0;
+    RenderedPage m_blank;
 };
 
 } // namespace
@@ -989,10 +1069,34 @@ QString RenderedReport::text(int page) const
     return lines.join(QLatin1Char('\n'));
 }
 
+bool render(const Report &report, PageSink &sink)
+{
+    Engine first(report, 1, 0);
+    first.run();
+    Engine second(report, 2, first.pages(), &sink);
+    if (!sink.begin(second.outline(), first.pages()))
+        return false;
+    return second.run();
+}
+
 RenderedReport render(const Report &report)
 {
-    const RenderedReport first = Engine(report, 1, 0).run();
-    return Engine(report, 2, first.pageCount()).run();
+    struct Whole : PageSink
+    {
+        RenderedReport out;
+        bool begin(const RenderedReport &outline, int) override
+        {
+            out = outline;
+            return true;
+        }
+        bool page(RenderedPage &page) override
+        {
+            out.pages.push_back(std::move(page));
+            return true;
+        }
+    } whole;
+    render(report, whole);
+    return std::move(whole.out);
 }
 
 LayoutThread::LayoutThread()

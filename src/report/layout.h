@@ -1,7 +1,10 @@
 #pragma once
 // Lays a report out into pages of positioned primitives (millimetres from the paper's top
-// left corner). Two passes: the first finds how many pages there are, the second prints
-// "Página N de M" with that count. The pages are then painted on any device (painter.h).
+// left corner). Two passes: the first finds where the pages break and so how many there are,
+// keeping no primitives; the second lays each page out again, prints "Página N de M" with that
+// count and hands the page to a sink (a writer, the printer, the preview) as soon as it is
+// finished, so a long report is never held whole. The pages are painted on any device
+// (painter.h) or written by our PDF writer (pdf_document.h).
 
 #include "report/report.h"
 
@@ -42,6 +45,21 @@ struct RenderedReport
     QString text(int page = -1) const;
 };
 
+// Takes the pages of a report one by one, in order, as the layout finishes them.
+class PageSink
+{
+public:
+    virtual ~PageSink() = default;
+    // Before the first page: the report's title and paper, or its noReport message (then no
+    // page follows), and the page count the first pass found. False stops the layout.
+    virtual bool begin(const RenderedReport &outline, int pageCount) = 0;
+    // The next page; the sink may keep it (moved) or drop it. False stops the layout.
+    virtual bool page(RenderedPage &page) = 0;
+};
+
+// Lays the report out into the sink; false when the sink stopped it.
+bool render(const Report &report, PageSink &sink);
+// The whole report at once (the preview, and tests).
 RenderedReport render(const Report &report);
 
 // Word-wraps text for a width in millimetres with the report font; used by the layout and
