@@ -1,6 +1,5 @@
 #include "annexes/annex_files.h"
 
-#include "report/layout.h"
 #include "report/painter.h"
 
 namespace mirax::annexes {
@@ -41,15 +40,12 @@ AnnexFiles writeAnnexFiles(
         return result;
     }
     QString error;
-    // The pages are laid out only for the PDF: the spreadsheet takes the rows as they are.
-    if (!pdf.isEmpty()) {
-        const report::RenderedReport pages = report::render(output.report);
-        if (!report::writePdf(pages, pdf, &error)) {
-            result.outcome = AnnexFiles::Outcome::Failed;
-            result.message = error;
-            return result;
-        }
-        result.pages = pages.pageCount();
+    // The pages are laid out only for the PDF, each written as soon as it is laid out: the
+    // spreadsheet takes the rows as they are.
+    if (!pdf.isEmpty() && !report::writePdf(output.report, pdf, &error, &result.pages)) {
+        result.outcome = AnnexFiles::Outcome::Failed;
+        result.message = error;
+        return result;
     }
     if (!csv.isEmpty() && !report::writeSpreadsheet(csv, output.sheet, &error)) {
         result.outcome = AnnexFiles::Outcome::Failed;

@@ -4,11 +4,12 @@
 #include "report/pdf_document.h"
 #include "report/text_line.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QPainter>
 #include <QPdfWriter>
+#include <functional>
+#include <memory>
 #include <vector>
 
 namespace mirax::report {
@@ -148,71 +149,231 @@ QImage pageImage(const RenderedReport &report, int page, double dpi)
     return img;
 }
 
+namespace {
+
+// Lays pages into a sink: a report laid out as it goes, or pages laid out before.
+using PageSource = std::function<bool(PageSink &)>;
+
+PageSource pagesOf(const Report &report)
+{
+    return [&report](PageSink &sink) { return render(report, sink); };
+}
+
+PageSource pagesOf(const RenderedReport &report)
+{
+    return [&report](PageSink &sink) {
+        RenderedReport outline;
+        outline.title = report.title;
+        outline.page = report.page;
+        outline.noReport = report.noReport;
+        outline.message = report.message;
+        if (!sink.begin(outline, report.pageCount()))
+            return false;
+        for (const RenderedPage &page : report.pages) {
+            RenderedPage copy = page;
+            if (!sink.page(copy))
+                return false;
+        }
+        return true;
+    };
+}
+
+// Qt's PDF engine writing into a checked file as it goes. The engine reports no write error
+// of its own: the device keeps the first one, and the document's end is checked.
+class CheckedDevice : public QIODevice
+{
+public:
+    explicit CheckedDevice(CheckedFileWriter &file)
+        : m_file(file)
+    {
+        open(QIODevice::WriteOnly);
+    }
+
+    bool endsDocument() const { return m_tail.trimmed().endsWith("%%EOF"); }
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *data, qint64 size) override
+    {
+        m_tail = (m_tail + QByteArray(data, size)).right(64);
+        m_pending.append(data, size);
+        if (m_pending.size() >= 64 * 1024)
+            push();
+        return size;
+    }
+
+public:
+    void push()
+    {
+        if (!m_pending.isEmpty())
+            m_file.append(m_pending); // a failure stays in the file's result
+        m_pending.clear();
+    }
+
+private:
+    CheckedFileWriter &m_file;
+    QByteArray m_pending;
+    QByteArray m_tail;
+};
+
+class QtPdfSink : public PageSink
+{
+public:
+    explicit QtPdfSink(const QString &target)
+        : file(target)
+    {
+    }
+
+    bool begin(const RenderedReport &outline, int) override
+    {
+        if (outline.noReport) {
+            refused = outline.message;
+            return false;
+        }
+        if (!file.open())
+            return false;
+        device = std::make_unique<CheckedDevice>(file);
+        writer = std::make_unique<QPdfWriter>(device.get());
+        writer->setResolution(1200);
+        writer->setCreator(QStringLiteral("mirax8"));
+        writer->setTitle(outline.title);
+        writer->setPageLayout(QPageLayout(QPageSize(outline.page.paper), outline.page.orientation,
+            QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
+        if (!painter.begin(writer.get())) {
+            refused = QStringLiteral("Não foi possível gravar o arquivo %1: o documento PDF não "
+                                     "pôde ser iniciado")
+                          .arg(QDir::toNativeSeparators(file.result().path));
+            return false;
+        }
+        k = writer->resolution() / 25.4;
+        return true;
+    }
+
+    bool page(RenderedPage &page) override
+    {
+        if (pages++ > 0)
+            writer->newPage();
+        paintPage(painter, page, k, QPointF(), cache);
+        return file.result().ok();
+    }
+
+    // Ends the document and publishes it.
+    bool finish()
+    {
+        const bool ended = painter.end();
+        device->push();
+        if (!file.result().ok())
+            return false;
+        if (!ended || !device->endsDocument()) {
+            refused = QStringLiteral("Não foi possível gravar o arquivo %1: o documento PDF "
+                                     "ficou incompleto")
+                          .arg(QDir::toNativeSeparators(file.result().path));
+            file.discard();
+            return false;
+        }
+        return file.commit();
+    }
+
+    CheckedFileWriter file;
+    std::unique_ptr<CheckedDevice> device;
+    std::unique_ptr<QPdfWriter> writer;
+    QPainter painter;
+    double k = 1;
+    PaintCache cache;
+    int pages = 0;
+    QString refused; // why nothing was written, when it is not the file's fault
+};
+
+bool writeWithQt(
+    const PageSource &pages, const QString &path, QString *error, int *written = nullptr)
+{
+    QtPdfSink sink(QFileInfo(path).absoluteFilePath());
+    const bool laidOut = pages(sink);
+    const bool ok = laidOut && sink.finish();
+    if (!ok && error)
+        *error = !sink.refused.isEmpty() ? sink.refused : sink.file.result().message();
+    if (ok && written)
+        *written = sink.pages;
+    return ok;
+}
+
+// Our writer as the pages come; it stops at the first page it does not reproduce.
+class OurPdfSink : public PageSink
+{
+public:
+    explicit OurPdfSink(const QString &target)
+        : file(target)
+    {
+    }
+
+    bool begin(const RenderedReport &outline, int) override
+    {
+        if (outline.noReport) {
+            refused = outline.message;
+            return false;
+        }
+        if (!file.open())
+            return false;
+        document = std::make_unique<PdfDocument>(outline, &file);
+        return true;
+    }
+
+    bool page(RenderedPage &page) override
+    {
+        if (!document->addPage(page))
+            return false;
+        ++pages;
+        return file.result().ok();
+    }
+
+    CheckedFileWriter file;
+    std::unique_ptr<PdfDocument> document;
+    int pages = 0;
+    QString refused;
+};
+
+bool writeOurs(const PageSource &pages, const QString &path, QString *error, int *written)
+{
+    const QString target = QFileInfo(path).absoluteFilePath();
+    {
+        OurPdfSink sink(target);
+        const bool laidOut = pages(sink);
+        if (laidOut && sink.document->finish() && sink.file.commit()) {
+            if (written)
+                *written = sink.pages;
+            return true;
+        }
+        if (!sink.refused.isEmpty() || !sink.file.result().ok()) {
+            if (error)
+                *error = !sink.refused.isEmpty() ? sink.refused : sink.file.result().message();
+            return false;
+        }
+        // A page our writer does not reproduce: nothing of ours is published, and Qt's
+        // engine writes the whole document, laid out again.
+    }
+    return writeWithQt(pages, path, error, written);
+}
+
+} // namespace
+
 bool writePdfWithQt(const RenderedReport &report, const QString &path, QString *error)
 {
-    if (report.noReport) {
-        if (error)
-            *error = report.message;
-        return false;
-    }
-    // The document is made in memory and written as a whole: the PDF engine reports no write
-    // error of its own, so the bytes on disk are checked by the writer that puts them there.
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    QPdfWriter writer(&buffer);
-    writer.setResolution(1200);
-    writer.setCreator(QStringLiteral("mirax8"));
-    writer.setTitle(report.title);
-    writer.setPageLayout(QPageLayout(QPageSize(report.page.paper), report.page.orientation,
-        QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
-    const QString target = QFileInfo(path).absoluteFilePath();
-    QPainter painter;
-    if (!painter.begin(&writer)) {
-        if (error)
-            *error = QStringLiteral("Não foi possível gravar o arquivo %1: o documento PDF não "
-                                    "pôde ser iniciado")
-                         .arg(QDir::toNativeSeparators(target));
-        return false;
-    }
-    const double k = writer.resolution() / 25.4;
-    PaintCache cache;
-    for (int i = 0; i < report.pageCount(); ++i) {
-        if (i > 0)
-            writer.newPage();
-        paintPage(painter, report.pages[size_t(i)], k, QPointF(), cache);
-    }
-    if (!painter.end() || !buffer.data().trimmed().endsWith("%%EOF")) {
-        if (error)
-            *error = QStringLiteral("Não foi possível gravar o arquivo %1: o documento PDF ficou "
-                                    "incompleto")
-                         .arg(QDir::toNativeSeparators(target));
-        return false;
-    }
-    const FileWriteResult written = writeFileChecked(target, buffer.data());
-    if (!written && error)
-        *error = written.message();
-    return written.ok();
+    return writeWithQt(pagesOf(report), path, error);
+}
+
+bool writePdfWithQt(const Report &report, const QString &path, QString *error)
+{
+    return writeWithQt(pagesOf(report), path, error);
 }
 
 bool writePdf(const RenderedReport &report, const QString &path, QString *error)
 {
-    if (report.noReport) {
-        if (error)
-            *error = report.message;
-        return false;
-    }
-    std::optional<QByteArray> bytes = PdfDocument::build(report);
-    if (!bytes)
-        return writePdfWithQt(report, path, error);
-    const FileWriteResult written = writeFileChecked(QFileInfo(path).absoluteFilePath(), *bytes);
-    if (!written && error)
-        *error = written.message();
-    return written.ok();
+    return writeOurs(pagesOf(report), path, error, nullptr);
 }
 
-bool writePdf(const Report &report, const QString &path, QString *error)
+bool writePdf(const Report &report, const QString &path, QString *error, int *pages)
 {
-    return writePdf(render(report), path, error);
+    return writeOurs(pagesOf(report), path, error, pages);
 }
 
 } // namespace mirax::report

@@ -20,9 +20,13 @@ void paintPage(QPainter &painter, const RenderedPage &page, double dotsPerMm,
 QImage pageImage(const RenderedReport &report, int page, double dpi);
 
 // Writes the pages as a PDF file (PdfDocument, or Qt's engine for what it does not draw, see
-// pdf_document.h). False with a message in *error when the file cannot be
-// written or when the report has nothing to show (NoDataMode::NoReport: its message).
+// pdf_document.h), published whole or not at all. False with a message in *error when the
+// file cannot be written or when the report has nothing to show (NoDataMode::NoReport: its
+// message).
 bool writePdf(const RenderedReport &report, const QString &path, QString *error = nullptr);
-bool writePdf(const Report &report, const QString &path, QString *error = nullptr);
+// The same laying the report out as it goes: each page is written and dropped, so a long
+// report is never held whole. *pages: how many pages were written.
+bool writePdf(
+    const Report &report, const QString &path, QString *error = nullptr, int *pages = nullptr);
 
 } // namespace mirax::report

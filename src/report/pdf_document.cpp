@@ -1,5 +1,6 @@
 #include "report/pdf_document.h"
 
+#include "base/checked_file.h"
 #include "report/bounded_cache.h"
 #include "report/qt_pdf_imitations.h"
 #include "report/text_line.h"
@@ -263,25 +264,43 @@ bool drawsAsAsked(const Face &face, const Font &font)
 class Writer
 {
 public:
-    explicit Writer(const RenderedReport &report)
-        : m_report(report)
+    Writer(const RenderedReport &outline, CheckedFileWriter *file)
+        : m_title(outline.title)
+        , m_paper(outline.page)
+        , m_file(file)
     {
         m_metricsBuffer.open(QIODevice::WriteOnly);
         m_metrics = std::make_unique<QPdfWriter>(&m_metricsBuffer);
         m_metrics->setResolution(Resolution);
         m_direction = QGuiApplication::layoutDirection();
+        start();
     }
 
-    std::optional<QByteArray> build();
+    bool addPage(const RenderedPage *page);
+    bool finish();
+    const QByteArray &bytes() const { return m_out; }
 
 private:
+    void start();
     int reserve() { return ++m_lastObject; }
     void object(int id, const QByteArray &body)
     {
         if (int(m_offsets.size()) <= id)
             m_offsets.resize(size_t(id) + 1, 0);
-        m_offsets[size_t(id)] = m_out.size();
+        m_offsets[size_t(id)] = m_written + m_out.size();
         m_out += QByteArray::number(id) + " 0 obj\n" + body + "\nendobj\n";
+        if (m_out.size() >= SpillBytes)
+            spill();
+    }
+    // What is made goes to the file in pieces of about SpillBytes.
+    static constexpr qsizetype SpillBytes = 64 * 1024;
+    void spill()
+    {
+        if (!m_file)
+            return;
+        m_file->append(m_out); // a failure stays in the file's result
+        m_written += m_out.size();
+        m_out.clear();
     }
     // `data` already Flate-compressed.
     void stream(int id, const QByteArray &dict, const QByteArray &data)
@@ -310,7 +329,15 @@ private:
     void addGlyph(Face &face, RunGlyphs &run, quint32 glyph, const QString &text);
     bool writeFonts();
 
-    const RenderedReport &m_report;
+    QString m_title;
+    PageSetup m_paper;
+    CheckedFileWriter *m_file;
+    qint64 m_written = 0; // bytes gone to the file
+    int m_info = 0, m_catalog = 0, m_pages = 0, m_resources = 0, m_state = 0;
+    QByteArray m_prologue; // the start of every page's content
+    QRect m_points; // the paper in points
+    QByteArray m_kids; // the page objects
+    int m_pageCount = 0;
     QBuffer m_metricsBuffer;
     std::unique_ptr<QPdfWriter> m_metrics; // the 1200 dpi device the texts are shaped for
     Qt::LayoutDirection m_direction = Qt::LeftToRight;
@@ -792,50 +819,60 @@ bool Writer::writeFonts()
     return true;
 }
 
-std::optional<QByteArray> Writer::build()
+void Writer::start()
 {
-    // Texts QPainter::drawText lays out its own way are Qt's to write.
-    for (const RenderedPage &page : m_report.pages) {
-        for (const Primitive &p : page.items) {
+    const QPageLayout layout(QPageSize(m_paper.paper), m_paper.orientation, QMarginsF(0, 0, 0, 0),
+        QPageLayout::Millimeter);
+    m_points = layout.fullRectPoints();
+
+    m_out = "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n";
+    m_info = reserve();
+    m_catalog = reserve();
+    m_pages = reserve();
+    m_resources = reserve();
+    m_state = reserve();
+    // User space in device units (1200 dpi), y down, as the painter drew.
+    m_prologue = "/GSa gs\n";
+    appendNumber(m_prologue, 72.0 / Resolution);
+    m_prologue += "0 0 ";
+    appendNumber(m_prologue, -72.0 / Resolution);
+    m_prologue += "0 ";
+    appendNumber(m_prologue, m_points.height());
+    m_prologue += "cm\n";
+}
+
+// `page` null: a blank page (a document has at least one).
+bool Writer::addPage(const RenderedPage *page)
+{
+    QByteArray content = m_prologue;
+    if (page) {
+        // Texts QPainter::drawText lays out its own way are Qt's to write.
+        for (const Primitive &p : page->items) {
             if (p.kind == Primitive::Kind::Text && !p.text.isEmpty()
                 && (!drawnAsShaped(p.text, p.font.underline, m_direction)
                     || (p.align & Qt::AlignJustify)))
-                return std::nullopt;
+                return false;
         }
+        if (!this->page(*page, content))
+            return false;
     }
+    const int pageObject = reserve(), contents = reserve();
+    m_pending.push_back({pageObject,
+        "<< /Type /Page /Parent " + QByteArray::number(m_pages) + " 0 R /MediaBox [0 0 "
+            + QByteArray::number(m_points.width()) + ' ' + QByteArray::number(m_points.height())
+            + "] /Resources " + QByteArray::number(m_resources) + " 0 R /Contents "
+            + QByteArray::number(contents) + " 0 R >>",
+        contents, m_deflater.add(std::move(content))});
+    writePages(false);
+    m_kids += QByteArray::number(pageObject) + " 0 R ";
+    ++m_pageCount;
+    return true;
+}
 
-    const QPageLayout layout(QPageSize(m_report.page.paper), m_report.page.orientation,
-        QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
-    const QRect points = layout.fullRectPoints();
-
-    m_out = "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n";
-    const int info = reserve(), catalog = reserve(), pages = reserve(), resources = reserve(),
-              state = reserve();
-    // User space in device units (1200 dpi), y down, as the painter drew.
-    QByteArray prologue = "/GSa gs\n";
-    appendNumber(prologue, 72.0 / Resolution);
-    prologue += "0 0 ";
-    appendNumber(prologue, -72.0 / Resolution);
-    prologue += "0 ";
-    appendNumber(prologue, points.height());
-    prologue += "cm\n";
-
-    QByteArray kids;
-    const int pageCount = std::max(1, m_report.pageCount());
-    for (int i = 0; i < pageCount; ++i) {
-        QByteArray content = prologue;
-        if (i < m_report.pageCount() && !page(m_report.pages[size_t(i)], content))
-            return std::nullopt;
-        const int pageObject = reserve(), contents = reserve();
-        m_pending.push_back({pageObject,
-            "<< /Type /Page /Parent " + QByteArray::number(pages) + " 0 R /MediaBox [0 0 "
-                + QByteArray::number(points.width()) + ' ' + QByteArray::number(points.height())
-                + "] /Resources " + QByteArray::number(resources) + " 0 R /Contents "
-                + QByteArray::number(contents) + " 0 R >>",
-            contents, m_deflater.add(std::move(content))});
-        writePages(false);
-        kids += QByteArray::number(pageObject) + " 0 R ";
-    }
+bool Writer::finish()
+{
+    if (m_pageCount == 0)
+        addPage(nullptr);
     writePages(true);
 
     QByteArray fonts;
@@ -845,27 +882,27 @@ std::optional<QByteArray> Writer::build()
             + QByteArray::number(m_fontObject[f->number]) + " 0 R ";
     }
     if (!writeFonts())
-        return std::nullopt;
+        return false;
 
     QByteArray images;
     for (const auto &[key, id] : m_images)
         images += "/Im" + QByteArray::number(id) + ' ' + QByteArray::number(id) + " 0 R ";
-    object(resources,
+    object(m_resources,
         "<< /ProcSet [/PDF /Text" + QByteArray(images.isEmpty() ? "" : " /ImageC")
-            + "] /ExtGState << /GSa " + QByteArray::number(state) + " 0 R >> /Font << " + fonts
+            + "] /ExtGState << /GSa " + QByteArray::number(m_state) + " 0 R >> /Font << " + fonts
             + ">>" + (images.isEmpty() ? QByteArray() : " /XObject << " + images + ">>") + " >>");
     // Stroke adjustment as in Qt's documents: thin rules snap to the pixel grid alike.
-    object(state, "<< /Type /ExtGState /SA true /SM 0.02 /ca 1.0 /CA 1.0 /AIS false >>");
-    object(pages,
-        "<< /Type /Pages /Kids [" + kids + "] /Count " + QByteArray::number(pageCount) + " >>");
-    object(catalog, "<< /Type /Catalog /Pages " + QByteArray::number(pages) + " 0 R >>");
-    object(info,
-        "<< /Title " + textString(m_report.title)
+    object(m_state, "<< /Type /ExtGState /SA true /SM 0.02 /ca 1.0 /CA 1.0 /AIS false >>");
+    object(m_pages,
+        "<< /Type /Pages /Kids [" + m_kids + "] /Count " + QByteArray::number(m_pageCount) + " >>");
+    object(m_catalog, "<< /Type /Catalog /Pages " + QByteArray::number(m_pages) + " 0 R >>");
+    object(m_info,
+        "<< /Title " + textString(m_title)
             + " /Creator (mirax8) /Producer (mirax8) /CreationDate (D:"
             + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddHHmmss")).toLatin1()
             + "Z) >>");
 
-    const qint64 xref = m_out.size();
+    const qint64 xref = m_written + m_out.size();
     m_out += "xref\n0 " + QByteArray::number(m_lastObject + 1) + "\n0000000000 65535 f \n";
     char line[32];
     for (int id = 1; id <= m_lastObject; ++id) {
@@ -873,16 +910,52 @@ std::optional<QByteArray> Writer::build()
         m_out += line;
     }
     m_out += "trailer\n<< /Size " + QByteArray::number(m_lastObject + 1) + " /Root "
-        + QByteArray::number(catalog) + " 0 R /Info " + QByteArray::number(info)
+        + QByteArray::number(m_catalog) + " 0 R /Info " + QByteArray::number(m_info)
         + " 0 R >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
-    return m_out;
+    spill();
+    return true;
 }
 
 } // namespace
 
+class PdfWriterState : public Writer
+{
+public:
+    using Writer::Writer;
+};
+
+PdfDocument::PdfDocument(const RenderedReport &outline, CheckedFileWriter *file)
+    : m(std::make_unique<PdfWriterState>(outline, file))
+{
+}
+
+PdfDocument::~PdfDocument() = default;
+
+bool PdfDocument::addPage(const RenderedPage &page)
+{
+    return m->addPage(&page);
+}
+
+bool PdfDocument::finish()
+{
+    return m->finish();
+}
+
+const QByteArray &PdfDocument::bytes() const
+{
+    return m->bytes();
+}
+
 std::optional<QByteArray> PdfDocument::build(const RenderedReport &report)
 {
-    return Writer(report).build();
+    PdfDocument doc(report);
+    for (const RenderedPage &page : report.pages) {
+        if (!doc.addPage(page))
+            return std::nullopt;
+    }
+    if (!doc.finish())
+        return std::nullopt;
+    return doc.bytes();
 }
 
 } // namespace mirax::report

@@ -6,6 +6,7 @@
 #include "export/error_report.h"
 #include "report/fonts.h"
 #include "report/painter.h"
+#include "report/pdf_document.h"
 #include "report/spreadsheet.h"
 #include "support/file_size_limit.h"
 #include "support/pdf_structure.h"
@@ -19,6 +20,8 @@
 #include <QPdfWriter>
 #include <QProcess>
 #include <QTemporaryDir>
+
+#include <functional>
 
 using namespace mirax::report;
 using namespace mirax::annexes;
@@ -95,6 +98,116 @@ Report annexSample(int rowCount)
     }
     s.summary.height += sig.height;
     return r;
+}
+
+namespace {
+
+// The bytes of one of our PDFs without the second it was made in.
+QByteArray undated(QByteArray pdf)
+{
+    const qsizetype at = pdf.indexOf("/CreationDate (D:");
+    if (at >= 0)
+        pdf.replace(at + 17, 14, "00000000000000");
+    return pdf;
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+// Pages as they come: their texts.
+struct Recorder : PageSink
+{
+    int announced = -1;
+    QStringList texts;
+    int stopAt = -1; // stop after this many pages
+    bool begin(const RenderedReport &outline, int pageCount) override
+    {
+        EXPECT_FALSE(outline.noReport);
+        EXPECT_TRUE(outline.pages.empty());
+        announced = pageCount;
+        return true;
+    }
+    bool page(RenderedPage &page) override
+    {
+        RenderedReport one;
+        one.pages.push_back(std::move(page));
+        texts << one.text();
+        return stopAt < 0 || texts.size() < stopAt;
+    }
+};
+
+} // namespace
+
+TEST(Pdf, ALongReportGoesToTheFilePageByPageWithItsPageCount)
+{
+    Report r = annexSample(2000);
+    // When the second pass lays the last row out, the pages before it have already gone on.
+    Recorder sink;
+    int handedBeforeLastRow = -1;
+    r.sections[0].body().detail.add(Element::computed(
+        {0, 0, 1, 1},
+        [&](const PrintContext &c) {
+            if (c.pass == 2 && c.row == 1999)
+                handedBeforeLastRow = int(sink.texts.size());
+            return QString();
+        },
+        Font::arial(8)));
+    ASSERT_TRUE(render(r, sink));
+    const int pages = int(sink.texts.size());
+    ASSERT_GT(pages, 30);
+    EXPECT_EQ(sink.announced, pages);
+    EXPECT_GE(handedBeforeLastRow, pages - 2);
+    for (int i = 0; i < pages; ++i)
+        EXPECT_TRUE(sink.texts[i].contains(QStringLiteral("Página %1 de %2").arg(i + 1).arg(pages)))
+            << "page " << i + 1;
+    EXPECT_TRUE(sink.texts.last().contains(QStringLiteral("Receita 2000")));
+
+    // A sink that stops gets no more pages.
+    Recorder stopping;
+    stopping.stopAt = 3;
+    EXPECT_FALSE(render(r, stopping));
+    EXPECT_EQ(stopping.texts.size(), 3);
+
+    // The file is the one the whole report gives, byte for byte; so is the page count.
+    QTemporaryDir dir;
+    const QString streamed = dir.filePath(QStringLiteral("streamed.pdf"));
+    const QString whole = dir.filePath(QStringLiteral("whole.pdf"));
+    QString error;
+    int written = 0;
+    ASSERT_TRUE(writePdf(r, streamed, &error, &written)) << error.toStdString();
+    ASSERT_TRUE(writePdf(render(r), whole, &error)) << error.toStdString();
+    EXPECT_EQ(written, pages);
+    const QByteArray bytes = fileBytes(streamed);
+    EXPECT_GT(bytes.size(), 2 * 65536); // several pieces went to the file
+    EXPECT_TRUE(undated(bytes) == undated(fileBytes(whole)));
+    EXPECT_EQ(mirax::test::pdfStructureProblem(bytes), QString());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+}
+
+TEST(Pdf, APageOurWriterDoesNotDrawLateInTheReportGivesQtsWholeDocument)
+{
+    // Justified text is Qt's to lay out; it comes on the last page only, after our writer has
+    // written the pages before it.
+    Report r = annexSample(300);
+    r.sections[0].summary.add(Element::label(
+        {1, 0, 30, 6}, QStringLiteral("texto justificado"), Font::arial(8), Qt::AlignJustify));
+    QTemporaryDir dir;
+    const QString streamed = dir.filePath(QStringLiteral("streamed.pdf"));
+    const QString qt = dir.filePath(QStringLiteral("qt.pdf"));
+    QString error;
+    int written = 0;
+    ASSERT_TRUE(writePdf(r, streamed, &error, &written)) << error.toStdString();
+    ASSERT_TRUE(writePdfWithQt(render(r), qt, &error)) << error.toStdString();
+    const QByteArray bytes = fileBytes(streamed);
+    EXPECT_FALSE(bytes.contains("/Producer (mirax8)")) << "our writer published its pages";
+    EXPECT_EQ(written, render(r).pageCount());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+    MIRAX_SKIP_WITHOUT_PDF_TOOLS();
+    EXPECT_EQ(pdfPages(streamed), written);
+    EXPECT_EQ(pdfText(streamed), pdfText(qt));
 }
 
 TEST(Pdf, AnnexFrameTextsAndNumbersReadBack)
@@ -418,22 +531,41 @@ TEST(Pdf, AFullDiskKeepsTheEarlierFile)
     ASSERT_TRUE(before.open(QIODevice::ReadOnly));
     const QByteArray earlier = before.readAll();
     before.close();
-    const RenderedReport pages = render(annexSample(200));
+    const Report report = annexSample(2000);
+    const RenderedReport pages = render(report);
+    // The same pages where Qt's engine writes the document (justified text on the last one).
+    Report qts = annexSample(2000);
+    qts.sections[0].summary.add(Element::label(
+        {1, 0, 30, 6}, QStringLiteral("texto justificado"), Font::arial(8), Qt::AlignJustify));
+    const struct
+    {
+        const char *name;
+        std::function<bool(QString *)> write;
+    } writers[] = {
+        {"pages laid out before", [&](QString *e) { return writePdf(pages, path, e); }},
+        {"pages written as laid out", [&](QString *e) { return writePdf(report, path, e); }},
+        {"Qt's engine, as laid out", [&](QString *e) { return writePdf(qts, path, e); }},
+    };
 
-    for (const qint64 limit : {qint64(0), qint64(1000), qint64(earlier.size())}) {
-        SCOPED_TRACE(limit);
-        const auto outcome = mirax::test::runWithFileSizeLimit(limit, [&] {
-            QString error;
-            return writePdf(pages, path, &error) ? QStringLiteral("written") : error;
-        });
-        ASSERT_TRUE(outcome.ran) << outcome.text.toStdString();
-        EXPECT_TRUE(outcome.text.contains(QDir::toNativeSeparators(path)))
-            << outcome.text.toStdString();
-        EXPECT_TRUE(outcome.text.contains(mirax::test::diskFullReason()));
-        QFile after(path);
-        ASSERT_TRUE(after.open(QIODevice::ReadOnly));
-        EXPECT_EQ(after.readAll(), earlier);
-        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+    // Limits that fall before the first byte, inside the first page, past the earlier file and
+    // after the first pieces of the document have gone to the disk.
+    for (const auto &w : writers) {
+        for (const qint64 limit :
+            {qint64(0), qint64(1000), qint64(earlier.size()), qint64(150000)}) {
+            SCOPED_TRACE(std::string(w.name) + " " + std::to_string(limit));
+            const auto outcome = mirax::test::runWithFileSizeLimit(limit, [&] {
+                QString error;
+                return w.write(&error) ? QStringLiteral("written") : error;
+            });
+            ASSERT_TRUE(outcome.ran) << outcome.text.toStdString();
+            EXPECT_TRUE(outcome.text.contains(QDir::toNativeSeparators(path)))
+                << outcome.text.toStdString();
+            EXPECT_TRUE(outcome.text.contains(mirax::test::diskFullReason()));
+            QFile after(path);
+            ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+            EXPECT_EQ(after.readAll(), earlier);
+            EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+        }
     }
 
     // Without a limit the whole document arrives, trailer included, as a file the user sees.
