@@ -6,6 +6,8 @@
 
 #include <QFileInfo>
 
+#include <functional>
+
 namespace mirax::report {
 
 namespace {
@@ -67,9 +69,21 @@ QString cell(const QVariant &v, int decimals)
 
 } // namespace
 
-QByteArray spreadsheetCsv(const std::vector<SheetBlock> &blocks)
+namespace {
+
+// The file in pieces of about 64 KiB, each cut at the end of a line; false when `put` fails.
+bool writeCsv(
+    const std::vector<SheetBlock> &blocks, const std::function<bool(const QByteArray &)> &put)
 {
     QString out;
+    const auto flush = [&] {
+        const bool ok = put(out.toUtf8());
+        out.clear();
+        return ok;
+    };
+    const auto lineDone = [&] { return out.size() < 32 * 1024 || flush(); };
+    if (!put(QByteArray("\xEF\xBB\xBF")))
+        return false;
     const QString eol = QStringLiteral("\r\n");
     bool first = true;
     for (const SheetBlock &b : blocks) {
@@ -93,22 +107,41 @@ QByteArray spreadsheetCsv(const std::vector<SheetBlock> &blocks)
         for (const SheetColumn &c : cols)
             index.push_back(b.data->columnIndex(c.column));
         for (int r = 0; r < b.data->rowCount(); ++r) {
-            QStringList line;
-            for (size_t i = 0; i < cols.size(); ++i)
-                line << cell(b.data->value(r, index[i]), cols[i].decimals);
-            out += line.join(QLatin1Char(';')) + eol;
+            for (size_t i = 0; i < cols.size(); ++i) {
+                if (i > 0)
+                    out += QLatin1Char(';');
+                out += cell(b.data->value(r, index[i]), cols[i].decimals);
+            }
+            out += eol;
+            if (!lineDone())
+                return false;
         }
     }
-    return QByteArray("\xEF\xBB\xBF") + out.toUtf8();
+    return flush();
+}
+
+} // namespace
+
+QByteArray spreadsheetCsv(const std::vector<SheetBlock> &blocks)
+{
+    QByteArray bytes;
+    writeCsv(blocks, [&bytes](const QByteArray &piece) {
+        bytes += piece;
+        return true;
+    });
+    return bytes;
 }
 
 bool writeSpreadsheet(const QString &path, const std::vector<SheetBlock> &blocks, QString *error)
 {
-    const FileWriteResult written
-        = writeFileChecked(QFileInfo(path).absoluteFilePath(), spreadsheetCsv(blocks));
-    if (!written && error)
-        *error = written.message();
-    return written.ok();
+    // Written as it is made: the rows of a long report never stand in memory as one file.
+    CheckedFileWriter file(QFileInfo(path).absoluteFilePath());
+    const bool ok = file.open()
+        && writeCsv(blocks, [&file](const QByteArray &piece) { return file.append(piece); })
+        && file.commit();
+    if (!ok && error)
+        *error = file.result().message();
+    return ok;
 }
 
 } // namespace mirax::report

@@ -489,6 +489,29 @@ TEST(Spreadsheet, TextThatLooksLikeAFormulaStaysText)
         QByteArray("\xEF\xBB\xBF'-TITULO\r\n'=A1\r\n"));
 }
 
+TEST(Spreadsheet, ALongSheetGoesToTheFileAsItIsMadeWithTheSameBytes)
+{
+    // Accents and a character outside the basic plane on every row: the pieces the file is
+    // written in never cut a character.
+    auto d = std::make_shared<DataSet>(QStringList {"NOME", "VALOR"});
+    for (int i = 0; i < 20000; ++i)
+        d->addRow({QStringLiteral("Manutenção da área \U0001D11E %1").arg(i), 0.01 * i});
+    const std::vector<SheetBlock> blocks {{QStringLiteral("RECEITA"), d, {}},
+        {QStringLiteral("DESPESA"), d, {{QStringLiteral("Valor"), QStringLiteral("VALOR"), 3}}}};
+    const QByteArray whole = spreadsheetCsv(blocks);
+    ASSERT_GT(whole.size(), 512 * 1024); // many pieces
+    EXPECT_EQ(QString::fromUtf8(whole).count(QStringLiteral("\U0001D11E")), 20000);
+    EXPECT_FALSE(QString::fromUtf8(whole).contains(QChar::ReplacementCharacter));
+    EXPECT_TRUE(whole.contains("\r\n\r\nDESPESA\r\nValor\r\n0,000\r\n0,010\r\n"));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("anexo.csv"));
+    QString error;
+    ASSERT_TRUE(writeSpreadsheet(path, blocks, &error)) << error.toStdString();
+    EXPECT_TRUE(fileBytes(path) == whole);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+        QStringList {QStringLiteral("anexo.csv")});
+}
+
 // A disk that fills up while the file is written: the earlier file stays, and the message
 // names the file and the system's reason.
 TEST(Spreadsheet, AFullDiskKeepsTheEarlierFile)
@@ -503,7 +526,8 @@ TEST(Spreadsheet, AFullDiskKeepsTheEarlierFile)
     auto d = std::make_shared<DataSet>(QStringList {"NOME", "VALOR"});
     for (int i = 0; i < 5000; ++i)
         d->addRow({QStringLiteral("Receita %1").arg(i), 10.5 * i});
-    for (const qint64 limit : {qint64(0), qint64(3), qint64(20000)}) {
+    // Before the first byte, inside the mark, inside the first piece, after the first pieces.
+    for (const qint64 limit : {qint64(0), qint64(3), qint64(20000), qint64(90000)}) {
         SCOPED_TRACE(limit);
         const auto outcome = mirax::test::runWithFileSizeLimit(limit, [&] {
             QString error;

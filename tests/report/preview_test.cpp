@@ -260,6 +260,90 @@ TEST(Preview, NoReportShowsTheMessageInstead)
     EXPECT_EQ(rec.shown[0].icon, mirax::MessageIcon::Warning);
 }
 
+TEST(Preview, ShowsTheFirstPageWhileTheOthersAreLaidOutAndStopsWhenClosed)
+{
+    // 1,000 rows of 10 mm: about 37 pages. When the second pass reaches row 500 the window is
+    // open, modal, with the count of every page and page 1 on show; paging to a page not yet
+    // laid out shows it once it is.
+    Report r = pagesReport(1000);
+    struct Seen
+    {
+        bool open = false, modal = false, firstShown = false, laidOutEarly = false;
+        int count = 0, laidOut = 0;
+    } seen;
+    int rowsLaidOut = 0;
+    r.section().body().detail.add(Element::computed({80, 0, 20, 10}, [&](const PrintContext &c) {
+        if (c.pass != 2)
+            return QString();
+        ++rowsLaidOut;
+        auto *preview = qobject_cast<ReportPreview *>(QApplication::activeModalWidget());
+        if (c.row == 500 && preview) {
+            seen.open = preview->isVisible();
+            seen.modal = preview->isModal();
+            seen.count = preview->pageCount();
+            seen.laidOut = preview->report().pageCount();
+            seen.laidOutEarly = preview->layingOut();
+            seen.firstShown = preview->currentPage() == 1
+                && !preview->findChild<QLabel *>(QStringLiteral("pageView"))->pixmap().isNull();
+            // Closed here: the layout stops.
+            preview->reject();
+        }
+        return QString();
+    }));
+    const int result = previewReport(r);
+    EXPECT_EQ(result, int(QDialog::Rejected));
+    EXPECT_TRUE(seen.open);
+    EXPECT_TRUE(seen.modal);
+    EXPECT_TRUE(seen.laidOutEarly);
+    EXPECT_TRUE(seen.firstShown);
+    EXPECT_EQ(seen.count, render(pagesReport(1000)).pageCount());
+    EXPECT_GT(seen.laidOut, 5);
+    EXPECT_LT(seen.laidOut, seen.count);
+    // No row was laid out after the window closed but those of the page in hand.
+    EXPECT_LT(rowsLaidOut, 600);
+
+    // Left open, every page arrives and the window pages through to the last; a PDF asked for
+    // meanwhile is written once the last page is laid out.
+    Report whole = pagesReport(1000);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("cedo.pdf"));
+    bool savedAtOnce = true;
+    whole.section().body().detail.add(
+        Element::computed({80, 0, 20, 10}, [&](const PrintContext &c) {
+            auto *preview = qobject_cast<ReportPreview *>(QApplication::activeModalWidget());
+            if (c.pass == 2 && c.row == 500 && preview)
+                savedAtOnce = preview->savePdf(pdf) || QFile::exists(pdf);
+            return QString();
+        }));
+    int pages = 0;
+    QString lastPageText;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto *preview = qobject_cast<ReportPreview *>(QApplication::activeModalWidget());
+        if (!preview || preview->layingOut())
+            return;
+        poll.stop();
+        preview->lastPage();
+        pages = preview->currentPage();
+        lastPageText = preview->report().text(pages - 1);
+        preview->accept();
+    });
+    poll.start();
+    QTimer::singleShot(20000, [] {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (auto *d = qobject_cast<QDialog *>(w))
+                d->reject();
+        }
+    });
+    EXPECT_EQ(previewReport(whole), int(QDialog::Accepted));
+    EXPECT_FALSE(savedAtOnce);
+    EXPECT_TRUE(QFile::exists(pdf));
+    EXPECT_EQ(pages, seen.count);
+    EXPECT_TRUE(lastPageText.contains(QStringLiteral("Página %1 de %1").arg(seen.count)));
+    EXPECT_TRUE(lastPageText.contains(QStringLiteral("Linha 1000")));
+}
+
 TEST(Preview, OpensMaximisedAndModal)
 {
     bool maximised = false;

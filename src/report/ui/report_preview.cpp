@@ -4,7 +4,9 @@
 #include "report/painter.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -21,6 +23,7 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
+#include <memory>
 #include <utility>
 
 namespace mirax::report {
@@ -257,6 +260,39 @@ void ReportPreview::goToPage(int page)
     m_scroll->verticalScrollBar()->setValue(0);
 }
 
+void ReportPreview::beginPages(int pageCount)
+{
+    m_layingOut = true;
+    m_expected = pageCount;
+    m_pageBox->setRange(1, qMax(1, pageCount));
+    m_ofLabel->setText(QStringLiteral("de %1").arg(pageCount));
+    updateButtons();
+}
+
+void ReportPreview::addPage(RenderedPage &page)
+{
+    m_report.pages.push_back(std::move(page));
+    if (m_report.pageCount() == m_page + 1 && isVisible())
+        showPage();
+}
+
+void ReportPreview::endPages()
+{
+    m_layingOut = false;
+    m_pageBox->setRange(1, qMax(1, pageCount()));
+    m_ofLabel->setText(QStringLiteral("de %1").arg(pageCount()));
+    if (m_page >= pageCount())
+        m_page = qMax(0, pageCount() - 1);
+    showPage();
+    // What was asked for while the pages were laid out.
+    if (std::exchange(m_printAsked, false))
+        printReport();
+    if (m_saveAsked) {
+        m_saveAsked = false;
+        savePdf(std::exchange(m_saveAskedPath, QString()));
+    }
+}
+
 void ReportPreview::updateButtons()
 {
     m_first->setEnabled(m_page > 0);
@@ -374,6 +410,11 @@ void ReportPreview::fail(const QString &text)
 
 void ReportPreview::printReport()
 {
+    // Printing needs every page: asked for before the last is laid out, it starts then.
+    if (m_layingOut) {
+        m_printAsked = true;
+        return;
+    }
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(windowTitle());
     printer.setFullPage(true);
@@ -396,6 +437,11 @@ void ReportPreview::printReport()
 
 bool ReportPreview::savePdf(const QString &path)
 {
+    if (m_layingOut) {
+        m_saveAsked = true;
+        m_saveAskedPath = path;
+        return false;
+    }
     QString target = path;
     if (target.isEmpty()) {
         target = QFileDialog::getSaveFileName(this, QStringLiteral("Salvar PDF"),
@@ -454,20 +500,73 @@ bool printPages(QPrinter &printer, const RenderedReport &report, int from, int t
 int previewReport(const Report &report, QWidget *parent, std::vector<SheetBlock> sheets,
     const QString &fileBaseName, Messenger *messenger)
 {
-    RenderedReport pages = render(report);
-    if (pages.noReport) {
+    // The window opens with the first page as soon as it is laid out; events are let through
+    // while the rest are, so the window answers (paging, zoom, closing, which stops the
+    // layout).
+    struct Sink : PageSink
+    {
+        QWidget *parent;
+        std::vector<SheetBlock> sheets;
+        QString fileBaseName;
+        Messenger *messenger;
+        std::unique_ptr<ReportPreview> preview;
+        QString refused;
+        bool noReport = false;
+        QElapsedTimer sinceEvents;
+
+        bool begin(const RenderedReport &outline, int pageCount) override
+        {
+            if (outline.noReport) {
+                noReport = true;
+                refused = outline.message;
+                return false;
+            }
+            preview = std::make_unique<ReportPreview>(outline, parent);
+            preview->beginPages(pageCount);
+            preview->setSpreadsheet(std::move(sheets));
+            if (!fileBaseName.isEmpty())
+                preview->setFileBaseName(fileBaseName);
+            preview->setMessenger(messenger);
+            preview->setWindowState(preview->windowState() | Qt::WindowMaximized);
+            preview->setWindowModality(Qt::ApplicationModal);
+            return true;
+        }
+
+        bool page(RenderedPage &page) override
+        {
+            preview->addPage(page);
+            // The window opens with its first page.
+            if (!preview->isVisible() && preview->report().pageCount() == 1) {
+                preview->show();
+                sinceEvents.start();
+                QCoreApplication::processEvents();
+                return preview->isVisible();
+            }
+            if (sinceEvents.elapsed() >= 50) {
+                QCoreApplication::processEvents();
+                sinceEvents.restart();
+            }
+            return preview->isVisible();
+        }
+    } sink;
+    sink.parent = parent;
+    sink.sheets = std::move(sheets);
+    sink.fileBaseName = fileBaseName;
+    sink.messenger = messenger;
+
+    const bool laidOut = render(report, sink);
+    if (sink.noReport) {
         if (messenger)
-            messenger->warning(QStringLiteral("Atenção"), pages.message);
+            messenger->warning(QStringLiteral("Atenção"), sink.refused);
         else
-            QMessageBox::warning(parent, QStringLiteral("Atenção"), pages.message);
+            QMessageBox::warning(parent, QStringLiteral("Atenção"), sink.refused);
         return QDialog::Rejected;
     }
-    ReportPreview preview(std::move(pages), parent);
-    preview.setSpreadsheet(std::move(sheets));
-    if (!fileBaseName.isEmpty())
-        preview.setFileBaseName(fileBaseName);
-    preview.setMessenger(messenger);
-    preview.setWindowState(preview.windowState() | Qt::WindowMaximized);
+    ReportPreview &preview = *sink.preview;
+    // Closed while the pages were laid out.
+    if (!laidOut || (!preview.isVisible() && preview.report().pageCount() > 0))
+        return preview.result();
+    preview.endPages();
     return preview.exec();
 }
 

@@ -39,7 +39,16 @@ public:
 
     const RenderedReport &report() const { return m_report; }
     int currentPage() const { return m_page + 1; } // 1-based
-    int pageCount() const { return m_report.pageCount(); }
+    // The report's pages; while it is laid out, those it will have.
+    int pageCount() const { return m_layingOut ? m_expected : m_report.pageCount(); }
+
+    // The pages come one by one as they are laid out (`pageCount` of them): each is shown as
+    // soon as it is the one asked for; printing and saving asked for meanwhile start after
+    // the last.
+    void beginPages(int pageCount);
+    void addPage(RenderedPage &page);
+    void endPages();
+    bool layingOut() const { return m_layingOut; }
     PreviewZoom zoom() const { return m_zoom; }
     void setZoom(PreviewZoom zoom);
     // The page at a fixed size, in percent of its real size (one of zoomSteps()); 0 while the
@@ -79,6 +88,11 @@ private:
     double shownPercent() const;
 
     RenderedReport m_report;
+    bool m_layingOut = false;
+    int m_expected = 0;
+    bool m_printAsked = false;
+    bool m_saveAsked = false;
+    QString m_saveAskedPath;
     std::vector<SheetBlock> m_sheets;
     QString m_baseName;
     Messenger *m_messenger = nullptr;
@@ -106,7 +120,8 @@ private:
 bool printPages(QPrinter &printer, const RenderedReport &report, int from = 0, int to = 0);
 
 // Lays the report out and shows it in the preview, modal and maximised, until the user closes
-// it. A report without data under NoDataMode::NoReport shows its message instead ("Atenção",
+// it; the first page shows as soon as it is laid out, the others follow while the window
+// answers. A report without data under NoDataMode::NoReport shows its message instead ("Atenção",
 // warning) through `messenger` (a message box when none is given). Returns the dialog result.
 int previewReport(const Report &report, QWidget *parent = nullptr,
     std::vector<SheetBlock> sheets = {}, const QString &fileBaseName = QString(),
