@@ -4,6 +4,7 @@
 #include "report/formats.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFontMetricsF>
 #include <QHash>
 #include <QImage>
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <span>
@@ -1069,14 +1071,38 @@ QString RenderedReport::text(int page) const
     return lines.join(QLatin1Char('\n'));
 }
 
+namespace {
+
+// The first pass's cost for whoever tunes the layout: with MIRAX_TRACE_LAYOUT=FILE every
+// report laid out appends a line to FILE: the seconds of its first pass (finding where the
+// pages break), then of the second (the pages laid out and handed on, with what the sink
+// does with them), and the pages. Off, it costs one test of a flag.
+void traceLayout(qint64 firstNs, qint64 secondNs, int pages)
+{
+    static const QByteArray path = qgetenv("MIRAX_TRACE_LAYOUT");
+    if (path.isEmpty())
+        return;
+    if (std::FILE *f = std::fopen(path.constData(), "a")) {
+        std::fprintf(f, "%.6f %.6f %d\n", double(firstNs) / 1e9, double(secondNs) / 1e9, pages);
+        std::fclose(f);
+    }
+}
+
+} // namespace
+
 bool render(const Report &report, PageSink &sink)
 {
+    QElapsedTimer clock;
+    clock.start();
     Engine first(report, 1, 0);
     first.run();
+    const qint64 firstNs = clock.nsecsElapsed();
     Engine second(report, 2, first.pages(), &sink);
     if (!sink.begin(second.outline(), first.pages()))
         return false;
-    return second.run();
+    const bool done = second.run();
+    traceLayout(firstNs, clock.nsecsElapsed() - firstNs, second.pages());
+    return done;
 }
 
 RenderedReport render(const Report &report)
