@@ -21,6 +21,8 @@
 #include <QTimer>
 #include <QWheelEvent>
 
+#include <utility>
+
 using namespace mirax::report;
 
 namespace {
@@ -231,20 +233,27 @@ TEST(Preview, SavesPdfAndSpreadsheet)
 
 TEST(Preview, PrintsAPageRange)
 {
+    // From pages laid out before, and laid out as they are printed.
     QTemporaryDir dir;
-    const RenderedReport pages = render(pagesReport(70));
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    const QString path = dir.filePath(QStringLiteral("impresso.pdf"));
-    printer.setOutputFileName(path);
-    printer.setPageLayout(
-        QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
-    ASSERT_TRUE(printPages(printer, pages, 2, 3));
-    MIRAX_SKIP_WITHOUT_PDF_TOOLS();
-    const QString text = pdfText(path);
-    EXPECT_FALSE(text.contains(QStringLiteral("Página 1 de 3")));
-    EXPECT_TRUE(text.contains(QStringLiteral("Página 2 de 3")));
-    EXPECT_TRUE(text.contains(QStringLiteral("Linha 70")));
+    const Report report = pagesReport(70);
+    const RenderedReport pages = render(report);
+    for (const bool laidOutBefore : {true, false}) {
+        SCOPED_TRACE(laidOutBefore);
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        const QString path = dir.filePath(QStringLiteral("impresso%1.pdf").arg(laidOutBefore));
+        printer.setOutputFileName(path);
+        printer.setPageLayout(
+            QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+        ASSERT_TRUE(
+            laidOutBefore ? printPages(printer, pages, 2, 3) : printPages(printer, report, 2, 3));
+        MIRAX_SKIP_WITHOUT_PDF_TOOLS();
+        const QString text = pdfText(path);
+        EXPECT_FALSE(text.contains(QStringLiteral("Página 1 de 3")));
+        EXPECT_TRUE(text.contains(QStringLiteral("Página 2 de 3")));
+        EXPECT_TRUE(text.contains(QStringLiteral("Página 3 de 3")));
+        EXPECT_TRUE(text.contains(QStringLiteral("Linha 70")));
+    }
 }
 
 TEST(Preview, NoReportShowsTheMessageInstead)
@@ -303,16 +312,17 @@ TEST(Preview, ShowsTheFirstPageWhileTheOthersAreLaidOutAndStopsWhenClosed)
     EXPECT_LT(rowsLaidOut, 600);
 
     // Left open, every page arrives and the window pages through to the last; a PDF asked for
-    // meanwhile is written once the last page is laid out.
+    // meanwhile is written at once, every page of it.
     Report whole = pagesReport(1000);
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("cedo.pdf"));
-    bool savedAtOnce = true;
+    bool savedAtOnce = false, asked = false;
     whole.section().body().detail.add(
         Element::computed({80, 0, 20, 10}, [&](const PrintContext &c) {
             auto *preview = qobject_cast<ReportPreview *>(QApplication::activeModalWidget());
-            if (c.pass == 2 && c.row == 500 && preview)
-                savedAtOnce = preview->savePdf(pdf) || QFile::exists(pdf);
+            // Once: saving lays the report out again, through here.
+            if (c.pass == 2 && c.row == 500 && preview && !std::exchange(asked, true))
+                savedAtOnce = preview->savePdf(pdf) && QFile::exists(pdf);
             return QString();
         }));
     int pages = 0;
@@ -337,8 +347,12 @@ TEST(Preview, ShowsTheFirstPageWhileTheOthersAreLaidOutAndStopsWhenClosed)
         }
     });
     EXPECT_EQ(previewReport(whole), int(QDialog::Accepted));
-    EXPECT_FALSE(savedAtOnce);
-    EXPECT_TRUE(QFile::exists(pdf));
+    EXPECT_TRUE(savedAtOnce);
+    if (mirax::test::pdfToolsMissing().isEmpty()) {
+        const QString text = pdfText(pdf);
+        EXPECT_TRUE(text.contains(QStringLiteral("Página %1 de %1").arg(seen.count)));
+        EXPECT_TRUE(text.contains(QStringLiteral("Linha 1000")));
+    }
     EXPECT_EQ(pages, seen.count);
     EXPECT_TRUE(lastPageText.contains(QStringLiteral("Página %1 de %1").arg(seen.count)));
     EXPECT_TRUE(lastPageText.contains(QStringLiteral("Linha 1000")));

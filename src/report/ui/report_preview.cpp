@@ -260,9 +260,10 @@ void ReportPreview::goToPage(int page)
     m_scroll->verticalScrollBar()->setValue(0);
 }
 
-void ReportPreview::beginPages(int pageCount)
+void ReportPreview::beginPages(int pageCount, const Report *source)
 {
     m_layingOut = true;
+    m_source = source;
     m_expected = pageCount;
     m_pageBox->setRange(1, qMax(1, pageCount));
     m_ofLabel->setText(QStringLiteral("de %1").arg(pageCount));
@@ -284,13 +285,6 @@ void ReportPreview::endPages()
     if (m_page >= pageCount())
         m_page = qMax(0, pageCount() - 1);
     showPage();
-    // What was asked for while the pages were laid out.
-    if (std::exchange(m_printAsked, false))
-        printReport();
-    if (m_saveAsked) {
-        m_saveAsked = false;
-        savePdf(std::exchange(m_saveAskedPath, QString()));
-    }
 }
 
 void ReportPreview::updateButtons()
@@ -410,11 +404,7 @@ void ReportPreview::fail(const QString &text)
 
 void ReportPreview::printReport()
 {
-    // Printing needs every page: asked for before the last is laid out, it starts then.
-    if (m_layingOut) {
-        m_printAsked = true;
-        return;
-    }
+
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(windowTitle());
     printer.setFullPage(true);
@@ -431,17 +421,16 @@ void ReportPreview::printReport()
     int to = printer.toPage();
     if (printer.printRange() == QPrinter::CurrentPage)
         from = to = currentPage();
-    if (!printPages(printer, m_report, from, to))
+    // Before the last page has come the report is laid out again for the printer.
+    const bool printed = m_layingOut && m_source ? printPages(printer, *m_source, from, to)
+                                                 : printPages(printer, m_report, from, to);
+    if (!printed)
         fail(QStringLiteral("Não foi possível imprimir o relatório."));
 }
 
 bool ReportPreview::savePdf(const QString &path)
 {
-    if (m_layingOut) {
-        m_saveAsked = true;
-        m_saveAskedPath = path;
-        return false;
-    }
+
     QString target = path;
     if (target.isEmpty()) {
         target = QFileDialog::getSaveFileName(this, QStringLiteral("Salvar PDF"),
@@ -450,7 +439,10 @@ bool ReportPreview::savePdf(const QString &path)
             return false;
     }
     QString error;
-    if (!writePdf(m_report, target, &error)) {
+    // Before the last page has come the report is laid out again into the file.
+    const bool written = m_layingOut && m_source ? writePdf(*m_source, target, &error)
+                                                 : writePdf(m_report, target, &error);
+    if (!written) {
         fail(error);
         return false;
     }
@@ -497,6 +489,52 @@ bool printPages(QPrinter &printer, const RenderedReport &report, int from, int t
     return painter.end();
 }
 
+bool printPages(QPrinter &printer, const Report &report, int from, int to)
+{
+    // The pages in the range are painted as they are laid out; the layout stops after the last.
+    struct Sink : PageSink
+    {
+        QPrinter &printer;
+        int from, to;
+        QPainter painter;
+        double k = 1;
+        int n = 0;
+        bool started = false;
+
+        explicit Sink(QPrinter &p, int f, int t)
+            : printer(p)
+            , from(f)
+            , to(t)
+        {
+        }
+        bool begin(const RenderedReport &outline, int pageCount) override
+        {
+            if (outline.noReport || pageCount == 0)
+                return false;
+            from = qMax(1, from);
+            if (to <= 0 || to > pageCount)
+                to = pageCount;
+            printer.setFullPage(true);
+            if (!painter.begin(&printer))
+                return false;
+            started = true;
+            k = printer.resolution() / 25.4;
+            return true;
+        }
+        bool page(RenderedPage &page) override
+        {
+            if (++n < from)
+                return true;
+            if (n > from)
+                printer.newPage();
+            paintPage(painter, page, k);
+            return n < to;
+        }
+    } sink(printer, from, to);
+    render(report, sink);
+    return sink.started && sink.n >= sink.from && sink.painter.end();
+}
+
 int previewReport(const Report &report, QWidget *parent, std::vector<SheetBlock> sheets,
     const QString &fileBaseName, Messenger *messenger)
 {
@@ -505,10 +543,11 @@ int previewReport(const Report &report, QWidget *parent, std::vector<SheetBlock>
     // layout).
     struct Sink : PageSink
     {
-        QWidget *parent;
+        const Report *report = nullptr;
+        QWidget *parent = nullptr;
         std::vector<SheetBlock> sheets;
         QString fileBaseName;
-        Messenger *messenger;
+        Messenger *messenger = nullptr;
         std::unique_ptr<ReportPreview> preview;
         QString refused;
         bool noReport = false;
@@ -522,7 +561,7 @@ int previewReport(const Report &report, QWidget *parent, std::vector<SheetBlock>
                 return false;
             }
             preview = std::make_unique<ReportPreview>(outline, parent);
-            preview->beginPages(pageCount);
+            preview->beginPages(pageCount, report);
             preview->setSpreadsheet(std::move(sheets));
             if (!fileBaseName.isEmpty())
                 preview->setFileBaseName(fileBaseName);
@@ -549,6 +588,7 @@ int previewReport(const Report &report, QWidget *parent, std::vector<SheetBlock>
             return preview->isVisible();
         }
     } sink;
+    sink.report = &report;
     sink.parent = parent;
     sink.sheets = std::move(sheets);
     sink.fileBaseName = fileBaseName;

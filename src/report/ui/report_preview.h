@@ -43,9 +43,9 @@ public:
     int pageCount() const { return m_layingOut ? m_expected : m_report.pageCount(); }
 
     // The pages come one by one as they are laid out (`pageCount` of them): each is shown as
-    // soon as it is the one asked for; printing and saving asked for meanwhile start after
-    // the last.
-    void beginPages(int pageCount);
+    // soon as it is the one asked for. Printing or saving before the last has come lays
+    // `source` out again for the printer or the file.
+    void beginPages(int pageCount, const Report *source);
     void addPage(RenderedPage &page);
     void endPages();
     bool layingOut() const { return m_layingOut; }
@@ -90,9 +90,7 @@ private:
     RenderedReport m_report;
     bool m_layingOut = false;
     int m_expected = 0;
-    bool m_printAsked = false;
-    bool m_saveAsked = false;
-    QString m_saveAskedPath;
+    const Report *m_source = nullptr; // while the pages are laid out
     std::vector<SheetBlock> m_sheets;
     QString m_baseName;
     Messenger *m_messenger = nullptr;
@@ -118,6 +116,8 @@ private:
 
 // Paints pages `from`..`to` (1-based, 0 for all) on a printer set up by the caller.
 bool printPages(QPrinter &printer, const RenderedReport &report, int from = 0, int to = 0);
+// The same laying the report out as the pages are printed.
+bool printPages(QPrinter &printer, const Report &report, int from = 0, int to = 0);
 
 // Lays the report out and shows it in the preview, modal and maximised, until the user closes
 // it; the first page shows as soon as it is laid out, the others follow while the window
