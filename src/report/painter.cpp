@@ -216,21 +216,43 @@ private:
     QByteArray m_tail;
 };
 
-class QtPdfSink : public PageSink
+// A PDF file written as the pages come: what both writers share. Nothing is written for a
+// report that has nothing to show (its message is the refusal) or into a file that cannot
+// be opened.
+class PdfFileSink : public PageSink
 {
 public:
-    explicit QtPdfSink(const QString &target)
+    explicit PdfFileSink(const QString &target)
         : file(target)
     {
     }
 
-    bool begin(const RenderedReport &outline, int) override
+    // Why nothing was published: the refusal, or the file's own failure.
+    QString failure() const { return !refused.isEmpty() ? refused : file.result().message(); }
+
+    CheckedFileWriter file;
+    int pages = 0;
+    QString refused; // why nothing was written, when it is not the file's fault
+
+protected:
+    bool open(const RenderedReport &outline)
     {
         if (outline.noReport) {
             refused = outline.message;
             return false;
         }
-        if (!file.open())
+        return file.open();
+    }
+};
+
+class QtPdfSink : public PdfFileSink
+{
+public:
+    using PdfFileSink::PdfFileSink;
+
+    bool begin(const RenderedReport &outline, int) override
+    {
+        if (!open(outline))
             return false;
         device = std::make_unique<CheckedDevice>(file);
         writer = std::make_unique<QPdfWriter>(device.get());
@@ -274,14 +296,11 @@ public:
         return file.commit();
     }
 
-    CheckedFileWriter file;
     std::unique_ptr<CheckedDevice> device;
     std::unique_ptr<QPdfWriter> writer;
     QPainter painter;
     double k = 1;
     PaintCache cache;
-    int pages = 0;
-    QString refused; // why nothing was written, when it is not the file's fault
 };
 
 bool writeWithQt(
@@ -291,28 +310,21 @@ bool writeWithQt(
     const bool laidOut = pages(sink);
     const bool ok = laidOut && sink.finish();
     if (!ok && error)
-        *error = !sink.refused.isEmpty() ? sink.refused : sink.file.result().message();
+        *error = sink.failure();
     if (ok && written)
         *written = sink.pages;
     return ok;
 }
 
 // Our writer as the pages come; it stops at the first page it does not reproduce.
-class OurPdfSink : public PageSink
+class OurPdfSink : public PdfFileSink
 {
 public:
-    explicit OurPdfSink(const QString &target)
-        : file(target)
-    {
-    }
+    using PdfFileSink::PdfFileSink;
 
     bool begin(const RenderedReport &outline, int) override
     {
-        if (outline.noReport) {
-            refused = outline.message;
-            return false;
-        }
-        if (!file.open())
+        if (!open(outline))
             return false;
         document = std::make_unique<PdfDocument>(outline, &file);
         return true;
@@ -326,10 +338,7 @@ public:
         return file.result().ok();
     }
 
-    CheckedFileWriter file;
     std::unique_ptr<PdfDocument> document;
-    int pages = 0;
-    QString refused;
 };
 
 bool writeOurs(const PageSource &pages, const QString &path, QString *error, int *written)
@@ -345,7 +354,7 @@ bool writeOurs(const PageSource &pages, const QString &path, QString *error, int
         }
         if (!sink.refused.isEmpty() || !sink.file.result().ok()) {
             if (error)
-                *error = !sink.refused.isEmpty() ? sink.refused : sink.file.result().message();
+                *error = sink.failure();
             return false;
         }
         // A page our writer does not reproduce: nothing of ours is published, and Qt's

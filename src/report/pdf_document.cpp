@@ -319,6 +319,7 @@ private:
 
     bool page(const RenderedPage &page, QByteArray &out);
     bool text(const Primitive &p, const QRectF &r, QByteArray &out);
+    void beginLine(const LinePlacement &place, const QColor &color, QByteArray &out);
     int deviceFont(const Font &font);
     bool simpleText(DeviceFont &font, const QString &text, qint64 *advance) const;
     bool writeSimple(DeviceFont &font, const QString &text, qint64 x0, qint64 y0, QByteArray &out);
@@ -448,6 +449,24 @@ bool Writer::writeSimple(
     return true;
 }
 
+// The clip a placed line needs, and its colour. The fill colour stays set from text to text;
+// a clip is undone (Q) with what it changed.
+void Writer::beginLine(const LinePlacement &place, const QColor &color, QByteArray &out)
+{
+    if (place.clipped) {
+        out += "q\n";
+        appendNumber(out, place.clip.x());
+        appendNumber(out, place.clip.y());
+        appendNumber(out, place.clip.width());
+        appendNumber(out, place.clip.height());
+        out += "re W n\n";
+    }
+    if (place.clipped || color != m_textColor)
+        appendColor(out, color, "rg");
+    if (!place.clipped)
+        m_textColor = color;
+}
+
 bool Writer::text(const Primitive &p, const QRectF &r, QByteArray &out)
 {
     const int number = deviceFont(p.font);
@@ -458,18 +477,7 @@ bool Writer::text(const Primitive &p, const QRectF &r, QByteArray &out)
     if (simpleText(font, p.text, &advance)) {
         const qreal width = double(advance) / 64.;
         const LinePlacement place = placeLine(width, font.height, qFloor(width + 0.5), r, p.align);
-        if (place.clipped) {
-            out += "q\n";
-            appendNumber(out, place.clip.x());
-            appendNumber(out, place.clip.y());
-            appendNumber(out, place.clip.width());
-            appendNumber(out, place.clip.height());
-            out += "re W n\n";
-        }
-        if (place.clipped || p.color != m_textColor)
-            appendColor(out, p.color, "rg");
-        if (!place.clipped)
-            m_textColor = p.color;
+        beginLine(place, p.color, out);
         if (!writeSimple(font, p.text, qtpdf::toGrid(place.origin.x()),
                 qtpdf::toGrid(place.origin.y()), out))
             return false;
@@ -490,19 +498,7 @@ bool Writer::text(const Primitive &p, const QRectF &r, QByteArray &out)
         place.clip = sideClip(r);
     }
 
-    // The fill colour stays set from text to text; a clip is undone with what it changed.
-    if (place.clipped) {
-        out += "q\n";
-        appendNumber(out, place.clip.x());
-        appendNumber(out, place.clip.y());
-        appendNumber(out, place.clip.width());
-        appendNumber(out, place.clip.height());
-        out += "re W n\n";
-    }
-    if (place.clipped || p.color != m_textColor)
-        appendColor(out, p.color, "rg");
-    if (!place.clipped)
-        m_textColor = p.color;
+    beginLine(place, p.color, out);
     const qint64 x0 = qtpdf::toGrid(place.origin.x());
     const qint64 y0 = qtpdf::toGrid(place.origin.y());
     for (const RunGlyphs &run : glyphs->runs) {
