@@ -358,32 +358,26 @@ private:
     std::vector<std::unique_ptr<QThread>> m_threads;
 };
 
-} // namespace
-
-PackResult writeAnnexPack(
-    db::Connection &connection, const PackRun &run, const std::vector<AnnexEntry> &entries)
+// Why the pack cannot write into `folder` (made when missing); empty when it can.
+QString unwritableFolder(const QString &folder)
 {
-    PackResult result;
-    // The folder first: when it cannot be written there is no point in computing anything.
-    QDir dir(run.folder);
-    if (run.folder.isEmpty() || (!dir.exists() && !QDir().mkpath(run.folder))) {
-        result.folderError = QStringLiteral("Não é possível criar a pasta: %1")
-                                 .arg(QDir::toNativeSeparators(run.folder));
-        return result;
-    }
-    {
-        QTemporaryFile probe(dir.filePath(QStringLiteral(".mirax-pack-XXXXXX")));
-        if (!probe.open()) {
-            result.folderError = QStringLiteral("Não é possível gravar na pasta: %1")
-                                     .arg(QDir::toNativeSeparators(dir.absolutePath()));
-            return result;
-        }
-    }
+    const QDir dir(folder);
+    if (folder.isEmpty() || (!dir.exists() && !QDir().mkpath(folder)))
+        return QStringLiteral("Não é possível criar a pasta: %1")
+            .arg(QDir::toNativeSeparators(folder));
+    QTemporaryFile probe(dir.filePath(QStringLiteral(".mirax-pack-XXXXXX")));
+    if (!probe.open())
+        return QStringLiteral("Não é possível gravar na pasta: %1")
+            .arg(QDir::toNativeSeparators(dir.absolutePath()));
+    return {};
+}
 
-    // Every row's line; the annexes' jobs, an annex that writes to the database first.
-    const auto &rows = catalogueRows();
-    std::vector<PackLine> lines(rows.size());
-    std::vector<bool> done(rows.size(), false);
+// Each catalogue row's line, and a job for every annex the pack writes, an annex that writes
+// to the database first; a row with nothing to write is done at once with its message.
+std::vector<std::unique_ptr<Job>> packJobs(const std::vector<CatalogueRow> &rows,
+    const std::vector<AnnexEntry> &entries, const PackRun &run, std::vector<PackLine> &lines,
+    std::vector<bool> &done)
+{
     std::vector<std::unique_ptr<Job>> jobs;
     for (size_t i = 0; i < rows.size(); ++i) {
         const CatalogueRow &r = rows[i];
@@ -409,6 +403,26 @@ PackResult writeAnnexPack(
     }
     std::stable_partition(jobs.begin(), jobs.end(),
         [](const std::unique_ptr<Job> &j) { return j->entry->writesDatabase; });
+    return jobs;
+}
+
+} // namespace
+
+PackResult writeAnnexPack(
+    db::Connection &connection, const PackRun &run, const std::vector<AnnexEntry> &entries)
+{
+    PackResult result;
+    // The folder first: when it cannot be written there is no point in computing anything.
+    const QDir dir(run.folder);
+    result.folderError = unwritableFolder(run.folder);
+    if (!result.folderError.isEmpty())
+        return result;
+
+    // Every row's line; the annexes' jobs, an annex that writes to the database first.
+    const auto &rows = catalogueRows();
+    std::vector<PackLine> lines(rows.size());
+    std::vector<bool> done(rows.size(), false);
+    std::vector<std::unique_ptr<Job>> jobs = packJobs(rows, entries, run, lines, done);
     const int total = int(jobs.size());
 
     // The lines go out in catalogue order, each with what its annex told.
