@@ -22,25 +22,27 @@ std::atomic<int> g_firebird {0};
 std::atomic<bool> g_installed {false};
 std::atomic<int> g_deferred {0};
 
+// Never destroyed: an interrupt can come while the process is ending, and the signal's thread
+// must still find the handler and the files after the other statics are gone.
 std::mutex &handlerMutex()
 {
-    static std::mutex m;
-    return m;
+    static auto *m = new std::mutex;
+    return *m;
 }
 std::function<void()> &handler()
 {
-    static std::function<void()> fn;
-    return fn;
+    static auto *fn = new std::function<void()>;
+    return *fn;
 }
 std::mutex &deferMutex()
 {
-    static std::mutex m;
-    return m;
+    static auto *m = new std::mutex;
+    return *m;
 }
 QStringList &filesToRemove()
 {
-    static QStringList files;
-    return files;
+    static auto *files = new QStringList;
+    return *files;
 }
 
 void raiseStop()
