@@ -195,7 +195,8 @@ void writeRetencaoRestos(FileContext &ctx)
 
 db::Sql carryoverPaymentsQuery(const RunValues &run)
 {
-    // The payment's document, lowest key first (see Pagamentos.txt).
+    // The payment's document: the commitment's own, or its first sub-commitment's (lowest key
+    // first, so a commitment with several sub-commitment documents always gives the same).
     const QString document = QStringLiteral(
         " CASE WHEN "
         "   A.NUMSUB = 0 THEN "

@@ -195,7 +195,6 @@ protected:
     qint64 readData(char *, qint64) override { return -1; }
     qint64 writeData(const char *data, qint64 size) override
     {
-        m_tail = (m_tail + QByteArray(data, size)).right(64);
         m_pending.append(data, size);
         if (m_pending.size() >= 64 * 1024)
             push();
@@ -205,8 +204,11 @@ protected:
 public:
     void push()
     {
-        if (!m_pending.isEmpty())
-            m_file.append(m_pending); // a failure stays in the file's result
+        if (m_pending.isEmpty())
+            return;
+        // The end of what has gone out, kept for endsDocument().
+        m_tail = (m_tail + m_pending.right(64)).right(64);
+        m_file.append(m_pending); // a failure stays in the file's result
         m_pending.clear();
     }
 
